@@ -1,0 +1,13 @@
+# Addresses and tokens of the maker's services are build settings, never
+# committed with real values.
+set(KELV_PANEL_BASE_URL "" CACHE STRING "Base URL of the maker's panel server (announcements)")
+set(KELV_PANEL_ACCESS_TOKEN "" CACHE STRING "Access token sent to the maker's panel server")
+set(KELV_WATCH_TOGETHER_URL "" CACHE STRING "WebSocket base address of the watch-together room server")
+set(KELV_SYNC_URL "" CACHE STRING "Address of the sync backend")
+set(KELV_HOUSE_ADS_FEED_URL "" CACHE STRING "Address of the house-ad feed")
+option(KELV_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+
+if(KELV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

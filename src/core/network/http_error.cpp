@@ -1,0 +1,26 @@
+#include "core/network/http_error.h"
+
+namespace kelv {
+
+HttpError::HttpError(Type type, std::optional<QString> message, std::exception_ptr underlying,
+                     std::optional<int> status)
+    : type_(type), message_(std::move(message)), underlying_(std::move(underlying)), status_(status) {
+  what_ = typeName(type_).toStdString();
+  if (message_) what_ += ": " + message_->toStdString();
+}
+
+QString HttpError::typeName(Type type) {
+  switch (type) {
+    case Type::connectionTimeout: return QStringLiteral("connectionTimeout");
+    case Type::sendTimeout: return QStringLiteral("sendTimeout");
+    case Type::receiveTimeout: return QStringLiteral("receiveTimeout");
+    case Type::badCertificate: return QStringLiteral("badCertificate");
+    case Type::badResponse: return QStringLiteral("badResponse");
+    case Type::cancel: return QStringLiteral("cancel");
+    case Type::connectionError: return QStringLiteral("connectionError");
+    case Type::unknown: return QStringLiteral("unknown");
+  }
+  return QStringLiteral("unknown");
+}
+
+}  // namespace kelv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace kelv {
+
+// The error type of the HTTP client; mapped to an AppFailure by
+// HttpClientFactory::mapError.
+class HttpError : public std::exception {
+ public:
+  enum class Type {
+    connectionTimeout,
+    sendTimeout,
+    receiveTimeout,
+    badCertificate,
+    badResponse,
+    cancel,
+    connectionError,
+    unknown,
+  };
+
+  HttpError(Type type, std::optional<QString> message = std::nullopt,
+            std::exception_ptr underlying = nullptr, std::optional<int> status = std::nullopt);
+
+  [[nodiscard]] Type type() const noexcept { return type_; }
+  [[nodiscard]] const std::optional<QString>& message() const noexcept { return message_; }
+  [[nodiscard]] const std::exception_ptr& underlying() const noexcept { return underlying_; }
+  // HTTP status of the response, absent when no response arrived.
+  [[nodiscard]] const std::optional<int>& status() const noexcept { return status_; }
+  [[nodiscard]] const char* what() const noexcept override { return what_.c_str(); }
+
+  [[nodiscard]] static QString typeName(Type type);
+
+ private:
+  Type type_;
+  std::optional<QString> message_;
+  std::exception_ptr underlying_;
+  std::optional<int> status_;
+  std::string what_;
+};
+
+}  // namespace kelv
