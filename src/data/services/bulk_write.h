@@ -26,8 +26,9 @@ class PipeClosed : public std::exception {
 template <class Batch, class Produce, class Consume>
 auto pipelinedWrite(AppDatabase& db, Produce produce, Consume consume)
     -> QCoro::Task<std::invoke_result_t<Consume&, SQLite::Database&, BulkPipe<Batch>&>> {
-  co_return co_await db.write([produce = std::move(produce),
-                               consume = std::move(consume)](SQLite::Database& conn) mutable {
+  // Built outside the co_await: GCC 12 destroys lambda temporaries of an
+  // awaited expression twice.
+  auto job = [produce = std::move(produce), consume = std::move(consume)](SQLite::Database& conn) mutable {
     BulkPipe<Batch> pipe;
     std::thread worker([&pipe, &produce] {
       try {
@@ -48,7 +49,9 @@ auto pipelinedWrite(AppDatabase& db, Produce produce, Consume consume)
       }
     } join{pipe, worker};
     return consume(conn, pipe);
-  });
+  };
+  auto task = db.write(std::move(job));
+  co_return co_await std::move(task);
 }
 
 }  // namespace kelv

@@ -45,8 +45,8 @@ std::optional<std::string> containerExtension(std::string_view url) {
 
 }  // namespace
 
-M3uCatalogueBuilder::M3uCatalogueBuilder(std::string playlistId, UtcTime now, Emit emit, std::size_t batchRows)
-    : playlistId_(std::move(playlistId)), now_(now), emit_(std::move(emit)), batchRows_(batchRows) {}
+M3uCatalogueBuilder::M3uCatalogueBuilder(std::string playlistId, UtcTime now, Emit sink, std::size_t batchRows)
+    : playlistId_(std::move(playlistId)), now_(now), sink_(std::move(sink)), batchRows_(batchRows) {}
 
 bool M3uCatalogueBuilder::isVodGroup(std::string_view groupName) {
   static constexpr std::array<std::string_view, 6> kWords{"vod", "movie", "movies", "film", "filme", "films"};
@@ -222,7 +222,7 @@ void M3uCatalogueBuilder::flushIfFull() {
 
 void M3uCatalogueBuilder::flush() {
   if (batch_.empty()) return;
-  emit_(std::move(batch_));
+  sink_(std::move(batch_));
   batch_ = CatalogueBatch{};
 }
 

@@ -20,12 +20,12 @@ enum class M3uEntryKind { live, movie, episode };
 // Turns the entries of one M3U playlist, in file order, into catalogue rows:
 // classifies each as live channel, movie or series episode, gathers episodes
 // into series and seasons, and collects the categories. Rows leave in batches
-// through `emit`, so memory does not grow with the playlist.
+// through the sink, so memory does not grow with the playlist.
 class M3uCatalogueBuilder {
  public:
   using Emit = std::function<void(CatalogueBatch&&)>;
 
-  M3uCatalogueBuilder(std::string playlistId, UtcTime now, Emit emit, std::size_t batchRows = 2000);
+  M3uCatalogueBuilder(std::string playlistId, UtcTime now, Emit sink, std::size_t batchRows = 2000);
 
   void add(const M3uEntry& entry);
   // Emits the seasons and categories and the last partial batch.
@@ -64,7 +64,7 @@ class M3uCatalogueBuilder {
 
   std::string playlistId_;
   UtcTime now_;
-  Emit emit_;
+  Emit sink_;
   std::size_t batchRows_;
   CatalogueBatch batch_;
 

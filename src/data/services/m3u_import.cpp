@@ -207,9 +207,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
     const std::string playlistId = playlist.id;
     const std::filesystem::path file = path.toStdString();
     const UtcTime now = utcNow();
-    written = co_await pipelinedWrite<CatalogueBatch>(
-        *db_,
-        [&tally, playlistId, file, now](BulkPipe<CatalogueBatch>& pipe) {
+    auto produce = [&tally, playlistId, file, now](BulkPipe<CatalogueBatch>& pipe) {
           M3uCatalogueBuilder builder(playlistId, now, [&pipe](CatalogueBatch&& batch) {
             if (!pipe.push(std::move(batch))) throw PipeClosed();
           });
@@ -225,8 +223,8 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
           tally.series = builder.seriesCount();
           tally.episodes = builder.episodeCount();
           tally.categories = builder.categoryCount();
-        },
-        [&tally, &progress, playlistId](SQLite::Database& conn, BulkPipe<CatalogueBatch>& pipe) {
+        };
+    auto consume = [&tally, &progress, playlistId](SQLite::Database& conn, BulkPipe<CatalogueBatch>& pipe) {
           auto first = pipe.pop();
           // No entries: nothing is written, the caller reports it.
           if (!first) return false;
@@ -239,7 +237,9 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
           // The worker has finished: the tally is complete.
           writer.updatePlaylistCounts(tally.live, tally.movies, tally.series, tally.epgUrl);
           return true;
-        });
+        };
+    auto write = pipelinedWrite<CatalogueBatch>(*db_, std::move(produce), std::move(consume));
+    written = co_await std::move(write);
   } catch (const ProducerError& e) {
     failWith<ParseFailure>(record, stopwatch, ParseReason::parserError,
                            ErrorText::typeAndText(e.cause()) + QStringLiteral("; ") + record.fmt());

@@ -63,7 +63,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importDirectStream(Playlist pl
   if (!playlist.url || playlist.url->empty()) {
     throw ValidationFailure(QStringLiteral("Missing stream URL."), QStringLiteral("direct stream without URL"));
   }
-  co_await db_->write([playlist](SQLite::Database& conn) {
+  auto job = [playlist](SQLite::Database& conn) {
     static const std::string kCategory = "Direct Streams";
     CatalogueWriter writer(conn, playlist.id);
     writer.clearPlaylistContent();
@@ -78,7 +78,9 @@ QCoro::Task<ImportSummary> PlaylistImportService::importDirectStream(Playlist pl
     writer.insertChannel(channel, TextNormalizer::normalize(channel.name));
     writer.insertCategory(*channel.categoryId, kCategory, CategoryKind::live, 0);
     writer.updatePlaylistCounts(1, 0, 0, std::nullopt);
-  });
+  };
+  auto write = db_->write(std::move(job));
+  co_await std::move(write);
   progress.report({ImportStage::done, std::nullopt});
   co_return ImportSummary{1, 0, 0, 0, {}};
 }
