@@ -6,8 +6,9 @@
 #include "data/parsers/line_file_reader.h"
 #include "data/parsers/stream_url.h"
 
+#include <array>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 namespace kelv {
 
@@ -15,7 +16,16 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool isKeyChar(unsigned char c) noexcept { return Utf8Text::isAsciiWord(c) || c == '-'; }
+consteval std::array<bool, 256> makeKeyChars() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = Utf8Text::isAsciiWord(static_cast<unsigned char>(c)) || c == '-';
+  return table;
+}
+
+// Attribute-name characters: A-Z a-z 0-9 _ -
+constexpr std::array<bool, 256> kKeyChars = makeKeyChars();
+
+bool isKeyChar(unsigned char c) noexcept { return kKeyChars[c]; }
 
 void setPair(M3uEntry::Pairs& pairs, std::string key, std::string_view value) {
   for (auto& [k, v] : pairs) {
@@ -95,28 +105,68 @@ std::optional<std::string> headerAttribute(std::string_view line, std::string_vi
   }
 }
 
+// A 128-bit fingerprint of a de-duplication key.
 struct Digest {
   std::uint64_t a = 0;
   std::uint64_t b = 0;
-  bool operator==(const Digest&) const = default;
 };
 
-struct DigestHash {
-  std::size_t operator()(const Digest& d) const noexcept { return static_cast<std::size_t>(d.a); }
-};
-
-std::uint64_t fnv1a(std::string_view bytes) noexcept {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3ULL;
+// A second 64-bit hash, independent of std::hash: eight bytes per step.
+std::uint64_t mixHash(std::string_view bytes) noexcept {
+  constexpr std::uint64_t k = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t h = 0x2545F4914F6CDD1DULL ^ (bytes.size() * k);
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    h = (h ^ (word * k)) * 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 31;
   }
-  return h;
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+  h = (h ^ (tail * k)) * 0x94D049BB133111EBULL;
+  return h ^ (h >> 29);
 }
 
+// Open-addressing set of fingerprints: no allocation per key, 16 bytes per
+// slot, so de-duplicating a huge playlist stays cheap in time and memory.
+class DigestSet {
+ public:
+  // False when the digest was already present.
+  bool insert(Digest d) {
+    if (d.a == 0 && d.b == 0) d.b = 1;  // all-zero marks an empty slot
+    if ((size_ + 1) * 4 > table_.size() * 3) grow();
+    return place(table_, d) && (++size_, true);
+  }
+
+ private:
+  static bool place(std::vector<Digest>& table, Digest d) noexcept {
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t i = d.a & mask;; i = (i + 1) & mask) {
+      Digest& entry = table[i];
+      if (entry.a == 0 && entry.b == 0) {
+        entry = d;
+        return true;
+      }
+      if (entry.a == d.a && entry.b == d.b) return false;
+    }
+  }
+
+  void grow() {
+    std::vector<Digest> bigger(table_.empty() ? 1024 : table_.size() * 2);
+    for (const Digest& d : table_) {
+      if (d.a != 0 || d.b != 0) place(bigger, d);
+    }
+    table_.swap(bigger);
+  }
+
+  std::vector<Digest> table_;
+  std::size_t size_ = 0;
+};
+
 // Parser state across lines: the pending #EXTINF, its headers and the
-// de-duplication keys. Keys are kept as two independent 64-bit hashes so that
-// their memory stays small on huge playlists.
+// de-duplication keys, kept as 128-bit fingerprints (two independent 64-bit
+// hashes) so that their memory stays small on huge playlists.
 class LineParser {
  public:
   explicit LineParser(const M3uParser::Sink& sink) : sink_(sink) {}
@@ -178,6 +228,7 @@ class LineParser {
       }
     }
     if (quotes % 2 != 0) return false;
+    pendingAttributes_.reserve(8);
     readAttributes(rest, pendingAttributes_);
     if (lastComma != std::string_view::npos) pendingTitle_.assign(Utf8Text::trim(rest.substr(lastComma + 1)));
     if (pendingTitle_.empty()) {
@@ -230,7 +281,7 @@ class LineParser {
     key_ = TextNormalizer::normalize(entry.title);
     key_.push_back('|');
     key_.append(entry.url);
-    return seen_.insert(Digest{std::hash<std::string_view>{}(key_), fnv1a(key_)}).second;
+    return seen_.insert(Digest{std::hash<std::string_view>{}(key_), mixHash(key_)});
   }
 
   void clearPending() {
@@ -247,7 +298,7 @@ class LineParser {
   M3uEntry::Pairs pendingAttributes_;
   M3uEntry::Pairs headers_;
   std::string key_;
-  std::unordered_set<Digest, DigestHash> seen_;
+  DigestSet seen_;
 };
 
 // Calls `onLine` for each line of `text`, split at "\n" (with any "\r"

@@ -16,27 +16,41 @@ bool isHex(char c) noexcept {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Characters a URI holds as written in every part after the authority.
-bool isUriChar(unsigned char c) noexcept {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-._~!$&'()*+,;=:@/?").find(static_cast<char>(c)) != std::string_view::npos;
+consteval std::array<bool, 256> makeUriChars() {
+  std::array<bool, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = true;
+  for (int c = '0'; c <= '9'; ++c) table[c] = true;
+  for (const char c : std::string_view("-._~!$&'()*+,;=:@/?")) table[static_cast<unsigned char>(c)] = true;
+  return table;
 }
+
+// Characters a URI holds as written in every part after the authority.
+constexpr std::array<bool, 256> kUriChars = makeUriChars();
+
+bool isUriChar(unsigned char c) noexcept { return kUriChars[c]; }
 
 void appendNormalizedPart(std::string& out, std::string_view part) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < part.size(); ++i) {
+  std::size_t i = 0;
+  while (i < part.size()) {
+    // Copy the run of characters kept as written in one go.
+    std::size_t run = i;
+    while (run < part.size() && part[run] != '%' && isUriChar(static_cast<unsigned char>(part[run]))) ++run;
+    out.append(part.substr(i, run - i));
+    i = run;
+    if (i >= part.size()) break;
     const auto c = static_cast<unsigned char>(part[i]);
     if (c == '%' && i + 2 < part.size() && isHex(part[i + 1]) && isHex(part[i + 2])) {
       out.push_back('%');
       out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(part[i + 1]))));
       out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(part[i + 2]))));
-      i += 2;
-    } else if (c != '%' && isUriChar(c)) {
-      out.push_back(static_cast<char>(c));
+      i += 3;
     } else {
       out.push_back('%');
       out.push_back(kHex[c >> 4]);
       out.push_back(kHex[c & 0x0F]);
+      ++i;
     }
   }
 }
