@@ -57,6 +57,7 @@ constexpr bool isRegexSpace(char32_t cp) noexcept {
 constexpr bool isTrimmedOnly(char32_t cp) noexcept { return cp == 0x0085; }
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kCapitalIWithDot = 0x0130;
 
 // Decodes one code point at `pos` and advances it; malformed input gives U+FFFD
 // and skips one byte.
@@ -177,7 +178,13 @@ std::string TextNormalizer::normalize(std::string_view text) {
       }
       continue;
     }
-    const char32_t cp = QChar::toLower(decodeUtf8(text, pos));
+    const char32_t decoded = decodeUtf8(text, pos);
+    if (decoded == kCapitalIWithDot) {
+      // The one unconditional lower-casing that yields two code points.
+      out.text("i\u0307");
+      continue;
+    }
+    const char32_t cp = QChar::toLower(decoded);
     if (isRegexSpace(cp)) {
       out.space();
     } else if (isTrimmedOnly(cp)) {

@@ -67,9 +67,9 @@ struct Playlist {
   std::optional<std::string> userAgent;
 
   struct Changes {
-    std::optional<std::string> name;
-    std::optional<bool> enabled;
-    std::optional<RefreshInterval> refreshInterval;
+    std::optional<std::string> name{};
+    std::optional<bool> enabled{};
+    std::optional<RefreshInterval> refreshInterval{};
   };
 
   // Absent values keep the current ones.
