@@ -26,13 +26,12 @@ TEST(HashPinTest, Sha256OfThePrefixedPinAsTyped) {
 
 class ProfilesTest : public ::testing::Test {
  protected:
+  test::TempDatabase data;
   state::Container container{{appDatabaseProvider.overrideWithValue(data.db)}};
 
   ProfilesController& controller() { return container.notifier(profilesProvider); }
   std::vector<Profile> list() { return runTask(controller().profiles()); }
   std::string activeId() { return container.read(activeProfileIdProvider); }
-
-  test::TempDatabase data;
 };
 
 TEST_F(ProfilesTest, CreateTrimsTheNameHashesThePinAndReloadsTheList) {

@@ -36,7 +36,9 @@ class ChannelRepositoryTest : public ::testing::Test {
   }
 
   test::TempDatabase data;
-  ChannelRepositoryImpl repo{data.db};
+  ChannelRepositoryImpl impl{data.db};
+  // Through the interface, as callers use it.
+  ChannelRepository& repo = impl;
 };
 
 TEST_F(ChannelRepositoryTest, PagesListPinnedThenNumberedThenNameAcrossPlaylists) {

@@ -33,7 +33,9 @@ class EpgRepositoryTest : public ::testing::Test {
     });
   }
   test::TempDatabase data;
-  EpgRepositoryImpl repo{data.db};
+  EpgRepositoryImpl impl{data.db};
+  // Through the interface, as callers use it.
+  EpgRepository& repo = impl;
 };
 
 TEST_F(EpgRepositoryTest, ProgramsOverlappingTheWindowByStart) {

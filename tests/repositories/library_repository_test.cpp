@@ -33,7 +33,9 @@ class LibraryRepositoryTest : public ::testing::Test {
   test::TempDatabase data;
   std::int64_t clock = 1000;
   // Each stamp one millisecond after the previous one.
-  LibraryRepositoryImpl repo{data.db, [this] { return ms(++clock); }};
+  LibraryRepositoryImpl impl{data.db, [this] { return ms(++clock); }};
+  // Through the interface, as callers use it.
+  LibraryRepository& repo = impl;
 };
 
 TEST_F(LibraryRepositoryTest, FavouritesKeepTheFirstAddedTimeAndListNewestFirst) {

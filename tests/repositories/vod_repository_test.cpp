@@ -31,7 +31,9 @@ class VodRepositoryTest : public ::testing::Test {
     });
   }
   test::TempDatabase data;
-  VodRepositoryImpl repo{data.db};
+  VodRepositoryImpl impl{data.db};
+  // Through the interface, as callers use it.
+  VodRepository& repo = impl;
 };
 
 TEST_F(VodRepositoryTest, MovieSortOrdersPutMissingValuesLast) {

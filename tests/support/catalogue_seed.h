@@ -22,28 +22,28 @@ struct CategorySeed {
   std::string playlistId = "p1";
   std::string kind = "live";
   std::string name = "Category";
-  std::optional<std::int64_t> sortIndex;
+  std::optional<std::int64_t> sortIndex = {};
 };
 
 struct ChannelSeed {
   std::string id;
   std::string playlistId = "p1";
   std::string name = "Channel";
-  std::optional<std::string> categoryId;
-  std::optional<std::int64_t> number;
+  std::optional<std::string> categoryId = {};
+  std::optional<std::int64_t> number = {};
   bool hidden = false;
   bool pinned = false;
-  std::optional<std::string> tvgId;
+  std::optional<std::string> tvgId = {};
 };
 
 struct MovieSeed {
   std::string id;
   std::string playlistId = "p1";
   std::string title = "Movie";
-  std::optional<std::string> categoryId;
-  std::optional<std::int64_t> addedAt;
-  std::optional<std::int64_t> year;
-  std::optional<double> rating;
+  std::optional<std::string> categoryId = {};
+  std::optional<std::int64_t> addedAt = {};
+  std::optional<std::int64_t> year = {};
+  std::optional<double> rating = {};
 };
 
 struct EpisodeSeed {

@@ -124,8 +124,8 @@ std::vector<std::string> ChannelRepositoryImpl::loadList(const std::string& prof
 QCoro::Task<void> ChannelRepositoryImpl::saveList(std::string profileId, std::string scope,
                                                   std::vector<std::string> ids) {
   std::string text = nlohmann::json(ids).dump();
-  co_await db_->write([profileId = std::move(profileId), scope = std::move(scope),
-                       text = std::move(text)](SQLite::Database& conn) {
+  return db_->write([profileId = std::move(profileId), scope = std::move(scope),
+                     text = std::move(text)](SQLite::Database& conn) {
     sql::execute(conn,
                  "INSERT INTO sort_orders (profile_id, scope, ordered_ids) VALUES (?, ?, ?) "
                  "ON CONFLICT(profile_id, scope) DO UPDATE SET ordered_ids = excluded.ordered_ids",
@@ -145,7 +145,7 @@ QCoro::Task<std::vector<std::string>> ChannelRepositoryImpl::getCategoryOrder(st
 
 QCoro::Task<void> ChannelRepositoryImpl::saveCategoryOrder(std::string profileId, CategoryKind kind,
                                                            std::vector<std::string> categoryIds) {
-  co_await saveList(std::move(profileId), scopeOf("categories:", kind), std::move(categoryIds));
+  return saveList(std::move(profileId), scopeOf("categories:", kind), std::move(categoryIds));
 }
 
 QCoro::Task<std::set<std::string>> ChannelRepositoryImpl::getHiddenCategories(std::string profileId,
@@ -156,8 +156,8 @@ QCoro::Task<std::set<std::string>> ChannelRepositoryImpl::getHiddenCategories(st
 
 QCoro::Task<void> ChannelRepositoryImpl::saveHiddenCategories(std::string profileId, CategoryKind kind,
                                                               std::set<std::string> categoryIds) {
-  co_await saveList(std::move(profileId), scopeOf("hidden-categories:", kind),
-                    std::vector<std::string>(categoryIds.begin(), categoryIds.end()));
+  return saveList(std::move(profileId), scopeOf("hidden-categories:", kind),
+                  std::vector<std::string>(categoryIds.begin(), categoryIds.end()));
 }
 
 QCoro::Task<CategorySortMode> ChannelRepositoryImpl::getCategorySortMode(std::string profileId,
@@ -169,14 +169,13 @@ QCoro::Task<CategorySortMode> ChannelRepositoryImpl::getCategorySortMode(std::st
 
 QCoro::Task<void> ChannelRepositoryImpl::saveCategorySortMode(std::string profileId, CategoryKind kind,
                                                               CategorySortMode mode) {
-  std::vector<std::string> list{std::string(enumName(mode))};
-  co_await saveList(std::move(profileId), scopeOf("category-sort:", kind), std::move(list));
+  return saveList(std::move(profileId), scopeOf("category-sort:", kind), {std::string(enumName(mode))});
 }
 
 namespace {
 
 QCoro::Task<void> setFlag(AppDatabase& db, const char* statement, std::string channelId, bool value) {
-  co_await db.write([statement, channelId = std::move(channelId), value](SQLite::Database& conn) {
+  return db.write([statement, channelId = std::move(channelId), value](SQLite::Database& conn) {
     sql::execute(conn, statement, value, channelId);
   });
 }
@@ -184,11 +183,11 @@ QCoro::Task<void> setFlag(AppDatabase& db, const char* statement, std::string ch
 }  // namespace
 
 QCoro::Task<void> ChannelRepositoryImpl::setHidden(std::string channelId, bool hidden) {
-  co_await setFlag(*db_, "UPDATE channels SET hidden = ? WHERE id = ?", std::move(channelId), hidden);
+  return setFlag(*db_, "UPDATE channels SET hidden = ? WHERE id = ?", std::move(channelId), hidden);
 }
 
 QCoro::Task<void> ChannelRepositoryImpl::setPinned(std::string channelId, bool pinned) {
-  co_await setFlag(*db_, "UPDATE channels SET pinned = ? WHERE id = ?", std::move(channelId), pinned);
+  return setFlag(*db_, "UPDATE channels SET pinned = ? WHERE id = ?", std::move(channelId), pinned);
 }
 
 }  // namespace kelv

@@ -31,8 +31,8 @@ std::vector<T> mapAll(SQLite::Statement& query, Map map) {
 
 QCoro::Task<void> LibraryRepositoryImpl::writeRef(std::string statement, std::string key, ContentRef ref,
                                                std::optional<std::int64_t> time) {
-  co_await db_->write([statement = std::move(statement), key = std::move(key), ref = std::move(ref),
-                       time](SQLite::Database& conn) {
+  return db_->write([statement = std::move(statement), key = std::move(key), ref = std::move(ref),
+                     time](SQLite::Database& conn) {
     if (time) {
       sql::execute(conn, statement, key, typeName(ref), ref.contentId, *time);
     } else {
@@ -57,13 +57,13 @@ QCoro::Task<std::vector<Favorite>> LibraryRepositoryImpl::getFavorites(std::stri
 }
 
 QCoro::Task<void> LibraryRepositoryImpl::addFavorite(std::string profileId, ContentRef ref) {
-  co_await writeRef(
+  return writeRef(
       "INSERT OR IGNORE INTO favorites (profile_id, content_type, content_id, added_at) VALUES (?, ?, ?, ?)",
       std::move(profileId), std::move(ref), epochMs(now_()));
 }
 
 QCoro::Task<void> LibraryRepositoryImpl::removeFavorite(std::string profileId, ContentRef ref) {
-  co_await writeRef("DELETE FROM favorites WHERE profile_id = ? AND content_type = ? AND content_id = ?",
+  return writeRef("DELETE FROM favorites WHERE profile_id = ? AND content_type = ? AND content_id = ?",
                  std::move(profileId), std::move(ref));
 }
 
@@ -77,7 +77,7 @@ QCoro::Task<bool> LibraryRepositoryImpl::isFavorite(std::string profileId, Conte
 // Playback entries
 
 QCoro::Task<void> LibraryRepositoryImpl::savePlayback(PlaybackEntry entry) {
-  co_await db_->write([entry = std::move(entry)](SQLite::Database& conn) {
+  return db_->write([entry = std::move(entry)](SQLite::Database& conn) {
     sql::execute(conn,
                  "INSERT INTO playback_entries (profile_id, content_type, content_id, watched_at, position_seconds, "
                  "duration_seconds, finished) VALUES (?, ?, ?, ?, ?, ?, ?) "
@@ -126,24 +126,24 @@ QCoro::Task<std::vector<CustomGroup>> LibraryRepositoryImpl::getGroups(std::stri
 QCoro::Task<CustomGroup> LibraryRepositoryImpl::createGroup(std::string profileId, std::string name) {
   CustomGroup group{QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), std::move(name), 0};
   // Reading the last index and inserting in one job: two creations never share an index.
-  co_await db_->write([profileId = std::move(profileId), group](SQLite::Database& conn) {
+  return db_->write([profileId = std::move(profileId), group = std::move(group)](SQLite::Database& conn) {
     auto last = sql::prepare(conn, "SELECT COALESCE(MAX(sort_index), -1) m FROM custom_groups WHERE profile_id = ?",
                              profileId);
     last.executeStep();
     sql::execute(conn, "INSERT INTO custom_groups (id, profile_id, name, sort_index) VALUES (?, ?, ?, ?)", group.id,
                  profileId, group.name, last.getColumn(0).getInt64() + 1);
+    return group;
   });
-  co_return group;
 }
 
 QCoro::Task<void> LibraryRepositoryImpl::renameGroup(std::string groupId, std::string name) {
-  co_await db_->write([groupId = std::move(groupId), name = std::move(name)](SQLite::Database& conn) {
+  return db_->write([groupId = std::move(groupId), name = std::move(name)](SQLite::Database& conn) {
     sql::execute(conn, "UPDATE custom_groups SET name = ? WHERE id = ?", name, groupId);
   });
 }
 
 QCoro::Task<void> LibraryRepositoryImpl::deleteGroup(std::string groupId) {
-  co_await db_->write([groupId = std::move(groupId)](SQLite::Database& conn) {
+  return db_->write([groupId = std::move(groupId)](SQLite::Database& conn) {
     sql::execute(conn, "DELETE FROM custom_groups WHERE id = ?", groupId);
   });
 }
@@ -156,7 +156,7 @@ QCoro::Task<std::vector<ContentRef>> LibraryRepositoryImpl::getGroupItems(std::s
 }
 
 QCoro::Task<void> LibraryRepositoryImpl::addToGroup(std::string groupId, ContentRef ref) {
-  co_await db_->write([groupId = std::move(groupId), ref = std::move(ref)](SQLite::Database& conn) {
+  return db_->write([groupId = std::move(groupId), ref = std::move(ref)](SQLite::Database& conn) {
     auto last = sql::prepare(
         conn, "SELECT COALESCE(MAX(sort_index), -1) m FROM custom_group_items WHERE group_id = ?", groupId);
     last.executeStep();
@@ -168,7 +168,7 @@ QCoro::Task<void> LibraryRepositoryImpl::addToGroup(std::string groupId, Content
 }
 
 QCoro::Task<void> LibraryRepositoryImpl::removeFromGroup(std::string groupId, ContentRef ref) {
-  co_await writeRef("DELETE FROM custom_group_items WHERE group_id = ? AND content_type = ? AND content_id = ?",
+  return writeRef("DELETE FROM custom_group_items WHERE group_id = ? AND content_type = ? AND content_id = ?",
                  std::move(groupId), std::move(ref));
 }
 
@@ -176,7 +176,7 @@ QCoro::Task<void> LibraryRepositoryImpl::removeFromGroup(std::string groupId, Co
 
 QCoro::Task<void> LibraryRepositoryImpl::addRecentSearch(std::string profileId, std::string query) {
   const std::int64_t at = epochMs(now_());
-  co_await db_->write([profileId = std::move(profileId), query = std::move(query), at](SQLite::Database& conn) {
+  return db_->write([profileId = std::move(profileId), query = std::move(query), at](SQLite::Database& conn) {
     sql::execute(conn,
                  "INSERT INTO recent_searches (profile_id, query, searched_at) VALUES (?, ?, ?) "
                  "ON CONFLICT(profile_id, query) DO UPDATE SET searched_at = excluded.searched_at",

@@ -19,7 +19,7 @@ QCoro::Task<std::optional<Playlist>> PlaylistRepositoryImpl::getPlaylist(std::st
 }
 
 QCoro::Task<void> PlaylistRepositoryImpl::savePlaylist(Playlist p) {
-  co_await db_->write([p = std::move(p)](SQLite::Database& conn) {
+  return db_->write([p = std::move(p)](SQLite::Database& conn) {
     // An update in place, never a replace: a REPLACE would delete the row and
     // with it, through the cascade, the playlist's whole catalogue.
     sql::execute(conn,
@@ -40,28 +40,33 @@ QCoro::Task<void> PlaylistRepositoryImpl::savePlaylist(Playlist p) {
 }
 
 QCoro::Task<void> PlaylistRepositoryImpl::deletePlaylist(std::string id) {
-  co_await db_->write([id](SQLite::Database& conn) {
+  // A named job and task: GCC 12 destroys a capturing lambda twice when it
+  // is built inside a co_await expression.
+  auto job = [id](SQLite::Database& conn) {
     sql::execute(conn, "DELETE FROM playlists WHERE id = ?", id);
     // The guide tables carry no foreign key: they go explicitly.
     sql::execute(conn, "DELETE FROM epg_programs WHERE playlist_id = ?", id);
     sql::execute(conn, "DELETE FROM epg_meta WHERE playlist_id = ?", id);
-  });
+  };
+  auto removal = db_->write(std::move(job));
+  co_await std::move(removal);
   // Only after the commit: a failed delete keeps the password of the kept playlist.
-  co_await secrets_->remove(std::move(id));
+  auto forget = secrets_->remove(std::move(id));
+  co_await std::move(forget);
 }
 
 QCoro::Task<void> PlaylistRepositoryImpl::updateHealth(std::string id, PlaylistHealth health) {
-  co_await db_->write([id = std::move(id), health](SQLite::Database& conn) {
+  return db_->write([id = std::move(id), health](SQLite::Database& conn) {
     sql::execute(conn, "UPDATE playlists SET health = ? WHERE id = ?", enumName(health), id);
   });
 }
 
 QCoro::Task<std::optional<std::string>> PlaylistRepositoryImpl::getSecret(std::string id) {
-  co_return co_await secrets_->read(std::move(id));
+  return secrets_->read(std::move(id));
 }
 
 QCoro::Task<void> PlaylistRepositoryImpl::saveSecret(std::string id, std::string password) {
-  co_await secrets_->write(std::move(id), std::move(password));
+  return secrets_->write(std::move(id), std::move(password));
 }
 
 }  // namespace kelv

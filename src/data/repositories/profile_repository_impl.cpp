@@ -23,7 +23,7 @@ QCoro::Task<std::optional<Profile>> ProfileRepositoryImpl::getProfile(std::strin
 QCoro::Task<void> ProfileRepositoryImpl::saveProfile(Profile p) {
   const std::int64_t createdAt = epochMs(p.createdAt ? *p.createdAt : now_());
   std::string style = p.subtitleStyle.toJson().dump();
-  co_await db_->write([p = std::move(p), createdAt, style = std::move(style)](SQLite::Database& conn) {
+  return db_->write([p = std::move(p), createdAt, style = std::move(style)](SQLite::Database& conn) {
     // An update in place, never a replace: a REPLACE would delete the row and
     // with it, through the cascade, the profile's favourites and history.
     // created_at keeps its first value so the profile order never changes.
@@ -40,7 +40,7 @@ QCoro::Task<void> ProfileRepositoryImpl::saveProfile(Profile p) {
 }
 
 QCoro::Task<void> ProfileRepositoryImpl::deleteProfile(std::string id) {
-  co_await db_->write([id = std::move(id)](SQLite::Database& conn) {
+  return db_->write([id = std::move(id)](SQLite::Database& conn) {
     // The cascade takes favourites, groups and history; the preferences and
     // searches carry no foreign key, and the user was told they go too.
     sql::execute(conn, "DELETE FROM profiles WHERE id = ?", id);

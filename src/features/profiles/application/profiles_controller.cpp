@@ -43,7 +43,7 @@ QCoro::Task<ProfileList> ProfilesController::profiles() {
 }
 
 QCoro::Task<Profile> ProfilesController::createProfile(std::string name, std::int64_t avatarIndex,
-                                                       CreateOptions options) {
+                                                       NewProfileOptions options) {
   Profile profile;
   profile.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   profile.name = QString::fromStdString(name).trimmed().toStdString();

@@ -16,14 +16,15 @@ using ProfileList = std::vector<Profile>;
 
 // The profile list (oldest first) and the operations that change profiles;
 // every change reloads the list.
+// The named options of ProfilesController::createProfile.
+struct NewProfileOptions {
+  bool isKids = false;
+  // Absent or empty: no PIN. Hashed exactly as typed.
+  std::optional<std::string> pin;
+};
+
 class ProfilesController : public state::Notifier<state::AsyncValue<ProfileList>> {
  public:
-  struct CreateOptions {
-    bool isKids = false;
-    // Absent or empty: no PIN. Hashed exactly as typed.
-    std::optional<std::string> pin;
-  };
-
   explicit ProfilesController(state::Ref& ref);
 
   // Loads the list from the repository.
@@ -33,7 +34,7 @@ class ProfilesController : public state::Notifier<state::AsyncValue<ProfileList>
 
   // Stores a new profile (trimmed name, new id, default subtitle style) and
   // returns it; it is not made active.
-  QCoro::Task<Profile> createProfile(std::string name, std::int64_t avatarIndex, CreateOptions options = {});
+  QCoro::Task<Profile> createProfile(std::string name, std::int64_t avatarIndex, NewProfileOptions options = {});
   QCoro::Task<void> updateProfile(Profile profile);
   // Also clears the active profile when it is the one deleted.
   QCoro::Task<void> deleteProfile(std::string id);
