@@ -1,7 +1,7 @@
 #include "data/repositories/channel_repository_impl.h"
 
 #include "core/logging/app_logger.h"
-#include "data/datasources/local/row_mappers.h"
+#include "data/repositories/row_mappers.h"
 #include "data/datasources/local/sql_id_list.h"
 #include "data/datasources/local/sql_statement.h"
 

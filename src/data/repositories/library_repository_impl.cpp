@@ -1,6 +1,6 @@
 #include "data/repositories/library_repository_impl.h"
 
-#include "data/datasources/local/row_mappers.h"
+#include "data/repositories/row_mappers.h"
 #include "data/datasources/local/sql_statement.h"
 
 #include <QUuid>
@@ -14,11 +14,6 @@ constexpr std::int64_t kRecentSearchesKept = 25;
 constexpr std::int64_t kRecentSearchesShown = 10;
 
 std::string typeName(const ContentRef& ref) { return std::string(enumName(ref.type)); }
-
-ContentRef refOf(SQLite::Statement& row) {
-  return ContentRef{enumFromName(row.getColumn("content_type").getString(), ContentType::channel),
-                    row.getColumn("content_id").getString()};
-}
 
 template <class T, class Map>
 std::vector<T> mapAll(SQLite::Statement& query, Map map) {
@@ -152,7 +147,7 @@ QCoro::Task<std::vector<ContentRef>> LibraryRepositoryImpl::getGroupItems(std::s
   auto query = sql::prepare(
       db_->db(), "SELECT content_type, content_id FROM custom_group_items WHERE group_id = ? ORDER BY sort_index",
       groupId);
-  co_return mapAll<ContentRef>(query, refOf);
+  co_return mapAll<ContentRef>(query, [](SQLite::Statement& row) { return RowMappers::contentRef(row); });
 }
 
 QCoro::Task<void> LibraryRepositoryImpl::addToGroup(std::string groupId, ContentRef ref) {

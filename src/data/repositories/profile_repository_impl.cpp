@@ -1,6 +1,6 @@
 #include "data/repositories/profile_repository_impl.h"
 
-#include "data/datasources/local/row_mappers.h"
+#include "data/repositories/row_mappers.h"
 #include "data/datasources/local/sql_statement.h"
 
 #include <nlohmann/json.hpp>

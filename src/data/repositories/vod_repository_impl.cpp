@@ -1,6 +1,6 @@
 #include "data/repositories/vod_repository_impl.h"
 
-#include "data/datasources/local/row_mappers.h"
+#include "data/repositories/row_mappers.h"
 #include "data/datasources/local/sql_id_list.h"
 #include "data/datasources/local/sql_statement.h"
 
