@@ -1,0 +1,52 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Kelv
+
+// The root view: renders the router's page stack in the chosen theme,
+// language direction and animation mode.
+Item {
+    id: root
+
+    readonly property var router: AppContext.router
+
+    Material.theme: AppContext.darkTheme ? Material.Dark : Material.Light
+    LayoutMirroring.enabled: AppContext.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.Material.backgroundColor
+        Behavior on color {
+            enabled: !AppContext.reduceAnimations
+            ColorAnimation { duration: 200 }
+        }
+    }
+
+    Repeater {
+        model: root.router ? root.router.stack : []
+
+        delegate: Loader {
+            id: page
+
+            required property var modelData
+            required property int index
+
+            anchors.fill: parent
+            visible: index === (root.router ? root.router.stack.length - 1 : 0)
+            source: AppContext.pageUrl(modelData.page)
+            onLoaded: {
+                if (item.hasOwnProperty("params"))
+                    item.params = modelData.params
+            }
+        }
+    }
+
+    Label {
+        anchors.centerIn: parent
+        visible: root.router !== null && root.router.error !== ""
+        text: root.router ? root.router.error : ""
+    }
+}

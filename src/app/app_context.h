@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/state/container.h"
+#include "routing/app_router.h"
+
+#include <QHash>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+namespace kelv {
+
+// What the root view reads from the container: the router and the settings
+// that shape the whole window (theme mode, language, reduced animations).
+class AppContext : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(kelv::AppRouter* router READ router NOTIFY routerChanged)
+  Q_PROPERTY(bool darkTheme READ darkTheme NOTIFY settingsChanged)
+  Q_PROPERTY(bool reduceAnimations READ reduceAnimations NOTIFY settingsChanged)
+  Q_PROPERTY(QString languageCode READ languageCode NOTIFY settingsChanged)
+  Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY settingsChanged)
+  Q_PROPERTY(QString title READ title CONSTANT)
+
+ public:
+  static AppContext* create(QQmlEngine*, QJSEngine*);
+  // The container the root view runs in; set once by the entry point.
+  static void install(state::Container* container);
+  static AppContext* instance();
+  [[nodiscard]] static state::Container& container();
+
+  [[nodiscard]] AppRouter* router() const;
+  [[nodiscard]] bool darkTheme() const;
+  [[nodiscard]] bool reduceAnimations() const;
+  [[nodiscard]] QString languageCode() const;
+  [[nodiscard]] bool rightToLeft() const { return languageCode() == QStringLiteral("ar"); }
+  [[nodiscard]] QString title() const { return QStringLiteral("Kelv IPTV"); }
+
+  // The QML file of a page, or an empty URL when that page does not exist yet.
+  Q_INVOKABLE QUrl pageUrl(const QString& page) const;
+
+ signals:
+  void routerChanged();
+  void settingsChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  explicit AppContext(state::Container* container);
+  state::Container* container_;
+  std::vector<state::Subscription> subscriptions_;
+  QHash<QString, QUrl> pages_;
+};
+
+}  // namespace kelv

@@ -1,0 +1,134 @@
+#include "app/app_main.h"
+
+#include "app/app_context.h"
+#include "app/launch_file.h"
+#include "app/lifecycle_observer.h"
+#include "app/providers.h"
+#include "core/async/detach.h"
+#include "core/logging/app_logger.h"
+#include "core/platform/platform_services.h"
+#include "features/ads/application/ad_manager.h"
+#include "features/announcements/application/announcements_controller.h"
+#include "features/player/data/media_engine.h"
+#include "features/playlists/application/playlists_controller.h"
+#include "features/profiles/application/active_profile.h"
+#include "features/settings/application/settings_controller.h"
+#include "routing/router_provider.h"
+
+#include <QFileInfo>
+#include <QQuickView>
+
+namespace kelv {
+
+namespace {
+
+const QString kStartup = QStringLiteral("startup");
+std::unique_ptr<state::Container> g_container;
+std::unique_ptr<LifecycleObserver> g_lifecycle;
+
+void showStartupError(QQuickView& view, const QString& problem) {
+  AppLogger::instance().error(kStartup, problem);
+  view.setInitialProperties({{QStringLiteral("message"), problem}});
+  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/StartupError.qml")));
+  view.show();
+}
+
+QCoro::Task<void> configureDesktopWindow(QQuickView& view) {
+  try {
+    view.show();
+  } catch (const std::exception& e) {
+    AppLogger::instance().warning(kStartup, QStringLiteral("desktop window setup failed"), e);
+  }
+  co_return;
+}
+
+QCoro::Task<void> restoreState(state::Container& container) {
+  try {
+    const AppSettings& settings = container.read(settingsProvider);
+    if (settings.lastProfileId) {
+      auto profiles = container.read(profileRepositoryProvider);
+      auto profile = co_await profiles->getProfile(*settings.lastProfileId);
+      if (profile && !profile->hasPin()) container.set(activeProfileProvider, profile);
+    }
+    // The first playlist list, so the gate knows at the first frame whether any exists.
+    auto keepAlive = container.listen(playlistsProvider, [] {});
+    while (container.read(playlistsProvider).isLoading()) co_await container.nextChange(playlistsProvider);
+    if (container.read(playlistsProvider).hasError()) {
+      std::rethrow_exception(container.read(playlistsProvider).error());
+    }
+  } catch (...) {
+    AppLogger::instance().warning(kStartup, QStringLiteral("state restore failed"), std::current_exception());
+  }
+}
+
+void openLaunchFile(state::Container& container, QQuickView& view, const QStringList& arguments) {
+  std::optional<QString> file;
+  try {
+    file = findLaunchFile(arguments, [](const QString& path) { return QFileInfo(path).isFile(); });
+  } catch (...) {
+    return;
+  }
+  if (!file || !container.read(activeProfileProvider)) return;
+  const QString location = launchFileLocation(*file);
+  QObject::connect(
+      &view, &QQuickWindow::frameSwapped, &view,
+      [&container, location] { container.read(routerProvider)->push(location); },
+      Qt::SingleShotConnection);
+}
+
+void startAfterFirstFrame(state::Container& container, QQuickView& view) {
+  QObject::connect(
+      &view, &QQuickWindow::frameSwapped, &view,
+      [&container] {
+        detach(container.notifier(playlistsProvider).refreshDuePlaylists(), QStringLiteral("import"));
+        detach(container.read(adManagerProvider)->start(), QStringLiteral("ads"));
+        detach(container.read(announcementsProvider)->start(), QStringLiteral("announcements"));
+      },
+      Qt::SingleShotConnection);
+}
+
+}  // namespace
+
+state::Container* appContainer() { return g_container.get(); }
+
+QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
+  // 1. The Qt application (the UI binding) exists: the host made it.
+  try {
+    initializeMediaEngine();
+  } catch (const std::exception& e) {
+    showStartupError(view, QStringLiteral("The media engine (libmpv) could not be loaded: ") +
+                               QString::fromUtf8(e.what()));
+    co_return false;
+  }
+
+  std::shared_ptr<AppDatabase> database;
+  try {
+    auto paths = platform::paths();
+    if (!paths) throw std::runtime_error("no application-support directory");
+    database = co_await openAppDatabase(paths->appSupportDirectory());
+  } catch (const std::exception& e) {
+    showStartupError(view, QStringLiteral("The database could not be opened: ") + QString::fromUtf8(e.what()));
+    co_return false;
+  }
+
+  g_container = std::make_unique<state::Container>(
+      std::vector<state::Override>{appDatabaseProvider.overrideWithValue(database)});
+  state::Container& container = *g_container;
+
+  co_await configureDesktopWindow(view);
+  co_await restoreState(container);
+
+  AppContext::install(&container);
+  g_lifecycle = std::make_unique<LifecycleObserver>(container);
+  startAfterFirstFrame(container, view);
+  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml")));
+  if (view.status() == QQuickView::Error) {
+    for (const auto& error : view.errors()) AppLogger::instance().error(kStartup, error.toString());
+    co_return false;
+  }
+
+  openLaunchFile(container, view, arguments);
+  co_return true;
+}
+
+}  // namespace kelv

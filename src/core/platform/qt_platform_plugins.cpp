@@ -1,0 +1,39 @@
+#include "core/platform/qt_platform_plugins.h"
+
+#include "core/platform/platform_services.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <QHash>
+
+#include <functional>
+
+namespace kelv::platform {
+
+namespace {
+
+class QtPathService final : public PathService {
+ public:
+  QString appSupportDirectory() const override {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  }
+  QString temporaryDirectory() const override { return QDir::tempPath(); }
+};
+
+}  // namespace
+
+void registerQtPlatformPlugins() {
+  auto& services = PlatformServices::instance();
+  // One registration step per plugin slot, in the fixed order. Slots whose
+  // services arrive with their own areas only mark their place here.
+  const QHash<QString, std::function<void()>> steps = {
+      {QStringLiteral("sqlite"), [&] { services.provide<PathService>(std::make_shared<QtPathService>()); }},
+  };
+  for (const QString& plugin : PlatformServices::pluginOrder()) {
+    if (auto it = steps.constFind(plugin); it != steps.constEnd()) it.value()();
+    services.markRegistered(plugin);
+  }
+}
+
+}  // namespace kelv::platform

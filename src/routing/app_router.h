@@ -1,0 +1,54 @@
+#pragma once
+
+#include "routing/route_table.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace kelv {
+
+// The app's one router: a page stack driven by go/push/pop, with a redirect
+// gate consulted before every location takes effect.
+class AppRouter : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by routerProvider")
+  Q_PROPERTY(QVariantList stack READ stack NOTIFY stackChanged)
+  Q_PROPERTY(QString location READ location NOTIFY stackChanged)
+  Q_PROPERTY(QString error READ error NOTIFY stackChanged)
+
+ public:
+  static constexpr int kMaxRedirects = 5;
+  // Returns the location to go to instead, or nullopt to let it through.
+  using Redirect = std::function<std::optional<QString>(const QString& matchedLocation)>;
+
+  AppRouter(QString initialLocation, Redirect redirect, QObject* parent = nullptr);
+
+  Q_INVOKABLE void go(const QString& location);
+  Q_INVOKABLE void push(const QString& location);
+  Q_INVOKABLE bool canPop() const { return entries_.size() > 1; }
+  Q_INVOKABLE void pop();
+
+  [[nodiscard]] QString location() const;
+  [[nodiscard]] QString error() const { return error_; }
+  // One map per page, bottom first: route, page, location, navigator, params.
+  [[nodiscard]] QVariantList stack() const;
+  [[nodiscard]] const std::vector<RouteMatch>& entries() const noexcept { return entries_; }
+
+ signals:
+  void stackChanged();
+
+ private:
+  // Applies the gate; nullopt when the location matches no route or loops.
+  std::optional<RouteMatch> resolve(const QString& location);
+
+  Redirect redirect_;
+  std::vector<RouteMatch> entries_;
+  QString error_;
+};
+
+}  // namespace kelv
