@@ -13,7 +13,8 @@ namespace kelv {
 // L10n.key (plain) or L10n.key(args) (parameterised); a language change emits
 // languageChanged once on every instance, so all bindings re-evaluate at once.
 // Each QML engine creates its own instance; C++ view models use instance().
-class L10n final : public L10nMessages {
+// The base is named in full so that the QML type registrar can find it.
+class L10n final : public kelv::L10nMessages {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
