@@ -42,7 +42,10 @@ icu::UnicodeString skeletonOf(QStringView part) {
 std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const QString& localeCode,
                                                      QStringView skeleton) {
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale locale = icu::Locale::forLanguageTag(localeCode.toStdString(), status);
+  icu::Locale locale = icu::Locale::forLanguageTag(localeCode.toStdString(), status);
+  // ASCII digits everywhere, as in every message text (Arabic would default
+  // to Arabic-Indic digits).
+  locale.setKeywordValue("numbers", "latn", status);
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(locale, status));
   if (U_FAILURE(status)) {

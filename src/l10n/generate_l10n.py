@@ -249,7 +249,8 @@ def emit_header(messages):
              "struct MessageInfo {",
              "  std::string_view key;",
              "  MessageKind kind;",
-             "  std::uint8_t paramCount;",
+             "  // One letter per parameter: i integer, s string, a any value.",
+             "  std::string_view paramTypes;",
              "};\n",
              f"inline constexpr std::size_t kMessageCount = {len(messages)};",
              f"inline constexpr std::size_t kTextCount = "
@@ -301,7 +302,8 @@ def emit_accessors(messages):
              "namespace l10n {\n",
              "const MessageInfo kMessages[kMessageCount] = {"]
     for m in messages:
-        lines.append(f'    {{"{m.key}", MessageKind::{m.kind}, {len(m.params)}}},')
+        types = "".join(t[0] for t in m.params)
+        lines.append(f'    {{"{m.key}", MessageKind::{m.kind}, "{types}"}},')
     lines += ["};\n",
               "std::optional<std::size_t> messageIndex(std::string_view key) noexcept {",
               "  static constexpr std::array<std::pair<std::string_view, std::size_t>, "
@@ -335,7 +337,7 @@ def emit_accessors(messages):
               "std::optional<QString> AppLocalizations::message(std::size_t index,",
               "                                                 const QVariantList& args) const {",
               "  if (index >= l10n::kMessageCount ||",
-              "      static_cast<std::size_t>(args.size()) != l10n::kMessages[index].paramCount) {",
+              "      static_cast<std::size_t>(args.size()) != l10n::kMessages[index].paramTypes.size()) {",
               "    return std::nullopt;",
               "  }",
               "  switch (index) {"]
