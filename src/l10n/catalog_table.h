@@ -28,8 +28,8 @@ struct PluralForms {
 struct CatalogTable {
   QStringView localeName;
   PluralRule pluralRule;
-  const QStringView* texts;     // plain and parameterised messages
-  const PluralForms* plurals;   // plural messages
+  const QStringView* texts;    // plain and parameterised messages
+  const PluralForms* plurals;  // plural messages
 };
 
 }  // namespace kelv::l10n

@@ -20,8 +20,7 @@ namespace {
 constexpr QStringView kPartSeparator = u" · ";
 
 icu::UnicodeString toIcu(QStringView text) {
-  return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()),
-                            static_cast<int32_t>(text.size()));
+  return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
 }
 
 QString fromIcu(const icu::UnicodeString& text) {
@@ -39,8 +38,7 @@ icu::UnicodeString skeletonOf(QStringView part) {
   return toIcu(letters);
 }
 
-std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const QString& localeCode,
-                                                     QStringView skeleton) {
+std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const QString& localeCode, QStringView skeleton) {
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale locale = icu::Locale::forLanguageTag(localeCode.toStdString(), status);
   // ASCII digits everywhere, as in every message text (Arabic would default
@@ -79,8 +77,7 @@ FormatterCache& cache() {
 
 }  // namespace
 
-QString DateFormats::format(const QDateTime& dateTime, QStringView skeleton,
-                            const QString& localeCode) {
+QString DateFormats::format(const QDateTime& dateTime, QStringView skeleton, const QString& localeCode) {
   if (!dateTime.isValid()) {
     return {};
   }
@@ -95,8 +92,7 @@ QString DateFormats::format(const QDateTime& dateTime, QStringView skeleton,
     }
   }
   // A fixed offset shows the wall time the QDateTime itself carries.
-  formatter->setTimeZone(icu::SimpleTimeZone(dateTime.offsetFromUtc() * 1000,
-                                             icu::UnicodeString(u"offset")));
+  formatter->setTimeZone(icu::SimpleTimeZone(dateTime.offsetFromUtc() * 1000, icu::UnicodeString(u"offset")));
   icu::UnicodeString text;
   formatter->format(static_cast<UDate>(dateTime.toMSecsSinceEpoch()), text);
   return fromIcu(text);

@@ -391,23 +391,19 @@ def emit_table(lang, catalog, messages):
 def emit_qml_header(messages):
     lines = [HEADER_NOTE, "#pragma once\n",
              '#include "l10n/app_localizations.h"\n',
-             "#include <QJSValue>", "#include <QObject>", "#include <QString>",
-             "#include <QVariant>\n",
+             "#include <QObject>", "#include <QString>", "#include <QVariant>\n",
              "namespace kelv {\n",
-             "// Every message as a QML property that notifies on a language change. A",
-             "// parameterised message is a property holding a function, so that a binding",
-             "// calling L10n.key(args) depends on the language like a plain text does.",
+             "// Every message for QML: a plain message is a property that notifies on a",
+             "// language change, a parameterised one an invokable method.",
              "class L10nMessages : public QObject {",
              "  Q_OBJECT"]
     for m in messages:
-        qml_type = "QJSValue" if m.params else "QString"
-        getter = m.ident + "Function" if m.params else m.ident
-        lines.append(f"  Q_PROPERTY({qml_type} {m.ident} READ {getter} NOTIFY languageChanged FINAL)")
+        if not m.params:
+            lines.append(f"  Q_PROPERTY(QString {m.ident} READ {m.ident} NOTIFY languageChanged FINAL)")
     lines += ["", " public:"]
     for m in messages:
         if m.params:
-            lines.append(f"  [[nodiscard]] QJSValue {m.ident}Function() const;")
-            lines.append(f"  Q_INVOKABLE QString {format_name(m)}({m.cpp_params()}) const;")
+            lines.append(f"  Q_INVOKABLE QString {m.ident}({m.cpp_params()}) const;")
         else:
             lines.append(f"  [[nodiscard]] QString {m.ident}() const;")
     lines += ["",
@@ -416,46 +412,21 @@ def emit_qml_header(messages):
               "  void languageChanged();\n",
               " protected:",
               "  explicit L10nMessages(QObject* parent = nullptr);",
-              "  [[nodiscard]] virtual const AppLocalizations& catalog() const = 0;\n",
-              " private:",
-              "  [[nodiscard]] QJSValue boundMethod(const char* name) const;",
+              "  [[nodiscard]] virtual const AppLocalizations& catalog() const = 0;",
               "};\n",
               "}  // namespace kelv"]
     return "\n".join(lines) + "\n"
 
 
-def format_name(m):
-    return "format" + m.key[0].upper() + m.key[1:]
-
-
 def emit_qml_source(messages):
     lines = [HEADER_NOTE, '#include "l10n/l10n_messages.h"\n',
-             "#include <QJSEngine>\n",
              "namespace kelv {\n",
-             "L10nMessages::L10nMessages(QObject* parent) : QObject(parent) {}\n",
-             "// The object's own invokable as a function value. Not cached: a stored",
-             "// QJSValue must not outlive the engine that made it.",
-             "QJSValue L10nMessages::boundMethod(const char* name) const {",
-             "  QJSEngine* engine = qjsEngine(this);",
-             "  if (engine == nullptr) {",
-             "    return {};",
-             "  }",
-             "  auto* self = const_cast<QObject*>(static_cast<const QObject*>(this));",
-             "  return engine->toScriptValue(self).property(QString::fromLatin1(name));",
-             "}\n"]
+             "L10nMessages::L10nMessages(QObject* parent) : QObject(parent) {}\n"]
     for m in messages:
-        if m.params:
-            args = ", ".join(f"p{i}" for i in range(len(m.params)))
-            lines += [f"QJSValue L10nMessages::{m.ident}Function() const {{",
-                      f'  return boundMethod("{format_name(m)}");',
-                      "}\n",
-                      f"QString L10nMessages::{format_name(m)}({m.cpp_params()}) const {{",
-                      f"  return catalog().{m.ident}({args});",
-                      "}\n"]
-        else:
-            lines += [f"QString L10nMessages::{m.ident}() const {{",
-                      f"  return catalog().{m.ident}();",
-                      "}\n"]
+        args = ", ".join(f"p{i}" for i in range(len(m.params)))
+        lines += [f"QString L10nMessages::{m.ident}({m.cpp_params()}) const {{",
+                  f"  return catalog().{m.ident}({args});",
+                  "}\n"]
     lines.append("}  // namespace kelv")
     return "\n".join(lines) + "\n"
 

@@ -40,9 +40,7 @@ ActiveLanguage& active() {
 
 }  // namespace
 
-L10n::L10n(QObject* parent) : L10nMessages(parent) {
-  active().instances.push_back(this);
-}
+L10n::L10n(QObject* parent) : L10nMessages(parent) { active().instances.push_back(this); }
 
 L10n::~L10n() {
   auto& instances = active().instances;
@@ -55,9 +53,7 @@ L10n& L10n::instance() {
   return *shared;
 }
 
-const AppLocalizations& L10n::current() {
-  return *active().current;
-}
+const AppLocalizations& L10n::current() { return *active().current; }
 
 bool L10n::setCurrentLanguage(const QString& code) {
   if (!isSupportedLocale(code)) {
@@ -87,20 +83,14 @@ void L10n::setAppLanguage(AppLanguage language) {
                           : resolveSystemLocale(QLocale::system().uiLanguages()));
 }
 
-QString L10n::localeName() const {
-  return current().localeName();
-}
+QString L10n::localeName() const { return current().localeName(); }
 
 bool L10n::isRightToLeft() const {
   return QLocale(current().localeName()).textDirection() == Qt::RightToLeft;
 }
 
-bool L10n::setLanguageCode(const QString& code) {
-  return setCurrentLanguage(code);
-}
+bool L10n::setLanguageCode(const QString& code) { return setCurrentLanguage(code); }
 
-const AppLocalizations& L10n::catalog() const {
-  return current();
-}
+const AppLocalizations& L10n::catalog() const { return current(); }
 
 }  // namespace kelv

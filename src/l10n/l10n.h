@@ -4,14 +4,16 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_messages.h"
 
-#include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QString>
 
 namespace kelv {
 
-// The active interface language for QML and C++. QML reads every message as
-// L10n.key (plain) or L10n.key(args) (parameterised); a language change emits
+// The active interface language for QML and C++. A language change emits
 // languageChanged once on every instance, so all bindings re-evaluate at once.
+// In QML a plain message is `L10n.back`; a parameterised one is
+// `L10n.messages.seasonsCount(n)`: reading `messages` makes the binding follow
+// the language, which a bare method call (`L10n.seasonsCount(n)`) would not.
 // Each QML engine creates its own instance; C++ view models use instance().
 // The base is named in full so that the QML type registrar can find it.
 class L10n final : public kelv::L10nMessages {
@@ -20,6 +22,7 @@ class L10n final : public kelv::L10nMessages {
   QML_SINGLETON
   Q_PROPERTY(QString localeName READ localeName NOTIFY languageChanged FINAL)
   Q_PROPERTY(bool isRightToLeft READ isRightToLeft NOTIFY languageChanged FINAL)
+  Q_PROPERTY(kelv::L10nMessages* messages READ messages NOTIFY languageChanged FINAL)
 
  public:
   explicit L10n(QObject* parent = nullptr);
@@ -38,6 +41,7 @@ class L10n final : public kelv::L10nMessages {
 
   [[nodiscard]] QString localeName() const;
   [[nodiscard]] bool isRightToLeft() const;
+  [[nodiscard]] L10nMessages* messages() { return this; }
   Q_INVOKABLE bool setLanguageCode(const QString& code);
 
  protected:

@@ -27,12 +27,10 @@ struct Factory {
 };
 // Lookup order of the catalogues.
 constexpr Factory kFactories[] = {
-    {u"ar", make<AppLocalizationsAr>}, {u"de", make<AppLocalizationsDe>},
-    {u"en", make<AppLocalizationsEn>}, {u"es", make<AppLocalizationsEs>},
-    {u"fr", make<AppLocalizationsFr>}, {u"it", make<AppLocalizationsIt>},
-    {u"ja", make<AppLocalizationsJa>}, {u"ko", make<AppLocalizationsKo>},
-    {u"pt", make<AppLocalizationsPt>}, {u"ru", make<AppLocalizationsRu>},
-    {u"tr", make<AppLocalizationsTr>}, {u"zh", make<AppLocalizationsZh>},
+    {u"ar", make<AppLocalizationsAr>}, {u"de", make<AppLocalizationsDe>}, {u"en", make<AppLocalizationsEn>},
+    {u"es", make<AppLocalizationsEs>}, {u"fr", make<AppLocalizationsFr>}, {u"it", make<AppLocalizationsIt>},
+    {u"ja", make<AppLocalizationsJa>}, {u"ko", make<AppLocalizationsKo>}, {u"pt", make<AppLocalizationsPt>},
+    {u"ru", make<AppLocalizationsRu>}, {u"tr", make<AppLocalizationsTr>}, {u"zh", make<AppLocalizationsZh>},
 };
 
 const Factory* factoryFor(const QString& language) {
@@ -47,8 +45,10 @@ const Factory* factoryFor(const QString& language) {
 }  // namespace
 
 const QStringList& supportedLocales() {
-  static const QStringList locales{QStringLiteral("en"), QStringLiteral("tr"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("it"),
-QStringLiteral("pt"), QStringLiteral("ar"), QStringLiteral("ru"), QStringLiteral("zh"), QStringLiteral("ja"), QStringLiteral("ko")};
+  static const QStringList locales{QStringLiteral("en"), QStringLiteral("tr"), QStringLiteral("es"),
+                                   QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("it"),
+                                   QStringLiteral("pt"), QStringLiteral("ar"), QStringLiteral("ru"),
+                                   QStringLiteral("zh"), QStringLiteral("ja"), QStringLiteral("ko")};
   return locales;
 }
 
@@ -63,9 +63,7 @@ QString canonicalLanguageCode(const QString& locale) {
   return language;
 }
 
-bool isSupportedLocale(const QString& locale) {
-  return factoryFor(canonicalLanguageCode(locale)) != nullptr;
-}
+bool isSupportedLocale(const QString& locale) { return factoryFor(canonicalLanguageCode(locale)) != nullptr; }
 
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QString& locale) {
   if (const Factory* factory = factoryFor(canonicalLanguageCode(locale))) {

@@ -14,9 +14,7 @@ struct DateCase {
 };
 
 // Tuesday 5 March 2024, 14:07 at UTC+01:00.
-QDateTime sample() {
-  return QDateTime(QDate(2024, 3, 5), QTime(14, 7), QTimeZone(3600));
-}
+QDateTime sample() { return QDateTime(QDate(2024, 3, 5), QTime(14, 7), QTimeZone(3600)); }
 
 TEST(DateFormatsTest, SkeletonsFollowEachLocalesOwnPattern) {
   const DateCase cases[] = {

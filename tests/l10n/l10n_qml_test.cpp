@@ -24,8 +24,8 @@ TEST_F(L10nQmlTest, BindingsFollowALanguageChangeAtOnce) {
     import Kelv
     Item {
       property string plain: L10n.back
-      property string counted: L10n.seasonsCount(3)
-      property string reordered: L10n.ctTcpUnreachable(80, 2, "x")
+      property string counted: L10n.messages.seasonsCount(3)
+      property string reordered: L10n.messages.ctTcpUnreachable(80, 2, "x")
       property string keyword: L10n.delete_
       property bool rtl: L10n.isRightToLeft
     })",
@@ -44,7 +44,8 @@ TEST_F(L10nQmlTest, BindingsFollowALanguageChangeAtOnce) {
   EXPECT_EQ(L10n::current().localeName(), QStringLiteral("de"));
 
   ASSERT_TRUE(L10n::setCurrentLanguage(QStringLiteral("ko")));
-  EXPECT_EQ(item->property("reordered").toString(), QStringLiteral("주소 2개에서 포트 80에 연결할 수 없음(x)"));
+  EXPECT_EQ(item->property("reordered").toString(),
+            QStringLiteral("주소 2개에서 포트 80에 연결할 수 없음(x)"));
   EXPECT_FALSE(item->property("rtl").toBool());
 
   ASSERT_TRUE(L10n::setCurrentLanguage(QStringLiteral("ar")));

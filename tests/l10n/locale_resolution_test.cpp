@@ -1,6 +1,6 @@
+#include "l10n/locale_resolution.h"
 #include "domain/entities/app_language.h"
 #include "l10n/language_display_name.h"
-#include "l10n/locale_resolution.h"
 
 #include <gtest/gtest.h>
 

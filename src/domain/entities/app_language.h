@@ -27,9 +27,9 @@ enum class AppLanguage {
 
 // Every value in the order the language pickers list them.
 inline constexpr std::array<AppLanguage, 13> kAppLanguages{
-    AppLanguage::system,  AppLanguage::english,    AppLanguage::turkish, AppLanguage::spanish,
-    AppLanguage::french,  AppLanguage::german,     AppLanguage::italian, AppLanguage::portuguese,
-    AppLanguage::arabic,  AppLanguage::russian,    AppLanguage::chinese, AppLanguage::japanese,
+    AppLanguage::system, AppLanguage::english, AppLanguage::turkish, AppLanguage::spanish,
+    AppLanguage::french, AppLanguage::german,  AppLanguage::italian, AppLanguage::portuguese,
+    AppLanguage::arabic, AppLanguage::russian, AppLanguage::chinese, AppLanguage::japanese,
     AppLanguage::korean};
 
 namespace app_language_detail {
@@ -65,9 +65,7 @@ static_assert(
     }(),
     "kEntries must follow the enum order");
 
-constexpr const Entry& entryOf(AppLanguage language) {
-  return kEntries[static_cast<std::size_t>(language)];
-}
+constexpr const Entry& entryOf(AppLanguage language) { return kEntries[static_cast<std::size_t>(language)]; }
 }  // namespace app_language_detail
 
 // The value's name as stored and printed: "system", "english", …
