@@ -67,7 +67,7 @@ std::string_view PanelBody::kindName(JsonKind kind) noexcept {
   return "null";
 }
 
-PanelBody PanelBody::read(std::string body, bool declaredJson) {
+PanelBody PanelBody::read(std::string_view body, bool declaredJson) {
   PanelBody result;
   if (body.empty()) return result;
   if (declaredJson) {
@@ -79,8 +79,12 @@ PanelBody PanelBody::read(std::string body, bool declaredJson) {
     if (!trimmed.starts_with('[') && !trimmed.starts_with('{')) return result;
   }
   // Panels send broken UTF-8 now and then; it must not sink the whole list.
-  result.json_ = std::make_shared<const simdjson::padded_string>(Utf8Text::repaired(body));
-  body = std::string();
+  if (Utf8Text::isValid(body)) {
+    result.json_ = std::make_shared<const simdjson::padded_string>(body.data(), body.size());
+  } else {
+    const std::string repaired = Utf8Text::repaired(body);
+    result.json_ = std::make_shared<const simdjson::padded_string>(repaired.data(), repaired.size());
+  }
   result.decode(declaredJson);
   return result;
 }

@@ -24,7 +24,7 @@ class PanelBody {
  public:
   // A body the server declares as JSON is decoded; any other body is text,
   // decoded only when it begins with "[" or "{"; an empty body is none.
-  [[nodiscard]] static PanelBody read(std::string body, bool declaredJson);
+  [[nodiscard]] static PanelBody read(std::string_view body, bool declaredJson);
 
   [[nodiscard]] static std::string_view kindName(JsonKind kind) noexcept;
 
