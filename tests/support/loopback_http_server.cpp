@@ -66,7 +66,15 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
   clock_.start();
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() { server_.close(); }
+LoopbackHttpServer::~LoopbackHttpServer() {
+  server_.close();
+  // A socket's destruction emits `disconnected`, whose handler needs members
+  // that are gone by the time server_ deletes its children.
+  for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
+    socket->disconnect(this);
+    delete socket;
+  }
+}
 
 void LoopbackHttpServer::route(const QByteArray& path, LoopbackResponse response) {
   handlers_.insert(path, [response](const LoopbackRequest&) { return response; });
