@@ -1,5 +1,6 @@
 #include "core/platform/qt_platform_plugins.h"
 
+#include "core/platform/keychain_storage.h"
 #include "core/platform/platform_services.h"
 #include "core/platform/qt_connectivity_monitor.h"
 
@@ -31,6 +32,8 @@ void registerQtPlatformPlugins() {
   const QHash<QString, std::function<void()>> steps = {
       {QStringLiteral("connectivity"),
        [&] { services.provide<ConnectivityMonitor>(std::make_shared<QtConnectivityMonitor>()); }},
+      {QStringLiteral("secure-storage"),
+       [&] { services.provide<SecureStorage>(std::make_shared<KeychainStorage>()); }},
       {QStringLiteral("sqlite"), [&] { services.provide<PathService>(std::make_shared<QtPathService>()); }},
   };
   for (const QString& plugin : PlatformServices::pluginOrder()) {
