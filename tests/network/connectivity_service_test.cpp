@@ -1,10 +1,10 @@
 #include "app/providers_http.h"
 #include "core/network/connectivity_service.h"
+#include "support/coro_test.h"
 #include "support/fake_connectivity_monitor.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 
 namespace kelv {
@@ -12,10 +12,6 @@ namespace {
 
 using platform::ConnectionKind;
 using test::FakeConnectivityMonitor;
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
 
 QList<NetworkStatus> emitted(const QSignalSpy& spy) {
   QList<NetworkStatus> values;
@@ -45,11 +41,11 @@ TEST(ConnectivityService, MachineWithoutNetworkIsOnlineUntilTheFirstAnswerThenOf
   ConnectivityService service(monitor);
   QSignalSpy spy(&service, &ConnectivityService::changed);
 
-  settle();
+  test::drainEvents();
   EXPECT_EQ(service.status(), NetworkStatus::online);
 
   monitor->releaseCheck();
-  settle();
+  test::drainEvents();
   EXPECT_EQ(service.status(), NetworkStatus::offline);
   EXPECT_EQ(emitted(spy), QList<NetworkStatus>{NetworkStatus::offline});
   EXPECT_EQ(monitor->startCalls, 1);
@@ -60,7 +56,7 @@ TEST(ConnectivityService, EqualReportsAndEqualStatusesEmitNothing) {
   monitor->initial = QList<ConnectionKind>{ConnectionKind::wifi};
   ConnectivityService service(monitor);
   QSignalSpy spy(&service, &ConnectivityService::changed);
-  settle();
+  test::drainEvents();
 
   monitor->report({ConnectionKind::wifi});
   monitor->report({ConnectionKind::none});
@@ -69,7 +65,7 @@ TEST(ConnectivityService, EqualReportsAndEqualStatusesEmitNothing) {
   monitor->report({ConnectionKind::none});
   monitor->report({});
   monitor->report({ConnectionKind::none, ConnectionKind::ethernet});
-  settle();
+  test::drainEvents();
 
   EXPECT_EQ(emitted(spy), (QList<NetworkStatus>{NetworkStatus::offline, NetworkStatus::online}));
 }
@@ -79,7 +75,7 @@ TEST(ConnectivityService, FailedFirstQueryOrMissingPlatformKeepsOnline) {
   ConnectivityService withFailingQuery(failing);
   ConnectivityService withoutPlatform(nullptr);
   QSignalSpy spy(&withFailingQuery, &ConnectivityService::changed);
-  settle();
+  test::drainEvents();
 
   EXPECT_EQ(withFailingQuery.status(), NetworkStatus::online);
   EXPECT_EQ(withoutPlatform.status(), NetworkStatus::online);
@@ -94,7 +90,7 @@ TEST(ConnectivityService, NothingIsEmittedAfterDispose) {
   monitor->report({ConnectionKind::none});
   service.dispose();
   monitor->report({ConnectionKind::wifi});
-  settle();
+  test::drainEvents();
 
   EXPECT_TRUE(spy.isEmpty());
 }
@@ -109,7 +105,7 @@ TEST(ConnectivityProviders, NetworkStatusHasNoValueUntilTheFirstChange) {
     EXPECT_EQ(container.read(connectivityProvider), container.read(connectivityProvider));
 
     monitor->report({ConnectionKind::none});
-    settle();
+    test::drainEvents();
 
     ASSERT_TRUE(container.read(networkStatusProvider).hasValue());
     EXPECT_EQ(container.read(networkStatusProvider).value(), NetworkStatus::offline);
