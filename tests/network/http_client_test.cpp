@@ -3,7 +3,7 @@
 #include "core/network/error_mapping.h"
 #include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
-#include "support/await_task.h"
+#include "support/coro_test.h"
 #include "support/loopback_http_server.h"
 
 #include <gmock/gmock.h>
@@ -41,7 +41,7 @@ class HttpClientTest : public ::testing::Test {
   template <class T>
   static HttpError failureOf(QCoro::Task<T> task) {
     try {
-      test::awaitTask(std::move(task));
+      test::runTask(std::move(task));
     } catch (const HttpError& error) {
       return error;
     }
@@ -109,7 +109,7 @@ TEST_F(HttpClientTest, StatusesBelow500AreResponses) {
     server.route("/s", LoopbackResponse::withStatus(status, "body " + QByteArray::number(status)));
     HttpClient client = makeClient();
 
-    const HttpResponse response = test::awaitTask(client.get(server.url(QStringLiteral("/s"))));
+    const HttpResponse response = test::runTask(client.get(server.url(QStringLiteral("/s"))));
 
     EXPECT_EQ(response.status, status);
     EXPECT_EQ(response.body, "body " + QByteArray::number(status));
@@ -139,7 +139,7 @@ TEST_F(HttpClientTest, GetThatSucceedsOnTheSecondSendingLooksLikeASuccess) {
   server.routeSequence("/epg", {broken, LoopbackResponse::ok("<tv/>", "application/xml")});
   HttpClient client = makeClient();
 
-  const HttpResponse response = test::awaitTask(client.get(server.url(QStringLiteral("/epg"))));
+  const HttpResponse response = test::runTask(client.get(server.url(QStringLiteral("/epg"))));
 
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.body, "<tv/>");
@@ -158,7 +158,7 @@ TEST_F(HttpClientTest, DownloadWritesOnlyASuccessfulBodyToTheFile) {
   HttpOptions options;
   options.headers.emplace_back("User-Agent", "KelvTest/1");
 
-  const HttpResponse ok = test::awaitTask(client.download(server.url(QStringLiteral("/list.m3u")), path, options));
+  const HttpResponse ok = test::runTask(client.download(server.url(QStringLiteral("/list.m3u")), path, options));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "#EXTM3U\n#EXTINF:-1,One\nhttp://a/1\n");
@@ -167,7 +167,7 @@ TEST_F(HttpClientTest, DownloadWritesOnlyASuccessfulBodyToTheFile) {
   EXPECT_EQ(server.requests().back().header("user-agent"), "KelvTest/1");
 
   const QString missingPath = dir.filePath(QStringLiteral("missing.m3u"));
-  const HttpResponse missing = test::awaitTask(client.download(server.url(QStringLiteral("/gone.m3u")), missingPath));
+  const HttpResponse missing = test::runTask(client.download(server.url(QStringLiteral("/gone.m3u")), missingPath));
   EXPECT_EQ(missing.status, 404);
   EXPECT_FALSE(QFile::exists(missingPath));
 }
@@ -176,7 +176,7 @@ TEST_F(HttpClientTest, DownloadIntoAnUnwritablePlaceIsAStorageFailure) {
   server.route("/list.m3u", LoopbackResponse::ok("#EXTM3U\n"));
   HttpClient client = makeClient();
 
-  EXPECT_THROW(test::awaitTask(client.download(server.url(QStringLiteral("/list.m3u")),
+  EXPECT_THROW(test::runTask(client.download(server.url(QStringLiteral("/list.m3u")),
                                               QStringLiteral("/nonexistent-dir/x/playlist.m3u"))),
                StorageFailure);
 }
@@ -214,7 +214,7 @@ TEST_F(HttpClientTest, SinkCanStopReadingEarly) {
                       return head.size() < 64;
                     }};
 
-  const HttpResponse response = test::awaitTask(client.getStream(server.url(QStringLiteral("/head")), sink));
+  const HttpResponse response = test::runTask(client.getStream(server.url(QStringLiteral("/head")), sink));
 
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(head.size(), 64);
@@ -227,7 +227,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedAndCounted) {
   server.route("/final", LoopbackResponse::ok("here"));
   HttpClient client = makeClient();
 
-  const HttpResponse response = test::awaitTask(client.get(server.url(QStringLiteral("/start"))));
+  const HttpResponse response = test::runTask(client.get(server.url(QStringLiteral("/start"))));
 
   EXPECT_EQ(response.body, "here");
   EXPECT_EQ(response.redirects, 1);

@@ -1,4 +1,5 @@
 #include "app/providers.h"
+#include "app/providers_stores.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profile_session.h"
 #include "features/profiles/application/profiles_controller.h"
@@ -73,8 +74,11 @@ TEST_F(ProfilesTest, DeletingTheActiveProfileLeavesNoneActive) {
   ProfileSession::select(container, a);
   EXPECT_EQ(activeId(), a.id);
 
+  auto store = container.read(settingsStoreProvider);
+  store->writeRaw("multi_screen_session." + b.id, "{\"layout\":4}");
   runTask(controller().deleteProfile(b.id));
   EXPECT_EQ(activeId(), a.id) << "deleting another profile keeps the active one";
+  EXPECT_EQ(store->readRaw("multi_screen_session." + b.id), "") << "its saved layout goes with it";
   runTask(controller().deleteProfile(a.id));
   EXPECT_FALSE(container.read(activeProfileProvider).has_value());
   EXPECT_EQ(activeId(), "");
@@ -88,7 +92,11 @@ TEST_F(ProfilesTest, SelectRemembersTheLastProfileEveryTime) {
   ProfileSession::select(container, a);
   ProfileSession::select(container, a);
   EXPECT_EQ(container.read(settingsProvider).lastProfileId, a.id);
-  EXPECT_EQ(changes, 2) << "selecting the active profile again still saves";
+  EXPECT_EQ(changes, 2) << "selecting the active profile again still publishes";
+  runTask(container.read(settingsStoreProvider)->flush());
+  const std::string stored =
+      data.db->db().execAndGet("SELECT value FROM settings WHERE key = 'app_settings'").getString();
+  EXPECT_NE(stored.find("\"lastProfileId\":\"" + a.id + "\""), std::string::npos) << stored;
 }
 
 TEST_F(ProfilesTest, StartRestoresTheLastProfileOnlyWithoutAPin) {
