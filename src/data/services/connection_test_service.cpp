@@ -51,7 +51,7 @@ QString firstLineOf(const std::string& text) {
   QString line = leadingTrimmed(text);
   if (const auto lf = line.indexOf(u'\n'); lf >= 0) line.truncate(lf);
   const auto ucs4 = line.toUcs4();
-  if (ucs4.size() > 40) line = QString::fromUcs4(ucs4.constData(), 40) + QChar(0x2026);
+  if (ucs4.size() > 40) line = QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), 40) + QChar(0x2026);
   return line;
 }
 
