@@ -9,7 +9,6 @@
 #include "core/utils/utf8_text.h"
 #include "data/parsers/m3u_parser.h"
 
-#include <QCoroAbstractSocket>
 #include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -164,18 +163,24 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
   QString lastError = QStringLiteral("UnknownSocketError");
   for (const auto& address : addresses) {
     QTcpSocket socket;
-    auto abort = connect(this, &ConnectionTestService::cancelled, &socket, &QTcpSocket::abort);
+    StepSignal signal;
+    // A refused connection ends the wait at once, not after the time limit.
+    connect(&socket, &QTcpSocket::connected, &signal, &StepSignal::done);
+    connect(&socket, &QTcpSocket::errorOccurred, &signal, &StepSignal::done);
+    connect(this, &ConnectionTestService::cancelled, &signal, &StepSignal::done);
     socket.connectToHost(address, static_cast<quint16>(port));
-    const bool connected = co_await qCoro(socket).waitForConnected(std::chrono::milliseconds(kConnectTimeoutMs));
-    disconnect(abort);
+    if (socket.state() != QAbstractSocket::ConnectedState && socket.error() == QAbstractSocket::UnknownSocketError) {
+      co_await qCoro(&signal, &StepSignal::done, std::chrono::milliseconds(kConnectTimeoutMs));
+    }
     if (cancelled_) co_return finish();
-    if (connected) {
+    if (socket.state() == QAbstractSocket::ConnectedState) {
       socket.abort();
       reached = address;
       break;
     }
     lastError = socket.error() == QAbstractSocket::UnknownSocketError ? QStringLiteral("SocketTimeoutError")
                                                                       : enumKey(socket.error());
+    socket.abort();
   }
   if (!reached) {
     report.steps.push_back(step(ConnectionTestStage::tcp, false,
