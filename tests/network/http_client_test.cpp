@@ -1,7 +1,7 @@
+#include "core/network/http_client.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/network/error_mapping.h"
-#include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
 #include "support/coro_test.h"
 #include "support/loopback_http_server.h"
@@ -68,7 +68,8 @@ TEST_F(HttpClientTest, RefusedGetIsSentFourTimesWithDoublingWaitsAndWarnsOnceWit
 
   EXPECT_EQ(error.type(), HttpError::Type::connectionError);
   EXPECT_THAT(waits, ElementsAre(700ms, 1400ms, 2800ms));
-  EXPECT_THAT(warnings(), ElementsAre(QStringLiteral("request failed: 127.0.0.1 (connectionError, SocketException)")));
+  EXPECT_THAT(warnings(),
+              ElementsAre(QStringLiteral("request failed: 127.0.0.1 (connectionError, SocketException)")));
   const auto mapped = HttpClientFactory::mapError(std::make_exception_ptr(error));
   const AppFailure& failure = ErrorMapping::failureOf(mapped);
   EXPECT_EQ(failure.kind(), FailureKind::network);
@@ -158,7 +159,8 @@ TEST_F(HttpClientTest, DownloadWritesOnlyASuccessfulBodyToTheFile) {
   HttpOptions options;
   options.headers.emplace_back("User-Agent", "KelvTest/1");
 
-  const HttpResponse ok = test::runTask(client.download(server.url(QStringLiteral("/list.m3u")), path, options));
+  const HttpResponse ok =
+      test::runTask(client.download(server.url(QStringLiteral("/list.m3u")), path, options));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "#EXTM3U\n#EXTINF:-1,One\nhttp://a/1\n");
@@ -167,7 +169,8 @@ TEST_F(HttpClientTest, DownloadWritesOnlyASuccessfulBodyToTheFile) {
   EXPECT_EQ(server.requests().back().header("user-agent"), "KelvTest/1");
 
   const QString missingPath = dir.filePath(QStringLiteral("missing.m3u"));
-  const HttpResponse missing = test::runTask(client.download(server.url(QStringLiteral("/gone.m3u")), missingPath));
+  const HttpResponse missing =
+      test::runTask(client.download(server.url(QStringLiteral("/gone.m3u")), missingPath));
   EXPECT_EQ(missing.status, 404);
   EXPECT_FALSE(QFile::exists(missingPath));
 }
@@ -177,7 +180,7 @@ TEST_F(HttpClientTest, DownloadIntoAnUnwritablePlaceIsAStorageFailure) {
   HttpClient client = makeClient();
 
   EXPECT_THROW(test::runTask(client.download(server.url(QStringLiteral("/list.m3u")),
-                                              QStringLiteral("/nonexistent-dir/x/playlist.m3u"))),
+                                             QStringLiteral("/nonexistent-dir/x/playlist.m3u"))),
                StorageFailure);
 }
 
@@ -239,8 +242,10 @@ TEST_F(HttpClientTest, UnsafeRequestsAreRefusedBeforeSending) {
   HttpOptions injected;
   injected.headers.emplace_back("User-Agent", "a\r\nX-Evil: 1");
 
-  EXPECT_EQ(failureOf(client.get(server.url(QStringLiteral("/x")), injected)).type(), HttpError::Type::unknown);
-  EXPECT_EQ(failureOf(client.get(QUrl(QStringLiteral("file:///etc/hostname")))).type(), HttpError::Type::unknown);
+  EXPECT_EQ(failureOf(client.get(server.url(QStringLiteral("/x")), injected)).type(),
+            HttpError::Type::unknown);
+  EXPECT_EQ(failureOf(client.get(QUrl(QStringLiteral("file:///etc/hostname")))).type(),
+            HttpError::Type::unknown);
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(waits.empty());
 }
