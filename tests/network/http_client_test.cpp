@@ -11,7 +11,10 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -89,6 +92,30 @@ TEST_F(HttpClientTest, SlowServerTimesOutAsReceiveTimeoutNotAsCancel) {
   const auto mapped = HttpClientFactory::mapError(std::make_exception_ptr(error));
   const AppFailure& failure = ErrorMapping::failureOf(mapped);
   EXPECT_EQ(failure.kind(), FailureKind::timeout);
+}
+
+TEST_F(HttpClientTest, ServerThatNeverAcceptsTimesOutOnTheConnectLimit) {
+  // A listener whose accept queue is full: new connections never complete.
+  QTcpServer full;
+  full.setListenBacklogSize(0);
+  ASSERT_TRUE(full.listen(QHostAddress::LocalHost, 0));
+  full.pauseAccepting();
+  std::vector<std::unique_ptr<QTcpSocket>> fillers;
+  for (int i = 0; i < 4; ++i) {
+    fillers.push_back(std::make_unique<QTcpSocket>());
+    fillers.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
+  }
+  QTest::qWait(50);
+  HttpClient client(HttpClientConfig{150ms, 5000ms, [this](std::chrono::milliseconds delay) {
+                                       waits.push_back(delay);
+                                       return []() -> QCoro::Task<void> { co_return; }();
+                                     }});
+
+  const HttpError error =
+      failureOf(client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(full.serverPort()))));
+
+  EXPECT_EQ(error.type(), HttpError::Type::connectionTimeout);
+  EXPECT_EQ(waits.size(), 3u);
 }
 
 TEST_F(HttpClientTest, PostThatTimesOutIsNotRetried) {
