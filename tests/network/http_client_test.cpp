@@ -34,11 +34,13 @@ class HttpClientTest : public ::testing::Test {
   void SetUp() override { AppLogger::instance().clear(); }
 
   // Retry waits are recorded, not slept.
-  HttpClient makeClient(std::chrono::milliseconds receiveTimeout = 2000ms) {
-    return HttpClient(HttpClientConfig{2000ms, receiveTimeout, [this](std::chrono::milliseconds delay) {
-                                         waits.push_back(delay);
-                                         return []() -> QCoro::Task<void> { co_return; }();
-                                       }});
+  HttpClient makeClient(std::chrono::milliseconds receiveTimeout = 2000ms,
+                        std::chrono::milliseconds connectTimeout = 2000ms) {
+    return HttpClient(
+        HttpClientConfig{connectTimeout, receiveTimeout, [this](std::chrono::milliseconds delay) {
+                           waits.push_back(delay);
+                           return []() -> QCoro::Task<void> { co_return; }();
+                         }});
   }
 
   template <class T>
@@ -106,10 +108,7 @@ TEST_F(HttpClientTest, ServerThatNeverAcceptsTimesOutOnTheConnectLimit) {
     fillers.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
   }
   QTest::qWait(50);
-  HttpClient client(HttpClientConfig{150ms, 5000ms, [this](std::chrono::milliseconds delay) {
-                                       waits.push_back(delay);
-                                       return []() -> QCoro::Task<void> { co_return; }();
-                                     }});
+  HttpClient client = makeClient(5000ms, 150ms);
 
   const HttpError error =
       failureOf(client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(full.serverPort()))));
