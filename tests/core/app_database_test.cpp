@@ -95,3 +95,26 @@ TEST_F(AppDatabaseTest, FailedWriteRollsBackAndRethrowsTheSameError) {
 
 }  // namespace
 }  // namespace kelv
+
+namespace kelv {
+namespace {
+
+QCoro::Task<std::string> writeWithCapture(AppDatabase& db, std::string value) {
+  co_return co_await db.write([value, more = std::make_shared<std::string>(value)](SQLite::Database& c) {
+    SQLite::Statement s(c, "INSERT INTO settings VALUES ('cap', ?)");
+    s.bind(1, *more);
+    s.exec();
+    return value;
+  });
+}
+
+TEST_F(AppDatabaseTest, CapturingJobsAwaitedInPlaceAreSafe) {
+  auto db = AppDatabase::open(folder());
+  for (int i = 0; i < 3; ++i) {
+    test::runTask(db->write([](SQLite::Database& c) { c.exec("DELETE FROM settings"); }));
+    EXPECT_EQ(test::runTask(writeWithCapture(*db, std::string(100, 'x'))), std::string(100, 'x'));
+  }
+}
+
+}  // namespace
+}  // namespace kelv

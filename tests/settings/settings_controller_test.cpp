@@ -4,7 +4,7 @@
 #include "app/providers_stores.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "features/settings/application/settings_controller.h"
-#include "support/run_task.h"
+#include "support/coro_test.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ struct AppRun {
             std::vector<state::Override>{appDatabaseProvider.overrideWithValue(database)})) {}
 
   // Lets every queued settings write land, as closing the app does.
-  void flush() { testing::runTask(container->read(settingsStoreProvider)->flush()); }
+  void flush() { test::runTask(container->read(settingsStoreProvider)->flush()); }
 
   std::shared_ptr<AppDatabase> database;
   std::unique_ptr<state::Container> container;
@@ -36,7 +36,8 @@ struct AppRun {
 class SettingsControllerTest : public ::testing::Test {
  protected:
   std::optional<std::string> storedValue(const char* key) {
-    SQLite::Database conn((dir.path() + QStringLiteral("/quorvanta.db")).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database conn((dir.path() + QStringLiteral("/quorvanta.db")).toStdString(),
+                          SQLite::OPEN_READONLY);
     SQLite::Statement query(conn, "SELECT value FROM settings WHERE key = ?");
     query.bind(1, key);
     if (!query.executeStep()) return std::nullopt;
