@@ -100,15 +100,18 @@ namespace kelv {
 namespace {
 
 QCoro::Task<std::string> writeWithCapture(AppDatabase& db, std::string value) {
-  co_return co_await db.write([value, more = std::make_shared<std::string>(value)](SQLite::Database& c) {
+  // Named before the co_await: GCC 12 destroys a capturing temporary inside a
+  // co_await expression twice.
+  auto job = [value, more = std::make_shared<std::string>(value)](SQLite::Database& c) {
     SQLite::Statement s(c, "INSERT INTO settings VALUES ('cap', ?)");
     s.bind(1, *more);
     s.exec();
     return value;
-  });
+  };
+  co_return co_await db.write(std::move(job));
 }
 
-TEST_F(AppDatabaseTest, CapturingJobsAwaitedInPlaceAreSafe) {
+TEST_F(AppDatabaseTest, CapturingJobsCarryTheirStateToTheWriter) {
   auto db = AppDatabase::open(folder());
   for (int i = 0; i < 3; ++i) {
     test::runTask(db->write([](SQLite::Database& c) { c.exec("DELETE FROM settings"); }));

@@ -38,8 +38,8 @@ class AppDatabase {
 
   // Runs `job(SQLite::Database&)` on the writer thread inside one transaction;
   // its result (or its exception) comes back to the awaiting coroutine.
-  // Not a coroutine itself: GCC 12 destroys a by-value coroutine argument
-  // twice when the call sits inside the caller's co_await.
+  // GCC 12 destroys a capturing lambda built inside a co_await expression
+  // twice: name the job first, then `co_await db->write(std::move(job))`.
   template <class F>
   auto write(F&& job) -> QCoro::Task<std::invoke_result_t<std::decay_t<F>&, SQLite::Database&>>;
 
