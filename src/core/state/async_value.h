@@ -32,6 +32,14 @@ class AsyncValue {
   [[nodiscard]] const std::optional<T>& valueOrNull() const noexcept { return value_; }
   [[nodiscard]] const std::exception_ptr& error() const noexcept { return error_; }
 
+  // Failed, keeping the data known before.
+  [[nodiscard]] AsyncValue failed(std::exception_ptr error) const {
+    AsyncValue v = *this;
+    v.loading_ = false;
+    v.error_ = std::move(error);
+    return v;
+  }
+
   // Loading again, keeping what was known before.
   [[nodiscard]] AsyncValue reloading() const {
     AsyncValue v = *this;

@@ -106,14 +106,15 @@ class FutureElement : public ElementBase {
 
  private:
   QCoro::Task<void> run(Ref& ref, int generation, std::shared_ptr<bool> alive) {
-    AsyncValue<T> result = AsyncValue<T>::loading();
+    std::optional<T> data;
+    std::exception_ptr error;
     try {
-      result = AsyncValue<T>::data(co_await factory_(ref));
+      data.emplace(co_await factory_(ref));
     } catch (...) {
-      result = AsyncValue<T>::error(std::current_exception());
+      error = std::current_exception();
     }
     if (!*alive || generation != generation_) co_return;
-    value_ = std::move(result);
+    value_ = data ? AsyncValue<T>::data(std::move(*data)) : value_->failed(error);
     ref.container().valueChanged(*this);
   }
 

@@ -1,0 +1,56 @@
+#include "app/app_main.h"
+#include "app/providers.h"
+#include "core/logging/app_logger.h"
+#include "routing/router_provider.h"
+#include "support/coro_test.h"
+#include "support/fake_platform.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelv {
+namespace {
+
+// The whole start-up sequence runs once per process, so one test walks it.
+TEST(StartupTest, FirstStartOpensTheDatabaseAndLandsOnOnboarding) {
+  QTemporaryDir dir;
+  test::useTemporaryPaths(dir);
+  QQuickView view;
+  QFile::remove(dir.path() + QStringLiteral("/x.m3u"));
+
+  const bool started = test::runTask(appMain(view, {QStringLiteral("a.txt")}));
+  ASSERT_TRUE(started);
+  ASSERT_NE(appContainer(), nullptr);
+  EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/support/quorvanta.db")));
+  EXPECT_EQ(appContainer()->read(appDatabaseProvider)->userVersion(), 1);
+  EXPECT_EQ(appContainer()->read(routerProvider)->location(), QStringLiteral("/onboarding"));
+  ASSERT_NE(view.rootObject(), nullptr) << "the root view loaded";
+  EXPECT_TRUE(AppLogger::instance().recentErrors().empty());
+}
+
+TEST(StartupTest, StartupErrorViewLoads) {
+  QQmlEngine engine;
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/StartupError.qml")));
+  std::unique_ptr<QObject> object(
+      component.createWithInitialProperties({{QStringLiteral("message"), QStringLiteral("x")}}));
+  EXPECT_NE(object, nullptr) << component.errorString().toStdString();
+}
+
+TEST(ProvidersTest, ReadingTheDatabaseWithoutOverrideFails) {
+  state::Container container;
+  try {
+    (void)container.read(profileRepositoryProvider);
+    FAIL() << "expected an error";
+  } catch (const NotOverriddenError& e) {
+    EXPECT_STREQ(e.what(), "appDatabaseProvider must be overridden in main");
+  }
+}
+
+}  // namespace
+}  // namespace kelv

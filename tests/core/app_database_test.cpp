@@ -1,0 +1,97 @@
+#include "data/datasources/local/app_database.h"
+#include "support/coro_test.h"
+
+#include <QTemporaryDir>
+
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+namespace kelv {
+namespace {
+
+int count(SQLite::Database& db, const char* sql) { return db.execAndGet(sql).getInt(); }
+
+class AppDatabaseTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString folder() const { return dir.filePath(QStringLiteral("nested/support")); }
+};
+
+TEST_F(AppDatabaseTest, FirstOpenCreatesTheVersion1Schema) {
+  auto db = AppDatabase::open(folder());
+  EXPECT_EQ(db->userVersion(), 1);
+  EXPECT_EQ(QString::fromStdString(db->db().execAndGet("PRAGMA journal_mode;").getString()),
+            QStringLiteral("wal"));
+  EXPECT_EQ(count(db->db(), "SELECT count(*) FROM sqlite_master WHERE type='table'"), 18);
+  EXPECT_EQ(count(db->db(), "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), 15);
+  EXPECT_EQ(count(db->db(), "PRAGMA foreign_keys;"), 1);
+}
+
+TEST_F(AppDatabaseTest, SecondOpenRunsNoCreate) {
+  AppDatabase::open(folder());
+  auto db = AppDatabase::open(folder());
+  EXPECT_EQ(db->userVersion(), 1);
+  // A file at version 1 is trusted, even when a table is missing.
+  test::runTask(db->write([](SQLite::Database& conn) { conn.exec("DROP TABLE sync_state;"); }));
+  auto again = AppDatabase::open(folder());
+  EXPECT_EQ(count(again->db(), "SELECT count(*) FROM sqlite_master WHERE name='sync_state'"), 0);
+}
+
+TEST_F(AppDatabaseTest, PlaylistAndProfileDeletionCascade) {
+  auto db = AppDatabase::open(folder());
+  test::runTask(db->write([](SQLite::Database& c) {
+    c.exec(R"SQL(
+      INSERT INTO playlists(id, name, source_type) VALUES ('p1','A','m3uUrl'), ('p2','B','m3uUrl');
+      INSERT INTO categories(id, playlist_id, name, kind) VALUES ('g:x','p1','X','live');
+      INSERT INTO channels(id, playlist_id, name, norm_name, stream_url) VALUES ('c1','p1','C','c','u'), ('c2','p2','D','d','u');
+      INSERT INTO series(id, playlist_id, title, norm_title) VALUES ('s1','p1','S','s');
+      INSERT INTO seasons(series_id, number) VALUES ('s1', 1);
+      INSERT INTO episodes(id, series_id, playlist_id, season_number, episode_number, title, norm_title, stream_url)
+        VALUES ('e1','s1','p1',1,1,'E','e','u');
+      INSERT INTO epg_programs(tvg_id, playlist_id, title, norm_title, start_utc, end_utc) VALUES ('t','p1','T','t',0,1);
+      INSERT INTO profiles(id, name, created_at) VALUES ('u1','U',0);
+      INSERT INTO favorites VALUES ('u1','channel','c1',0);
+      INSERT INTO custom_groups(id, profile_id, name) VALUES ('g1','u1','G');
+      INSERT INTO custom_group_items(group_id, content_type, content_id) VALUES ('g1','channel','c1');
+      INSERT INTO playback_entries(profile_id, content_type, content_id, watched_at) VALUES ('u1','movie','m',0);
+      INSERT INTO sort_orders VALUES ('u1','categories:live','[]');
+      INSERT INTO recent_searches VALUES ('u1','q',0);
+    )SQL");
+  }));
+  test::runTask(db->write([](SQLite::Database& c) {
+    c.exec("DELETE FROM playlists WHERE id='p1'; DELETE FROM profiles WHERE id='u1';");
+  }));
+  auto& r = db->db();
+  EXPECT_EQ(count(r, "SELECT count(*) FROM channels"), 1);
+  EXPECT_EQ(count(r, "SELECT count(*) FROM categories") + count(r, "SELECT count(*) FROM series") +
+                count(r, "SELECT count(*) FROM seasons") + count(r, "SELECT count(*) FROM episodes"),
+            0);
+  EXPECT_EQ(count(r, "SELECT count(*) FROM epg_programs"), 1);
+  EXPECT_EQ(count(r, "SELECT count(*) FROM favorites") + count(r, "SELECT count(*) FROM custom_groups") +
+                count(r, "SELECT count(*) FROM custom_group_items") +
+                count(r, "SELECT count(*) FROM playback_entries"),
+            0);
+  EXPECT_EQ(count(r, "SELECT count(*) FROM sort_orders") + count(r, "SELECT count(*) FROM recent_searches"), 2);
+}
+
+TEST_F(AppDatabaseTest, FailedWriteRollsBackAndRethrowsTheSameError) {
+  auto db = AppDatabase::open(folder());
+  struct Boom : std::runtime_error {
+    Boom() : std::runtime_error("boom") {}
+  };
+  EXPECT_THROW(test::runTask(db->write([](SQLite::Database& c) {
+                 c.exec("INSERT INTO settings VALUES ('k','v');");
+                 throw Boom();
+               })),
+               Boom);
+  EXPECT_EQ(count(db->db(), "SELECT count(*) FROM settings"), 0);
+  const int written = test::runTask(db->write([](SQLite::Database& c) {
+    c.exec("INSERT INTO settings VALUES ('k','v');");
+    return 1;
+  }));
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(count(db->db(), "SELECT count(*) FROM settings"), 1) << "the UI reader sees committed writes";
+}
+
+}  // namespace
+}  // namespace kelv

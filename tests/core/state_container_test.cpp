@@ -1,0 +1,130 @@
+#include "core/state/providers.h"
+#include "support/coro_test.h"
+
+#include <QTimer>
+#include <QCoroTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kelv::state {
+namespace {
+
+int g_builds = 0;
+
+const Provider<int> baseProvider{"base", [](Ref&) { return 1; }};
+const StateProvider<int> counterProvider{"counter", [](Ref&) { return 0; }};
+const Provider<int> doubledProvider{"doubled", [](Ref& ref) {
+                                      ++g_builds;
+                                      return ref.watch(counterProvider) * 2;
+                                    }};
+const Provider<std::shared_ptr<int>> objectProvider{"object", [](Ref&) { return std::make_shared<int>(7); }};
+const Provider<int> autoProvider{"auto",
+                                 [](Ref& ref) {
+                                   ++g_builds;
+                                   ref.onDispose([] { --g_builds; });
+                                   return 5;
+                                 },
+                                 /*autoDispose=*/true};
+const Family<Provider<QString>, QString> greetingFamily{
+    "greeting", [](Ref&, const QString& name) { return QStringLiteral("hi ") + name; }};
+const FutureProvider<int> asyncProvider{"async", [](Ref& ref) -> QCoro::Task<int> {
+                                          const int factor = ref.watch(counterProvider);
+                                          QTimer timer;
+                                          timer.setSingleShot(true);
+                                          timer.start(5);
+                                          co_await timer;
+                                          if (factor < 0) throw std::runtime_error("negative");
+                                          co_return 10 + factor;
+                                        }};
+
+class Counter : public Notifier<int> {
+ public:
+  explicit Counter(Ref& ref) : Notifier(ref, 0) {}
+  void increment() { setState(state() + 1); }
+};
+const NotifierProvider<Counter> notifierProvider{"notifier",
+                                                 [](Ref& ref) { return std::make_unique<Counter>(ref); }};
+
+TEST(ContainerTest, ReadsReturnTheSameCachedObject) {
+  Container c;
+  EXPECT_EQ(c.read(objectProvider).get(), c.read(objectProvider).get());
+  EXPECT_EQ(c.read(baseProvider), 1);
+}
+
+TEST(ContainerTest, OverrideReplacesTheFactory) {
+  Container c({baseProvider.overrideWithValue(42)});
+  EXPECT_EQ(c.read(baseProvider), 42);
+}
+
+TEST(ContainerTest, WatchRebuildsDependantsAndNotifiesListeners) {
+  Container c;
+  g_builds = 0;
+  int notified = 0;
+  auto sub = c.listen(doubledProvider, [&] { ++notified; });
+  EXPECT_EQ(c.read(doubledProvider), 0);
+  c.set(counterProvider, 3);
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(c.read(doubledProvider), 6);
+  EXPECT_EQ(g_builds, 2);
+}
+
+TEST(ContainerTest, InvalidateCreatesTheValueAgain) {
+  Container c;
+  auto first = c.read(objectProvider);
+  c.invalidate(objectProvider);
+  EXPECT_NE(first.get(), c.read(objectProvider).get());
+}
+
+TEST(ContainerTest, FamilyKeepsOneProviderPerArgument) {
+  Container c;
+  EXPECT_EQ(&greetingFamily(QStringLiteral("a")), &greetingFamily(QStringLiteral("a")));
+  EXPECT_EQ(c.read(greetingFamily(QStringLiteral("b"))), QStringLiteral("hi b"));
+}
+
+TEST(ContainerTest, AutoDisposeReleasesTheValueWhenNobodyListens) {
+  Container c;
+  g_builds = 0;
+  {
+    auto sub = c.listen(autoProvider, [] {});
+    EXPECT_EQ(c.read(autoProvider), 5);
+    test::drainEvents();
+    EXPECT_TRUE(c.exists(autoProvider));
+  }
+  test::drainEvents();
+  EXPECT_FALSE(c.exists(autoProvider));
+  EXPECT_EQ(g_builds, 0) << "the dispose hook ran";
+}
+
+TEST(ContainerTest, SubscriptionOutlivingTheContainerIsHarmless) {
+  Subscription sub;
+  {
+    Container c;
+    sub = c.listen(baseProvider, [] {});
+  }
+  sub.reset();
+}
+
+TEST(ContainerTest, FutureProviderLoadsThenHoldsDataOrError) {
+  Container c;
+  EXPECT_TRUE(c.read(asyncProvider).isLoading());
+  EXPECT_EQ(test::runTask(c.future(asyncProvider)), 10);
+  c.set(counterProvider, -1);
+  EXPECT_THROW(test::runTask(c.future(asyncProvider)), std::runtime_error);
+  EXPECT_TRUE(c.read(asyncProvider).hasError());
+  EXPECT_TRUE(c.read(asyncProvider).hasValue()) << "the last data stays visible";
+}
+
+TEST(ContainerTest, NotifierPublishesEveryNewState) {
+  Container c;
+  int notified = 0;
+  auto sub = c.listen(notifierProvider, [&] { ++notified; });
+  c.notifier(notifierProvider).increment();
+  c.notifier(notifierProvider).increment();
+  EXPECT_EQ(c.read(notifierProvider), 2);
+  EXPECT_EQ(notified, 2);
+}
+
+}  // namespace
+}  // namespace kelv::state

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace kelv::test {
+
+// Runs a task to completion on the event loop (tests only); rethrows its error.
+template <class T>
+T runTask(QCoro::Task<T> task, int timeoutMs = 20000) {
+  std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+  std::exception_ptr error;
+  bool done = false;
+  auto wrapper = [](QCoro::Task<T> t, auto& result, std::exception_ptr& error, bool& done) -> QCoro::Task<void> {
+    try {
+      if constexpr (std::is_void_v<T>) {
+        co_await std::move(t);
+        result = true;
+      } else {
+        result.emplace(co_await std::move(t));
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+  };
+  auto running = wrapper(std::move(task), result, error, done);
+  QElapsedTimer timer;
+  timer.start();
+  while (!done) {
+    if (timer.elapsed() > timeoutMs) throw std::runtime_error("task timed out");
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  if (error) std::rethrow_exception(error);
+  if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
+// Lets queued events (deferred disposals, queued signals) run.
+inline void drainEvents(int rounds = 5) {
+  for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+}  // namespace kelv::test
