@@ -8,8 +8,10 @@ QCoro::Task<std::vector<Playlist>> PlaylistRepositoryImpl::getPlaylists() {
   SQLite::Statement q(db_->db(), "SELECT id, name FROM playlists ORDER BY priority, name");
   std::vector<Playlist> out;
   while (q.executeStep()) {
-    out.push_back({QString::fromStdString(q.getColumn(0).getString()),
-                   QString::fromStdString(q.getColumn(1).getString())});
+    Playlist playlist;
+    playlist.id = q.getColumn(0).getString();
+    playlist.name = q.getColumn(1).getString();
+    out.push_back(std::move(playlist));
   }
   co_return out;
 }

@@ -8,7 +8,7 @@ namespace kelv {
 class ProfileRepositoryImpl final : public ProfileRepository {
  public:
   explicit ProfileRepositoryImpl(std::shared_ptr<AppDatabase> db) : db_(std::move(db)) {}
-  QCoro::Task<std::optional<Profile>> getProfile(QString id) override;
+  QCoro::Task<std::optional<Profile>> getProfile(std::string id) override;
 
  private:
   std::shared_ptr<AppDatabase> db_;

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kelv {
@@ -13,7 +14,7 @@ namespace kelv {
 class ProfileRepository {
  public:
   virtual ~ProfileRepository() = default;
-  virtual QCoro::Task<std::optional<Profile>> getProfile(QString id) = 0;
+  virtual QCoro::Task<std::optional<Profile>> getProfile(std::string id) = 0;
 };
 
 class PlaylistRepository {
