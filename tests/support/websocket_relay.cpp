@@ -65,7 +65,9 @@ void WebSocketRelay::dropAll() {
 }
 
 void WebSocketRelay::closeAll() {
-  for (const auto& client : clients_) client->close();
+  for (const auto& client : clients_) {
+    if (client->state() == QAbstractSocket::ConnectedState) client->close();
+  }
 }
 
 }  // namespace kelv::test

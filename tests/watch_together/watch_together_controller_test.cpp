@@ -32,27 +32,23 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
 
 // One installation: its own container, session player and controller.
 struct Installation {
-  explicit Installation(const QString& baseUrl, std::function<MediaPlayerService&()> engine = {})
-      : container({}), controller(ref(), baseUrl, engine ? engine : [this]() -> MediaPlayerService& {
-          return player;
-        }) {
+  using EngineSource = WatchTogetherController::EngineSource;
+
+  explicit Installation(const QString& baseUrl, EngineSource engine = {})
+      : provider("watchTogetherProvider",
+                 [this, baseUrl, engine](state::Ref& ref) {
+                   return std::make_unique<WatchTogetherController>(
+                       ref, baseUrl, engine ? engine : [this]() -> MediaPlayerService& { return player; });
+                 }),
+        controller(container.notifier(provider)) {
     player.report({.status = PlaybackStatus::paused, .duration = seconds(600)});
     test::drainEvents();
   }
-  state::Ref& ref() {
-    // Only Notifier's bookkeeping uses the Ref; a throwaway element backs it.
-    static struct : state::ElementBase {
-      void build(state::Ref&) override {}
-      void clear() override {}
-    } element;
-    refHolder = std::make_unique<state::Ref>(container, element);
-    return *refHolder;
-  }
 
   test::RecordingPlayer player;
+  state::NotifierProvider<WatchTogetherController> provider;
   state::Container container;
-  std::unique_ptr<state::Ref> refHolder;
-  WatchTogetherController controller;
+  WatchTogetherController& controller;
 };
 
 class WatchTogetherControllerTest : public ::testing::Test {
