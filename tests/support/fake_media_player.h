@@ -4,20 +4,19 @@
 
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace kelv::test {
 
-// A player that records the transport commands it takes ("seek 2500",
-// "play", "pause") and publishes their effect as a real engine would.
-class RecordingPlayer final : public MediaPlayerService {
+// A playback engine that records the transport commands it takes ("seek 2500",
+// "play", "pause", "open <url>") and publishes their effect as a real engine would.
+class FakeMediaPlayer final : public MediaPlayerService {
  public:
   QStringList commands;
 
   // Publishes a state as the engine would report it.
   void report(const PlayerStateChange& change) { update(change); }
 
-  QCoro::Task<void> open(MediaRequest) override {
+  QCoro::Task<void> open(MediaRequest request) override {
+    commands << QStringLiteral("open ") + request.url;
     update({.status = PlaybackStatus::loading, .position = Duration(0), .duration = Duration(0), .clearError = true});
     co_return;
   }
