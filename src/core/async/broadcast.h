@@ -66,15 +66,17 @@ class Broadcast {
 
   void publish(T value) {
     if (shared_->closed) return;
+    // Only those listening now receive it; a later listener gets no replay.
+    std::vector<int> ids;
+    for (const auto& [id, _] : shared_->listeners) ids.push_back(id);
+    if (ids.empty()) return;
     std::weak_ptr<Shared> weak = shared_;
     QMetaObject::invokeMethod(
         &shared_->context,
-        [weak, value = std::move(value)] {
+        [weak, ids = std::move(ids), value = std::move(value)] {
           auto shared = weak.lock();
           if (!shared) return;
           // A listener may cancel itself or others while being called.
-          auto ids = std::vector<int>();
-          for (const auto& [id, _] : shared->listeners) ids.push_back(id);
           for (int id : ids) {
             auto it = shared->listeners.find(id);
             if (it == shared->listeners.end()) continue;

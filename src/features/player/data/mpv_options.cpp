@@ -13,7 +13,7 @@ OptionList playerOptions(const EngineConfig& config) {
   const QByteArray lavfOptions =
       "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
       "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]";
-  return {
+  OptionList options{
       {"vo", kVideoOutputDetached},
       {"idle", "yes"},
       {"pause", "yes"},
@@ -51,6 +51,8 @@ OptionList playerOptions(const EngineConfig& config) {
       {"input-default-bindings", "no"},
       {"terminal", "no"},
   };
+  if (!config.audioOutput.isEmpty()) options.emplace_back("ao", config.audioOutput);
+  return options;
 }
 
 QSize fixedOutputSizeFor(const std::vector<QSize>& displays) {
@@ -69,6 +71,7 @@ QSize fixedOutputSizeFor(const std::vector<QSize>& displays) {
 
 bool isStreamError(std::string_view level, std::string_view prefix, std::string_view text) {
   if (level != "error") return false;
+  if (prefix == "cplayer" && text.starts_with("Could not open/initialize audio device")) return false;
   static constexpr std::array<std::string_view, 5> kPrefixes{"file", "vd", "ad", "cplayer", "stream"};
   if (std::find(kPrefixes.begin(), kPrefixes.end(), prefix) != kPrefixes.end()) return true;
   return prefix == "ffmpeg" && text.substr(0, 4) == "tcp:";

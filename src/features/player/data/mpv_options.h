@@ -15,6 +15,8 @@ struct EngineConfig {
   std::int64_t bufferBytes = 33554432;
   bool hardwareAcceleration = true;
   QSize outputSize{1920, 1080};
+  // libmpv's audio output list; empty leaves libmpv's own choice.
+  QByteArray audioOutput;
 };
 
 using OptionList = std::vector<std::pair<QByteArray, QByteArray>>;
@@ -26,7 +28,8 @@ using OptionList = std::vector<std::pair<QByteArray, QByteArray>>;
 // 1920x1080 when none has a size, each side clamped on its own.
 [[nodiscard]] QSize fixedOutputSizeFor(const std::vector<QSize>& displays);
 
-// Log messages that count as stream errors.
+// Log messages that count as stream errors. A missing audio device is not
+// one: the stream still plays, silently.
 [[nodiscard]] bool isStreamError(std::string_view level, std::string_view prefix, std::string_view text);
 
 // Video output lists: the null fallback keeps decoding (and the video size
