@@ -2,7 +2,7 @@
 #include "features/watch_together/application/watch_together_controller.h"
 #include "support/coro_test.h"
 #include "support/websocket_relay.h"
-#include "support/fake_media_player.h"
+#include "watch_together/recording_player.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,7 +45,7 @@ struct Installation {
     test::drainEvents();
   }
 
-  test::FakeMediaPlayer player;
+  test::RecordingPlayer player;
   state::NotifierProvider<WatchTogetherController> provider;
   state::Container container;
   WatchTogetherController& controller;

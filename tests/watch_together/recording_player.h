@@ -6,9 +6,9 @@
 
 namespace kelv::test {
 
-// A playback engine that records the transport commands it takes ("seek 2500",
+// A playback engine that keeps the order of the commands it takes ("seek 2500",
 // "play", "pause", "open <url>") and publishes their effect as a real engine would.
-class FakeMediaPlayer final : public MediaPlayerService {
+class RecordingPlayer final : public MediaPlayerService {
  public:
   QStringList commands;
 
