@@ -1,9 +1,12 @@
 #include "app/app_context.h"
 
 #include "features/settings/application/settings_controller.h"
+#include "l10n/l10n.h"
 #include "routing/router_provider.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QLibraryInfo>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QEvent>
@@ -15,25 +18,6 @@ namespace {
 
 state::Container* g_container = nullptr;
 AppContext* g_instance = nullptr;
-
-QString languageCodeOf(AppLanguage language) {
-  switch (language) {
-    case AppLanguage::system: return {};
-    case AppLanguage::english: return QStringLiteral("en");
-    case AppLanguage::turkish: return QStringLiteral("tr");
-    case AppLanguage::spanish: return QStringLiteral("es");
-    case AppLanguage::french: return QStringLiteral("fr");
-    case AppLanguage::german: return QStringLiteral("de");
-    case AppLanguage::italian: return QStringLiteral("it");
-    case AppLanguage::portuguese: return QStringLiteral("pt");
-    case AppLanguage::arabic: return QStringLiteral("ar");
-    case AppLanguage::russian: return QStringLiteral("ru");
-    case AppLanguage::chinese: return QStringLiteral("zh");
-    case AppLanguage::japanese: return QStringLiteral("ja");
-    case AppLanguage::korean: return QStringLiteral("ko");
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -60,7 +44,11 @@ AppContext::AppContext(state::Container* container) : container_(container) {
     pages_.insert(QFileInfo(path).baseName(), QUrl(QStringLiteral("qrc") + path));
   }
   if (!container_) return;
-  subscriptions_.push_back(container_->listen(settingsProvider, [this] { emit settingsChanged(); }));
+  applyLanguage();
+  subscriptions_.push_back(container_->listen(settingsProvider, [this] {
+    applyLanguage();
+    emit settingsChanged();
+  }));
   subscriptions_.push_back(container_->listen(routerProvider, [this] { emit routerChanged(); }));
   // Qt 6.4 reports the system's light or dark preference only through the palette.
   QGuiApplication::instance()->installEventFilter(this);
@@ -85,9 +73,19 @@ bool AppContext::reduceAnimations() const {
   return container_ && container_->read(settingsProvider).reduceAnimations;
 }
 
-QString AppContext::languageCode() const {
-  const QString chosen = container_ ? languageCodeOf(container_->read(settingsProvider).appLanguage) : QString();
-  return chosen.isEmpty() ? QStringLiteral("en") : chosen;
+QString AppContext::languageCode() const { return L10n::instance().localeName(); }
+
+void AppContext::applyLanguage() {
+  L10n::setAppLanguage(container_->read(settingsProvider).appLanguage);
+  // Qt's own control texts follow the chosen language.
+  const QString code = L10n::instance().localeName();
+  if (code == qtTranslationsLanguage_) return;
+  qtTranslationsLanguage_ = code;
+  QCoreApplication::removeTranslator(&qtTranslator_);
+  if (qtTranslator_.load(QStringLiteral("qt_") + code,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&qtTranslator_);
+  }
 }
 
 bool AppContext::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QTranslator>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -37,6 +38,7 @@ class AppContext : public QObject {
   [[nodiscard]] bool reduceAnimations() const;
   [[nodiscard]] QString languageCode() const;
   [[nodiscard]] bool rightToLeft() const { return languageCode() == QStringLiteral("ar"); }
+  void applyLanguage();
   [[nodiscard]] QString title() const { return QStringLiteral("Kelv IPTV"); }
 
   // The QML file of a page, or an empty URL when that page does not exist yet.
@@ -54,6 +56,8 @@ class AppContext : public QObject {
   state::Container* container_;
   std::vector<state::Subscription> subscriptions_;
   QHash<QString, QUrl> pages_;
+  QTranslator qtTranslator_;
+  QString qtTranslationsLanguage_;
 };
 
 }  // namespace kelv

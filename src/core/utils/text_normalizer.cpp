@@ -46,7 +46,14 @@ constexpr FoldTable kFold = makeFoldTable();
 constexpr bool isRegexSpace(char32_t cp) noexcept {
   if (cp < 0x80) return cp == ' ' || (cp >= 0x09 && cp <= 0x0D);
   switch (cp) {
-    case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
       return true;
     default:
       return cp >= 0x2000 && cp <= 0x200A;
@@ -57,6 +64,7 @@ constexpr bool isRegexSpace(char32_t cp) noexcept {
 constexpr bool isTrimmedOnly(char32_t cp) noexcept { return cp == 0x0085; }
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kCapitalIWithDot = 0x0130;
 
 // Decodes one code point at `pos` and advances it; malformed input gives U+FFFD
 // and skips one byte.
@@ -177,7 +185,13 @@ std::string TextNormalizer::normalize(std::string_view text) {
       }
       continue;
     }
-    const char32_t cp = QChar::toLower(decodeUtf8(text, pos));
+    const char32_t decoded = decodeUtf8(text, pos);
+    if (decoded == kCapitalIWithDot) {
+      // The one unconditional lower-casing that yields two code points.
+      out.text("i\u0307");
+      continue;
+    }
+    const char32_t cp = QChar::toLower(decoded);
     if (isRegexSpace(cp)) {
       out.space();
     } else if (isTrimmedOnly(cp)) {
@@ -193,7 +207,8 @@ std::string TextNormalizer::normalize(std::string_view text) {
 
 QString TextNormalizer::normalize(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  return QString::fromStdString(normalize(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+  return QString::fromStdString(
+      normalize(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
 }
 
 }  // namespace kelv

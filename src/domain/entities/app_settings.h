@@ -54,19 +54,19 @@ struct AppSettings {
   std::optional<std::string> lastProfileId;
 
   struct Changes {
-    std::optional<AppThemeMode> themeMode;
-    std::optional<StartupPage> startupPage;
-    std::optional<bool> reduceAnimations;
-    std::optional<bool> autoPlayNextEpisode;
-    std::optional<PlayerBackend> playerBackend;
-    std::optional<BufferProfile> bufferProfile;
-    std::optional<std::string> defaultAspectRatio;
-    std::optional<bool> notificationsEnabled;
-    std::optional<AppLanguage> appLanguage;
-    std::optional<bool> rememberMultiScreenLayout;
-    std::optional<std::string> multiScreenAudioMode;
-    std::optional<bool> multiScreenBandwidthWarningShown;
-    std::optional<std::string> lastProfileId;
+    std::optional<AppThemeMode> themeMode{};
+    std::optional<StartupPage> startupPage{};
+    std::optional<bool> reduceAnimations{};
+    std::optional<bool> autoPlayNextEpisode{};
+    std::optional<PlayerBackend> playerBackend{};
+    std::optional<BufferProfile> bufferProfile{};
+    std::optional<std::string> defaultAspectRatio{};
+    std::optional<bool> notificationsEnabled{};
+    std::optional<AppLanguage> appLanguage{};
+    std::optional<bool> rememberMultiScreenLayout{};
+    std::optional<std::string> multiScreenAudioMode{};
+    std::optional<bool> multiScreenBandwidthWarningShown{};
+    std::optional<std::string> lastProfileId{};
   };
   // Absent values keep the current ones; hardwareAcceleration and the two
   // guide fields are always kept.

@@ -19,8 +19,8 @@ struct ParentalControlSettings {
   [[nodiscard]] bool enabled() const noexcept { return pinHash && !pinHash->empty(); }
 
   struct Changes {
-    std::optional<std::string> pinHash;
-    std::optional<std::set<std::string>> lockedCategoryIds;
+    std::optional<std::string> pinHash{};
+    std::optional<std::set<std::string>> lockedCategoryIds{};
     bool clearPin = false;  // wins over pinHash
   };
   // Absent values keep the current ones; lockedChannelIds and autoLockMinutes are always kept.

@@ -27,11 +27,11 @@ struct SubtitleStyle {
   SubtitleEdgeStyle edgeStyle = SubtitleEdgeStyle::outline;
 
   struct Changes {
-    std::optional<double> fontScale;
-    std::optional<std::int64_t> textColor;
-    std::optional<double> backgroundOpacity;
-    std::optional<double> bottomPadding;
-    std::optional<SubtitleEdgeStyle> edgeStyle;
+    std::optional<double> fontScale{};
+    std::optional<std::int64_t> textColor{};
+    std::optional<double> backgroundOpacity{};
+    std::optional<double> bottomPadding{};
+    std::optional<SubtitleEdgeStyle> edgeStyle{};
   };
   [[nodiscard]] SubtitleStyle copyWith(const Changes& changes) const;
 
@@ -57,11 +57,11 @@ struct Profile {
   [[nodiscard]] bool hasPin() const noexcept { return pinHash && !pinHash->empty(); }
 
   struct Changes {
-    std::optional<std::string> name;
-    std::optional<std::int64_t> avatarIndex;
-    std::optional<std::string> pinHash;  // the empty text removes the PIN
-    std::optional<bool> isKids;
-    std::optional<SubtitleStyle> subtitleStyle;
+    std::optional<std::string> name{};
+    std::optional<std::int64_t> avatarIndex{};
+    std::optional<std::string> pinHash{};  // the empty text removes the PIN
+    std::optional<bool> isKids{};
+    std::optional<SubtitleStyle> subtitleStyle{};
   };
   // Absent values keep the current ones; id, createdAt and the languages are always kept.
   [[nodiscard]] Profile copyWith(Changes changes) const;

@@ -1,6 +1,7 @@
 #include "features/player/data/mpv_core.h"
 
 #include "core/logging/app_logger.h"
+#include "features/player/data/mpv_node.h"
 
 #include <QThread>
 
@@ -8,6 +9,7 @@
 
 #include <clocale>
 #include <stdexcept>
+#include <string_view>
 
 namespace kelv {
 
@@ -49,7 +51,8 @@ MpvCore::MpvCore(mpv_handle* handle, QSize outputSize) : handle_(handle), output
 MpvCore::~MpvCore() { mpv_terminate_destroy(handle_); }
 
 void MpvCore::setRenderAttached(bool attached) {
-  QMetaObject::invokeMethod(this, [this, attached] { applyVideoOutput(attached); }, Qt::QueuedConnection);
+  attached_.store(attached);
+  QMetaObject::invokeMethod(this, &MpvCore::reconcileVideoOutput, Qt::QueuedConnection);
 }
 
 void MpvCore::noteFrameRendered() {
@@ -57,13 +60,30 @@ void MpvCore::noteFrameRendered() {
   emit frameRendered();
 }
 
-void MpvCore::applyVideoOutput(bool attached) {
-  const char* vo = attached ? mpv::kVideoOutputAttached : mpv::kVideoOutputDetached;
-  if (const int rc = mpv_set_property_string(handle_, "vo", vo); rc < 0) {
-    AppLogger::instance().warning(kTag, QStringLiteral("video output switch failed: ") +
-                                            QString::fromUtf8(mpv_error_string(rc)));
+void MpvCore::reconcileVideoOutput() {
+  const bool attached = attached_.load();
+  if (attached != applied_) {
+    applied_ = attached;
+    const char* vo = attached ? mpv::kVideoOutputAttached : mpv::kVideoOutputDetached;
+    if (const int rc = mpv_set_property_string(handle_, "vo", vo); rc < 0) {
+      AppLogger::instance().warning(kTag, QStringLiteral("video output switch failed: ") +
+                                              QString::fromUtf8(mpv_error_string(rc)));
+    }
   }
+  ensureVideoSelected();
   if (!attached) emit renderDetached();
+}
+
+void MpvCore::ensureVideoSelected() {
+  // A video output that failed while a view came and went makes libmpv drop
+  // the video track; pick it up again.
+  char* vid = mpv_get_property_string(handle_, "vid");
+  const bool off = vid && std::string_view(vid) == "no";
+  mpv_free(vid);
+  if (!off) return;
+  if (auto id = mpv::firstVideoTrackId(handle_)) {
+    mpv_set_property_string(handle_, "vid", QByteArray::number(*id).constData());
+  }
 }
 
 }  // namespace kelv

@@ -40,10 +40,15 @@ class MpvCore : public QObject {
 
  private:
   MpvCore(mpv_handle* handle, QSize outputSize);
-  void applyVideoOutput(bool attached);
+  void reconcileVideoOutput();
+  void ensureVideoSelected();
 
   mpv_handle* handle_;
   QSize outputSize_;
+  // Written by the render thread; the UI thread applies the latest value, so
+  // a render context that came and went before the switch leaves no trace.
+  std::atomic<bool> attached_{false};
+  bool applied_ = false;
   std::atomic<quint64> renderedFrames_{0};
 };
 

@@ -58,6 +58,33 @@ TrackLists trackListsOf(const mpv_node* trackList) {
   return lists;
 }
 
+namespace {
+
+// A node filled by libmpv, freed with it.
+struct OwnedNode {
+  mpv_node node{};
+  bool filled = false;
+  OwnedNode() = default;
+  OwnedNode(const OwnedNode&) = delete;
+  OwnedNode& operator=(const OwnedNode&) = delete;
+  ~OwnedNode() {
+    if (filled) mpv_free_node_contents(&node);
+  }
+};
+
+}  // namespace
+
+std::optional<long long> firstVideoTrackId(mpv_handle* handle) {
+  OwnedNode tracks;
+  tracks.filled = mpv_get_property(handle, "track-list", MPV_FORMAT_NODE, &tracks.node) >= 0;
+  if (!tracks.filled || tracks.node.format != MPV_FORMAT_NODE_ARRAY || !tracks.node.u.list) return std::nullopt;
+  for (int i = 0; i < tracks.node.u.list->num; ++i) {
+    const mpv_node* track = &tracks.node.u.list->values[i];
+    if (textOf(find(track, "type")) == QStringLiteral("video")) return integerOf(find(track, "id"), -1);
+  }
+  return std::nullopt;
+}
+
 void setStringList(mpv_handle* handle, const char* name, const std::vector<QByteArray>& items) {
   std::vector<mpv_node> values(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {

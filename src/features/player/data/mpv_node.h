@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct TrackLists {
 // Audio and subtitle tracks of a "track-list" array, each list starting with
 // the "no" entry.
 [[nodiscard]] TrackLists trackListsOf(const mpv_node* trackList);
+
+// The id of the stream's first video track, if it has one.
+[[nodiscard]] std::optional<long long> firstVideoTrackId(mpv_handle* handle);
 
 // Sets a string-list property from separate items, so no item is split at
 // its commas. Throws on failure.

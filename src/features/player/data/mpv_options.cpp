@@ -51,6 +51,9 @@ OptionList playerOptions(const EngineConfig& config) {
       {"input-default-bindings", "no"},
       {"terminal", "no"},
   };
+  // Without hardware decoding no interop is needed; probing for one costs
+  // time at every render context.
+  if (!config.hardwareAcceleration) options.emplace_back("gpu-hwdec-interop", "no");
   if (!config.audioOutput.isEmpty()) options.emplace_back("ao", config.audioOutput);
   return options;
 }

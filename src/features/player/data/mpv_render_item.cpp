@@ -97,7 +97,6 @@ void FrameRelay::detach() {
 MpvRenderItem::MpvRenderItem(std::shared_ptr<MpvCore> core, QQuickItem* parent)
     : QQuickFramebufferObject(parent), core_(std::move(core)), relay_(std::make_shared<FrameRelay>(this)) {
   setTextureFollowsItemSize(false);
-  setMirrorVertically(true);
   connect(core_.get(), &MpvCore::renderDetached, this, &QQuickItem::update);
 }
 

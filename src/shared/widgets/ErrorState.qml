@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// A centred view of a failure with a retry button and optional extra actions.
+ScrollView {
+    id: root
+
+    required property FailureInfo failure
+    default property alias extraActions: actions.data
+
+    signal retry
+
+    contentWidth: availableWidth
+
+    ColumnLayout {
+        width: Math.min(root.availableWidth, 420)
+        x: (root.availableWidth - width) / 2
+        spacing: 0
+
+        Item { Layout.preferredHeight: 32 }
+
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: IconGlyphs.glyph(root.failure.icon)
+            color: "#F5B84C"
+            font.pixelSize: 48
+        }
+        Label {
+            Layout.topMargin: 24
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.failure.title
+            font.pixelSize: 24
+        }
+        Label {
+            Layout.topMargin: 8
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: root.failure.message
+            opacity: 0.8
+        }
+        Label {
+            Layout.topMargin: 8
+            Layout.fillWidth: true
+            visible: root.failure.hasDetail
+            text: root.failure.detail
+            LayoutMirroring.enabled: false
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 4
+            elide: Text.ElideRight
+            font.pixelSize: 11
+            opacity: 0.7
+        }
+        Flow {
+            id: actions
+            Layout.topMargin: 24
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: 420
+            spacing: 8
+
+            Button {
+                id: retryButton
+                objectName: "retryButton"
+                text: "\u21bb  " + L10n.retry
+                highlighted: true
+                focus: true
+                onClicked: root.retry()
+                Component.onCompleted: forceActiveFocus()
+            }
+        }
+
+        Item { Layout.preferredHeight: 32 }
+    }
+}

@@ -1,0 +1,80 @@
+import QtQuick
+import Kelv
+
+// Makes its content focusable and activatable with mouse and keyboard, and
+// shows where the focus is: a 3-pixel ring with a glow, optionally scaling up.
+FocusScope {
+    id: root
+
+    default property alias content: inner.data
+    property real radius: 12
+    property bool scaleOnFocus: false
+    property bool autofocus: false
+    property string label
+    readonly property bool animate: !AppContext.reduceAnimations
+    readonly property color ringColor: "#5CC8F5"
+
+    signal tapped
+    signal longPressed
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: root.label
+    Accessible.onPressAction: root.tapped()
+
+    scale: root.scaleOnFocus && root.animate && root.activeFocus ? 1.06 : 1.0
+    Behavior on scale {
+        enabled: root.animate
+        NumberAnimation { duration: 120 }
+    }
+
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
+    Keys.onSpacePressed: root.tapped()
+
+    // The glow: a soft halo around the ring while focused.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -6
+        radius: root.radius + 6
+        color: "transparent"
+        border.width: 6
+        border.color: Qt.rgba(0.36, 0.78, 0.96, 0.45)
+        opacity: root.activeFocus ? 1 : 0
+        Behavior on opacity {
+            enabled: root.animate
+            NumberAnimation { duration: 120 }
+        }
+    }
+
+    Item {
+        id: inner
+        anchors.fill: parent
+        anchors.margins: 3
+        clip: true
+    }
+
+    // The ring's space is always reserved, so focus never shifts the layout.
+    Rectangle {
+        anchors.fill: parent
+        radius: root.radius
+        color: "transparent"
+        border.width: 3
+        border.color: root.activeFocus ? root.ringColor : "transparent"
+        Behavior on border.color {
+            enabled: root.animate
+            ColorAnimation { duration: 120 }
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: {
+            root.forceActiveFocus()
+            root.tapped()
+        }
+        onPressAndHold: root.longPressed()
+    }
+
+    Component.onCompleted: if (root.autofocus) root.forceActiveFocus()
+}

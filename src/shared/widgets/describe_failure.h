@@ -1,0 +1,22 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace kelv {
+
+struct FailureDescription {
+  QString icon;     // icon name: "error", "wifi_off", "hourglass", "lock", "search_off", "dns", "description", "sd_card"
+  QString title;
+  QString message;
+  std::optional<QString> detail;  // the AppFailure's technical detail, already masked
+};
+
+// Icon, title and message of any caught error; an AppFailure gives the best texts.
+[[nodiscard]] FailureDescription describeFailure(const AppLocalizations& l10n, const std::exception_ptr& error);
+
+}  // namespace kelv

@@ -1,0 +1,13 @@
+#include "shared/widgets/failure_info.h"
+
+#include "l10n/l10n.h"
+
+namespace kelv {
+
+FailureInfo::FailureInfo(std::exception_ptr error, QObject* parent) : QObject(parent), error_(std::move(error)) {
+  connect(&L10n::instance(), &L10n::languageChanged, this, &FailureInfo::changed);
+}
+
+FailureDescription FailureInfo::description() const { return describeFailure(L10n::current(), error_); }
+
+}  // namespace kelv
