@@ -1,5 +1,7 @@
 #include "core/logging/app_logger.h"
+#include "build_settings.h"
 #include "features/watch_together/application/watch_together_controller.h"
+#include "features/watch_together/application/watch_together_provider.h"
 #include "support/coro_test.h"
 #include "support/websocket_relay.h"
 #include "watch_together/recording_player.h"
@@ -210,15 +212,17 @@ TEST_F(WatchTogetherControllerTest, OwnerSendsNothingAfterTheConnectionIsLost) {
 }
 
 TEST_F(WatchTogetherControllerTest, UnconfiguredServerRefusesRoomsAndJoins) {
-  Installation alone{QString()};
-  EXPECT_FALSE(alone.controller.isConfigured());
-  EXPECT_EQ(test::runTask(alone.controller.createRoom()), std::nullopt);
-  EXPECT_EQ(alone.controller.state().error, WatchTogetherController::kNotConfigured);
-  EXPECT_FALSE(alone.controller.state().roomCode.has_value());
+  if (build::kWatchTogetherUrl[0] != '\0') GTEST_SKIP() << "this build names a room server";
+  state::Container container;
+  auto& controller = container.notifier(watchTogetherProvider);
+  EXPECT_FALSE(controller.isConfigured());
+  EXPECT_EQ(test::runTask(controller.createRoom()), std::nullopt);
+  EXPECT_EQ(controller.state().error, WatchTogetherController::kNotConfigured);
+  EXPECT_FALSE(controller.state().roomCode.has_value());
 
-  test::runTask(alone.controller.joinRoom(QStringLiteral("abc")));
-  EXPECT_EQ(alone.controller.state().error, WatchTogetherController::kJoinFailed);
-  EXPECT_FALSE(alone.controller.state().connected);
+  test::runTask(controller.joinRoom(QStringLiteral("abc")));
+  EXPECT_EQ(controller.state().error, WatchTogetherController::kJoinFailed);
+  EXPECT_FALSE(controller.state().connected);
   const auto warnings = AppLogger::instance().recentErrors();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].tag, QStringLiteral("watch-together"));
