@@ -17,7 +17,10 @@ class RecordingPlayer final : public MediaPlayerService {
 
   QCoro::Task<void> open(MediaRequest request) override {
     commands << QStringLiteral("open ") + request.url;
-    update({.status = PlaybackStatus::loading, .position = Duration(0), .duration = Duration(0), .clearError = true});
+    update({.status = PlaybackStatus::loading,
+            .position = Duration(0),
+            .duration = Duration(0),
+            .clearError = true});
     co_return;
   }
   QCoro::Task<void> play() override {

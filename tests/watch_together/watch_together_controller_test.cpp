@@ -1,6 +1,6 @@
-#include "core/logging/app_logger.h"
-#include "build_settings.h"
 #include "features/watch_together/application/watch_together_controller.h"
+#include "build_settings.h"
+#include "core/logging/app_logger.h"
 #include "features/watch_together/application/watch_together_provider.h"
 #include "support/coro_test.h"
 #include "support/websocket_relay.h"
@@ -21,6 +21,7 @@ namespace {
 
 using std::chrono::seconds;
 using Ms = std::chrono::milliseconds;
+using Sent = std::vector<std::pair<std::string, std::int64_t>>;
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
   QElapsedTimer timer;
@@ -60,25 +61,21 @@ class WatchTogetherControllerTest : public ::testing::Test {
 
   void join(Installation& who, const QString& code, bool asOwner) {
     test::runTask(who.controller.joinRoom(code, asOwner));
-    ASSERT_TRUE(who.controller.state().connected) << who.controller.state().error.value_or(QString()).toStdString();
+    ASSERT_TRUE(who.controller.state().connected)
+        << who.controller.state().error.value_or(QString()).toStdString();
   }
   // The types and positions the relay took from clients so far.
-  std::vector<std::pair<std::string, std::int64_t>> sent() const {
-    std::vector<std::pair<std::string, std::int64_t>> out;
+  Sent sent() const {
+    Sent out;
     for (const auto& r : relay.received()) {
       const auto json = nlohmann::json::parse(r.text.toStdString());
       out.emplace_back(json.at("type").get<std::string>(), json.at("position").get<std::int64_t>());
     }
     return out;
   }
-  void sendToMember(const QString& text) {
-    relay.sendTextToAll(text);
-  }
 
   test::WebSocketRelay relay;
 };
-
-using Sent = std::vector<std::pair<std::string, std::int64_t>>;
 
 TEST_F(WatchTogetherControllerTest, OwnersPlayPauseAndJumpsReachTheMember) {
   Installation owner(relay.baseUrl());
@@ -141,9 +138,9 @@ TEST_P(ReceiveTest, MemberAppliesTheCommand) {
   member.player.report({.position = c.memberPosition});
   test::drainEvents();
 
-  sendToMember(QString::fromUtf8(c.message));
+  relay.sendTextToAll(QString::fromUtf8(c.message));
   // A marker after the case's message: commands are applied in order.
-  sendToMember(QStringLiteral(R"({"type":"seek","position":1})"));
+  relay.sendTextToAll(QStringLiteral(R"({"type":"seek","position":1})"));
   ASSERT_TRUE(waitUntil([&] { return member.player.commands.endsWith(QStringLiteral("seek 1")); }));
   EXPECT_EQ(member.player.commands.mid(0, member.player.commands.size() - 1), c.expected);
   EXPECT_TRUE(member.controller.state().connected);
@@ -153,12 +150,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiveTest,
     ::testing::Values(
         ReceiveCase{"PlayWithin2sOnlyPlays", Ms(100'000), R"({"type":"play","position":101500})", {"play"}},
-        ReceiveCase{"PlayBeyond2sSeeksFirst", Ms(100'000), R"({"type":"play","position":102500,"at":"x"})",
+        ReceiveCase{"PlayBeyond2sSeeksFirst",
+                    Ms(100'000),
+                    R"({"type":"play","position":102500,"at":"x"})",
                     {"seek 102500", "play"}},
         ReceiveCase{"PlayExactly2sOnlyPlays", Ms(100'000), R"({"type":"play","position":98000})", {"play"}},
-        ReceiveCase{"PauseSeeksAfterPausing", Ms(100'000), R"({"type":"pause","position":90000})",
+        ReceiveCase{"PauseSeeksAfterPausing",
+                    Ms(100'000),
+                    R"({"type":"pause","position":90000})",
                     {"pause", "seek 90000"}},
-        ReceiveCase{"PauseWithin2sOnlyPauses", Ms(100'000), R"({"type":"pause","position":99000})", {"pause"}},
+        ReceiveCase{
+            "PauseWithin2sOnlyPauses", Ms(100'000), R"({"type":"pause","position":99000})", {"pause"}},
         ReceiveCase{"SeekAlwaysSeeks", Ms(100'000), R"({"type":"seek","position":100500})", {"seek 100500"}},
         ReceiveCase{"MissingPositionIsZero", Ms(100'000), R"({"type":"play"})", {"seek 0", "play"}},
         ReceiveCase{"RealPositionIsTruncated", Ms(0), R"({"type":"seek","position":2500.9})", {"seek 2500"}},
@@ -168,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiveCase{"TextPositionIsIgnored", Ms(0), R"({"type":"play","position":"9000"})", {}},
         // Positions outside the stream are not sought to; the command itself still applies.
         ReceiveCase{"PositionPastTheEndIsNotSought", Ms(0), R"({"type":"play","position":600001})", {"play"}},
-        ReceiveCase{"NegativePositionIsNotSought", Ms(100'000), R"({"type":"pause","position":-5000})", {"pause"}},
+        ReceiveCase{
+            "NegativePositionIsNotSought", Ms(100'000), R"({"type":"pause","position":-5000})", {"pause"}},
         ReceiveCase{"HugePositionIsNotSought", Ms(0), R"({"type":"seek","position":1e300})", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -177,9 +180,9 @@ TEST_F(WatchTogetherControllerTest, OversizedAndBinaryFramesAreDropped) {
   join(member, QStringLiteral("r"), false);
   QString big = QStringLiteral(R"({"type":"seek","position":5000,"pad":")");
   big += QString(int(WatchTogetherMessage::kMaxFrameBytes), u'x') + QStringLiteral("\"}");
-  sendToMember(big);
+  relay.sendTextToAll(big);
   relay.sendBinaryToAll(R"({"type":"seek","position":6000})");
-  sendToMember(QStringLiteral(R"({"type":"seek","position":1})"));
+  relay.sendTextToAll(QStringLiteral(R"({"type":"seek","position":1})"));
   ASSERT_TRUE(waitUntil([&] { return !member.player.commands.isEmpty(); }));
   test::drainEvents();
   EXPECT_EQ(member.player.commands, QStringList({"seek 1"}));
@@ -236,12 +239,13 @@ TEST_F(WatchTogetherControllerTest, JoinFailsWhenNothingListens) {
   probe.close();
   Installation member(QStringLiteral("ws://127.0.0.1:%1").arg(port));
   test::runTask(member.controller.joinRoom(QStringLiteral("r")));
-  EXPECT_EQ(member.controller.state(), WatchTogetherState::initial().copyWith(std::nullopt,
-                                                                              WatchTogetherController::kJoinFailed));
+  EXPECT_EQ(member.controller.state(),
+            WatchTogetherState::initial().copyWith(std::nullopt, WatchTogetherController::kJoinFailed));
 }
 
 TEST_F(WatchTogetherControllerTest, JoinFailingAfterTheSocketOpenedClosesIt) {
-  Installation member(relay.baseUrl(), []() -> MediaPlayerService& { throw std::runtime_error("no engine"); });
+  Installation member(relay.baseUrl(),
+                      []() -> MediaPlayerService& { throw std::runtime_error("no engine"); });
   test::runTask(member.controller.joinRoom(QStringLiteral("r")));
   EXPECT_EQ(member.controller.state().error, WatchTogetherController::kJoinFailed);
   EXPECT_FALSE(member.controller.state().roomCode.has_value());

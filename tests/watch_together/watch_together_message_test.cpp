@@ -34,8 +34,9 @@ TEST(WatchTogetherMessageTest, TimeShowsMicrosecondsOnlyWhenNotZero) {
     EXPECT_EQ(WatchTogetherMessage::formatTime(utc(2024, 12, 31, 23, 59, 59, c.fraction)), c.expected);
   }
   // Below a microsecond is dropped, not rounded up into the next second.
-  EXPECT_EQ(WatchTogetherMessage::formatTime(utc(2024, 1, 2, 3, 4, 5, microseconds{999'999}) + nanoseconds{900}),
-            "2024-01-02T03:04:05.999999Z");
+  EXPECT_EQ(
+      WatchTogetherMessage::formatTime(utc(2024, 1, 2, 3, 4, 5, microseconds{999'999}) + nanoseconds{900}),
+      "2024-01-02T03:04:05.999999Z");
 }
 
 struct DecodeCase {
@@ -67,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{R"({"type":"play","position":"1500"})", false, "", std::nullopt},
         DecodeCase{R"({"type":"play","position":[1]})", false, "", std::nullopt},
         DecodeCase{R"(["play",1])", false, "", std::nullopt},
-        DecodeCase{R"("play")", false, "", std::nullopt},
-        DecodeCase{"not json", false, "", std::nullopt},
+        DecodeCase{R"("play")", false, "", std::nullopt}, DecodeCase{"not json", false, "", std::nullopt},
         DecodeCase{"", false, "", std::nullopt},
         // Numbers that are no playback position keep the message but not the position.
         DecodeCase{R"({"type":"play","position":-1})", true, "play", std::nullopt},

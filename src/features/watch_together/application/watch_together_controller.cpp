@@ -39,7 +39,9 @@ QString newRoomCode() {
 }  // namespace
 
 WatchTogetherController::WatchTogetherController(state::Ref& ref, QString baseUrl, EngineSource engine)
-    : Notifier(ref, WatchTogetherState::initial()), baseUrl_(std::move(baseUrl)), engine_(std::move(engine)) {}
+    : Notifier(ref, WatchTogetherState::initial()),
+      baseUrl_(std::move(baseUrl)),
+      engine_(std::move(engine)) {}
 
 WatchTogetherController::~WatchTogetherController() {
   *alive_ = false;
@@ -77,7 +79,8 @@ QCoro::Task<void> WatchTogetherController::joinRoom(QString roomCode, bool asOwn
     }
     const QUrl url = roomUrl(roomCode);
     if (!url.isValid() || (url.scheme() != QStringLiteral("ws") && url.scheme() != QStringLiteral("wss"))) {
-      throw SocketError(QStringLiteral("WebSocket"), QStringLiteral("the room address is not a WebSocket address"));
+      throw SocketError(QStringLiteral("WebSocket"),
+                        QStringLiteral("the room address is not a WebSocket address"));
     }
     socket_ = std::make_unique<QWebSocket>();
     socket_->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
@@ -118,9 +121,9 @@ void WatchTogetherController::listenToSocket() {
   QWebSocket* socket = socket_.get();
   socketConnections_.push_back(QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                                                 [this](const QString& text) { onRemoteMessage(text); }));
-  socketConnections_.push_back(QObject::connect(
-      socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
-      [this] { setState(state().copyWith(false, kConnectionLost)); }));
+  socketConnections_.push_back(
+      QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
+                       [this] { setState(state().copyWith(false, kConnectionLost)); }));
   socketConnections_.push_back(QObject::connect(socket, &QWebSocket::disconnected, socket,
                                                 [this] { setState(state().copyWith(false)); }));
 }

@@ -11,8 +11,9 @@ inline const state::NotifierProvider<WatchTogetherController> watchTogetherProvi
     "watchTogetherProvider", [](state::Ref& ref) {
       auto& container = ref.container();
       return std::make_unique<WatchTogetherController>(
-          ref, QString::fromUtf8(build::kWatchTogetherUrl),
-          [&container]() -> MediaPlayerService& { return container.notifier(playerSessionProvider).service(); });
+          ref, QString::fromUtf8(build::kWatchTogetherUrl), [&container]() -> MediaPlayerService& {
+            return container.notifier(playerSessionProvider).service();
+          });
     }};
 
 }  // namespace kelv

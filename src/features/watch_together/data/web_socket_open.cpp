@@ -16,10 +16,13 @@ class OpenWaiter : public QObject {
   Q_OBJECT
  public:
   OpenWaiter(QWebSocket& socket, std::chrono::milliseconds timeout) {
-    connect(&socket, &QWebSocket::connected, this, [this] { settle(true); }, Qt::QueuedConnection);
-    connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this] { settle(false); }, Qt::QueuedConnection);
-    connect(&socket, &QWebSocket::disconnected, this, [this] { settle(false); }, Qt::QueuedConnection);
+    connect(
+        &socket, &QWebSocket::connected, this, [this] { settle(true); }, Qt::QueuedConnection);
+    connect(
+        &socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] { settle(false); },
+        Qt::QueuedConnection);
+    connect(
+        &socket, &QWebSocket::disconnected, this, [this] { settle(false); }, Qt::QueuedConnection);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { settle(false); });
     timer_.start(timeout);

@@ -50,11 +50,11 @@ std::string WatchTogetherMessage::formatTime(std::chrono::system_clock::time_poi
   char buffer[48];
   const int ms = static_cast<int>(fraction / 1000);
   const int us = static_cast<int>(fraction % 1000);
-  int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%03d",
-                             static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                             static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                             static_cast<int>(clock.minutes().count()),
-                             static_cast<int>(clock.seconds().count()), ms);
+  int length =
+      std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%03d",
+                    static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                    static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                    static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()), ms);
   if (us != 0) length += std::snprintf(buffer + length, sizeof buffer - length, "%03d", us);
   return std::string(buffer, length) + 'Z';
 }
