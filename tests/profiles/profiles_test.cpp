@@ -20,7 +20,9 @@ TEST(HashPinTest, Sha256OfThePrefixedPinAsTyped) {
       {"1234", "163d09d45e0c8108095d055a1b91163cba3cb9b01544da489e4bf104783d3ffb"},
       {"1234 ", "44a382884dd50bd440221d5803d14ed64661413c074fb4dd71910737ca57a068"},
       {"   ", "3abd8655c7e5d09bff83d8cb477be3305b5fbdca51d7aeda89c6a5927957a332"},
-      {"\xC3\xBC" "1", "d9e06f795815d369aaa453505551f4b3fefcfcf6307f30321bc977ab75fba4d0"},
+      {"\xC3\xBC"
+       "1",
+       "d9e06f795815d369aaa453505551f4b3fefcfcf6307f30321bc977ab75fba4d0"},
   };
   for (const auto& [pin, hash] : cases) EXPECT_EQ(hashPin(pin), hash) << pin;
 }
