@@ -2,16 +2,10 @@
 // while a 100,000-item panel account (60,000 live streams, 30,000 movies,
 // 10,000 series) is imported from a loopback panel.
 
-#include "bench_support.h"
 #include "file_http_server.h"
-#include "ui_stall_probe.h"
-
-#include "core/network/http_client_factory.h"
-#include "data/datasources/local/app_database.h"
-#include "data/services/playlist_import_service.h"
+#include "import_bench.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <fstream>
@@ -88,27 +82,11 @@ int main(int argc, char** argv) {
     const QString action = query.queryItemValue(QStringLiteral("action"));
     return dir.filePath((action.isEmpty() ? QStringLiteral("account") : action) + QStringLiteral(".json"));
   });
-  auto db = AppDatabase::open(dir.filePath(QStringLiteral("db")));
-  db->db().exec("INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Bench', 'xtream', 'x')");
-  PlaylistImportService service(db, HttpClientFactory::create());
-  Playlist playlist;
-  playlist.id = "p1";
-  playlist.sourceType = PlaylistSourceType::xtream;
-  playlist.url = server.baseUrl().toStdString();
-  playlist.username = "u";
-
-  for (int round = 1; round <= 2; ++round) {
-    resetPeakRss();
-    const double base = currentRssMiB();
-    UiStallProbe probe;
-    const Stopwatch watch;
-    const ImportSummary summary = runOnEventLoop(service.import(playlist, std::string("p")));
-    std::printf("round %d (%s): %.3f s, peak +%.1f MiB (peak RSS %.1f MiB), longest UI stall %lld ms, "
-                "live=%lld vod=%lld series=%lld\n",
-                round, round == 1 ? "empty catalogue" : "replacing the catalogue", watch.seconds(),
-                peakRssMiB() - base, peakRssMiB(), static_cast<long long>(probe.longestStallMs()),
-                static_cast<long long>(summary.live), static_cast<long long>(summary.vod),
-                static_cast<long long>(summary.series));
-  }
+  BenchImport bench(dir, PlaylistSourceType::xtream, server.baseUrl().toStdString());
+  bench.playlist.username = "u";
+  runRounds("empty catalogue", "replacing the catalogue", [&] {
+    const ImportSummary s = runOnEventLoop(bench.service->import(bench.playlist, std::string("p")));
+    return "live=" + std::to_string(s.live) + " vod=" + std::to_string(s.vod) + " series=" + std::to_string(s.series);
+  });
   return 0;
 }

@@ -6,8 +6,8 @@
 #include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
 #include "core/utils/lenient_number.h"
-#include "core/utils/utf8_text.h"
 #include "data/parsers/m3u_parser.h"
+#include "data/services/m3u_head.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
@@ -31,27 +31,11 @@ QString enumKey(Enum value) {
   return key ? QString::fromLatin1(key) : QStringLiteral("UnknownError");
 }
 
-QString leadingTrimmed(const std::string& text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t n = Utf8Text::trimSpaceAt(text, pos);
-    if (n == 0) break;
-    pos += n;
-  }
-  return QString::fromStdString(text.substr(pos));
-}
-
-bool looksLikePlaylist(const std::string& text) {
-  return leadingTrimmed(text).startsWith(QStringLiteral("#EXTM3U")) || text.find("#EXTINF") != std::string::npos;
-}
-
 // The first line of the head, at most 40 characters and an ellipsis.
 QString firstLineOf(const std::string& text) {
-  QString line = leadingTrimmed(text);
+  QString line = QString::fromUtf8(M3uHead::withoutLeadingSpace(text));
   if (const auto lf = line.indexOf(u'\n'); lf >= 0) line.truncate(lf);
-  const auto ucs4 = line.toUcs4();
-  if (ucs4.size() > 40) line = QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), 40) + QChar(0x2026);
-  return line;
+  return M3uHead::firstCharacters(line, 40, QString(QChar(0x2026)));
 }
 
 }  // namespace
@@ -212,7 +196,7 @@ QCoro::Task<void> ConnectionTestService::runHttp(QString requestUrl, ConnectionT
     sink.onChunk = [&](QByteArrayView chunk) {
       head.append(chunk);
       bytesRead += chunk.size();
-      return head.size() < kHeadBytes;
+      return head.size() < M3uHead::kBytes;
     };
     auto request = http_->getStream(QUrl(requestUrl), std::move(sink), options);
     const HttpResponse response = co_await std::move(request);
@@ -232,7 +216,7 @@ QCoro::Task<void> ConnectionTestService::runHttp(QString requestUrl, ConnectionT
     if (!ok) co_return;
 
     const std::string text = M3uParser::decodeBytes(std::string_view(head.constData(), head.size()));
-    if (looksLikePlaylist(text)) {
+    if (M3uHead::looksLikePlaylist(text)) {
       const auto entries = static_cast<std::int64_t>(M3uParser::parse(text).entries.size());
       report.steps.push_back(step(ConnectionTestStage::playlist, true, PlaylistDetectedDetail{entries}));
     } else {

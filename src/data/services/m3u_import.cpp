@@ -5,7 +5,6 @@
 #include "core/network/http_client_factory.h"
 #include "core/platform/platform_services.h"
 #include "core/utils/utc_clock.h"
-#include "core/utils/utf8_text.h"
 #include "data/datasources/local/app_database.h"
 #include "data/parsers/m3u_parser.h"
 #include "data/services/bulk_write.h"
@@ -13,6 +12,7 @@
 #include "data/services/error_text.h"
 #include "data/services/import_diagnostics.h"
 #include "data/services/m3u_catalogue_builder.h"
+#include "data/services/m3u_head.h"
 #include "data/services/playlist_import_service.h"
 #include "data/services/progress_relay.h"
 
@@ -30,7 +30,6 @@ namespace kelv {
 namespace {
 
 const QString kTag = QStringLiteral("import");
-constexpr qint64 kHeadBytes = 4096;
 
 // Thrown through `fail`: already logged with the record.
 [[noreturn]] void failWith(ImportDiagnostics& record, const QElapsedTimer& stopwatch, std::exception_ptr failure) {
@@ -56,20 +55,7 @@ std::optional<std::string> hostOf(const std::optional<std::string>& url) {
 
 // White-space runs as one blank, trimmed, at most 60 characters.
 QString printable(const std::string& text) {
-  const QString simple = QString::fromStdString(text).simplified();
-  const auto ucs4 = simple.toUcs4();
-  if (ucs4.size() <= 60) return simple;
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), 60);
-}
-
-bool looksLikeM3u(const std::string& head) {
-  std::size_t pos = 0;
-  while (pos < head.size()) {
-    const std::size_t n = Utf8Text::trimSpaceAt(head, pos);
-    if (n == 0) break;
-    pos += n;
-  }
-  return std::string_view(head).substr(pos).starts_with("#EXTM3U") || head.find("#EXTINF") != std::string::npos;
+  return M3uHead::firstCharacters(QString::fromStdString(text).simplified(), 60);
 }
 
 QByteArray readHead(const QString& path) {
@@ -77,7 +63,7 @@ QByteArray readHead(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) {
     throw std::runtime_error("cannot open playlist file: " + file.errorString().toStdString());
   }
-  return file.read(kHeadBytes);
+  return file.read(M3uHead::kBytes);
 }
 
 QString temporaryRoot() {
@@ -194,7 +180,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
 
   const QByteArray headBytes = readHead(path);
   const std::string head = M3uParser::decodeBytes(std::string_view(headBytes.constData(), headBytes.size()));
-  if (!looksLikeM3u(head)) {
+  if (!M3uHead::looksLikePlaylist(head)) {
     failWith<ParseFailure>(record, stopwatch, ParseReason::notPlaylist,
                            QStringLiteral("no #EXTM3U/#EXTINF marker; starts with \"") + printable(head) +
                                QStringLiteral("\"; ") + record.fmt());
