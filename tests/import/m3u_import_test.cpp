@@ -123,6 +123,24 @@ TEST_F(M3uImportTest, FailedDownloadsKeepThePreviousCatalogue) {
   }
 }
 
+TEST_F(M3uImportTest, DownloadsStopAtTheSizeCap) {
+  service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), 1000);
+  QByteArray big = "#EXTM3U\n";
+  while (big.size() < 5000) big += "#EXTINF:-1,Channel\nhttp://h/live/1.ts\n";
+  server.route("/big.m3u", LoopbackResponse::ok(big));
+  server.route("/big.xml", LoopbackResponse::ok("<tv>" + QByteArray(5000, ' ') + "</tv>"));
+  Playlist p = seedPlaylist(PlaylistSourceType::m3uUrl, server.url(QStringLiteral("/big.m3u")).toString().toStdString());
+
+  const auto& failure = dynamic_cast<const ParseFailure&>(importFailure(p));
+  EXPECT_EQ(failure.reason(), ParseReason::generic);
+  EXPECT_TRUE(failure.detail()->startsWith(QStringLiteral("playlist larger than 1000 bytes; ")));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM channels"), 0);
+  EXPECT_EQ(temporaryEntries(), 0);
+
+  p.epgUrl = server.url(QStringLiteral("/big.xml")).toString().toStdString();
+  EXPECT_THROW(runTask(service->importEpg(p)), ParseFailure);
+}
+
 TEST_F(M3uImportTest, HeadCheckLooksAtTheFirst4096BytesOnly) {
   const QByteArray bom = "\xEF\xBB\xBF";
   const QByteArray lateMarker = QByteArray(5000, '#') + "\n#EXTINF:-1,X\nhttp://h/1\n";

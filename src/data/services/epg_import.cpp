@@ -106,8 +106,8 @@ QCoro::Task<QString> PlaylistImportService::downloadGuide(std::string url, QStri
   HttpBodySink sink;
   sink.onHead = [](const HttpResponse& head) { return head.status >= 200 && head.status < 300; };
   sink.onChunk = [&](QByteArrayView chunk) {
-    if (bytes + chunk.size() > kMaxDownloadBytes) {
-      throw ParseFailure(ParseReason::generic, QStringLiteral("guide larger than %1 bytes").arg(kMaxDownloadBytes));
+    if (bytes + chunk.size() > maxDownloadBytes_) {
+      throw ParseFailure(ParseReason::generic, QStringLiteral("guide larger than %1 bytes").arg(maxDownloadBytes_));
     }
     if (file.write(chunk.data(), chunk.size()) != chunk.size()) {
       throw StorageFailure(QStringLiteral("cannot write guide file: ") + file.errorString());

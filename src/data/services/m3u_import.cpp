@@ -101,7 +101,7 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
   HttpBodySink sink;
   sink.onHead = [](const HttpResponse& head) { return head.status == 200 || head.status == 206; };
   sink.onChunk = [&](QByteArrayView chunk) {
-    if (bytes + chunk.size() > kMaxDownloadBytes) {
+    if (bytes + chunk.size() > maxDownloadBytes_) {
       tooLarge = true;
       return false;
     }
@@ -144,7 +144,7 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
   record.set("bytes", bytes);
   if (tooLarge) {
     failWith<ParseFailure>(record, stopwatch, ParseReason::generic,
-                           QStringLiteral("playlist larger than %1 bytes; ").arg(kMaxDownloadBytes) + record.fmt());
+                           QStringLiteral("playlist larger than %1 bytes; ").arg(maxDownloadBytes_) + record.fmt());
   }
   if (bytes == 0) {
     failWith<ParseFailure>(record, stopwatch, ParseReason::emptyBody,

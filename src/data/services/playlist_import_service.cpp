@@ -17,8 +17,9 @@ const QString kTag = QStringLiteral("import");
 
 }  // namespace
 
-PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<HttpClient> http)
-    : db_(std::move(db)), http_(std::move(http)) {}
+PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<HttpClient> http,
+                                             std::int64_t maxDownloadBytes)
+    : db_(std::move(db)), http_(std::move(http)), maxDownloadBytes_(maxDownloadBytes) {}
 
 PlaylistImportService::~PlaylistImportService() = default;
 
