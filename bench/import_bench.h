@@ -11,8 +11,8 @@
 #include "data/datasources/local/app_database.h"
 #include "data/services/playlist_import_service.h"
 
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -39,7 +39,8 @@ struct BenchImport {
     playlist.name = "Bench";
     playlist.sourceType = type;
     playlist.url = std::move(url);
-    SQLite::Statement s(db->db(), "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Bench', ?, ?)");
+    SQLite::Statement s(db->db(),
+                        "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Bench', ?, ?)");
     s.bind(1, std::string(enumName(type)));
     s.bind(2, *playlist.url);
     s.exec();
@@ -110,8 +111,8 @@ inline void runRounds(const char* first, const char* second, const std::function
     UiStallProbe probe;
     const Stopwatch watch;
     const std::string what = work();
-    std::printf("round %d (%s): %.3f s, peak +%.1f MiB (peak RSS %.1f MiB), longest UI stall %lld ms, %s\n", round,
-                round == 1 ? first : second, watch.seconds(), peakRssMiB() - base, peakRssMiB(),
+    std::printf("round %d (%s): %.3f s, peak +%.1f MiB (peak RSS %.1f MiB), longest UI stall %lld ms, %s\n",
+                round, round == 1 ? first : second, watch.seconds(), peakRssMiB() - base, peakRssMiB(),
                 static_cast<long long>(probe.longestStallMs()), what.c_str());
   }
 }

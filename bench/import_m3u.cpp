@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   BenchImport bench(dir, PlaylistSourceType::m3uFile, path);
   runRounds("empty catalogue", "replacing the catalogue", [&] {
     const ImportSummary s = runOnEventLoop(bench.service->import(bench.playlist));
-    return "live=" + std::to_string(s.live) + " vod=" + std::to_string(s.vod) + " series=" + std::to_string(s.series);
+    return "live=" + std::to_string(s.live) + " vod=" + std::to_string(s.vod) +
+           " series=" + std::to_string(s.series);
   });
   return 0;
 }

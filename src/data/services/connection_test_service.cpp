@@ -42,17 +42,23 @@ QString firstLineOf(const std::string& text) {
 
 QString connectionTestStageLabel(ConnectionTestStage stage) {
   switch (stage) {
-    case ConnectionTestStage::url: return QStringLiteral("URL");
-    case ConnectionTestStage::dns: return QStringLiteral("DNS");
-    case ConnectionTestStage::tcp: return QStringLiteral("TCP");
-    case ConnectionTestStage::http: return QStringLiteral("HTTP");
-    case ConnectionTestStage::playlist: return QStringLiteral("M3U");
+    case ConnectionTestStage::url:
+      return QStringLiteral("URL");
+    case ConnectionTestStage::dns:
+      return QStringLiteral("DNS");
+    case ConnectionTestStage::tcp:
+      return QStringLiteral("TCP");
+    case ConnectionTestStage::http:
+      return QStringLiteral("HTTP");
+    case ConnectionTestStage::playlist:
+      return QStringLiteral("M3U");
   }
   return {};
 }
 
 QString formatSize(std::int64_t bytes) {
-  if (bytes < 1'048'576) return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
+  if (bytes < 1'048'576)
+    return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
   return QString::number(static_cast<double>(bytes) / 1'048'576.0, 'f', 1) + QStringLiteral(" MB");
 }
 
@@ -99,8 +105,8 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
     co_return finish();
   }
   const int port = portOf(*url);
-  report.steps.push_back(
-      step(ConnectionTestStage::url, true, ParsedUrlDetail{url->scheme(), url->host(), port, url->port() != -1}));
+  report.steps.push_back(step(ConnectionTestStage::url, true,
+                              ParsedUrlDetail{url->scheme(), url->host(), port, url->port() != -1}));
 
   // DNS, bounded in time; cancelling ends the wait.
   std::optional<QHostInfo> lookup;
@@ -111,12 +117,14 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
       emit signal.done();
     });
     connect(this, &ConnectionTestService::cancelled, &signal, &StepSignal::done);
-    if (!lookup && !cancelled_) co_await qCoro(&signal, &StepSignal::done, std::chrono::milliseconds(kLookupTimeoutMs));
+    if (!lookup && !cancelled_)
+      co_await qCoro(&signal, &StepSignal::done, std::chrono::milliseconds(kLookupTimeoutMs));
     if (!lookup) QHostInfo::abortHostLookup(id);
   }
   if (cancelled_) co_return finish();
   if (!lookup) {
-    report.steps.push_back(step(ConnectionTestStage::dns, false, DnsFailedDetail{QStringLiteral("TimeoutError")}));
+    report.steps.push_back(
+        step(ConnectionTestStage::dns, false, DnsFailedDetail{QStringLiteral("TimeoutError")}));
     co_return finish();
   }
   if (lookup->error() != QHostInfo::NoError) {
@@ -153,7 +161,8 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
     connect(&socket, &QTcpSocket::errorOccurred, &signal, &StepSignal::done);
     connect(this, &ConnectionTestService::cancelled, &signal, &StepSignal::done);
     socket.connectToHost(address, static_cast<quint16>(port));
-    if (socket.state() != QAbstractSocket::ConnectedState && socket.error() == QAbstractSocket::UnknownSocketError) {
+    if (socket.state() != QAbstractSocket::ConnectedState &&
+        socket.error() == QAbstractSocket::UnknownSocketError) {
       co_await qCoro(&signal, &StepSignal::done, std::chrono::milliseconds(kConnectTimeoutMs));
     }
     if (cancelled_) co_return finish();
@@ -171,8 +180,8 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
                                 TcpUnreachableDetail{port, static_cast<int>(addresses.size()), lastError}));
     co_return finish();
   }
-  report.steps.push_back(
-      step(ConnectionTestStage::tcp, true, TcpReachableDetail{port, reached->toString(), connectWatch.elapsed()}));
+  report.steps.push_back(step(ConnectionTestStage::tcp, true,
+                              TcpReachableDetail{port, reached->toString(), connectWatch.elapsed()}));
 
   // The text as typed when it names a scheme, so path and query go out unchanged.
   const QString trimmed = input.trimmed();
@@ -220,14 +229,16 @@ QCoro::Task<void> ConnectionTestService::runHttp(QString requestUrl, ConnectionT
       const auto entries = static_cast<std::int64_t>(M3uParser::parse(text).entries.size());
       report.steps.push_back(step(ConnectionTestStage::playlist, true, PlaylistDetectedDetail{entries}));
     } else {
-      report.steps.push_back(step(ConnectionTestStage::playlist, false, NotPlaylistDetail{firstLineOf(text)}));
+      report.steps.push_back(
+          step(ConnectionTestStage::playlist, false, NotPlaylistDetail{firstLineOf(text)}));
     }
   } catch (...) {
     const auto mapped = HttpClientFactory::mapError(std::current_exception());
     const AppFailure& failure = ErrorMapping::failureOf(mapped);
-    report.steps.push_back(step(ConnectionTestStage::http, false,
-                                HttpFailedDetail{failureKindName(failure.kind()),
-                                                 AppLogger::sanitize(failure.detail().value_or(failure.message()))}));
+    report.steps.push_back(
+        step(ConnectionTestStage::http, false,
+             HttpFailedDetail{failureKindName(failure.kind()),
+                              AppLogger::sanitize(failure.detail().value_or(failure.message()))}));
   }
 }
 

@@ -16,7 +16,8 @@ struct M3uHead {
   // "#EXTM3U" after leading white space, or "#EXTINF" anywhere (exact case).
   [[nodiscard]] static bool looksLikePlaylist(std::string_view text) noexcept;
   // At most `count` characters of `text`, with `ellipsis` appended when cut.
-  [[nodiscard]] static QString firstCharacters(const QString& text, qsizetype count, const QString& ellipsis = {});
+  [[nodiscard]] static QString firstCharacters(const QString& text, qsizetype count,
+                                               const QString& ellipsis = {});
 };
 
 }  // namespace kelv

@@ -1,7 +1,7 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
-#include "core/network/http_client.h"
 #include "core/network/error_mapping.h"
+#include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
 #include "core/platform/platform_services.h"
 #include "core/utils/utc_clock.h"
@@ -32,7 +32,8 @@ namespace {
 const QString kTag = QStringLiteral("import");
 
 // Thrown through `fail`: already logged with the record.
-[[noreturn]] void failWith(ImportDiagnostics& record, const QElapsedTimer& stopwatch, std::exception_ptr failure) {
+[[noreturn]] void failWith(ImportDiagnostics& record, const QElapsedTimer& stopwatch,
+                           std::exception_ptr failure) {
   const AppFailure& f = ErrorMapping::failureOf(failure);
   record.set("elapsedMs", static_cast<std::int64_t>(stopwatch.elapsed()));
   record.set("failure", failureKindName(f.kind()));
@@ -86,13 +87,16 @@ struct M3uTally {
 }  // namespace
 
 QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist, QString target,
-                                                        ImportDiagnostics& record, const QElapsedTimer& stopwatch) {
+                                                        ImportDiagnostics& record,
+                                                        const QElapsedTimer& stopwatch) {
   QFile file(target);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    failWith<StorageFailure>(record, stopwatch, QStringLiteral("cannot create playlist file: ") + file.errorString());
+    failWith<StorageFailure>(record, stopwatch,
+                             QStringLiteral("cannot create playlist file: ") + file.errorString());
   }
   HttpOptions options;
-  if (playlist.userAgent) options.headers.append({"user-agent", QByteArray::fromStdString(*playlist.userAgent)});
+  if (playlist.userAgent)
+    options.headers.append({"user-agent", QByteArray::fromStdString(*playlist.userAgent)});
   options.receiveTimeout = std::chrono::milliseconds(kDownloadReceiveTimeoutMs);
   options.acceptAnyStatus = true;
 
@@ -143,8 +147,9 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
   }
   record.set("bytes", bytes);
   if (tooLarge) {
-    failWith<ParseFailure>(record, stopwatch, ParseReason::generic,
-                           QStringLiteral("playlist larger than %1 bytes; ").arg(maxDownloadBytes_) + record.fmt());
+    failWith<ParseFailure>(
+        record, stopwatch, ParseReason::generic,
+        QStringLiteral("playlist larger than %1 bytes; ").arg(maxDownloadBytes_) + record.fmt());
   }
   if (bytes == 0) {
     failWith<ParseFailure>(record, stopwatch, ParseReason::emptyBody,
@@ -194,36 +199,36 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
     const std::filesystem::path file = path.toStdString();
     const UtcTime now = utcNow();
     auto produce = [&tally, playlistId, file, now](BulkPipe<CatalogueBatch>& pipe) {
-          M3uCatalogueBuilder builder(playlistId, now, [&pipe](CatalogueBatch&& batch) {
-            if (!pipe.push(std::move(batch))) throw PipeClosed();
-          });
-          const M3uParseResult result = M3uParser::parseFile(file, [&](M3uEntry&& entry) {
-            ++tally.entries;
-            builder.add(entry);
-          });
-          builder.finish();
-          tally.skipped = result.skipped;
-          tally.epgUrl = result.epgUrl;
-          tally.live = builder.liveCount();
-          tally.movies = builder.movieCount();
-          tally.series = builder.seriesCount();
-          tally.episodes = builder.episodeCount();
-          tally.categories = builder.categoryCount();
-        };
+      M3uCatalogueBuilder builder(playlistId, now, [&pipe](CatalogueBatch&& batch) {
+        if (!pipe.push(std::move(batch))) throw PipeClosed();
+      });
+      const M3uParseResult result = M3uParser::parseFile(file, [&](M3uEntry&& entry) {
+        ++tally.entries;
+        builder.add(entry);
+      });
+      builder.finish();
+      tally.skipped = result.skipped;
+      tally.epgUrl = result.epgUrl;
+      tally.live = builder.liveCount();
+      tally.movies = builder.movieCount();
+      tally.series = builder.seriesCount();
+      tally.episodes = builder.episodeCount();
+      tally.categories = builder.categoryCount();
+    };
     auto consume = [&tally, &progress, playlistId](SQLite::Database& conn, BulkPipe<CatalogueBatch>& pipe) {
-          auto first = pipe.pop();
-          // No entries: nothing is written, the caller reports it.
-          if (!first) return false;
-          progress.post({ImportStage::savingChannels, std::nullopt});
-          CatalogueWriter writer(conn, playlistId);
-          writer.clearPlaylistContent();
-          first->writeTo(writer);
-          first.reset();
-          while (auto batch = pipe.pop()) batch->writeTo(writer);
-          // The worker has finished: the tally is complete.
-          writer.updatePlaylistCounts(tally.live, tally.movies, tally.series, tally.epgUrl);
-          return true;
-        };
+      auto first = pipe.pop();
+      // No entries: nothing is written, the caller reports it.
+      if (!first) return false;
+      progress.post({ImportStage::savingChannels, std::nullopt});
+      CatalogueWriter writer(conn, playlistId);
+      writer.clearPlaylistContent();
+      first->writeTo(writer);
+      first.reset();
+      while (auto batch = pipe.pop()) batch->writeTo(writer);
+      // The worker has finished: the tally is complete.
+      writer.updatePlaylistCounts(tally.live, tally.movies, tally.series, tally.epgUrl);
+      return true;
+    };
     auto write = pipelinedWrite<CatalogueBatch>(*db_, std::move(produce), std::move(consume));
     written = co_await std::move(write);
   } catch (const ProducerError& e) {
@@ -233,19 +238,21 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
     throw;
   } catch (...) {
     const QString text = ErrorText::typeAndText(std::current_exception());
-    failWith<StorageFailure>(record, stopwatch, QStringLiteral("import write failed: ") + text +
-                                                    QStringLiteral("; ") + record.fmt());
+    failWith<StorageFailure>(
+        record, stopwatch,
+        QStringLiteral("import write failed: ") + text + QStringLiteral("; ") + record.fmt());
   }
 
   record.set("entries", tally.entries);
   record.set("skipped", tally.skipped);
   if (!written) failWith<ParseFailure>(record, stopwatch, ParseReason::noEntries, record.fmt());
-  AppLogger::instance().info(kTag, QStringLiteral("m3u classified: live=%1 vod=%2 series=%3 episodes=%4 categories=%5")
-                                       .arg(tally.live)
-                                       .arg(tally.movies)
-                                       .arg(tally.series)
-                                       .arg(tally.episodes)
-                                       .arg(tally.categories));
+  AppLogger::instance().info(
+      kTag, QStringLiteral("m3u classified: live=%1 vod=%2 series=%3 episodes=%4 categories=%5")
+                .arg(tally.live)
+                .arg(tally.movies)
+                .arg(tally.series)
+                .arg(tally.episodes)
+                .arg(tally.categories));
   record.set("elapsedMs", static_cast<std::int64_t>(stopwatch.elapsed()));
   AppLogger::instance().info(kTag, QStringLiteral("m3u import ok: ") + record.fmt());
   progress.report({ImportStage::done, std::nullopt});

@@ -48,8 +48,8 @@ class PlaylistImportService {
 
   // Fetches and stores one panel series' seasons and episodes.
   QCoro::Task<std::pair<std::vector<Season>, std::vector<Episode>>> importSeriesDetail(Playlist playlist,
-                                                                                     std::string password,
-                                                                                     std::string seriesId);
+                                                                                       std::string password,
+                                                                                       std::string seriesId);
 
   // Replaces the playlist's guide; the number of programmes read, 0 when the
   // playlist has no guide or the guide holds no programme.
