@@ -172,8 +172,15 @@ TEST_F(PlaylistsControllerTest, RefreshWritesHealthByFailureKind) {
   EXPECT_FALSE(playlists[0].lastUpdated.has_value());
 
   secrets->secrets["x"] = "pass";
+  int guideChanges = 0;
+  auto guideWatch = container.listen(epgVersionProvider, [&] { ++guideChanges; });
+  (void)container.read(epgVersionProvider);
   EXPECT_EQ(runTask(controller().refreshPlaylist("x")).live, 2);
   EXPECT_EQ(list()[1].health, PlaylistHealth::online);
+  // The panel's guide follows.
+  const QDeadlineTimer deadline(5000);
+  while (guideChanges == 0 && !deadline.hasExpired()) test::drainEvents(1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs WHERE playlist_id = 'x'"), 2);
 }
 
 TEST_F(PlaylistsControllerTest, DueWalkRefreshesOnlyWhatIsDueAndSurvivesAFailure) {

@@ -129,21 +129,23 @@ QCoro::Task<QString> PlaylistImportService::downloadGuide(std::string url, QStri
 
 QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
                                                            std::optional<std::string> password) {
+  const bool fromPanel = playlist.sourceType == PlaylistSourceType::xtream && password;
+  if (!fromPanel && (!playlist.epgUrl || playlist.epgUrl->empty())) co_return 0;
+
+  // The guide goes to a file and is parsed from there; the folder goes with the import.
   QTemporaryDir folder(QDir(temporaryRoot()).filePath(QStringLiteral("quorvanta_epgXXXXXX")));
   if (!folder.isValid()) throw StorageFailure(QStringLiteral("cannot create the temporary guide folder"));
   const QString path = folder.filePath(QStringLiteral("guide.xml"));
 
-  if (playlist.sourceType == PlaylistSourceType::xtream && password) {
+  if (fromPanel) {
     if (!playlist.url || !playlist.username)
       throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
     XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_);
     auto download = api.downloadXmltvEpg(path);
     co_await std::move(download);
-  } else if (playlist.epgUrl && !playlist.epgUrl->empty()) {
+  } else {
     auto download = downloadGuide(*playlist.epgUrl, path);
     co_await std::move(download);
-  } else {
-    co_return 0;
   }
   if (QFileInfo(path).size() == 0) co_return 0;
 
