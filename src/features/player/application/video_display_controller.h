@@ -31,6 +31,8 @@ class VideoDisplayController : public state::Notifier<VideoDisplayState> {
 
  private:
   [[nodiscard]] bool zoomed() const noexcept;
+  // Zoom mode at `zoom` (with `pan` when given), or fit when it is 1.0.
+  void zoomTo(double zoom, std::optional<QPointF> pan);
   void publish(VideoDisplayState next);
 };
 
