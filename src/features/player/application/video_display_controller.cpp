@@ -47,7 +47,8 @@ void VideoDisplayController::setMode(VideoDisplayMode mode) {
   });
 }
 
-void VideoDisplayController::setZoom(double zoom, std::optional<QSizeF> viewport, std::optional<QSizeF> content) {
+void VideoDisplayController::setZoom(double zoom, std::optional<QSizeF> viewport,
+                                     std::optional<QSizeF> content) {
   const double z = VideoDisplayState::clampZoom(zoom);
   std::optional<QPointF> pan;
   if (viewport) pan = VideoDisplayState::clampPan(state().pan, content.value_or(QSizeF()), *viewport, z);
@@ -99,8 +100,8 @@ void VideoDisplayController::panBy(QPointF delta, QSizeF content, QSizeF viewpor
   publish(next);
 }
 
-void VideoDisplayController::applyGesture(QSizeF content, QPointF focalShift, QPointF startPan, QSizeF viewport,
-                                          double scale, double startZoom) {
+void VideoDisplayController::applyGesture(QSizeF content, QPointF focalShift, QPointF startPan,
+                                          QSizeF viewport, double scale, double startZoom) {
   const double z = VideoDisplayState::clampZoom(startZoom * scale);
   zoomTo(z, VideoDisplayState::clampPan(startPan + focalShift, content, viewport, z));
 }

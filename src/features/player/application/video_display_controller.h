@@ -15,7 +15,8 @@ class VideoDisplayController : public state::Notifier<VideoDisplayState> {
   explicit VideoDisplayController(state::Ref& ref);
 
   void setMode(VideoDisplayMode mode);
-  void setZoom(double zoom, std::optional<QSizeF> viewport = std::nullopt, std::optional<QSizeF> content = std::nullopt);
+  void setZoom(double zoom, std::optional<QSizeF> viewport = std::nullopt,
+               std::optional<QSizeF> content = std::nullopt);
   void zoomIn();
   void zoomOut();
   void resetZoom();
