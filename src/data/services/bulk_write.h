@@ -6,11 +6,30 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
 
 namespace kelv {
+
+// Removes a scratch file when the parsing worker is done with it, so that
+// unlinking a file of hundreds of MB never lands on the UI thread.
+class ScratchFile {
+ public:
+  ScratchFile(std::filesystem::path path, bool owned) : path_(std::move(path)), owned_(owned) {}
+  ~ScratchFile() {
+    std::error_code ignored;
+    if (owned_) std::filesystem::remove(path_, ignored);
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+ private:
+  std::filesystem::path path_;
+  bool owned_;
+};
 
 // Thrown inside a producer when the consumer has stopped listening.
 class PipeClosed : public std::exception {

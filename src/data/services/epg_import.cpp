@@ -152,6 +152,7 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
   const std::string playlistId = playlist.id;
   const std::filesystem::path file = path.toStdString();
   auto produce = [file](BulkPipe<GuideBatch>& pipe) {
+    const ScratchFile scratch(file, true);
     GuideBatch batch;
     batch.reserve(kGuideBatch);
     XmltvParser::parseFile(file, [&](EpgProgram&& program) {

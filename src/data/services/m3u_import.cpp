@@ -198,7 +198,9 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
     const std::string playlistId = playlist.id;
     const std::filesystem::path file = path.toStdString();
     const UtcTime now = utcNow();
-    auto produce = [&tally, playlistId, file, now](BulkPipe<CatalogueBatch>& pipe) {
+    const bool downloaded = folder.has_value();
+    auto produce = [&tally, playlistId, file, now, downloaded](BulkPipe<CatalogueBatch>& pipe) {
+      const ScratchFile scratch(file, downloaded);
       M3uCatalogueBuilder builder(playlistId, now, [&pipe](CatalogueBatch&& batch) {
         if (!pipe.push(std::move(batch))) throw PipeClosed();
       });
