@@ -1,5 +1,6 @@
 #include "core/platform/qt_platform_plugins.h"
 
+#include "core/platform/keychain_storage.h"
 #include "core/platform/platform_services.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@ void registerQtPlatformPlugins() {
   // One registration step per plugin slot, in the fixed order. Slots whose
   // services arrive with their own areas only mark their place here.
   const QHash<QString, std::function<void()>> steps = {
+      {QStringLiteral("secure-storage"),
+       [&] { services.provide<SecureStorage>(std::make_shared<KeychainStorage>()); }},
       {QStringLiteral("sqlite"), [&] { services.provide<PathService>(std::make_shared<QtPathService>()); }},
   };
   for (const QString& plugin : PlatformServices::pluginOrder()) {

@@ -1,13 +1,85 @@
 #pragma once
 
-#include <QString>
+#include "domain/entities/enum_names.h"
+#include "domain/entities/time_point.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace kelv {
 
-// One source of the user's (the fields the start-up spine reads).
+enum class PlaylistSourceType { xtream, m3uUrl, m3uFile, directStream };
+
+template <>
+struct EnumNames<PlaylistSourceType> {
+  static constexpr std::array<std::string_view, 4> names{"xtream", "m3uUrl", "m3uFile", "directStream"};
+};
+
+enum class RefreshInterval { manual, sixHours, twelveHours, daily, disabled };
+
+template <>
+struct EnumNames<RefreshInterval> {
+  static constexpr std::array<std::string_view, 5> names{"manual", "sixHours", "twelveHours", "daily",
+                                                         "disabled"};
+};
+
+// Time between automatic re-imports; none for manual and disabled.
+struct RefreshIntervalX {
+  [[nodiscard]] static constexpr std::optional<std::chrono::seconds> duration(RefreshInterval interval) noexcept {
+    using namespace std::chrono_literals;
+    switch (interval) {
+      case RefreshInterval::sixHours: return 6h;
+      case RefreshInterval::twelveHours: return 12h;
+      case RefreshInterval::daily: return 24h;
+      case RefreshInterval::manual:
+      case RefreshInterval::disabled: return std::nullopt;
+    }
+    return std::nullopt;
+  }
+};
+
+enum class PlaylistHealth { unknown, online, slow, offline, authFailed };
+
+template <>
+struct EnumNames<PlaylistHealth> {
+  static constexpr std::array<std::string_view, 5> names{"unknown", "online", "slow", "offline", "authFailed"};
+};
+
+// One source. The account password lives in the secret store, not here.
 struct Playlist {
-  QString id;
-  QString name;
+  std::string id;
+  std::string name;
+  PlaylistSourceType sourceType = PlaylistSourceType::m3uUrl;
+  std::optional<std::string> url;
+  std::optional<std::string> username;
+  std::optional<std::string> epgUrl;
+  std::optional<std::string> logoUrl;
+  bool enabled = true;
+  std::int64_t priority = 0;
+  RefreshInterval refreshInterval = RefreshInterval::daily;
+  std::optional<UtcTime> lastUpdated;
+  PlaylistHealth health = PlaylistHealth::unknown;
+  std::int64_t liveCount = 0;
+  std::int64_t vodCount = 0;
+  std::int64_t seriesCount = 0;
+  std::optional<std::string> userAgent;
+
+  struct Changes {
+    std::optional<std::string> name{};
+    std::optional<bool> enabled{};
+    std::optional<RefreshInterval> refreshInterval{};
+  };
+
+  // Absent values keep the current ones.
+  [[nodiscard]] Playlist copyWith(Changes changes) const {
+    Playlist copy = *this;
+    if (changes.name) copy.name = std::move(*changes.name);
+    if (changes.enabled) copy.enabled = *changes.enabled;
+    if (changes.refreshInterval) copy.refreshInterval = *changes.refreshInterval;
+    return copy;
+  }
 };
 
 }  // namespace kelv

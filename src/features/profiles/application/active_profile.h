@@ -4,6 +4,7 @@
 #include "domain/entities/profile.h"
 
 #include <optional>
+#include <string>
 
 namespace kelv {
 
@@ -11,10 +12,10 @@ inline const state::StateProvider<std::optional<Profile>> activeProfileProvider{
     "activeProfileProvider", [](state::Ref&) { return std::optional<Profile>(); }};
 
 // The active profile's id, empty when none is active.
-inline const state::Provider<QString> activeProfileIdProvider{
+inline const state::Provider<std::string> activeProfileIdProvider{
     "activeProfileIdProvider", [](state::Ref& ref) {
       const auto& profile = ref.watch(activeProfileProvider);
-      return profile ? profile->id : QString();
+      return profile ? profile->id : std::string();
     }};
 
 }  // namespace kelv

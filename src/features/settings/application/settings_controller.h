@@ -7,10 +7,12 @@
 
 namespace kelv {
 
-// Holds the current AppSettings and publishes a new value on every update.
+// Holds the current AppSettings, loaded once from the settings store; every
+// update publishes the new record at once and stores it under "app_settings".
 class SettingsController : public state::Notifier<AppSettings> {
  public:
   explicit SettingsController(state::Ref& ref);
+  // Pass a change built with copyWith, so fields other callers own survive.
   void update(const std::function<AppSettings(const AppSettings&)>& change);
 };
 

@@ -1,0 +1,60 @@
+#include "data/datasources/local/secret_store.h"
+
+#include "core/logging/app_logger.h"
+
+namespace kelv {
+
+namespace {
+
+const QString kTag = QStringLiteral("secrets");
+
+}  // namespace
+
+SecureSecretStore::SecureSecretStore(std::shared_ptr<platform::SecureStorage> storage) : storage_(std::move(storage)) {}
+
+QString SecureSecretStore::nameOf(const std::string& key) {
+  return QLatin1String(kNamePrefix) + QString::fromStdString(key);
+}
+
+QCoro::Task<std::optional<std::string>> SecureSecretStore::read(std::string key) {
+  if (available_) {
+    try {
+      co_return co_await storage_->read(nameOf(key));
+    } catch (...) {
+      available_ = false;
+    }
+  }
+  const auto it = memory_.find(key);
+  if (it == memory_.end()) co_return std::nullopt;
+  co_return it->second;
+}
+
+QCoro::Task<void> SecureSecretStore::write(std::string key, std::string value) {
+  if (available_) {
+    try {
+      co_await storage_->write(nameOf(key), value);
+      co_return;
+    } catch (...) {
+      available_ = false;
+      AppLogger::instance().warning(kTag, QStringLiteral("secure storage unavailable, using in-memory fallback"),
+                                    std::current_exception());
+    }
+  } else {
+    AppLogger::instance().warning(kTag, QStringLiteral("secret kept in memory only; it is lost when the app exits"));
+  }
+  memory_[std::move(key)] = std::move(value);
+}
+
+QCoro::Task<void> SecureSecretStore::remove(std::string key) {
+  if (available_) {
+    try {
+      co_await storage_->remove(nameOf(key));
+      co_return;
+    } catch (...) {
+      available_ = false;
+    }
+  }
+  memory_.erase(key);
+}
+
+}  // namespace kelv

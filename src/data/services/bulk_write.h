@@ -1,0 +1,57 @@
+#pragma once
+
+#include "data/datasources/local/app_database.h"
+#include "data/services/bulk_pipe.h"
+
+#include <QCoroTask>
+
+#include <exception>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+namespace kelv {
+
+// Thrown inside a producer when the consumer has stopped listening.
+class PipeClosed : public std::exception {
+ public:
+  [[nodiscard]] const char* what() const noexcept override { return "pipe closed"; }
+};
+
+// One bulk job on the writer thread: `produce(pipe)` runs on a one-shot worker
+// started with the job, `consume(conn, pipe)` inside the job's transaction.
+// Starting the worker only when the writer picks the job up keeps one live
+// producer per running job, so queued imports cannot starve each other.
+// A producer failure reaches the caller as ProducerError.
+template <class Batch, class Produce, class Consume>
+auto pipelinedWrite(AppDatabase& db, Produce produce, Consume consume)
+    -> QCoro::Task<std::invoke_result_t<Consume&, SQLite::Database&, BulkPipe<Batch>&>> {
+  // Built outside the co_await: GCC 12 destroys lambda temporaries of an
+  // awaited expression twice.
+  auto job = [produce = std::move(produce), consume = std::move(consume)](SQLite::Database& conn) mutable {
+    BulkPipe<Batch> pipe;
+    std::thread worker([&pipe, &produce] {
+      try {
+        produce(pipe);
+        pipe.finish();
+      } catch (const PipeClosed&) {
+        pipe.finish();
+      } catch (...) {
+        pipe.finish(std::current_exception());
+      }
+    });
+    struct Join {
+      BulkPipe<Batch>& pipe;
+      std::thread& worker;
+      ~Join() {
+        pipe.abandon();
+        worker.join();
+      }
+    } join{pipe, worker};
+    return consume(conn, pipe);
+  };
+  auto task = db.write(std::move(job));
+  co_return co_await std::move(task);
+}
+
+}  // namespace kelv
