@@ -4,6 +4,7 @@
 #include "app/providers_import.h"
 #include "core/async/detach.h"
 #include "core/errors/app_failure.h"
+#include "core/network/error_mapping.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/utc_clock.h"
 #include "core/utils/utf8_text.h"
