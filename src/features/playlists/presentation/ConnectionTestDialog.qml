@@ -16,6 +16,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 420
+    contentHeight: content.implicitHeight
     modal: true
     title: L10n.connectionTest
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -27,7 +28,8 @@ Dialog {
     }
 
     ColumnLayout {
-        anchors.fill: parent
+        id: content
+        width: root.availableWidth
         spacing: 10
 
         RowLayout {

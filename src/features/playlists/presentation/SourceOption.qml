@@ -31,6 +31,8 @@ Focusable {
             spacing: 16
 
             Label {
+                Layout.preferredWidth: 32
+                horizontalAlignment: Text.AlignHCenter
                 text: IconGlyphs.glyph(root.icon)
                 color: root.Material.primary
                 font.pixelSize: 26
