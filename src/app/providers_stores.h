@@ -30,7 +30,8 @@ class MissingSecureStorage final : public platform::SecureStorage {
 }  // namespace detail
 
 inline const state::Provider<std::shared_ptr<SettingsStore>> settingsStoreProvider{
-    "settingsStoreProvider", [](state::Ref& ref) { return SettingsStore::open(ref.watch(appDatabaseProvider)); }};
+    "settingsStoreProvider",
+    [](state::Ref& ref) { return SettingsStore::open(ref.watch(appDatabaseProvider)); }};
 
 inline const state::Provider<std::shared_ptr<SecretStore>> secretStoreProvider{
     "secretStoreProvider", [](state::Ref&) -> std::shared_ptr<SecretStore> {

@@ -28,7 +28,8 @@ TEST(DurationFormattingTest, PlayerAndReadableLabels) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DurationFormatting::playerLabel(c.duration), QString::fromUtf8(c.player)) << c.duration.count();
-    EXPECT_EQ(DurationFormatting::readableLabel(c.duration), QString::fromUtf8(c.readable)) << c.duration.count();
+    EXPECT_EQ(DurationFormatting::readableLabel(c.duration), QString::fromUtf8(c.readable))
+        << c.duration.count();
   }
 }
 

@@ -23,15 +23,18 @@ TEST(TextNormalizerTest, FoldsCaseAccentsAndWhiteSpace) {
       {"", ""},
       {" \t\r\n ", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(TextNormalizer::normalize(std::string_view(c.input)), c.expected) << c.input;
+  for (const Case& c : cases)
+    EXPECT_EQ(TextNormalizer::normalize(std::string_view(c.input)), c.expected) << c.input;
 }
 
 TEST(TextNormalizerTest, NonLatinScriptsOnlyChangeCase) {
-  EXPECT_EQ(TextNormalizer::normalize(std::string_view("\u041F\u0435\u0440\u0432\u044B\u0439 \u041A\u0430\u043D\u0430\u043B")),
+  EXPECT_EQ(TextNormalizer::normalize(
+                std::string_view("\u041F\u0435\u0440\u0432\u044B\u0439 \u041A\u0430\u043D\u0430\u043B")),
             "\u043F\u0435\u0440\u0432\u044B\u0439 \u043A\u0430\u043D\u0430\u043B");
   EXPECT_EQ(TextNormalizer::normalize(std::string_view("\u0627\u0644\u062C\u0632\u064A\u0631\u0629")),
             "\u0627\u0644\u062C\u0632\u064A\u0631\u0629");
-  EXPECT_EQ(TextNormalizer::normalize(std::string_view("\u4E2D\u592E\u53F0 CCTV")), "\u4E2D\u592E\u53F0 cctv");
+  EXPECT_EQ(TextNormalizer::normalize(std::string_view("\u4E2D\u592E\u53F0 CCTV")),
+            "\u4E2D\u592E\u53F0 cctv");
   EXPECT_EQ(TextNormalizer::normalize(std::string_view("\u0395\u039B\u039B\u0391\u0394\u0391")),
             "\u03B5\u03BB\u03BB\u03B1\u03B4\u03B1");
 }
@@ -44,22 +47,19 @@ TEST(TextNormalizerTest, WhiteSpaceIsTheRegexClass) {
     const char* expected;
   };
   const Case cases[] = {
-      {"a\u00A0b", "a b"},
-      {"a\u2003\u2009b", "a b"},
-      {"a\u3000b\uFEFFc", "a b c"},
-      {"a\u2028b\u2029c", "a b c"},
-      {"a\u000Bb\u000Cc", "a b c"},
-      {"a\u0085b", "a\u0085b"},
-      {"a\u180Eb", "a\u180Eb"},
-      {"\u0085 a \u0085", "a"},
-      {"a \u0085 b", "a \u0085 b"},
+      {"a\u00A0b", "a b"},          {"a\u2003\u2009b", "a b"},    {"a\u3000b\uFEFFc", "a b c"},
+      {"a\u2028b\u2029c", "a b c"}, {"a\u000Bb\u000Cc", "a b c"}, {"a\u0085b", "a\u0085b"},
+      {"a\u180Eb", "a\u180Eb"},     {"\u0085 a \u0085", "a"},     {"a \u0085 b", "a \u0085 b"},
       {"\uFEFFname", "name"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TextNormalizer::normalize(std::string_view(c.input)), c.expected) << c.input;
+  for (const Case& c : cases)
+    EXPECT_EQ(TextNormalizer::normalize(std::string_view(c.input)), c.expected) << c.input;
 }
 
 TEST(TextNormalizerTest, MalformedUtf8BecomesReplacementCharacters) {
-  EXPECT_EQ(TextNormalizer::normalize(std::string_view("A\xFF" "B\xC3")), "a\uFFFDb\uFFFD");
+  EXPECT_EQ(TextNormalizer::normalize(std::string_view("A\xFF"
+                                                       "B\xC3")),
+            "a\uFFFDb\uFFFD");
   EXPECT_EQ(TextNormalizer::normalize(std::string_view("\xE0\x80\x80x")), "\uFFFD\uFFFD\uFFFDx");
 }
 

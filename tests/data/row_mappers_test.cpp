@@ -1,5 +1,5 @@
-#include "data/datasources/local/schema_v1.h"
 #include "data/repositories/row_mappers.h"
+#include "data/datasources/local/schema_v1.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,10 @@ class RowMappersTest : public ::testing::Test {
 
 TEST_F(RowMappersTest, ChannelRowAsWrittenMapsEveryField) {
   db.exec(
-      "INSERT INTO channels (id, playlist_id, name, norm_name, stream_url, tvg_id, channel_number, catchup_days,"
-      " timeshift_hours, referrer, hidden, pinned) VALUES ('c1', 'p1', 'One', 'one', 'http://s/1', 'one.tv', 7, 3,"
+      "INSERT INTO channels (id, playlist_id, name, norm_name, stream_url, tvg_id, channel_number, "
+      "catchup_days,"
+      " timeshift_hours, referrer, hidden, pinned) VALUES ('c1', 'p1', 'One', 'one', 'http://s/1', 'one.tv', "
+      "7, 3,"
       " 2, 'http://ref', 2, 0)");
   const Channel c = mapFirst("SELECT * FROM channels", RowMappers::channel);
   EXPECT_EQ(c.id, "c1");
@@ -104,8 +106,10 @@ TEST_F(RowMappersTest, ValuesOfTheWrongTypeFailTheMapping) {
     std::function<void(SQLite::Statement&)> map;
   };
   const Case cases[] = {
-      {"SELECT 'c' AS id, 'p' AS playlist_id, 'n' AS name, 'u' AS stream_url, NULL AS tvg_id, NULL AS logo_url,"
-       " NULL AS category_id, NULL AS category_name, NULL AS channel_number, NULL AS country, NULL AS language,"
+      {"SELECT 'c' AS id, 'p' AS playlist_id, 'n' AS name, 'u' AS stream_url, NULL AS tvg_id, NULL AS "
+       "logo_url,"
+       " NULL AS category_id, NULL AS category_name, NULL AS channel_number, NULL AS country, NULL AS "
+       "language,"
        " 'three' AS catchup_days, NULL AS catchup_source, 0 AS timeshift_hours, NULL AS user_agent,"
        " NULL AS referrer, 0 AS hidden, 0 AS pinned",
        [](SQLite::Statement& r) { (void)RowMappers::channel(r); }},
@@ -114,7 +118,8 @@ TEST_F(RowMappersTest, ValuesOfTheWrongTypeFailTheMapping) {
       {"SELECT 't' AS tvg_id, 'x' AS title, 'noon' AS start_utc, 10 AS end_utc, NULL AS description,"
        " NULL AS category, NULL AS episode_label",
        [](SQLite::Statement& r) { (void)RowMappers::epgProgram(r); }},
-      {"SELECT 't' AS tvg_id, 'x' AS title, 0 AS start_utc, 9000000000000000000 AS end_utc, NULL AS description,"
+      {"SELECT 't' AS tvg_id, 'x' AS title, 0 AS start_utc, 9000000000000000000 AS end_utc, NULL AS "
+       "description,"
        " NULL AS category, NULL AS episode_label",
        [](SQLite::Statement& r) { (void)RowMappers::epgProgram(r); }},
       {"SELECT 'movie' AS content_type, 'm1' AS content_id, NULL AS added_at",

@@ -1,5 +1,5 @@
-#include "core/logging/app_logger.h"
 #include "data/datasources/local/secret_store.h"
+#include "core/logging/app_logger.h"
 #include "support/fake_secure_storage.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +11,15 @@ namespace {
 
 int warningsTagged(const QString& tag) {
   int count = 0;
-  for (const LogEntry& e : AppLogger::instance().entries()) count += e.level == LogLevel::warning && e.tag == tag;
+  for (const LogEntry& e : AppLogger::instance().entries())
+    count += e.level == LogLevel::warning && e.tag == tag;
   return count;
 }
 
 class SecureSecretStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { AppLogger::instance().clear(); }
-  std::shared_ptr<testing::FakeSecureStorage> storage = std::make_shared<testing::FakeSecureStorage>();
+  std::shared_ptr<test::FakeSecureStorage> storage = std::make_shared<test::FakeSecureStorage>();
   SecureSecretStore store{storage};
 };
 

@@ -1,5 +1,5 @@
-#include "data/datasources/local/app_database.h"
 #include "data/datasources/local/settings_store.h"
+#include "data/datasources/local/app_database.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
-#include "support/run_task.h"
+#include "support/coro_test.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -90,8 +90,9 @@ TEST_F(SettingsStoreTest, SavedRecordsLoadBackWithTheSameValues) {
   auto reopened = SettingsStore::open(database);
   EXPECT_EQ(reopened->loadAppSettings().toJson(), settings.toJson());
   EXPECT_EQ(reopened->loadParentalControl().toJson(), parental.toJson());
-  EXPECT_EQ(storedValue("parental_control"),
-            R"({"pinHash":"hash","lockedCategoryIds":["c1","c2"],"lockedChannelIds":[],"autoLockMinutes":10})");
+  EXPECT_EQ(
+      storedValue("parental_control"),
+      R"({"pinHash":"hash","lockedCategoryIds":["c1","c2"],"lockedChannelIds":[],"autoLockMinutes":10})");
 }
 
 TEST_F(SettingsStoreTest, UnreadableParentalControlLoadsAsDefaults) {
@@ -112,9 +113,9 @@ TEST_F(SettingsStoreTest, FailedWriteKeepsMemoryAndIsReportedByFlush) {
   }));
   store->writeRaw("k", "v");
   EXPECT_EQ(store->readRaw("k"), "v");
-  EXPECT_ANY_THROW(testing::runTask(store->flush()));
+  EXPECT_ANY_THROW(test::runTask(store->flush()));
   // The failure is reported once.
-  EXPECT_NO_THROW(testing::runTask(store->flush()));
+  EXPECT_NO_THROW(test::runTask(store->flush()));
 }
 
 }  // namespace

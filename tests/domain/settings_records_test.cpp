@@ -16,12 +16,13 @@ void expectDefaults(const AppSettings& s) {
 }
 
 TEST(AppSettingsTest, DefaultJsonHasSixteenKeysInFieldOrder) {
-  EXPECT_EQ(AppSettings{}.toJson().dump(),
-            R"({"themeMode":"dark","startupPage":"home","reduceAnimations":false,"autoPlayNextEpisode":true,)"
-            R"("playerBackend":"mpv","hardwareAcceleration":true,"bufferProfile":"balanced",)"
-            R"("defaultAspectRatio":"fit","epgUpdateIntervalHours":12,"epgTimezoneOffsetOverrideMinutes":null,)"
-            R"("notificationsEnabled":true,"appLanguage":"system","rememberMultiScreenLayout":true,)"
-            R"("multiScreenAudioMode":"single","multiScreenBandwidthWarningShown":false,"lastProfileId":null})");
+  EXPECT_EQ(
+      AppSettings{}.toJson().dump(),
+      R"({"themeMode":"dark","startupPage":"home","reduceAnimations":false,"autoPlayNextEpisode":true,)"
+      R"("playerBackend":"mpv","hardwareAcceleration":true,"bufferProfile":"balanced",)"
+      R"("defaultAspectRatio":"fit","epgUpdateIntervalHours":12,"epgTimezoneOffsetOverrideMinutes":null,)"
+      R"("notificationsEnabled":true,"appLanguage":"system","rememberMultiScreenLayout":true,)"
+      R"("multiScreenAudioMode":"single","multiScreenBandwidthWarningShown":false,"lastProfileId":null})");
 }
 
 TEST(AppSettingsTest, LenientEnumerationsFallBackToDefaults) {
@@ -33,7 +34,8 @@ TEST(AppSettingsTest, LenientEnumerationsFallBackToDefaults) {
 }
 
 TEST(AppSettingsTest, KnownNamesAreKeptAndTheRestDefaults) {
-  const AppSettings s = AppSettings::fromJson(Json::parse(R"({"playerBackend":"platformNative","appLanguage":"korean"})"));
+  const AppSettings s =
+      AppSettings::fromJson(Json::parse(R"({"playerBackend":"platformNative","appLanguage":"korean"})"));
   EXPECT_EQ(s.playerBackend, PlayerBackend::platformNative);
   EXPECT_EQ(s.appLanguage, AppLanguage::korean);
   EXPECT_EQ(s.themeMode, AppThemeMode::dark);

@@ -177,6 +177,15 @@ TEST(XmltvParser, RealWorldFixture) {
   EXPECT_EQ(latin[0].title, "Télé Matin");
 }
 
+TEST(XmltvParser, SingleByteEncodingsFromTheDeclaration) {
+  const std::string attrs = R"(channel="c" start="20240101120000" stop="20240101130000")";
+  const auto cyrillic = XmltvParser::parse("<?xml version=\"1.0\" encoding=\"windows-1251\"?><tv>" +
+                                           programme(attrs, "<title>\xC2\xF0\xE5\xEC\xFF</title>") + "</tv>");
+  ASSERT_EQ(cyrillic.size(), 1u);
+  EXPECT_EQ(cyrillic[0].title, "Время");
+  EXPECT_THROW((void)XmltvParser::parse("<?xml version=\"1.0\" encoding=\"no-such-charset\"?><tv/>"), FormatError);
+}
+
 TEST(XmltvParser, CapsHugeFieldsAtACharacterBoundary) {
   std::string title;
   while (title.size() < XmltvParser::kMaxFieldBytes + 100) title += "é";

@@ -1,9 +1,9 @@
+#include "core/network/http_client.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/network/error_mapping.h"
-#include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
-#include "support/await_task.h"
+#include "support/coro_test.h"
 #include "support/loopback_http_server.h"
 
 #include <gmock/gmock.h>
@@ -11,7 +11,10 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -31,17 +34,19 @@ class HttpClientTest : public ::testing::Test {
   void SetUp() override { AppLogger::instance().clear(); }
 
   // Retry waits are recorded, not slept.
-  HttpClient makeClient(std::chrono::milliseconds receiveTimeout = 2000ms) {
-    return HttpClient(HttpClientConfig{2000ms, receiveTimeout, [this](std::chrono::milliseconds delay) {
-                                         waits.push_back(delay);
-                                         return []() -> QCoro::Task<void> { co_return; }();
-                                       }});
+  HttpClient makeClient(std::chrono::milliseconds receiveTimeout = 2000ms,
+                        std::chrono::milliseconds connectTimeout = 2000ms) {
+    return HttpClient(
+        HttpClientConfig{connectTimeout, receiveTimeout, [this](std::chrono::milliseconds delay) {
+                           waits.push_back(delay);
+                           return []() -> QCoro::Task<void> { co_return; }();
+                         }});
   }
 
   template <class T>
   static HttpError failureOf(QCoro::Task<T> task) {
     try {
-      test::awaitTask(std::move(task));
+      test::runTask(std::move(task));
     } catch (const HttpError& error) {
       return error;
     }
@@ -68,7 +73,8 @@ TEST_F(HttpClientTest, RefusedGetIsSentFourTimesWithDoublingWaitsAndWarnsOnceWit
 
   EXPECT_EQ(error.type(), HttpError::Type::connectionError);
   EXPECT_THAT(waits, ElementsAre(700ms, 1400ms, 2800ms));
-  EXPECT_THAT(warnings(), ElementsAre(QStringLiteral("request failed: 127.0.0.1 (connectionError, SocketException)")));
+  EXPECT_THAT(warnings(),
+              ElementsAre(QStringLiteral("request failed: 127.0.0.1 (connectionError, SocketException)")));
   const auto mapped = HttpClientFactory::mapError(std::make_exception_ptr(error));
   const AppFailure& failure = ErrorMapping::failureOf(mapped);
   EXPECT_EQ(failure.kind(), FailureKind::network);
@@ -90,6 +96,27 @@ TEST_F(HttpClientTest, SlowServerTimesOutAsReceiveTimeoutNotAsCancel) {
   EXPECT_EQ(failure.kind(), FailureKind::timeout);
 }
 
+TEST_F(HttpClientTest, ServerThatNeverAcceptsTimesOutOnTheConnectLimit) {
+  // A listener whose accept queue is full: new connections never complete.
+  QTcpServer full;
+  full.setListenBacklogSize(0);
+  ASSERT_TRUE(full.listen(QHostAddress::LocalHost, 0));
+  full.pauseAccepting();
+  std::vector<std::unique_ptr<QTcpSocket>> fillers;
+  for (int i = 0; i < 4; ++i) {
+    fillers.push_back(std::make_unique<QTcpSocket>());
+    fillers.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
+  }
+  QTest::qWait(50);
+  HttpClient client = makeClient(5000ms, 150ms);
+
+  const HttpError error =
+      failureOf(client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(full.serverPort()))));
+
+  EXPECT_EQ(error.type(), HttpError::Type::connectionTimeout);
+  EXPECT_EQ(waits.size(), 3u);
+}
+
 TEST_F(HttpClientTest, PostThatTimesOutIsNotRetried) {
   LoopbackResponse stall;
   stall.stall = true;
@@ -109,7 +136,7 @@ TEST_F(HttpClientTest, StatusesBelow500AreResponses) {
     server.route("/s", LoopbackResponse::withStatus(status, "body " + QByteArray::number(status)));
     HttpClient client = makeClient();
 
-    const HttpResponse response = test::awaitTask(client.get(server.url(QStringLiteral("/s"))));
+    const HttpResponse response = test::runTask(client.get(server.url(QStringLiteral("/s"))));
 
     EXPECT_EQ(response.status, status);
     EXPECT_EQ(response.body, "body " + QByteArray::number(status));
@@ -139,7 +166,7 @@ TEST_F(HttpClientTest, GetThatSucceedsOnTheSecondSendingLooksLikeASuccess) {
   server.routeSequence("/epg", {broken, LoopbackResponse::ok("<tv/>", "application/xml")});
   HttpClient client = makeClient();
 
-  const HttpResponse response = test::awaitTask(client.get(server.url(QStringLiteral("/epg"))));
+  const HttpResponse response = test::runTask(client.get(server.url(QStringLiteral("/epg"))));
 
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.body, "<tv/>");
@@ -158,7 +185,8 @@ TEST_F(HttpClientTest, DownloadWritesOnlyASuccessfulBodyToTheFile) {
   HttpOptions options;
   options.headers.emplace_back("User-Agent", "KelvTest/1");
 
-  const HttpResponse ok = test::awaitTask(client.download(server.url(QStringLiteral("/list.m3u")), path, options));
+  const HttpResponse ok =
+      test::runTask(client.download(server.url(QStringLiteral("/list.m3u")), path, options));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "#EXTM3U\n#EXTINF:-1,One\nhttp://a/1\n");
@@ -167,7 +195,8 @@ TEST_F(HttpClientTest, DownloadWritesOnlyASuccessfulBodyToTheFile) {
   EXPECT_EQ(server.requests().back().header("user-agent"), "KelvTest/1");
 
   const QString missingPath = dir.filePath(QStringLiteral("missing.m3u"));
-  const HttpResponse missing = test::awaitTask(client.download(server.url(QStringLiteral("/gone.m3u")), missingPath));
+  const HttpResponse missing =
+      test::runTask(client.download(server.url(QStringLiteral("/gone.m3u")), missingPath));
   EXPECT_EQ(missing.status, 404);
   EXPECT_FALSE(QFile::exists(missingPath));
 }
@@ -176,8 +205,8 @@ TEST_F(HttpClientTest, DownloadIntoAnUnwritablePlaceIsAStorageFailure) {
   server.route("/list.m3u", LoopbackResponse::ok("#EXTM3U\n"));
   HttpClient client = makeClient();
 
-  EXPECT_THROW(test::awaitTask(client.download(server.url(QStringLiteral("/list.m3u")),
-                                              QStringLiteral("/nonexistent-dir/x/playlist.m3u"))),
+  EXPECT_THROW(test::runTask(client.download(server.url(QStringLiteral("/list.m3u")),
+                                             QStringLiteral("/nonexistent-dir/x/playlist.m3u"))),
                StorageFailure);
 }
 
@@ -214,7 +243,7 @@ TEST_F(HttpClientTest, SinkCanStopReadingEarly) {
                       return head.size() < 64;
                     }};
 
-  const HttpResponse response = test::awaitTask(client.getStream(server.url(QStringLiteral("/head")), sink));
+  const HttpResponse response = test::runTask(client.getStream(server.url(QStringLiteral("/head")), sink));
 
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(head.size(), 64);
@@ -227,7 +256,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedAndCounted) {
   server.route("/final", LoopbackResponse::ok("here"));
   HttpClient client = makeClient();
 
-  const HttpResponse response = test::awaitTask(client.get(server.url(QStringLiteral("/start"))));
+  const HttpResponse response = test::runTask(client.get(server.url(QStringLiteral("/start"))));
 
   EXPECT_EQ(response.body, "here");
   EXPECT_EQ(response.redirects, 1);
@@ -239,8 +268,10 @@ TEST_F(HttpClientTest, UnsafeRequestsAreRefusedBeforeSending) {
   HttpOptions injected;
   injected.headers.emplace_back("User-Agent", "a\r\nX-Evil: 1");
 
-  EXPECT_EQ(failureOf(client.get(server.url(QStringLiteral("/x")), injected)).type(), HttpError::Type::unknown);
-  EXPECT_EQ(failureOf(client.get(QUrl(QStringLiteral("file:///etc/hostname")))).type(), HttpError::Type::unknown);
+  EXPECT_EQ(failureOf(client.get(server.url(QStringLiteral("/x")), injected)).type(),
+            HttpError::Type::unknown);
+  EXPECT_EQ(failureOf(client.get(QUrl(QStringLiteral("file:///etc/hostname")))).type(),
+            HttpError::Type::unknown);
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(waits.empty());
 }

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-namespace kelv::testing {
+namespace kelv::test {
 
 // An in-memory secure storage that can be made to fail, counting its calls.
 class FakeSecureStorage final : public platform::SecureStorage {
@@ -38,4 +38,4 @@ class FakeSecureStorage final : public platform::SecureStorage {
   }
 };
 
-}  // namespace kelv::testing
+}  // namespace kelv::test

@@ -12,7 +12,8 @@ struct Parts {
 };
 
 Parts split(std::chrono::milliseconds duration) {
-  const qint64 total = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(duration).count());
+  const qint64 total =
+      std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(duration).count());
   return {total, total / 3600, (total / 60) % 60, total % 60};
 }
 

@@ -31,7 +31,8 @@ struct Finished {
   QKeychain::Job* job;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> handle) {
-    QObject::connect(job, &QKeychain::Job::finished, job, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    QObject::connect(
+        job, &QKeychain::Job::finished, job, [handle] { handle.resume(); }, Qt::QueuedConnection);
     job->start();
   }
   void await_resume() const noexcept {}

@@ -2,6 +2,9 @@
 
 #include "core/platform/keychain_storage.h"
 #include "core/platform/platform_services.h"
+#include "core/platform/qt_connectivity_monitor.h"
+#include "core/platform/qt_screens.h"
+#include "core/platform/qt_window_manager.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -29,9 +32,15 @@ void registerQtPlatformPlugins() {
   // One registration step per plugin slot, in the fixed order. Slots whose
   // services arrive with their own areas only mark their place here.
   const QHash<QString, std::function<void()>> steps = {
+      {QStringLiteral("connectivity"),
+       [&] { services.provide<ConnectivityMonitor>(std::make_shared<QtConnectivityMonitor>()); }},
       {QStringLiteral("secure-storage"),
        [&] { services.provide<SecureStorage>(std::make_shared<KeychainStorage>()); }},
+      {QStringLiteral("screens"), [&] { services.provide<Screens>(std::make_shared<QtScreens>()); }},
       {QStringLiteral("sqlite"), [&] { services.provide<PathService>(std::make_shared<QtPathService>()); }},
+      // The host's window exists only later; the manager finds it when first initialised.
+      {QStringLiteral("window-manager"),
+       [&] { services.provide<WindowManager>(std::make_shared<QtWindowManager>()); }},
   };
   for (const QString& plugin : PlatformServices::pluginOrder()) {
     if (auto it = steps.constFind(plugin); it != steps.constEnd()) it.value()();

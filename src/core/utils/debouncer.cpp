@@ -4,6 +4,8 @@ namespace kelv {
 
 Debouncer::Debouncer(std::chrono::milliseconds delay) {
   timer_.setSingleShot(true);
+  // A coarse timer may fire up to 5 % early; the delay is a promise to the caller.
+  timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(delay);
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     // Moved out first: the action may call run() again.

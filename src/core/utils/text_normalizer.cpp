@@ -46,7 +46,14 @@ constexpr FoldTable kFold = makeFoldTable();
 constexpr bool isRegexSpace(char32_t cp) noexcept {
   if (cp < 0x80) return cp == ' ' || (cp >= 0x09 && cp <= 0x0D);
   switch (cp) {
-    case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
       return true;
     default:
       return cp >= 0x2000 && cp <= 0x200A;
@@ -200,7 +207,8 @@ std::string TextNormalizer::normalize(std::string_view text) {
 
 QString TextNormalizer::normalize(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  return QString::fromStdString(normalize(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+  return QString::fromStdString(
+      normalize(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
 }
 
 }  // namespace kelv

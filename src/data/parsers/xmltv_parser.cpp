@@ -5,6 +5,7 @@
 #include "core/utils/utf8_text.h"
 
 #include <expat.h>
+#include <unicode/ucnv.h>
 
 #include <cerrno>
 #include <climits>
@@ -131,6 +132,30 @@ std::optional<std::string> optionalText(const char* text) {
   return text ? std::optional<std::string>(text) : std::nullopt;
 }
 
+// Single-byte encodings beyond expat's own (windows-1251, ISO 8859-5, KOI8-R
+// and the like, common in guides) get their byte table from ICU.
+int XMLCALL singleByteEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(name, &status);
+  if (U_FAILURE(status) || !converter) return XML_STATUS_ERROR;
+  const std::unique_ptr<UConverter, void (*)(UConverter*)> guard(converter, &ucnv_close);
+  if (ucnv_getMaxCharSize(converter) != 1) return XML_STATUS_ERROR;
+  ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    UChar unit[2] = {};
+    status = U_ZERO_ERROR;
+    ucnv_reset(converter);
+    const int32_t n = ucnv_toUChars(converter, unit, 2, &byte, 1, &status);
+    const bool single = U_SUCCESS(status) && n == 1 && !U16_IS_SURROGATE(unit[0]);
+    info->map[b] = single ? unit[0] : -1;
+  }
+  info->data = nullptr;
+  info->convert = nullptr;
+  info->release = nullptr;
+  return XML_STATUS_OK;
+}
+
 }  // namespace
 
 struct XmltvReader::State {
@@ -231,6 +256,7 @@ XmltvReader::XmltvReader(XmltvParser::Sink sink) : state_(std::make_unique<State
   XML_Parser parser = state_->parser;
   XML_SetUserData(parser, state_.get());
   XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+  XML_SetUnknownEncodingHandler(parser, &singleByteEncoding, nullptr);
   XML_SetElementHandler(
       parser,
       [](void* data, const XML_Char* name, const XML_Char** atts) {

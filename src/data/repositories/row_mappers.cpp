@@ -115,9 +115,7 @@ Channel RowMappers::channel(SQLite::Statement& row) {
   return c;
 }
 
-ContentCategory RowMappers::category(SQLite::Statement& row) {
-  return {text(row, "id"), text(row, "name")};
-}
+ContentCategory RowMappers::category(SQLite::Statement& row) { return {text(row, "id"), text(row, "name")}; }
 
 VodItem RowMappers::vod(SQLite::Statement& row) {
   VodItem v;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/services/catalogue_writer.h"
 #include "domain/entities/channel.h"
 #include "domain/entities/vod.h"
 
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace kelv {
-
-class CatalogueWriter;
 
 struct CategoryRow {
   std::string id;
@@ -25,6 +24,7 @@ template <class Entity>
 struct NormalizedRow {
   Entity value;
   std::string norm;
+  RowWrite mode = RowWrite::insert;
 };
 
 // A slice of one import's rows, handed from the parsing worker to the writer

@@ -80,6 +80,16 @@ SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement>
   return *slot;
 }
 
+SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement> (&variants)[2], RowWrite mode,
+                                             const char* rest) {
+  auto& slot = variants[mode == RowWrite::insert ? 0 : 1];
+  if (!slot) {
+    slot = std::make_unique<SQLite::Statement>(
+        conn_, std::string(mode == RowWrite::insert ? "INSERT " : "INSERT OR REPLACE ") + rest);
+  }
+  return *slot;
+}
+
 void CatalogueWriter::clearPlaylistContent() {
   {
     SQLite::Statement flags(conn_,
@@ -113,9 +123,9 @@ void CatalogueWriter::insertCategory(const std::string& id, const std::string& n
   Binder(s).text(id).text(playlistId_).text(name).text(enumName(kind).data()).integer(sortIndex).run();
 }
 
-void CatalogueWriter::insertChannel(const Channel& c, const std::string& normName) {
-  auto& s = statement(channel_,
-                      "INSERT INTO channels (id, playlist_id, name, norm_name, stream_url, tvg_id, logo_url, "
+void CatalogueWriter::insertChannel(const Channel& c, const std::string& normName, RowWrite mode) {
+  auto& s = statement(channel_, mode,
+                      "INTO channels (id, playlist_id, name, norm_name, stream_url, tvg_id, logo_url, "
                       "category_id, category_name, channel_number, country, language, catchup_days, "
                       "catchup_source, timeshift_hours, user_agent, referrer, hidden, pinned) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -146,9 +156,9 @@ void CatalogueWriter::insertChannel(const Channel& c, const std::string& normNam
       .run();
 }
 
-void CatalogueWriter::insertVod(const VodItem& v, const std::string& normTitle) {
-  auto& s = statement(vod_,
-                      "INSERT INTO vod_items (id, playlist_id, title, norm_title, stream_url, poster_url, "
+void CatalogueWriter::insertVod(const VodItem& v, const std::string& normTitle, RowWrite mode) {
+  auto& s = statement(vod_, mode,
+                      "INTO vod_items (id, playlist_id, title, norm_title, stream_url, poster_url, "
                       "backdrop_url, category_id, year, genres, duration_seconds, rating, plot, \"cast\", "
                       "director, added_at, container_extension) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -173,9 +183,9 @@ void CatalogueWriter::insertVod(const VodItem& v, const std::string& normTitle) 
       .run();
 }
 
-void CatalogueWriter::insertSeries(const Series& v, const std::string& normTitle) {
-  auto& s = statement(series_,
-                      "INSERT INTO series (id, playlist_id, title, norm_title, poster_url, backdrop_url, "
+void CatalogueWriter::insertSeries(const Series& v, const std::string& normTitle, RowWrite mode) {
+  auto& s = statement(series_, mode,
+                      "INTO series (id, playlist_id, title, norm_title, poster_url, backdrop_url, "
                       "category_id, year, genres, rating, plot, \"cast\", director, trailer_id, added_at, "
                       "episode_run_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   Binder(s)

@@ -18,11 +18,14 @@ namespace kelv {
 // The tables an import counts; names come only from here.
 enum class CatalogueTable { channels, vodItems, series };
 
+// How a row goes in. Plain INSERT for an id's first row; REPLACE only for
+// the rare later row with an id already written (the later one wins). INSERT
+// OR REPLACE for every row would write a statement journal per row with
+// foreign keys on, several times slower on a large catalogue.
+enum class RowWrite { insert, replace };
+
 // Replaces one playlist's catalogue on the writer connection. Every member
-// runs inside the caller's transaction and holds no waits. Rows are written
-// with plain INSERTs: callers hand over each id once (the later duplicate
-// already chosen in memory), because INSERT OR REPLACE with foreign keys on
-// writes a statement journal per row and is several times slower.
+// runs inside the caller's transaction and holds no waits.
 class CatalogueWriter {
  public:
   CatalogueWriter(SQLite::Database& conn, std::string playlistId);
@@ -36,9 +39,9 @@ class CatalogueWriter {
   void clearPlaylistContent();
 
   void insertCategory(const std::string& id, const std::string& name, CategoryKind kind, std::int64_t sortIndex);
-  void insertChannel(const Channel& channel, const std::string& normName);
-  void insertVod(const VodItem& item, const std::string& normTitle);
-  void insertSeries(const Series& series, const std::string& normTitle);
+  void insertChannel(const Channel& channel, const std::string& normName, RowWrite mode = RowWrite::insert);
+  void insertVod(const VodItem& item, const std::string& normTitle, RowWrite mode = RowWrite::insert);
+  void insertSeries(const Series& series, const std::string& normTitle, RowWrite mode = RowWrite::insert);
   void insertSeason(const Season& season);
   void insertEpisode(const Episode& episode, const std::string& normTitle);
 
@@ -56,14 +59,16 @@ class CatalogueWriter {
   };
 
   SQLite::Statement& statement(std::unique_ptr<SQLite::Statement>& slot, const char* sql);
+  // The statement for `mode`: "INSERT" or "INSERT OR REPLACE" before `rest`.
+  SQLite::Statement& statement(std::unique_ptr<SQLite::Statement> (&variants)[2], RowWrite mode, const char* rest);
 
   SQLite::Database& conn_;
   std::string playlistId_;
   std::unordered_map<std::string, Flags> keptFlags_;
   std::unique_ptr<SQLite::Statement> category_;
-  std::unique_ptr<SQLite::Statement> channel_;
-  std::unique_ptr<SQLite::Statement> vod_;
-  std::unique_ptr<SQLite::Statement> series_;
+  std::unique_ptr<SQLite::Statement> channel_[2];
+  std::unique_ptr<SQLite::Statement> vod_[2];
+  std::unique_ptr<SQLite::Statement> series_[2];
   std::unique_ptr<SQLite::Statement> season_;
   std::unique_ptr<SQLite::Statement> episode_;
 };

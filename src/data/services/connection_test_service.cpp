@@ -9,7 +9,6 @@
 #include "core/utils/utf8_text.h"
 #include "data/parsers/m3u_parser.h"
 
-#include <QCoroAbstractSocket>
 #include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -51,7 +50,7 @@ QString firstLineOf(const std::string& text) {
   QString line = leadingTrimmed(text);
   if (const auto lf = line.indexOf(u'\n'); lf >= 0) line.truncate(lf);
   const auto ucs4 = line.toUcs4();
-  if (ucs4.size() > 40) line = QString::fromUcs4(ucs4.constData(), 40) + QChar(0x2026);
+  if (ucs4.size() > 40) line = QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), 40) + QChar(0x2026);
   return line;
 }
 
@@ -164,18 +163,24 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
   QString lastError = QStringLiteral("UnknownSocketError");
   for (const auto& address : addresses) {
     QTcpSocket socket;
-    auto abort = connect(this, &ConnectionTestService::cancelled, &socket, &QTcpSocket::abort);
+    StepSignal signal;
+    // A refused connection ends the wait at once, not after the time limit.
+    connect(&socket, &QTcpSocket::connected, &signal, &StepSignal::done);
+    connect(&socket, &QTcpSocket::errorOccurred, &signal, &StepSignal::done);
+    connect(this, &ConnectionTestService::cancelled, &signal, &StepSignal::done);
     socket.connectToHost(address, static_cast<quint16>(port));
-    const bool connected = co_await qCoro(socket).waitForConnected(std::chrono::milliseconds(kConnectTimeoutMs));
-    disconnect(abort);
+    if (socket.state() != QAbstractSocket::ConnectedState && socket.error() == QAbstractSocket::UnknownSocketError) {
+      co_await qCoro(&signal, &StepSignal::done, std::chrono::milliseconds(kConnectTimeoutMs));
+    }
     if (cancelled_) co_return finish();
-    if (connected) {
+    if (socket.state() == QAbstractSocket::ConnectedState) {
       socket.abort();
       reached = address;
       break;
     }
     lastError = socket.error() == QAbstractSocket::UnknownSocketError ? QStringLiteral("SocketTimeoutError")
                                                                       : enumKey(socket.error());
+    socket.abort();
   }
   if (!reached) {
     report.steps.push_back(step(ConnectionTestStage::tcp, false,

@@ -6,10 +6,7 @@
 #include "core/utils/text_normalizer.h"
 #include "core/utils/utc_clock.h"
 #include "data/datasources/local/app_database.h"
-#if __has_include("data/datasources/remote/xtream_api.h")
 #include "data/datasources/remote/xtream_api.h"
-#define KELV_HAS_XTREAM_API 1
-#endif
 #include "data/datasources/remote/xtream_url_builder.h"
 #include "data/parsers/xmltv_parser.h"
 #include "data/repositories/row_mappers.h"
@@ -134,18 +131,10 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist, st
   const QString path = folder.filePath(QStringLiteral("guide.xml"));
 
   if (playlist.sourceType == PlaylistSourceType::xtream && password) {
-#ifdef KELV_HAS_XTREAM_API
     if (!playlist.url || !playlist.username) throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
-    XtreamApi api(http_, XtreamUrlBuilder(*playlist.url, *playlist.username, *password));
-    auto request = api.xmltvEpg();
-    const std::string document = co_await std::move(request);
-    if (document.empty()) co_return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(document.data(), static_cast<qint64>(document.size())) != static_cast<qint64>(document.size())) {
-      throw StorageFailure(QStringLiteral("cannot write guide file: ") + file.errorString());
-    }
-#endif
+    XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_);
+    auto download = api.downloadXmltvEpg(path);
+    co_await std::move(download);
   } else if (playlist.epgUrl && !playlist.epgUrl->empty()) {
     auto download = downloadGuide(*playlist.epgUrl, path);
     co_await std::move(download);

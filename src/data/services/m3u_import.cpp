@@ -59,7 +59,7 @@ QString printable(const std::string& text) {
   const QString simple = QString::fromStdString(text).simplified();
   const auto ucs4 = simple.toUcs4();
   if (ucs4.size() <= 60) return simple;
-  return QString::fromUcs4(ucs4.constData(), 60);
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), 60);
 }
 
 bool looksLikeM3u(const std::string& head) {

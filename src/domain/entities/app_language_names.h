@@ -5,11 +5,14 @@
 
 namespace kelv {
 
+// The stored names, taken from the language table itself.
 template <>
 struct EnumNames<AppLanguage> {
-  static constexpr std::array<std::string_view, 13> names{
-      "system", "english", "turkish", "spanish", "french", "german",  "italian",
-      "portuguese", "arabic", "russian", "chinese", "japanese", "korean"};
+  static constexpr auto names = [] {
+    std::array<std::string_view, app_language_detail::kEntries.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = app_language_detail::kEntries[i].name;
+    return out;
+  }();
 };
 
 }  // namespace kelv

@@ -17,7 +17,8 @@ AppSettings AppSettings::copyWith(Changes c) const {
   if (c.appLanguage) copy.appLanguage = *c.appLanguage;
   if (c.rememberMultiScreenLayout) copy.rememberMultiScreenLayout = *c.rememberMultiScreenLayout;
   if (c.multiScreenAudioMode) copy.multiScreenAudioMode = std::move(*c.multiScreenAudioMode);
-  if (c.multiScreenBandwidthWarningShown) copy.multiScreenBandwidthWarningShown = *c.multiScreenBandwidthWarningShown;
+  if (c.multiScreenBandwidthWarningShown)
+    copy.multiScreenBandwidthWarningShown = *c.multiScreenBandwidthWarningShown;
   if (c.lastProfileId) copy.lastProfileId = std::move(*c.lastProfileId);
   return copy;
 }
@@ -61,7 +62,8 @@ AppSettings AppSettings::fromJson(const nlohmann::ordered_json& json) {
   s.epgTimezoneOffsetOverrideMinutes = optionalInt(json, "epgTimezoneOffsetOverrideMinutes");
   s.notificationsEnabled = optionalBool(json, "notificationsEnabled").value_or(d.notificationsEnabled);
   s.appLanguage = enumOr(json, "appLanguage", d.appLanguage);
-  s.rememberMultiScreenLayout = optionalBool(json, "rememberMultiScreenLayout").value_or(d.rememberMultiScreenLayout);
+  s.rememberMultiScreenLayout =
+      optionalBool(json, "rememberMultiScreenLayout").value_or(d.rememberMultiScreenLayout);
   s.multiScreenAudioMode = optionalString(json, "multiScreenAudioMode").value_or(d.multiScreenAudioMode);
   s.multiScreenBandwidthWarningShown =
       optionalBool(json, "multiScreenBandwidthWarningShown").value_or(d.multiScreenBandwidthWarningShown);

@@ -27,14 +27,19 @@ struct EnumNames<RefreshInterval> {
 
 // Time between automatic re-imports; none for manual and disabled.
 struct RefreshIntervalX {
-  [[nodiscard]] static constexpr std::optional<std::chrono::seconds> duration(RefreshInterval interval) noexcept {
+  [[nodiscard]] static constexpr std::optional<std::chrono::seconds> duration(
+      RefreshInterval interval) noexcept {
     using namespace std::chrono_literals;
     switch (interval) {
-      case RefreshInterval::sixHours: return 6h;
-      case RefreshInterval::twelveHours: return 12h;
-      case RefreshInterval::daily: return 24h;
+      case RefreshInterval::sixHours:
+        return 6h;
+      case RefreshInterval::twelveHours:
+        return 12h;
+      case RefreshInterval::daily:
+        return 24h;
       case RefreshInterval::manual:
-      case RefreshInterval::disabled: return std::nullopt;
+      case RefreshInterval::disabled:
+        return std::nullopt;
     }
     return std::nullopt;
   }
@@ -44,7 +49,8 @@ enum class PlaylistHealth { unknown, online, slow, offline, authFailed };
 
 template <>
 struct EnumNames<PlaylistHealth> {
-  static constexpr std::array<std::string_view, 5> names{"unknown", "online", "slow", "offline", "authFailed"};
+  static constexpr std::array<std::string_view, 5> names{"unknown", "online", "slow", "offline",
+                                                         "authFailed"};
 };
 
 // One source. The account password lives in the secret store, not here.

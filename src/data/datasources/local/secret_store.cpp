@@ -10,7 +10,8 @@ const QString kTag = QStringLiteral("secrets");
 
 }  // namespace
 
-SecureSecretStore::SecureSecretStore(std::shared_ptr<platform::SecureStorage> storage) : storage_(std::move(storage)) {}
+SecureSecretStore::SecureSecretStore(std::shared_ptr<platform::SecureStorage> storage)
+    : storage_(std::move(storage)) {}
 
 QString SecureSecretStore::nameOf(const std::string& key) {
   return QLatin1String(kNamePrefix) + QString::fromStdString(key);
@@ -36,11 +37,13 @@ QCoro::Task<void> SecureSecretStore::write(std::string key, std::string value) {
       co_return;
     } catch (...) {
       available_ = false;
-      AppLogger::instance().warning(kTag, QStringLiteral("secure storage unavailable, using in-memory fallback"),
+      AppLogger::instance().warning(kTag,
+                                    QStringLiteral("secure storage unavailable, using in-memory fallback"),
                                     std::current_exception());
     }
   } else {
-    AppLogger::instance().warning(kTag, QStringLiteral("secret kept in memory only; it is lost when the app exits"));
+    AppLogger::instance().warning(
+        kTag, QStringLiteral("secret kept in memory only; it is lost when the app exits"));
   }
   memory_[std::move(key)] = std::move(value);
 }

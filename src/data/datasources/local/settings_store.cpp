@@ -107,7 +107,9 @@ QCoro::Task<void> SettingsStore::flush() {
   if (auto error = std::exchange(pending->firstError, nullptr)) std::rethrow_exception(error);
 }
 
-AppSettings SettingsStore::loadAppSettings() const { return decodeOrDefault<AppSettings>(readRaw(kAppSettingsKey)); }
+AppSettings SettingsStore::loadAppSettings() const {
+  return decodeOrDefault<AppSettings>(readRaw(kAppSettingsKey));
+}
 
 void SettingsStore::saveAppSettings(const AppSettings& settings) {
   writeRaw(std::string(kAppSettingsKey), compact(settings.toJson()));

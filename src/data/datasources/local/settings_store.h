@@ -47,7 +47,8 @@ class SettingsStore {
  private:
   struct Pending;
   SettingsStore(std::shared_ptr<AppDatabase> database, std::unordered_map<std::string, std::string> values);
-  static QCoro::Task<void> awaitWrite(QCoro::Task<void> written, std::shared_ptr<Pending> pending, std::string key);
+  static QCoro::Task<void> awaitWrite(QCoro::Task<void> written, std::shared_ptr<Pending> pending,
+                                      std::string key);
 
   std::shared_ptr<AppDatabase> database_;
   std::unordered_map<std::string, std::string> values_;

@@ -1,0 +1,152 @@
+#include <QQmlEngine>
+
+#include "app/app_context.h"
+#include "app/providers_stores.h"
+#include "features/settings/application/parental_control_controller.h"
+#include "features/settings/application/settings_controller.h"
+#include "support/coro_test.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace kelv {
+namespace {
+
+// One app run: a database opened on the test's directory and a container over it.
+struct AppRun {
+  explicit AppRun(const QString& directory)
+      : database(AppDatabase::open(directory)),
+        container(std::make_unique<state::Container>(
+            std::vector<state::Override>{appDatabaseProvider.overrideWithValue(database)})) {}
+
+  // Lets every queued settings write land, as closing the app does.
+  void flush() { test::runTask(container->read(settingsStoreProvider)->flush()); }
+
+  std::shared_ptr<AppDatabase> database;
+  std::unique_ptr<state::Container> container;
+};
+
+class SettingsControllerTest : public ::testing::Test {
+ protected:
+  std::optional<std::string> storedValue(const char* key) {
+    SQLite::Database conn((dir.path() + QStringLiteral("/quorvanta.db")).toStdString(),
+                          SQLite::OPEN_READONLY);
+    SQLite::Statement query(conn, "SELECT value FROM settings WHERE key = ?");
+    query.bind(1, key);
+    if (!query.executeStep()) return std::nullopt;
+    return query.getColumn(0).getString();
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(SettingsControllerTest, ASettingSurvivesARestart) {
+  {
+    AppRun run(dir.path());
+    EXPECT_EQ(run.container->read(settingsProvider).themeMode, AppThemeMode::dark);
+    run.container->notifier(settingsProvider).update([](const AppSettings& s) {
+      return s.copyWith({.themeMode = AppThemeMode::light, .appLanguage = AppLanguage::spanish});
+    });
+    run.flush();
+  }
+  AppRun restarted(dir.path());
+  const AppSettings& settings = restarted.container->read(settingsProvider);
+  EXPECT_EQ(settings.themeMode, AppThemeMode::light);
+  EXPECT_EQ(settings.appLanguage, AppLanguage::spanish);
+  EXPECT_TRUE(settings.autoPlayNextEpisode);
+}
+
+TEST_F(SettingsControllerTest, FirstReadGivesDefaultsAndWritesNothing) {
+  AppRun run(dir.path());
+  EXPECT_EQ(run.container->read(settingsProvider).toJson(), AppSettings{}.toJson());
+  run.flush();
+  EXPECT_EQ(storedValue("app_settings"), std::nullopt);
+}
+
+TEST_F(SettingsControllerTest, EveryUpdatePublishesAtOnceAndRewritesTheRecord) {
+  AppRun run(dir.path());
+  int notified = 0;
+  auto subscription = run.container->listen(settingsProvider, [&] { ++notified; });
+  auto& controller = run.container->notifier(settingsProvider);
+
+  controller.update([](const AppSettings& s) { return s.copyWith({.reduceAnimations = true}); });
+  EXPECT_EQ(notified, 1);
+  EXPECT_TRUE(run.container->read(settingsProvider).reduceAnimations);
+  // The store already answers with the new record before the write lands.
+  EXPECT_TRUE(run.container->read(settingsStoreProvider)->loadAppSettings().reduceAnimations);
+  run.flush();
+  const auto first = storedValue("app_settings");
+  ASSERT_TRUE(first);
+
+  // A change that alters nothing still notifies and still writes the whole record.
+  run.container->read(settingsStoreProvider)->writeRaw("app_settings", "garbage");
+  controller.update([](const AppSettings& s) { return s.copyWith({}); });
+  EXPECT_EQ(notified, 2);
+  run.flush();
+  EXPECT_EQ(storedValue("app_settings"), first);
+}
+
+TEST_F(SettingsControllerTest, ParentalControlPersistsButTheUnlockDoesNot) {
+  {
+    AppRun run(dir.path());
+    EXPECT_FALSE(run.container->read(parentalControlProvider).enabled());
+    run.container->notifier(parentalControlProvider).update([](const ParentalControlSettings& p) {
+      return p.copyWith({.pinHash = "hash", .lockedCategoryIds = std::set<std::string>{"c1"}});
+    });
+    run.container->set(parentalUnlockedProvider, true);
+    EXPECT_TRUE(run.container->read(parentalUnlockedProvider));
+    run.flush();
+  }
+  EXPECT_EQ(storedValue("parental_control"),
+            R"({"pinHash":"hash","lockedCategoryIds":["c1"],"lockedChannelIds":[],"autoLockMinutes":10})");
+  AppRun restarted(dir.path());
+  const ParentalControlSettings& parental = restarted.container->read(parentalControlProvider);
+  EXPECT_TRUE(parental.enabled());
+  EXPECT_EQ(parental.lockedCategoryIds, (std::set<std::string>{"c1"}));
+  EXPECT_FALSE(restarted.container->read(parentalUnlockedProvider));
+}
+
+TEST_F(SettingsControllerTest, StoredEmptyParentalObjectAndEmptyPinMeanNoLock) {
+  AppRun run(dir.path());
+  run.container->read(settingsStoreProvider)->writeRaw("parental_control", R"({"pinHash":""})");
+  const ParentalControlSettings& parental = run.container->read(parentalControlProvider);
+  EXPECT_FALSE(parental.enabled());
+  EXPECT_TRUE(parental.lockedChannelIds.empty());
+  EXPECT_EQ(parental.autoLockMinutes, 10);
+}
+
+TEST_F(SettingsControllerTest, RootViewFollowsThemeLanguageAndReducedAnimations) {
+  {
+    AppRun first(dir.path());
+    first.container->notifier(settingsProvider).update([](const AppSettings& s) {
+      return s.copyWith(
+          {.themeMode = AppThemeMode::light, .reduceAnimations = true, .appLanguage = AppLanguage::korean});
+    });
+    first.flush();
+  }
+  AppRun run(dir.path());
+  AppContext::install(run.container.get());
+  AppContext* context = AppContext::create(nullptr, nullptr);
+  EXPECT_FALSE(context->darkTheme());
+  EXPECT_TRUE(context->reduceAnimations());
+  EXPECT_EQ(context->languageCode(), QStringLiteral("ko"));
+
+  QSignalSpy changed(context, &AppContext::settingsChanged);
+  run.container->notifier(settingsProvider).update([](const AppSettings& s) {
+    return s.copyWith({.themeMode = AppThemeMode::dark, .appLanguage = AppLanguage::system});
+  });
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_TRUE(context->darkTheme());
+  EXPECT_EQ(context->languageCode(), QStringLiteral("en"));
+  AppContext::install(nullptr);
+}
+
+}  // namespace
+}  // namespace kelv
