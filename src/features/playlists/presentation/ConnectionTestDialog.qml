@@ -61,7 +61,7 @@ Dialog {
                 Label {
                     Layout.alignment: Qt.AlignTop
                     text: IconGlyphs.glyph(row.ok ? "check_circle" : "cancel")
-                    color: row.ok ? "#34C77B" : "#EF5A6F"
+                    color: row.ok ? "#34C77B" : Theme.colors.error
                     Accessible.name: row.status
                 }
                 Label {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Kelv
 
 // A form field: label, text input with hint, and the validator's message.
 // Addresses and credentials stay left-to-right in every language.
@@ -47,7 +48,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.error !== ""
         text: root.error
-        color: "#EF5A6F"
+        color: Theme.colors.error
         font.pixelSize: 12
         wrapMode: Text.Wrap
     }

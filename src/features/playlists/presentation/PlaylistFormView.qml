@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelv
 
@@ -78,7 +77,7 @@ ScrollView {
             Layout.topMargin: -12
             visible: text !== ""
             text: root.form.urlPreview
-            color: root.form.urlPreviewWarning ? "#EF5A6F" : root.Material.hintTextColor
+            color: root.form.urlPreviewWarning ? Theme.colors.error : Theme.colors.hintText
             font.pixelSize: 12
             wrapMode: Text.Wrap
         }
