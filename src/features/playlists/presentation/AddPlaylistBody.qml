@@ -19,6 +19,7 @@ FocusScope {
     Loader {
         anchors.fill: parent
         focus: true
+        // In the order of AddPlaylistViewModel.View.
         sourceComponent: [picker, form, progress, success, failure][model.view]
     }
 
