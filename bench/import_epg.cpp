@@ -2,21 +2,12 @@
 // 670,000-programme XMLTV guide (2,000 channels × 7 days, about 390 MB) is
 // downloaded from a loopback server and imported.
 
-#include "bench_support.h"
 #include "file_http_server.h"
+#include "import_bench.h"
 #include "synthetic_data.h"
-#include "ui_stall_probe.h"
-
-#include "core/network/http_client_factory.h"
-#include "data/datasources/local/app_database.h"
-#include "data/services/playlist_import_service.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
-#include <SQLiteCpp/Statement.h>
-
-#include <cstdio>
 #include <thread>
 
 using namespace kelv;
@@ -33,23 +24,10 @@ int main(int argc, char** argv) {
               std::thread::hardware_concurrency());
 
   FileHttpServer server([path](const QString&, const QUrlQuery&) { return QString::fromStdString(path); });
-  auto db = AppDatabase::open(dir.filePath(QStringLiteral("db")));
-  db->db().exec("INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Bench', 'm3uUrl', 'x')");
-  PlaylistImportService service(db, HttpClientFactory::create());
-  Playlist playlist;
-  playlist.id = "p1";
-  playlist.sourceType = PlaylistSourceType::m3uUrl;
-  playlist.epgUrl = (server.baseUrl() + QStringLiteral("/epg.xml")).toStdString();
-
-  for (int round = 1; round <= 2; ++round) {
-    resetPeakRss();
-    const double base = currentRssMiB();
-    UiStallProbe probe;
-    const Stopwatch watch;
-    const std::int64_t programmes = runOnEventLoop(service.importEpg(playlist));
-    std::printf("round %d (%s): %.3f s, peak +%.1f MiB (peak RSS %.1f MiB), longest UI stall %lld ms, %lld programmes\n",
-                round, round == 1 ? "empty guide" : "replacing the guide", watch.seconds(), peakRssMiB() - base,
-                peakRssMiB(), static_cast<long long>(probe.longestStallMs()), static_cast<long long>(programmes));
-  }
+  BenchImport bench(dir, PlaylistSourceType::m3uUrl, "http://127.0.0.1/unused.m3u");
+  bench.playlist.epgUrl = (server.baseUrl() + QStringLiteral("/epg.xml")).toStdString();
+  runRounds("empty guide", "replacing the guide", [&] {
+    return std::to_string(runOnEventLoop(bench.service->importEpg(bench.playlist))) + " programmes";
+  });
   return 0;
 }

@@ -2,16 +2,10 @@
 // while a 100,000-item panel account (60,000 live streams, 30,000 movies,
 // 10,000 series) is imported from a loopback panel.
 
-#include "bench_support.h"
 #include "file_http_server.h"
-#include "ui_stall_probe.h"
-
-#include "core/network/http_client_factory.h"
-#include "data/datasources/local/app_database.h"
-#include "data/services/playlist_import_service.h"
+#include "import_bench.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <fstream>
@@ -25,10 +19,13 @@ namespace {
 
 // Panel list answers in the shapes real panels send (numbers as text here and there).
 void writePanelFiles(const QTemporaryDir& dir, std::size_t live, std::size_t movies, std::size_t series) {
-  auto open = [&](const char* name) { return std::ofstream(dir.filePath(QString::fromLatin1(name)).toStdString()); };
+  auto open = [&](const char* name) {
+    return std::ofstream(dir.filePath(QString::fromLatin1(name)).toStdString());
+  };
   open("account.json") << R"({"user_info":{"username":"u","password":"p","auth":1,"status":"Active"},)"
                           R"("server_info":{"url":"127.0.0.1","timestamp_now":1700000000}})";
-  for (const char* name : {"get_live_categories.json", "get_vod_categories.json", "get_series_categories.json"}) {
+  for (const char* name :
+       {"get_live_categories.json", "get_vod_categories.json", "get_series_categories.json"}) {
     auto out = open(name);
     out << '[';
     for (int i = 1; i <= 60; ++i) {
@@ -42,10 +39,10 @@ void writePanelFiles(const QTemporaryDir& dir, std::size_t live, std::size_t mov
     out << '[';
     for (std::size_t i = 1; i <= live; ++i) {
       out << (i > 1 ? "," : "") << R"({"num":)" << i << R"(,"name":"Channel )" << i
-          << R"( HD","stream_type":"live","stream_id":)" << i << R"(,"stream_icon":"http://img.test/logos/)" << i
-          << R"(.png","epg_channel_id":"ch)" << i << R"(.test","added":"1700000000","category_id":")" << i % 60 + 1
-          << R"(","custom_sid":"","tv_archive":)" << (i % 5 == 0) << R"(,"direct_source":"","tv_archive_duration":")"
-          << (i % 5 == 0 ? 3 : 0) << R"("})";
+          << R"( HD","stream_type":"live","stream_id":)" << i << R"(,"stream_icon":"http://img.test/logos/)"
+          << i << R"(.png","epg_channel_id":"ch)" << i << R"(.test","added":"1700000000","category_id":")"
+          << i % 60 + 1 << R"(","custom_sid":"","tv_archive":)" << (i % 5 == 0)
+          << R"(,"direct_source":"","tv_archive_duration":")" << (i % 5 == 0 ? 3 : 0) << R"("})";
     }
     out << ']';
   }
@@ -54,8 +51,9 @@ void writePanelFiles(const QTemporaryDir& dir, std::size_t live, std::size_t mov
     out << '[';
     for (std::size_t i = 1; i <= movies; ++i) {
       out << (i > 1 ? "," : "") << R"({"num":)" << i << R"(,"name":"Movie )" << i
-          << R"j( (2019)","stream_type":"movie","stream_id":")j" << i << R"(","stream_icon":"http://img.test/posters/)"
-          << i << R"(.jpg","rating":"6.5","rating_5based":3.2,"added":"1700000000","category_id":")" << i % 60 + 1
+          << R"j( (2019)","stream_type":"movie","stream_id":")j" << i
+          << R"(","stream_icon":"http://img.test/posters/)" << i
+          << R"(.jpg","rating":"6.5","rating_5based":3.2,"added":"1700000000","category_id":")" << i % 60 + 1
           << R"(","container_extension":"mkv","custom_sid":null,"direct_source":""})";
     }
     out << ']';
@@ -69,7 +67,8 @@ void writePanelFiles(const QTemporaryDir& dir, std::size_t live, std::size_t mov
           << R"(.jpg","plot":"A plot that runs for a sentence or two.","cast":"A, B","director":"D",)"
              R"("genre":"Drama","releaseDate":"2015-01-01","last_modified":"1700000000","rating":"7",)"
              R"("backdrop_path":["http://img.test/backdrops/)"
-          << i << R"(.jpg"],"youtube_trailer":"","episode_run_time":"45","category_id":")" << i % 60 + 1 << R"("})";
+          << i << R"(.jpg"],"youtube_trailer":"","episode_run_time":"45","category_id":")" << i % 60 + 1
+          << R"("})";
     }
     out << ']';
   }
@@ -88,27 +87,12 @@ int main(int argc, char** argv) {
     const QString action = query.queryItemValue(QStringLiteral("action"));
     return dir.filePath((action.isEmpty() ? QStringLiteral("account") : action) + QStringLiteral(".json"));
   });
-  auto db = AppDatabase::open(dir.filePath(QStringLiteral("db")));
-  db->db().exec("INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Bench', 'xtream', 'x')");
-  PlaylistImportService service(db, HttpClientFactory::create());
-  Playlist playlist;
-  playlist.id = "p1";
-  playlist.sourceType = PlaylistSourceType::xtream;
-  playlist.url = server.baseUrl().toStdString();
-  playlist.username = "u";
-
-  for (int round = 1; round <= 2; ++round) {
-    resetPeakRss();
-    const double base = currentRssMiB();
-    UiStallProbe probe;
-    const Stopwatch watch;
-    const ImportSummary summary = runOnEventLoop(service.import(playlist, std::string("p")));
-    std::printf("round %d (%s): %.3f s, peak +%.1f MiB (peak RSS %.1f MiB), longest UI stall %lld ms, "
-                "live=%lld vod=%lld series=%lld\n",
-                round, round == 1 ? "empty catalogue" : "replacing the catalogue", watch.seconds(),
-                peakRssMiB() - base, peakRssMiB(), static_cast<long long>(probe.longestStallMs()),
-                static_cast<long long>(summary.live), static_cast<long long>(summary.vod),
-                static_cast<long long>(summary.series));
-  }
+  BenchImport bench(dir, PlaylistSourceType::xtream, server.baseUrl().toStdString());
+  bench.playlist.username = "u";
+  runRounds("empty catalogue", "replacing the catalogue", [&] {
+    const ImportSummary s = runOnEventLoop(bench.service->import(bench.playlist, std::string("p")));
+    return "live=" + std::to_string(s.live) + " vod=" + std::to_string(s.vod) +
+           " series=" + std::to_string(s.series);
+  });
   return 0;
 }

@@ -11,7 +11,8 @@ namespace kelv {
 
 inline const state::Provider<std::shared_ptr<PlaylistImportService>> playlistImportServiceProvider{
     "playlistImportServiceProvider", [](state::Ref& ref) -> std::shared_ptr<PlaylistImportService> {
-      return std::make_shared<PlaylistImportService>(ref.watch(appDatabaseProvider), HttpClientFactory::create());
+      return std::make_shared<PlaylistImportService>(ref.watch(appDatabaseProvider),
+                                                     HttpClientFactory::create());
     }};
 
 }  // namespace kelv

@@ -1,5 +1,5 @@
-#include "core/network/http_client_factory.h"
 #include "data/services/connection_test_service.h"
+#include "core/network/http_client_factory.h"
 #include "support/coro_test.h"
 #include "support/loopback_http_server.h"
 
@@ -61,7 +61,8 @@ class ConnectionTestServiceTest : public ::testing::Test {
 
 TEST_F(ConnectionTestServiceTest, AnM3uAnswerPassesAllFiveSteps) {
   server.route("/list.m3u",
-               LoopbackResponse::ok("#EXTM3U\n#EXTINF:-1,A\nhttp://h/1\n#EXTINF:-1,B\nhttp://h/2\n", "audio/x-mpegurl"));
+               LoopbackResponse::ok("#EXTM3U\n#EXTINF:-1,A\nhttp://h/1\n#EXTINF:-1,B\nhttp://h/2\n",
+                                    "audio/x-mpegurl"));
   const auto report = run(QStringLiteral("127.0.0.1:%1/list.m3u").arg(server.port()));
 
   ASSERT_EQ(report.steps.size(), 5u);
@@ -94,7 +95,8 @@ TEST_F(ConnectionTestServiceTest, JudgesTheAnswer) {
       {"404", LoopbackResponse::withStatus(404, "missing"), 4, false},
       {"206", partial, 5, true},
       {"header-less EXTINF", noType, 5, true},
-      {"html", LoopbackResponse::ok("<!DOCTYPE html><html><head><title>Panel login page</title></head></html>\n<p>"),
+      {"html",
+       LoopbackResponse::ok("<!DOCTYPE html><html><head><title>Panel login page</title></head></html>\n<p>"),
        5, false},
   };
   for (const auto& c : cases) {
@@ -108,12 +110,14 @@ TEST_F(ConnectionTestServiceTest, JudgesTheAnswer) {
   EXPECT_EQ(std::get<NotPlaylistDetail>(last(html).detail).firstLine,
             QStringLiteral("<!DOCTYPE html><html><head><title>Panel \u2026"));
   server.route("/x", noType);
-  EXPECT_EQ(std::get<HttpResponseDetail>(run(server.url(QStringLiteral("/x")).toString()).steps[3].detail).contentType,
+  EXPECT_EQ(std::get<HttpResponseDetail>(run(server.url(QStringLiteral("/x")).toString()).steps[3].detail)
+                .contentType,
             QStringLiteral("unset"));
 }
 
 TEST_F(ConnectionTestServiceTest, ClosedPortEndsAtTcp) {
-  const auto report = run(QStringLiteral("http://127.0.0.1:%1/").arg(test::LoopbackHttpServer::refusedPort()));
+  const auto report =
+      run(QStringLiteral("http://127.0.0.1:%1/").arg(test::LoopbackHttpServer::refusedPort()));
   ASSERT_EQ(report.steps.size(), 3u);
   const auto& tcp = std::get<TcpUnreachableDetail>(last(report).detail);
   EXPECT_EQ(tcp.addressCount, 1);

@@ -6,10 +6,13 @@ namespace {
 
 const QByteArray kGuide =
     "<?xml version=\"1.0\"?><tv>"
-    "<programme start=\"20240101120000 +0200\" stop=\"20240101130000 +0200\" channel=\"a\"><title>First</title></programme>"
-    "<programme start=\"20240101120000 +0200\" stop=\"20240101140000 +0200\" channel=\"a\"><title>Later Wins</title>"
+    "<programme start=\"20240101120000 +0200\" stop=\"20240101130000 +0200\" "
+    "channel=\"a\"><title>First</title></programme>"
+    "<programme start=\"20240101120000 +0200\" stop=\"20240101140000 +0200\" channel=\"a\"><title>Later "
+    "Wins</title>"
     "<desc> D </desc><episode-num system=\"xmltv_ns\">0.4.</episode-num></programme>"
-    "<programme start=\"20240101130000\" stop=\"20240101140000\" channel=\"b\"><title>Other</title></programme>"
+    "<programme start=\"20240101130000\" stop=\"20240101140000\" "
+    "channel=\"b\"><title>Other</title></programme>"
     "</tv>";
 
 class EpgImportTest : public ImportFixture {
@@ -39,7 +42,8 @@ TEST_F(EpgImportTest, StoresEveryProgrammeOfTheDocument) {
   EXPECT_EQ(importEpg(p), 3);
 
   EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs WHERE playlist_id = 'p1'"), 2);
-  EXPECT_EQ(text("SELECT title || '|' || norm_title || '|' || start_utc || '|' || description || '|' || episode_label "
+  EXPECT_EQ(text("SELECT title || '|' || norm_title || '|' || start_utc || '|' || description || '|' || "
+                 "episode_label "
                  "FROM epg_programs WHERE tvg_id = 'a'"),
             "Later Wins|later wins|1704103200000|D|S1 \xC2\xB7 E5");
   EXPECT_GT(count("SELECT last_updated FROM epg_meta WHERE playlist_id = 'p1'"), 0);

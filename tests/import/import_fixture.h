@@ -40,7 +40,8 @@ class ImportFixture : public ::testing::Test {
     p.sourceType = type;
     p.url = std::move(url);
     db.seed([p](SQLite::Database& conn) {
-      SQLite::Statement s(conn, "INSERT INTO playlists (id, name, source_type, url, epg_url) VALUES (?, ?, ?, ?, ?)");
+      SQLite::Statement s(
+          conn, "INSERT INTO playlists (id, name, source_type, url, epg_url) VALUES (?, ?, ?, ?, ?)");
       s.bind(1, p.id);
       s.bind(2, p.name);
       s.bind(3, std::string(enumName(p.sourceType)));
@@ -69,7 +70,8 @@ class ImportFixture : public ::testing::Test {
   }
 
   // The failure an import ends with (it must fail with an AppFailure).
-  const AppFailure& importFailure(const Playlist& playlist, std::optional<std::string> password = std::nullopt) {
+  const AppFailure& importFailure(const Playlist& playlist,
+                                  std::optional<std::string> password = std::nullopt) {
     lastError_ = nullptr;
     try {
       runImport(playlist, std::move(password));

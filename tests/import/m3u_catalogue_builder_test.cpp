@@ -7,7 +7,8 @@
 namespace kelv {
 namespace {
 
-M3uEntry entry(std::string title, std::string url, M3uEntry::Pairs attributes = {}, M3uEntry::Pairs headers = {}) {
+M3uEntry entry(std::string title, std::string url, M3uEntry::Pairs attributes = {},
+               M3uEntry::Pairs headers = {}) {
   return M3uEntry{std::move(title), std::move(url), std::move(attributes), std::move(headers)};
 }
 
@@ -61,7 +62,9 @@ TEST(M3uCatalogueBuilderTest, ClassifiesByTheFirstRuleThatHolds) {
 
 TEST(M3uCatalogueBuilderTest, VodGroupNeedsWholeAsciiWords) {
   EXPECT_TRUE(M3uCatalogueBuilder::isVodGroup("Top MOVIES"));
-  EXPECT_TRUE(M3uCatalogueBuilder::isVodGroup("\xC3\xA9" "film"));  // a non-ASCII letter is a word boundary
+  EXPECT_TRUE(
+      M3uCatalogueBuilder::isVodGroup("\xC3\xA9"
+                                      "film"));  // a non-ASCII letter is a word boundary
   EXPECT_FALSE(M3uCatalogueBuilder::isVodGroup("Filmes"));
   EXPECT_FALSE(M3uCatalogueBuilder::isVodGroup("Uncategorized"));
 }
@@ -70,8 +73,13 @@ TEST(M3uCatalogueBuilderTest, WritesLiveChannelFieldsFromAttributesAndHeaders) {
   Collected out;
   M3uCatalogueBuilder builder("p", kNow, [&](CatalogueBatch&& b) { out.add(std::move(b)); });
   builder.add(entry("News One", "http://h/live/1.ts",
-                    {{"tvg-id", " news.one "}, {"tvg-logo", ""}, {"group-title", "News"}, {"tvg-chno", " +7 "},
-                     {"timeshift", "x"}, {"catchup-days", "3"}, {"user-agent", "Attr"}},
+                    {{"tvg-id", " news.one "},
+                     {"tvg-logo", ""},
+                     {"group-title", "News"},
+                     {"tvg-chno", " +7 "},
+                     {"timeshift", "x"},
+                     {"catchup-days", "3"},
+                     {"user-agent", "Attr"}},
                     {{"user-agent", " "}, {"referrer", "http://r/"}}));
   builder.finish();
 
@@ -93,7 +101,8 @@ TEST(M3uCatalogueBuilderTest, WritesLiveChannelFieldsFromAttributesAndHeaders) {
 
 TEST(M3uCatalogueBuilderTest, GroupsEpisodesIntoSeriesAndSeasons) {
   Collected out;
-  M3uCatalogueBuilder builder("p", kNow, [&](CatalogueBatch&& b) { out.add(std::move(b)); }, 2);
+  M3uCatalogueBuilder builder(
+      "p", kNow, [&](CatalogueBatch&& b) { out.add(std::move(b)); }, 2);
   builder.add(entry("Show S01E02 Pilot", "http://h/s/1.MKV", {{"group-title", "Drama"}, {"tvg-logo", "L"}}));
   builder.add(entry("Channel", "http://h/live/1.ts"));
   builder.add(entry("show s02e01", "http://h/s/2.mp4", {{"group-title", "Other"}}));

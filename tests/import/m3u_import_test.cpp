@@ -18,13 +18,14 @@ const QByteArray kPlaylist =
 using M3uImportTest = ImportFixture;
 
 TEST_F(M3uImportTest, LocalFileBecomesTheCatalogueInOneGo) {
-  const Playlist p = seedPlaylist(PlaylistSourceType::m3uFile, writeFile("list.m3u", kPlaylist).toStdString());
+  const Playlist p =
+      seedPlaylist(PlaylistSourceType::m3uFile, writeFile("list.m3u", kPlaylist).toStdString());
 
   const ImportSummary summary = runImport(p);
 
   EXPECT_EQ(summary, (ImportSummary{2, 1, 1, 1, {}}));
-  EXPECT_EQ(progress, (std::vector{ImportStage::downloading, ImportStage::parsing, ImportStage::savingChannels,
-                                   ImportStage::done}));
+  EXPECT_EQ(progress, (std::vector{ImportStage::downloading, ImportStage::parsing,
+                                   ImportStage::savingChannels, ImportStage::done}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM channels WHERE playlist_id = 'p1'"), 2);
   EXPECT_EQ(count("SELECT COUNT(*) FROM vod_items"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM episodes"), 1);
@@ -35,9 +36,11 @@ TEST_F(M3uImportTest, LocalFileBecomesTheCatalogueInOneGo) {
   EXPECT_EQ(text("SELECT epg_url FROM playlists"), "http://guide.test/epg.xml");
   EXPECT_EQ(count("SELECT live_count * 100 + vod_count * 10 + series_count FROM playlists"), 211);
   EXPECT_GT(count("SELECT last_updated FROM playlists"), 0);
-  EXPECT_TRUE(logged(LogLevel::info, QStringLiteral("m3u classified: live=2 vod=1 series=1 episodes=1 categories=3")));
+  EXPECT_TRUE(logged(LogLevel::info,
+                     QStringLiteral("m3u classified: live=2 vod=1 series=1 episodes=1 categories=3")));
   EXPECT_TRUE(logged(LogLevel::info, QStringLiteral("m3u import ok: bytes=")));
-  EXPECT_TRUE(logLine(QStringLiteral("m3u import ok:")).contains(QStringLiteral("entries=4 skipped=1 elapsedMs=")));
+  EXPECT_TRUE(
+      logLine(QStringLiteral("m3u import ok:")).contains(QStringLiteral("entries=4 skipped=1 elapsedMs=")));
 }
 
 TEST_F(M3uImportTest, ReimportKeepsTheUsersFlagsAndTheirOwnGuideUrl) {
@@ -45,8 +48,10 @@ TEST_F(M3uImportTest, ReimportKeepsTheUsersFlagsAndTheirOwnGuideUrl) {
   const Playlist p = seedPlaylist(PlaylistSourceType::m3uFile, path.toStdString());
   runImport(p);
   db.seed([](SQLite::Database& c) {
-    c.exec("UPDATE channels SET hidden = 1 WHERE id = 'p1:m3u:1'; UPDATE channels SET pinned = 1 WHERE id = 'p1:m3u:2';"
-           "UPDATE playlists SET epg_url = 'mine'");
+    c.exec(
+        "UPDATE channels SET hidden = 1 WHERE id = 'p1:m3u:1'; UPDATE channels SET pinned = 1 WHERE id = "
+        "'p1:m3u:2';"
+        "UPDATE playlists SET epg_url = 'mine'");
   });
 
   // The second channel goes: its id does not survive, the first one's does.
@@ -62,14 +67,17 @@ TEST_F(M3uImportTest, ReimportKeepsTheUsersFlagsAndTheirOwnGuideUrl) {
 
 TEST_F(M3uImportTest, DownloadSendsTheUserAgentAndRemovesItsFolder) {
   server.route("/get.php", LoopbackResponse::ok(kPlaylist, "audio/x-mpegurl"));
-  Playlist p = seedPlaylist(PlaylistSourceType::m3uUrl, server.url(QStringLiteral("/get.php?username=u&password=secret")).toString().toStdString());
+  Playlist p = seedPlaylist(
+      PlaylistSourceType::m3uUrl,
+      server.url(QStringLiteral("/get.php?username=u&password=secret")).toString().toStdString());
   p.userAgent = "Kelv/1";
 
   EXPECT_EQ(runImport(p).live, 2);
   EXPECT_EQ(server.requests().back().header("user-agent"), "Kelv/1");
   EXPECT_EQ(temporaryEntries(), 0);
   const QString ok = logLine(QStringLiteral("m3u import ok:"));
-  EXPECT_TRUE(ok.contains(QStringLiteral("host=127.0.0.1 status=200 contentType=audio/x-mpegurl"))) << ok.toStdString();
+  EXPECT_TRUE(ok.contains(QStringLiteral("host=127.0.0.1 status=200 contentType=audio/x-mpegurl")))
+      << ok.toStdString();
   EXPECT_FALSE(ok.contains(QStringLiteral("secret")));
 }
 
@@ -86,16 +94,21 @@ TEST_F(M3uImportTest, FailedDownloadsKeepThePreviousCatalogue) {
       {"404", LoopbackResponse::withStatus(404, "gone"), FailureKind::notFound, std::nullopt, "HTTP 404"},
       {"500", LoopbackResponse::withStatus(500), FailureKind::serverError, std::nullopt, "HTTP 500"},
       {"401", LoopbackResponse::withStatus(401), FailureKind::unauthorized, std::nullopt, "HTTP 401"},
-      {"empty", LoopbackResponse::ok(""), FailureKind::parse, ParseReason::emptyBody, "HTTP 200 with 0 bytes; "},
-      {"html", LoopbackResponse::ok("<!DOCTYPE html>\n<html>  <body>\tpanel   login</body></html>", "text/html"),
+      {"empty", LoopbackResponse::ok(""), FailureKind::parse, ParseReason::emptyBody,
+       "HTTP 200 with 0 bytes; "},
+      {"html",
+       LoopbackResponse::ok("<!DOCTYPE html>\n<html>  <body>\tpanel   login</body></html>", "text/html"),
        FailureKind::parse, ParseReason::notPlaylist,
-       "no #EXTM3U/#EXTINF marker; starts with \"<!DOCTYPE html> <html> <body> panel login</body></html>\"; host="},
+       "no #EXTM3U/#EXTINF marker; starts with \"<!DOCTYPE html> <html> <body> panel login</body></html>\"; "
+       "host="},
       {"no entries", LoopbackResponse::ok("#EXTM3U\n#EXTINF:-1,Broken\n"), FailureKind::parse,
        ParseReason::noEntries, "host=127.0.0.1"},
   };
-  const Playlist local = seedPlaylist(PlaylistSourceType::m3uFile, writeFile("old.m3u", kPlaylist).toStdString());
+  const Playlist local =
+      seedPlaylist(PlaylistSourceType::m3uFile, writeFile("old.m3u", kPlaylist).toStdString());
   runImport(local);
-  db.seed([](SQLite::Database& c) { c.exec("UPDATE playlists SET source_type = 'm3uUrl', health = 'slow'"); });
+  db.seed(
+      [](SQLite::Database& c) { c.exec("UPDATE playlists SET source_type = 'm3uUrl', health = 'slow'"); });
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,10 +136,31 @@ TEST_F(M3uImportTest, FailedDownloadsKeepThePreviousCatalogue) {
   }
 }
 
+TEST_F(M3uImportTest, DownloadsStopAtTheSizeCap) {
+  service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), 1000);
+  QByteArray big = "#EXTM3U\n";
+  while (big.size() < 5000) big += "#EXTINF:-1,Channel\nhttp://h/live/1.ts\n";
+  server.route("/big.m3u", LoopbackResponse::ok(big));
+  server.route("/big.xml", LoopbackResponse::ok("<tv>" + QByteArray(5000, ' ') + "</tv>"));
+  Playlist p = seedPlaylist(PlaylistSourceType::m3uUrl,
+                            server.url(QStringLiteral("/big.m3u")).toString().toStdString());
+
+  const auto& failure = dynamic_cast<const ParseFailure&>(importFailure(p));
+  EXPECT_EQ(failure.reason(), ParseReason::generic);
+  EXPECT_TRUE(failure.detail()->startsWith(QStringLiteral("playlist larger than 1000 bytes; ")));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM channels"), 0);
+  EXPECT_EQ(temporaryEntries(), 0);
+
+  p.epgUrl = server.url(QStringLiteral("/big.xml")).toString().toStdString();
+  EXPECT_THROW(runTask(service->importEpg(p)), ParseFailure);
+}
+
 TEST_F(M3uImportTest, HeadCheckLooksAtTheFirst4096BytesOnly) {
   const QByteArray bom = "\xEF\xBB\xBF";
   const QByteArray lateMarker = QByteArray(5000, '#') + "\n#EXTINF:-1,X\nhttp://h/1\n";
-  const Playlist p = seedPlaylist(PlaylistSourceType::m3uFile, writeFile("a.m3u", bom + " #EXTM3U\n#EXTINF:-1,A\nhttp://h/1\n").toStdString());
+  const Playlist p =
+      seedPlaylist(PlaylistSourceType::m3uFile,
+                   writeFile("a.m3u", bom + " #EXTM3U\n#EXTINF:-1,A\nhttp://h/1\n").toStdString());
   EXPECT_EQ(runImport(p).live, 1);
 
   Playlist late = p;
@@ -136,7 +170,8 @@ TEST_F(M3uImportTest, HeadCheckLooksAtTheFirst4096BytesOnly) {
 }
 
 TEST_F(M3uImportTest, MissingLocalFileIsNotFound) {
-  const Playlist p = seedPlaylist(PlaylistSourceType::m3uFile, scratch.filePath(QStringLiteral("none.m3u")).toStdString());
+  const Playlist p =
+      seedPlaylist(PlaylistSourceType::m3uFile, scratch.filePath(QStringLiteral("none.m3u")).toStdString());
   const auto& failure = importFailure(p);
   EXPECT_EQ(failure.kind(), FailureKind::notFound);
   EXPECT_EQ(failure.detail(), QStringLiteral("local playlist file missing"));
@@ -154,7 +189,8 @@ TEST_F(M3uImportTest, WriteFailureIsAStorageFailureAndRollsBack) {
 
   EXPECT_EQ(failure.kind(), FailureKind::storage);
   EXPECT_EQ(failure.message(), QStringLiteral("Local storage error."));
-  EXPECT_TRUE(failure.detail()->startsWith(QStringLiteral("import write failed: SQLite::Exception: FOREIGN KEY")))
+  EXPECT_TRUE(
+      failure.detail()->startsWith(QStringLiteral("import write failed: SQLite::Exception: FOREIGN KEY")))
       << failure.detail()->toStdString();
   EXPECT_EQ(count("SELECT COUNT(*) FROM channels"), 0);
 }
@@ -162,8 +198,9 @@ TEST_F(M3uImportTest, WriteFailureIsAStorageFailureAndRollsBack) {
 TEST_F(M3uImportTest, DirectStreamIsOneChannelInItsOwnCategory) {
   const Playlist p = seedPlaylist(PlaylistSourceType::directStream, "http://h/stream.m3u8");
   db.seed([](SQLite::Database& c) {
-    c.exec("INSERT INTO channels (id, playlist_id, name, norm_name, stream_url, pinned) "
-           "VALUES ('p1:direct:1', 'p1', 'Old', 'old', 'http://old', 1)");
+    c.exec(
+        "INSERT INTO channels (id, playlist_id, name, norm_name, stream_url, pinned) "
+        "VALUES ('p1:direct:1', 'p1', 'Old', 'old', 'http://old', 1)");
   });
 
   EXPECT_EQ(runImport(p), (ImportSummary{1, 0, 0, 0, {}}));

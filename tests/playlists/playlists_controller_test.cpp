@@ -1,8 +1,8 @@
+#include "features/playlists/application/playlists_controller.h"
 #include "app/providers_import.h"
 #include "app/providers_stores.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
-#include "features/playlists/application/playlists_controller.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
 #include "support/fake_platform.h"
@@ -45,15 +45,16 @@ class PlaylistsControllerTest : public ::testing::Test {
   std::int64_t count(const std::string& sql) { return data.count(sql); }
 
   // A stored source; `ageMs` since its last import, none when never imported.
-  void seed(const std::string& id, const char* interval, std::optional<std::int64_t> ageMs, bool enabled = true,
-            const char* path = "/list.m3u") {
+  void seed(const std::string& id, const char* interval, std::optional<std::int64_t> ageMs,
+            bool enabled = true, const char* path = "/list.m3u") {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     data.seed([=, this, u = url(path)](SQLite::Database& c) {
-      SQLite::Statement s(c,
-                          "INSERT INTO playlists (id, name, source_type, url, refresh_interval, last_updated, enabled) "
-                          "VALUES (?, ?, 'm3uUrl', ?, ?, ?, ?)");
+      SQLite::Statement s(
+          c,
+          "INSERT INTO playlists (id, name, source_type, url, refresh_interval, last_updated, enabled) "
+          "VALUES (?, ?, 'm3uUrl', ?, ?, ?, ?)");
       s.bind(1, id);
       s.bind(2, "Source " + id);
       s.bind(3, u);
@@ -72,13 +73,14 @@ class PlaylistsControllerTest : public ::testing::Test {
   test::TempDatabase data;
   test::LoopbackHttpServer server;
   std::shared_ptr<test::MemorySecretStore> secrets = std::make_shared<test::MemorySecretStore>();
-  state::Container container{{appDatabaseProvider.overrideWithValue(data.db),
-                              secretStoreProvider.overrideWithValue(secrets)}};
+  state::Container container{
+      {appDatabaseProvider.overrideWithValue(data.db), secretStoreProvider.overrideWithValue(secrets)}};
 };
 
 TEST_F(PlaylistsControllerTest, AddingStoresTheSourceImportsItAndRefreshesItsGuide) {
-  server.route("/epg.xml", LoopbackResponse::ok("<tv><programme start=\"20240101000000\" stop=\"20240101010000\" "
-                                                "channel=\"c\"><title>T</title></programme></tv>"));
+  server.route("/epg.xml",
+               LoopbackResponse::ok("<tv><programme start=\"20240101000000\" stop=\"20240101010000\" "
+                                    "channel=\"c\"><title>T</title></programme></tv>"));
   EXPECT_TRUE(list().empty());
   EXPECT_FALSE(container.read(hasPlaylistsProvider));
   int guideChanges = 0;
@@ -87,8 +89,8 @@ TEST_F(PlaylistsControllerTest, AddingStoresTheSourceImportsItAndRefreshesItsGui
   std::vector<ImportStage> stages;
 
   const ImportSummary summary = runTask(controller().addPlaylist(
-      NewPlaylist{"  My list ", PlaylistSourceType::m3uUrl, "  " + url("/list.m3u") + " ", std::nullopt, "secret",
-                  " " + url("/epg.xml")},
+      NewPlaylist{"  My list ", PlaylistSourceType::m3uUrl, "  " + url("/list.m3u") + " ", std::nullopt,
+                  "secret", " " + url("/epg.xml")},
       [&](const ImportProgress& p) { stages.push_back(p.stage); }));
 
   EXPECT_EQ(summary.live, 2);
@@ -124,9 +126,12 @@ TEST_F(PlaylistsControllerTest, AFailedAddLeavesNoTrace) {
     FailureKind kind;
   };
   const Case cases[] = {
-      {"missing file", {"F", PlaylistSourceType::m3uFile, "/nowhere/x.m3u", {}, "pw", {}}, FailureKind::notFound},
+      {"missing file",
+       {"F", PlaylistSourceType::m3uFile, "/nowhere/x.m3u", {}, "pw", {}},
+       FailureKind::notFound},
       // An empty password is not stored but still reaches the panel.
-      {"empty password", {"X", PlaylistSourceType::xtream, panel.baseUrl().toStdString(), "user", "", {}},
+      {"empty password",
+       {"X", PlaylistSourceType::xtream, panel.baseUrl().toStdString(), "user", "", {}},
        FailureKind::unauthorized},
   };
   for (const auto& c : cases) {
@@ -147,7 +152,9 @@ TEST_F(PlaylistsControllerTest, RefreshWritesHealthByFailureKind) {
   test::FakePanelServer panel;
   seed("a", "daily", std::nullopt, true, "/missing.m3u");
   data.seed([&](SQLite::Database& c) {
-    SQLite::Statement s(c, "INSERT INTO playlists (id, name, source_type, url, username) VALUES ('x', 'X', 'xtream', ?, 'user')");
+    SQLite::Statement s(c,
+                        "INSERT INTO playlists (id, name, source_type, url, username) VALUES ('x', 'X', "
+                        "'xtream', ?, 'user')");
     s.bind(1, panel.baseUrl().toStdString());
     s.exec();
   });
@@ -212,7 +219,8 @@ TEST_F(PlaylistsControllerTest, ListStaysKnownWhileItReloads) {
   seed("a", "daily", 0);
   (void)list();
   std::vector<bool> seen;
-  auto watch = container.listen(hasPlaylistsProvider, [&] { seen.push_back(container.read(hasPlaylistsProvider)); });
+  auto watch =
+      container.listen(hasPlaylistsProvider, [&] { seen.push_back(container.read(hasPlaylistsProvider)); });
   (void)container.read(hasPlaylistsProvider);
 
   Playlist renamed = list()[0].copyWith({.name = "Renamed", .enabled = false});

@@ -1,7 +1,7 @@
 #include "data/services/catalogue_writer.h"
 
-#include "data/repositories/row_mappers.h"
 #include "core/utils/utc_clock.h"
+#include "data/repositories/row_mappers.h"
 
 namespace kelv {
 
@@ -61,9 +61,12 @@ class Binder {
 
 std::string_view tableName(CatalogueTable table) {
   switch (table) {
-    case CatalogueTable::channels: return "channels";
-    case CatalogueTable::vodItems: return "vod_items";
-    case CatalogueTable::series: return "series";
+    case CatalogueTable::channels:
+      return "channels";
+    case CatalogueTable::vodItems:
+      return "vod_items";
+    case CatalogueTable::series:
+      return "series";
   }
   return "channels";
 }
@@ -80,8 +83,8 @@ SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement>
   return *slot;
 }
 
-SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement> (&variants)[2], RowWrite mode,
-                                             const char* rest) {
+SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement> (&variants)[2],
+                                              RowWrite mode, const char* rest) {
   auto& slot = variants[mode == RowWrite::insert ? 0 : 1];
   if (!slot) {
     slot = std::make_unique<SQLite::Statement>(
@@ -118,8 +121,8 @@ void CatalogueWriter::clearPlaylistContent() {
 
 void CatalogueWriter::insertCategory(const std::string& id, const std::string& name, CategoryKind kind,
                                      std::int64_t sortIndex) {
-  auto& s = statement(category_,
-                      "INSERT INTO categories (id, playlist_id, name, kind, sort_index) VALUES (?, ?, ?, ?, ?)");
+  auto& s = statement(
+      category_, "INSERT INTO categories (id, playlist_id, name, kind, sort_index) VALUES (?, ?, ?, ?, ?)");
   Binder(s).text(id).text(playlistId_).text(name).text(enumName(kind).data()).integer(sortIndex).run();
 }
 
@@ -216,10 +219,11 @@ void CatalogueWriter::insertSeason(const Season& v) {
 }
 
 void CatalogueWriter::insertEpisode(const Episode& v, const std::string& normTitle) {
-  auto& s = statement(episode_,
-                      "INSERT INTO episodes (id, series_id, playlist_id, season_number, episode_number, title, "
-                      "norm_title, stream_url, thumbnail_url, plot, duration_seconds, added_at, "
-                      "container_extension) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  auto& s =
+      statement(episode_,
+                "INSERT INTO episodes (id, series_id, playlist_id, season_number, episode_number, title, "
+                "norm_title, stream_url, thumbnail_url, plot, duration_seconds, added_at, "
+                "container_extension) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   Binder(s)
       .text(v.id)
       .text(v.seriesId)
@@ -251,7 +255,8 @@ void CatalogueWriter::updatePlaylistCounts(std::int64_t live, std::int64_t vod, 
 }
 
 std::int64_t CatalogueWriter::count(CatalogueTable table) {
-  SQLite::Statement s(conn_, "SELECT COUNT(*) c FROM " + std::string(tableName(table)) + " WHERE playlist_id = ?");
+  SQLite::Statement s(conn_,
+                      "SELECT COUNT(*) c FROM " + std::string(tableName(table)) + " WHERE playlist_id = ?");
   s.bind(1, playlistId_);
   s.executeStep();
   return s.getColumn("c").getInt64();

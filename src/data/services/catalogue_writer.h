@@ -38,7 +38,8 @@ class CatalogueWriter {
   // that channels keeping their id keep them.
   void clearPlaylistContent();
 
-  void insertCategory(const std::string& id, const std::string& name, CategoryKind kind, std::int64_t sortIndex);
+  void insertCategory(const std::string& id, const std::string& name, CategoryKind kind,
+                      std::int64_t sortIndex);
   void insertChannel(const Channel& channel, const std::string& normName, RowWrite mode = RowWrite::insert);
   void insertVod(const VodItem& item, const std::string& normTitle, RowWrite mode = RowWrite::insert);
   void insertSeries(const Series& series, const std::string& normTitle, RowWrite mode = RowWrite::insert);
@@ -60,7 +61,8 @@ class CatalogueWriter {
 
   SQLite::Statement& statement(std::unique_ptr<SQLite::Statement>& slot, const char* sql);
   // The statement for `mode`: "INSERT" or "INSERT OR REPLACE" before `rest`.
-  SQLite::Statement& statement(std::unique_ptr<SQLite::Statement> (&variants)[2], RowWrite mode, const char* rest);
+  SQLite::Statement& statement(std::unique_ptr<SQLite::Statement> (&variants)[2], RowWrite mode,
+                               const char* rest);
 
   SQLite::Database& conn_;
   std::string playlistId_;

@@ -6,8 +6,8 @@
 #include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
 #include "core/utils/lenient_number.h"
-#include "core/utils/utf8_text.h"
 #include "data/parsers/m3u_parser.h"
+#include "data/services/m3u_head.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
@@ -31,44 +31,34 @@ QString enumKey(Enum value) {
   return key ? QString::fromLatin1(key) : QStringLiteral("UnknownError");
 }
 
-QString leadingTrimmed(const std::string& text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t n = Utf8Text::trimSpaceAt(text, pos);
-    if (n == 0) break;
-    pos += n;
-  }
-  return QString::fromStdString(text.substr(pos));
-}
-
-bool looksLikePlaylist(const std::string& text) {
-  return leadingTrimmed(text).startsWith(QStringLiteral("#EXTM3U")) || text.find("#EXTINF") != std::string::npos;
-}
-
 // The first line of the head, at most 40 characters and an ellipsis.
 QString firstLineOf(const std::string& text) {
-  QString line = leadingTrimmed(text);
+  QString line = QString::fromUtf8(M3uHead::withoutLeadingSpace(text));
   if (const auto lf = line.indexOf(u'\n'); lf >= 0) line.truncate(lf);
-  const auto ucs4 = line.toUcs4();
-  if (ucs4.size() > 40) line = QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), 40) + QChar(0x2026);
-  return line;
+  return M3uHead::firstCharacters(line, 40, QString(QChar(0x2026)));
 }
 
 }  // namespace
 
 QString connectionTestStageLabel(ConnectionTestStage stage) {
   switch (stage) {
-    case ConnectionTestStage::url: return QStringLiteral("URL");
-    case ConnectionTestStage::dns: return QStringLiteral("DNS");
-    case ConnectionTestStage::tcp: return QStringLiteral("TCP");
-    case ConnectionTestStage::http: return QStringLiteral("HTTP");
-    case ConnectionTestStage::playlist: return QStringLiteral("M3U");
+    case ConnectionTestStage::url:
+      return QStringLiteral("URL");
+    case ConnectionTestStage::dns:
+      return QStringLiteral("DNS");
+    case ConnectionTestStage::tcp:
+      return QStringLiteral("TCP");
+    case ConnectionTestStage::http:
+      return QStringLiteral("HTTP");
+    case ConnectionTestStage::playlist:
+      return QStringLiteral("M3U");
   }
   return {};
 }
 
 QString formatSize(std::int64_t bytes) {
-  if (bytes < 1'048'576) return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
+  if (bytes < 1'048'576)
+    return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
   return QString::number(static_cast<double>(bytes) / 1'048'576.0, 'f', 1) + QStringLiteral(" MB");
 }
 
@@ -115,8 +105,8 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
     co_return finish();
   }
   const int port = portOf(*url);
-  report.steps.push_back(
-      step(ConnectionTestStage::url, true, ParsedUrlDetail{url->scheme(), url->host(), port, url->port() != -1}));
+  report.steps.push_back(step(ConnectionTestStage::url, true,
+                              ParsedUrlDetail{url->scheme(), url->host(), port, url->port() != -1}));
 
   // DNS, bounded in time; cancelling ends the wait.
   std::optional<QHostInfo> lookup;
@@ -127,12 +117,14 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
       emit signal.done();
     });
     connect(this, &ConnectionTestService::cancelled, &signal, &StepSignal::done);
-    if (!lookup && !cancelled_) co_await qCoro(&signal, &StepSignal::done, std::chrono::milliseconds(kLookupTimeoutMs));
+    if (!lookup && !cancelled_)
+      co_await qCoro(&signal, &StepSignal::done, std::chrono::milliseconds(kLookupTimeoutMs));
     if (!lookup) QHostInfo::abortHostLookup(id);
   }
   if (cancelled_) co_return finish();
   if (!lookup) {
-    report.steps.push_back(step(ConnectionTestStage::dns, false, DnsFailedDetail{QStringLiteral("TimeoutError")}));
+    report.steps.push_back(
+        step(ConnectionTestStage::dns, false, DnsFailedDetail{QStringLiteral("TimeoutError")}));
     co_return finish();
   }
   if (lookup->error() != QHostInfo::NoError) {
@@ -169,7 +161,8 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
     connect(&socket, &QTcpSocket::errorOccurred, &signal, &StepSignal::done);
     connect(this, &ConnectionTestService::cancelled, &signal, &StepSignal::done);
     socket.connectToHost(address, static_cast<quint16>(port));
-    if (socket.state() != QAbstractSocket::ConnectedState && socket.error() == QAbstractSocket::UnknownSocketError) {
+    if (socket.state() != QAbstractSocket::ConnectedState &&
+        socket.error() == QAbstractSocket::UnknownSocketError) {
       co_await qCoro(&signal, &StepSignal::done, std::chrono::milliseconds(kConnectTimeoutMs));
     }
     if (cancelled_) co_return finish();
@@ -187,8 +180,8 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
                                 TcpUnreachableDetail{port, static_cast<int>(addresses.size()), lastError}));
     co_return finish();
   }
-  report.steps.push_back(
-      step(ConnectionTestStage::tcp, true, TcpReachableDetail{port, reached->toString(), connectWatch.elapsed()}));
+  report.steps.push_back(step(ConnectionTestStage::tcp, true,
+                              TcpReachableDetail{port, reached->toString(), connectWatch.elapsed()}));
 
   // The text as typed when it names a scheme, so path and query go out unchanged.
   const QString trimmed = input.trimmed();
@@ -212,7 +205,7 @@ QCoro::Task<void> ConnectionTestService::runHttp(QString requestUrl, ConnectionT
     sink.onChunk = [&](QByteArrayView chunk) {
       head.append(chunk);
       bytesRead += chunk.size();
-      return head.size() < kHeadBytes;
+      return head.size() < M3uHead::kBytes;
     };
     auto request = http_->getStream(QUrl(requestUrl), std::move(sink), options);
     const HttpResponse response = co_await std::move(request);
@@ -232,18 +225,20 @@ QCoro::Task<void> ConnectionTestService::runHttp(QString requestUrl, ConnectionT
     if (!ok) co_return;
 
     const std::string text = M3uParser::decodeBytes(std::string_view(head.constData(), head.size()));
-    if (looksLikePlaylist(text)) {
+    if (M3uHead::looksLikePlaylist(text)) {
       const auto entries = static_cast<std::int64_t>(M3uParser::parse(text).entries.size());
       report.steps.push_back(step(ConnectionTestStage::playlist, true, PlaylistDetectedDetail{entries}));
     } else {
-      report.steps.push_back(step(ConnectionTestStage::playlist, false, NotPlaylistDetail{firstLineOf(text)}));
+      report.steps.push_back(
+          step(ConnectionTestStage::playlist, false, NotPlaylistDetail{firstLineOf(text)}));
     }
   } catch (...) {
     const auto mapped = HttpClientFactory::mapError(std::current_exception());
     const AppFailure& failure = ErrorMapping::failureOf(mapped);
-    report.steps.push_back(step(ConnectionTestStage::http, false,
-                                HttpFailedDetail{failureKindName(failure.kind()),
-                                                 AppLogger::sanitize(failure.detail().value_or(failure.message()))}));
+    report.steps.push_back(
+        step(ConnectionTestStage::http, false,
+             HttpFailedDetail{failureKindName(failure.kind()),
+                              AppLogger::sanitize(failure.detail().value_or(failure.message()))}));
   }
 }
 

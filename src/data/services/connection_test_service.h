@@ -29,7 +29,6 @@ class ConnectionTestService : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int kHeadBytes = 4096;
   static constexpr int kLookupTimeoutMs = 8000;
   static constexpr int kConnectTimeoutMs = 8000;
   static constexpr int kReceiveTimeoutMs = 30000;

@@ -51,9 +51,10 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, B
     clear.exec();
   }
   // No foreign key points at this table, so replacing costs no statement journal.
-  SQLite::Statement insert(conn,
-                           "INSERT OR REPLACE INTO epg_programs (tvg_id, playlist_id, title, norm_title, start_utc, "
-                           "end_utc, description, category, episode_label) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  SQLite::Statement insert(
+      conn,
+      "INSERT OR REPLACE INTO epg_programs (tvg_id, playlist_id, title, norm_title, start_utc, "
+      "end_utc, description, category, episode_label) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
   auto bindOptional = [&insert](int index, const std::optional<std::string>& value) {
     if (value) {
       insert.bindNoCopy(index, *value);
@@ -106,8 +107,9 @@ QCoro::Task<QString> PlaylistImportService::downloadGuide(std::string url, QStri
   HttpBodySink sink;
   sink.onHead = [](const HttpResponse& head) { return head.status >= 200 && head.status < 300; };
   sink.onChunk = [&](QByteArrayView chunk) {
-    if (bytes + chunk.size() > kMaxDownloadBytes) {
-      throw ParseFailure(ParseReason::generic, QStringLiteral("guide larger than %1 bytes").arg(kMaxDownloadBytes));
+    if (bytes + chunk.size() > maxDownloadBytes_) {
+      throw ParseFailure(ParseReason::generic,
+                         QStringLiteral("guide larger than %1 bytes").arg(maxDownloadBytes_));
     }
     if (file.write(chunk.data(), chunk.size()) != chunk.size()) {
       throw StorageFailure(QStringLiteral("cannot write guide file: ") + file.errorString());
@@ -125,13 +127,15 @@ QCoro::Task<QString> PlaylistImportService::downloadGuide(std::string url, QStri
   co_return target;
 }
 
-QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist, std::optional<std::string> password) {
+QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
+                                                           std::optional<std::string> password) {
   QTemporaryDir folder(QDir(temporaryRoot()).filePath(QStringLiteral("quorvanta_epgXXXXXX")));
   if (!folder.isValid()) throw StorageFailure(QStringLiteral("cannot create the temporary guide folder"));
   const QString path = folder.filePath(QStringLiteral("guide.xml"));
 
   if (playlist.sourceType == PlaylistSourceType::xtream && password) {
-    if (!playlist.url || !playlist.username) throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
+    if (!playlist.url || !playlist.username)
+      throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
     XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_);
     auto download = api.downloadXmltvEpg(path);
     co_await std::move(download);
@@ -168,7 +172,8 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist, st
     stored = co_await std::move(write);
   } catch (const ProducerError& e) {
     // A guide that is not well-formed fails the refresh; nothing of it is kept.
-    throw ParseFailure(ParseReason::generic, QStringLiteral("guide not readable: ") + ErrorText::typeAndText(e.cause()));
+    throw ParseFailure(ParseReason::generic,
+                       QStringLiteral("guide not readable: ") + ErrorText::typeAndText(e.cause()));
   }
   if (stored > 0) {
     AppLogger::instance().info(QStringLiteral("epg"), QStringLiteral("stored %1 programmes").arg(stored));

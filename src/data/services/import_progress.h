@@ -23,9 +23,9 @@ enum class ImportStage {
 
 template <>
 struct EnumNames<ImportStage> {
-  static constexpr std::array<std::string_view, 9> names{
-      "connecting", "downloading", "parsing", "savingChannels", "savingMovies",
-      "savingSeries", "savingEpg",   "done",    "failed"};
+  static constexpr std::array<std::string_view, 9> names{"connecting",     "downloading",  "parsing",
+                                                         "savingChannels", "savingMovies", "savingSeries",
+                                                         "savingEpg",      "done",         "failed"};
 };
 
 struct ImportProgress {

@@ -45,7 +45,8 @@ std::optional<std::string> containerExtension(std::string_view url) {
 
 }  // namespace
 
-M3uCatalogueBuilder::M3uCatalogueBuilder(std::string playlistId, UtcTime now, Emit sink, std::size_t batchRows)
+M3uCatalogueBuilder::M3uCatalogueBuilder(std::string playlistId, UtcTime now, Emit sink,
+                                         std::size_t batchRows)
     : playlistId_(std::move(playlistId)), now_(now), sink_(std::move(sink)), batchRows_(batchRows) {}
 
 bool M3uCatalogueBuilder::isVodGroup(std::string_view groupName) {
@@ -102,9 +103,15 @@ void M3uCatalogueBuilder::noteCategory(const std::string& groupName, CategoryKin
 void M3uCatalogueBuilder::add(const M3uEntry& entry) {
   const std::string groupName = attr(entry, "group-title").value_or(std::string(kUncategorized));
   switch (classify(entry, groupName)) {
-    case M3uEntryKind::live: addLive(entry, groupName); break;
-    case M3uEntryKind::movie: addMovie(entry, groupName); break;
-    case M3uEntryKind::episode: addEpisode(entry, groupName); break;
+    case M3uEntryKind::live:
+      addLive(entry, groupName);
+      break;
+    case M3uEntryKind::movie:
+      addMovie(entry, groupName);
+      break;
+    case M3uEntryKind::episode:
+      addEpisode(entry, groupName);
+      break;
   }
   flushIfFull();
 }
@@ -125,7 +132,8 @@ void M3uCatalogueBuilder::addLive(const M3uEntry& entry, const std::string& grou
   c.language = attr(entry, "tvg-language");
   c.catchupDays = entry.catchupDays();
   c.catchupSource = attr(entry, "catchup-source");
-  if (const auto shift = attr(entry, "timeshift")) c.timeshiftHours = LenientNumber::parseInt(*shift).value_or(0);
+  if (const auto shift = attr(entry, "timeshift"))
+    c.timeshiftHours = LenientNumber::parseInt(*shift).value_or(0);
   // The #EXTVLCOPT header wins even when empty; only then the attribute.
   if (const std::string* header = entry.header("user-agent")) {
     c.userAgent = M3uEntry::blankToNull(header);

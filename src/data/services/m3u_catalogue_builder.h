@@ -33,9 +33,13 @@ class M3uCatalogueBuilder {
 
   [[nodiscard]] std::int64_t liveCount() const noexcept { return live_; }
   [[nodiscard]] std::int64_t movieCount() const noexcept { return movies_; }
-  [[nodiscard]] std::int64_t seriesCount() const noexcept { return static_cast<std::int64_t>(seriesOrder_.size()); }
+  [[nodiscard]] std::int64_t seriesCount() const noexcept {
+    return static_cast<std::int64_t>(seriesOrder_.size());
+  }
   [[nodiscard]] std::int64_t episodeCount() const noexcept { return episodes_; }
-  [[nodiscard]] std::int64_t categoryCount() const noexcept { return static_cast<std::int64_t>(categoryPairs_.size()); }
+  [[nodiscard]] std::int64_t categoryCount() const noexcept {
+    return static_cast<std::int64_t>(categoryPairs_.size());
+  }
 
   // First rule that holds: series URL, series group, strong numbering, movie
   // group, movie URL; otherwise live.

@@ -1,11 +1,10 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
-#include "core/network/http_client.h"
 #include "core/network/error_mapping.h"
+#include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
 #include "core/platform/platform_services.h"
 #include "core/utils/utc_clock.h"
-#include "core/utils/utf8_text.h"
 #include "data/datasources/local/app_database.h"
 #include "data/parsers/m3u_parser.h"
 #include "data/services/bulk_write.h"
@@ -13,6 +12,7 @@
 #include "data/services/error_text.h"
 #include "data/services/import_diagnostics.h"
 #include "data/services/m3u_catalogue_builder.h"
+#include "data/services/m3u_head.h"
 #include "data/services/playlist_import_service.h"
 #include "data/services/progress_relay.h"
 
@@ -30,10 +30,10 @@ namespace kelv {
 namespace {
 
 const QString kTag = QStringLiteral("import");
-constexpr qint64 kHeadBytes = 4096;
 
 // Thrown through `fail`: already logged with the record.
-[[noreturn]] void failWith(ImportDiagnostics& record, const QElapsedTimer& stopwatch, std::exception_ptr failure) {
+[[noreturn]] void failWith(ImportDiagnostics& record, const QElapsedTimer& stopwatch,
+                           std::exception_ptr failure) {
   const AppFailure& f = ErrorMapping::failureOf(failure);
   record.set("elapsedMs", static_cast<std::int64_t>(stopwatch.elapsed()));
   record.set("failure", failureKindName(f.kind()));
@@ -56,20 +56,7 @@ std::optional<std::string> hostOf(const std::optional<std::string>& url) {
 
 // White-space runs as one blank, trimmed, at most 60 characters.
 QString printable(const std::string& text) {
-  const QString simple = QString::fromStdString(text).simplified();
-  const auto ucs4 = simple.toUcs4();
-  if (ucs4.size() <= 60) return simple;
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), 60);
-}
-
-bool looksLikeM3u(const std::string& head) {
-  std::size_t pos = 0;
-  while (pos < head.size()) {
-    const std::size_t n = Utf8Text::trimSpaceAt(head, pos);
-    if (n == 0) break;
-    pos += n;
-  }
-  return std::string_view(head).substr(pos).starts_with("#EXTM3U") || head.find("#EXTINF") != std::string::npos;
+  return M3uHead::firstCharacters(QString::fromStdString(text).simplified(), 60);
 }
 
 QByteArray readHead(const QString& path) {
@@ -77,7 +64,7 @@ QByteArray readHead(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) {
     throw std::runtime_error("cannot open playlist file: " + file.errorString().toStdString());
   }
-  return file.read(kHeadBytes);
+  return file.read(M3uHead::kBytes);
 }
 
 QString temporaryRoot() {
@@ -100,13 +87,16 @@ struct M3uTally {
 }  // namespace
 
 QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist, QString target,
-                                                        ImportDiagnostics& record, const QElapsedTimer& stopwatch) {
+                                                        ImportDiagnostics& record,
+                                                        const QElapsedTimer& stopwatch) {
   QFile file(target);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    failWith<StorageFailure>(record, stopwatch, QStringLiteral("cannot create playlist file: ") + file.errorString());
+    failWith<StorageFailure>(record, stopwatch,
+                             QStringLiteral("cannot create playlist file: ") + file.errorString());
   }
   HttpOptions options;
-  if (playlist.userAgent) options.headers.append({"user-agent", QByteArray::fromStdString(*playlist.userAgent)});
+  if (playlist.userAgent)
+    options.headers.append({"user-agent", QByteArray::fromStdString(*playlist.userAgent)});
   options.receiveTimeout = std::chrono::milliseconds(kDownloadReceiveTimeoutMs);
   options.acceptAnyStatus = true;
 
@@ -115,7 +105,7 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
   HttpBodySink sink;
   sink.onHead = [](const HttpResponse& head) { return head.status == 200 || head.status == 206; };
   sink.onChunk = [&](QByteArrayView chunk) {
-    if (bytes + chunk.size() > kMaxDownloadBytes) {
+    if (bytes + chunk.size() > maxDownloadBytes_) {
       tooLarge = true;
       return false;
     }
@@ -157,8 +147,9 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
   }
   record.set("bytes", bytes);
   if (tooLarge) {
-    failWith<ParseFailure>(record, stopwatch, ParseReason::generic,
-                           QStringLiteral("playlist larger than %1 bytes; ").arg(kMaxDownloadBytes) + record.fmt());
+    failWith<ParseFailure>(
+        record, stopwatch, ParseReason::generic,
+        QStringLiteral("playlist larger than %1 bytes; ").arg(maxDownloadBytes_) + record.fmt());
   }
   if (bytes == 0) {
     failWith<ParseFailure>(record, stopwatch, ParseReason::emptyBody,
@@ -194,7 +185,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
 
   const QByteArray headBytes = readHead(path);
   const std::string head = M3uParser::decodeBytes(std::string_view(headBytes.constData(), headBytes.size()));
-  if (!looksLikeM3u(head)) {
+  if (!M3uHead::looksLikePlaylist(head)) {
     failWith<ParseFailure>(record, stopwatch, ParseReason::notPlaylist,
                            QStringLiteral("no #EXTM3U/#EXTINF marker; starts with \"") + printable(head) +
                                QStringLiteral("\"; ") + record.fmt());
@@ -208,36 +199,36 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
     const std::filesystem::path file = path.toStdString();
     const UtcTime now = utcNow();
     auto produce = [&tally, playlistId, file, now](BulkPipe<CatalogueBatch>& pipe) {
-          M3uCatalogueBuilder builder(playlistId, now, [&pipe](CatalogueBatch&& batch) {
-            if (!pipe.push(std::move(batch))) throw PipeClosed();
-          });
-          const M3uParseResult result = M3uParser::parseFile(file, [&](M3uEntry&& entry) {
-            ++tally.entries;
-            builder.add(entry);
-          });
-          builder.finish();
-          tally.skipped = result.skipped;
-          tally.epgUrl = result.epgUrl;
-          tally.live = builder.liveCount();
-          tally.movies = builder.movieCount();
-          tally.series = builder.seriesCount();
-          tally.episodes = builder.episodeCount();
-          tally.categories = builder.categoryCount();
-        };
+      M3uCatalogueBuilder builder(playlistId, now, [&pipe](CatalogueBatch&& batch) {
+        if (!pipe.push(std::move(batch))) throw PipeClosed();
+      });
+      const M3uParseResult result = M3uParser::parseFile(file, [&](M3uEntry&& entry) {
+        ++tally.entries;
+        builder.add(entry);
+      });
+      builder.finish();
+      tally.skipped = result.skipped;
+      tally.epgUrl = result.epgUrl;
+      tally.live = builder.liveCount();
+      tally.movies = builder.movieCount();
+      tally.series = builder.seriesCount();
+      tally.episodes = builder.episodeCount();
+      tally.categories = builder.categoryCount();
+    };
     auto consume = [&tally, &progress, playlistId](SQLite::Database& conn, BulkPipe<CatalogueBatch>& pipe) {
-          auto first = pipe.pop();
-          // No entries: nothing is written, the caller reports it.
-          if (!first) return false;
-          progress.post({ImportStage::savingChannels, std::nullopt});
-          CatalogueWriter writer(conn, playlistId);
-          writer.clearPlaylistContent();
-          first->writeTo(writer);
-          first.reset();
-          while (auto batch = pipe.pop()) batch->writeTo(writer);
-          // The worker has finished: the tally is complete.
-          writer.updatePlaylistCounts(tally.live, tally.movies, tally.series, tally.epgUrl);
-          return true;
-        };
+      auto first = pipe.pop();
+      // No entries: nothing is written, the caller reports it.
+      if (!first) return false;
+      progress.post({ImportStage::savingChannels, std::nullopt});
+      CatalogueWriter writer(conn, playlistId);
+      writer.clearPlaylistContent();
+      first->writeTo(writer);
+      first.reset();
+      while (auto batch = pipe.pop()) batch->writeTo(writer);
+      // The worker has finished: the tally is complete.
+      writer.updatePlaylistCounts(tally.live, tally.movies, tally.series, tally.epgUrl);
+      return true;
+    };
     auto write = pipelinedWrite<CatalogueBatch>(*db_, std::move(produce), std::move(consume));
     written = co_await std::move(write);
   } catch (const ProducerError& e) {
@@ -247,19 +238,21 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
     throw;
   } catch (...) {
     const QString text = ErrorText::typeAndText(std::current_exception());
-    failWith<StorageFailure>(record, stopwatch, QStringLiteral("import write failed: ") + text +
-                                                    QStringLiteral("; ") + record.fmt());
+    failWith<StorageFailure>(
+        record, stopwatch,
+        QStringLiteral("import write failed: ") + text + QStringLiteral("; ") + record.fmt());
   }
 
   record.set("entries", tally.entries);
   record.set("skipped", tally.skipped);
   if (!written) failWith<ParseFailure>(record, stopwatch, ParseReason::noEntries, record.fmt());
-  AppLogger::instance().info(kTag, QStringLiteral("m3u classified: live=%1 vod=%2 series=%3 episodes=%4 categories=%5")
-                                       .arg(tally.live)
-                                       .arg(tally.movies)
-                                       .arg(tally.series)
-                                       .arg(tally.episodes)
-                                       .arg(tally.categories));
+  AppLogger::instance().info(
+      kTag, QStringLiteral("m3u classified: live=%1 vod=%2 series=%3 episodes=%4 categories=%5")
+                .arg(tally.live)
+                .arg(tally.movies)
+                .arg(tally.series)
+                .arg(tally.episodes)
+                .arg(tally.categories));
   record.set("elapsedMs", static_cast<std::int64_t>(stopwatch.elapsed()));
   AppLogger::instance().info(kTag, QStringLiteral("m3u import ok: ") + record.fmt());
   progress.report({ImportStage::done, std::nullopt});

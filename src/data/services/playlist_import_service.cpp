@@ -17,12 +17,14 @@ const QString kTag = QStringLiteral("import");
 
 }  // namespace
 
-PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<HttpClient> http)
-    : db_(std::move(db)), http_(std::move(http)) {}
+PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db,
+                                             std::shared_ptr<HttpClient> http, std::int64_t maxDownloadBytes)
+    : db_(std::move(db)), http_(std::move(http)), maxDownloadBytes_(maxDownloadBytes) {}
 
 PlaylistImportService::~PlaylistImportService() = default;
 
-QCoro::Task<ImportSummary> PlaylistImportService::import(Playlist playlist, std::optional<std::string> password,
+QCoro::Task<ImportSummary> PlaylistImportService::import(Playlist playlist,
+                                                         std::optional<std::string> password,
                                                          ImportProgressCallback onProgress) {
   std::exception_ptr error;
   try {
@@ -48,20 +50,22 @@ QCoro::Task<ImportSummary> PlaylistImportService::import(Playlist playlist, std:
                                           failure.detail().value_or(QStringLiteral("null")));
     throw;
   } catch (const std::exception& e) {
-    AppLogger::instance().error(kTag, QStringLiteral("playlist import failed: ") + ErrorText::typeName(error), e);
+    AppLogger::instance().error(kTag, QStringLiteral("playlist import failed: ") + ErrorText::typeName(error),
+                                e);
   } catch (...) {
     AppLogger::instance().error(kTag, QStringLiteral("playlist import failed: unknown"));
   }
   std::rethrow_exception(HttpClientFactory::mapError(error));
 }
 
-QCoro::Task<ImportSummary> PlaylistImportService::importDirectStream(Playlist playlist,
-                                                                     const ImportProgressCallback& onProgress) {
+QCoro::Task<ImportSummary> PlaylistImportService::importDirectStream(
+    Playlist playlist, const ImportProgressCallback& onProgress) {
   const ProgressRelay progress(onProgress);
   progress.report({ImportStage::savingChannels, std::nullopt});
   // Checked before the write so that the previous channel stays.
   if (!playlist.url || playlist.url->empty()) {
-    throw ValidationFailure(QStringLiteral("Missing stream URL."), QStringLiteral("direct stream without URL"));
+    throw ValidationFailure(QStringLiteral("Missing stream URL."),
+                            QStringLiteral("direct stream without URL"));
   }
   auto job = [playlist](SQLite::Database& conn) {
     static const std::string kCategory = "Direct Streams";

@@ -34,7 +34,8 @@ class PlaylistImportService {
   // Receive limit of playlist and guide downloads.
   static constexpr int kDownloadReceiveTimeoutMs = 300'000;
 
-  PlaylistImportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<HttpClient> http);
+  PlaylistImportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<HttpClient> http,
+                        std::int64_t maxDownloadBytes = kMaxDownloadBytes);
   ~PlaylistImportService();
   PlaylistImportService(const PlaylistImportService&) = delete;
   PlaylistImportService& operator=(const PlaylistImportService&) = delete;
@@ -47,8 +48,8 @@ class PlaylistImportService {
 
   // Fetches and stores one panel series' seasons and episodes.
   QCoro::Task<std::pair<std::vector<Season>, std::vector<Episode>>> importSeriesDetail(Playlist playlist,
-                                                                                     std::string password,
-                                                                                     std::string seriesId);
+                                                                                       std::string password,
+                                                                                       std::string seriesId);
 
   // Replaces the playlist's guide; the number of programmes read, 0 when the
   // playlist has no guide or the guide holds no programme.
@@ -65,6 +66,7 @@ class PlaylistImportService {
 
   std::shared_ptr<AppDatabase> db_;
   std::shared_ptr<HttpClient> http_;
+  std::int64_t maxDownloadBytes_;
 };
 
 }  // namespace kelv

@@ -78,30 +78,33 @@ class XtreamRowProducer {
 
   void run() {
     categories();
-    streams<Channel>(lists_.live, tally_.live, tally_.liveCount, XtreamMappers::kStreamIdKeys,
-                     XtreamMappers::kStreamNameKeys,
-                     [this](const JsonValue& v) { return XtreamMappers::liveStream(v, playlistId_, urls_); },
-                     [](CatalogueBatch& b) -> auto& { return b.channels; },
-                     [](const Channel& c) -> const std::string& { return c.name; });
-    streams<VodItem>(lists_.vod, tally_.vod, tally_.vodCount, XtreamMappers::kStreamIdKeys,
-                     XtreamMappers::kStreamNameKeys,
-                     [this](const JsonValue& v) { return XtreamMappers::vodStream(v, playlistId_, urls_); },
-                     [](CatalogueBatch& b) -> auto& { return b.movies; },
-                     [](const VodItem& m) -> const std::string& { return m.title; });
-    streams<Series>(lists_.series, tally_.series, tally_.seriesCount, XtreamMappers::kSeriesIdKeys,
-                    XtreamMappers::kSeriesNameKeys,
-                    [this](const JsonValue& v) { return XtreamMappers::series(v, playlistId_); },
-                    [](CatalogueBatch& b) -> auto& { return b.series; },
-                    [](const Series& s) -> const std::string& { return s.title; });
+    streams<Channel>(
+        lists_.live, tally_.live, tally_.liveCount, XtreamMappers::kStreamIdKeys,
+        XtreamMappers::kStreamNameKeys,
+        [this](const JsonValue& v) { return XtreamMappers::liveStream(v, playlistId_, urls_); },
+        [](CatalogueBatch & b) -> auto& { return b.channels; },
+        [](const Channel& c) -> const std::string& { return c.name; });
+    streams<VodItem>(
+        lists_.vod, tally_.vod, tally_.vodCount, XtreamMappers::kStreamIdKeys, XtreamMappers::kStreamNameKeys,
+        [this](const JsonValue& v) { return XtreamMappers::vodStream(v, playlistId_, urls_); },
+        [](CatalogueBatch & b) -> auto& { return b.movies; },
+        [](const VodItem& m) -> const std::string& { return m.title; });
+    streams<Series>(
+        lists_.series, tally_.series, tally_.seriesCount, XtreamMappers::kSeriesIdKeys,
+        XtreamMappers::kSeriesNameKeys,
+        [this](const JsonValue& v) { return XtreamMappers::series(v, playlistId_); },
+        [](CatalogueBatch & b) -> auto& { return b.series; },
+        [](const Series& s) -> const std::string& { return s.title; });
     flush();
   }
 
  private:
   // Categories of one kind sharing a panel id keep one row: the later name and position.
   void categories() {
-    const std::pair<const PanelList*, CategoryKind> kinds[] = {{&lists_.liveCategories, CategoryKind::live},
-                                                                {&lists_.vodCategories, CategoryKind::vod},
-                                                                {&lists_.seriesCategories, CategoryKind::series}};
+    const std::pair<const PanelList*, CategoryKind> kinds[] = {
+        {&lists_.liveCategories, CategoryKind::live},
+        {&lists_.vodCategories, CategoryKind::vod},
+        {&lists_.seriesCategories, CategoryKind::series}};
     for (const auto& [list, kind] : kinds) {
       std::vector<CategoryRow> rows;
       std::unordered_map<std::string, std::size_t> index;
@@ -280,28 +283,32 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
   }
   progress.report({ImportStage::done, std::nullopt});
   co_return ImportSummary{tally.liveCount, tally.vodCount, tally.seriesCount,
-                          tally.live.skipped() + tally.vod.skipped() + tally.series.skipped(), std::move(warnings)};
+                          tally.live.skipped() + tally.vod.skipped() + tally.series.skipped(),
+                          std::move(warnings)};
 }
 
 QCoro::Task<std::pair<std::vector<Season>, std::vector<Episode>>> PlaylistImportService::importSeriesDetail(
     Playlist playlist, std::string password, std::string seriesId) {
   const auto colon = seriesId.rfind(':');
   const std::string panelId = colon == std::string::npos ? seriesId : seriesId.substr(colon + 1);
-  if (!playlist.url || !playlist.username) throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
+  if (!playlist.url || !playlist.username)
+    throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
   XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, std::move(password)), http_);
   auto request = api.seriesInfo(panelId);
   const JsonValue info = co_await std::move(request);
   auto mapped = XtreamMappers::seriesInfo(info, seriesId, playlist.id, api.urls());
 
   auto job = [mapped, seriesId, playlistId = playlist.id](SQLite::Database& conn) {
-    for (const char* sql : {"DELETE FROM episodes WHERE series_id = ?", "DELETE FROM seasons WHERE series_id = ?"}) {
+    for (const char* sql :
+         {"DELETE FROM episodes WHERE series_id = ?", "DELETE FROM seasons WHERE series_id = ?"}) {
       SQLite::Statement s(conn, sql);
       s.bind(1, seriesId);
       s.exec();
     }
     CatalogueWriter writer(conn, playlistId);
     for (const auto& season : mapped.first) writer.insertSeason(season);
-    for (const auto& episode : mapped.second) writer.insertEpisode(episode, TextNormalizer::normalize(episode.title));
+    for (const auto& episode : mapped.second)
+      writer.insertEpisode(episode, TextNormalizer::normalize(episode.title));
   };
   auto write = db_->write(std::move(job));
   co_await std::move(write);

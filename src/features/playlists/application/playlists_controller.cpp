@@ -4,8 +4,8 @@
 #include "app/providers_import.h"
 #include "core/async/detach.h"
 #include "core/errors/app_failure.h"
-#include "core/network/error_mapping.h"
 #include "core/logging/app_logger.h"
+#include "core/network/error_mapping.h"
 #include "core/utils/utc_clock.h"
 #include "core/utils/utf8_text.h"
 
@@ -20,9 +20,12 @@ std::string trimmed(std::string_view text) { return std::string(Utf8Text::trim(t
 
 PlaylistHealth healthAfter(FailureKind kind) {
   switch (kind) {
-    case FailureKind::unauthorized: return PlaylistHealth::authFailed;
-    case FailureKind::timeout: return PlaylistHealth::slow;
-    default: return PlaylistHealth::offline;
+    case FailureKind::unauthorized:
+      return PlaylistHealth::authFailed;
+    case FailureKind::timeout:
+      return PlaylistHealth::slow;
+    default:
+      return PlaylistHealth::offline;
   }
 }
 
@@ -86,7 +89,8 @@ Playlist PlaylistsController::makePlaylist(const NewPlaylist& request) {
   return p;
 }
 
-QCoro::Task<ImportSummary> PlaylistsController::addPlaylist(NewPlaylist request, ImportProgressCallback onProgress) {
+QCoro::Task<ImportSummary> PlaylistsController::addPlaylist(NewPlaylist request,
+                                                            ImportProgressCallback onProgress) {
   auto repository = ref().read(playlistRepositoryProvider);
   auto service = ref().read(playlistImportServiceProvider);
   Playlist playlist = makePlaylist(request);

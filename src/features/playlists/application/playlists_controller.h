@@ -69,14 +69,14 @@ inline const state::NotifierProvider<PlaylistsController> playlistsProvider{
     "playlistsProvider", [](state::Ref& ref) { return std::make_unique<PlaylistsController>(ref); }};
 
 // True only when the last known list is not empty (a reload keeps it).
-inline const state::Provider<bool> hasPlaylistsProvider{
-    "hasPlaylistsProvider", [](state::Ref& ref) {
-      const auto& list = ref.watch(playlistsProvider);
-      return list.hasValue() && !list.value().empty();
-    }};
+inline const state::Provider<bool> hasPlaylistsProvider{"hasPlaylistsProvider", [](state::Ref& ref) {
+                                                          const auto& list = ref.watch(playlistsProvider);
+                                                          return list.hasValue() && !list.value().empty();
+                                                        }};
 
 // Carries no value: it is invalidated after every finished guide import so
 // that guide views read their data again.
-inline const state::StateProvider<int> epgVersionProvider{"epgVersionProvider", [](state::Ref&) { return 0; }};
+inline const state::StateProvider<int> epgVersionProvider{"epgVersionProvider",
+                                                          [](state::Ref&) { return 0; }};
 
 }  // namespace kelv
