@@ -9,6 +9,8 @@
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
 
+// GCC 12 destroys temporaries built inside a co_await expression twice, so
+// every call with non-trivial arguments makes its task first.
 namespace kelv {
 
 namespace {
@@ -17,7 +19,9 @@ const QString kTag = QStringLiteral("player");
 
 std::int64_t wholeSeconds(Duration d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); }
 
-UtcTime now() { return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()); }
+UtcTime now() {
+  return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
 
 }  // namespace
 
@@ -53,15 +57,19 @@ MediaPlayerService& PlayerSessionController::service() {
 }
 
 QCoro::Task<void> PlayerSessionController::playChannel(Channel channel) {
-  co_await start(NowPlayingChannel{std::move(channel)}, true);
+  auto task = start(NowPlayingChannel{std::move(channel)}, true);
+  co_await std::move(task);
 }
 
 QCoro::Task<void> PlayerSessionController::playMovie(VodItem movie, bool resume) {
-  co_await start(NowPlayingMovie{std::move(movie)}, resume);
+  auto task = start(NowPlayingMovie{std::move(movie)}, resume);
+  co_await std::move(task);
 }
 
-QCoro::Task<void> PlayerSessionController::playEpisode(Episode episode, std::optional<std::string> seriesName) {
-  co_await start(NowPlayingEpisode{std::move(episode), std::move(seriesName)}, true);
+QCoro::Task<void> PlayerSessionController::playEpisode(Episode episode,
+                                                       std::optional<std::string> seriesName) {
+  auto task = start(NowPlayingEpisode{std::move(episode), std::move(seriesName)}, true);
+  co_await std::move(task);
 }
 
 QCoro::Task<void> PlayerSessionController::start(NowPlaying content, bool resume) {
@@ -72,13 +80,14 @@ QCoro::Task<void> PlayerSessionController::start(NowPlaying content, bool resume
   co_await persistPosition();
   if (state().nowPlaying) ref().container().notifier(videoDisplayProvider).resetForNewMedia();
   // The old position belongs to the old content.
-  setState(state().copyWith({.nowPlaying = content,
-                             .playerState = state().playerState.copyWith({.position = Duration(0),
-                                                                          .duration = Duration(0)}),
-                             .recoveryPhase = RecoveryPhase::none,
-                             .retryAttempt = 0}));
+  setState(state().copyWith(
+      {.nowPlaying = content,
+       .playerState = state().playerState.copyWith({.position = Duration(0), .duration = Duration(0)}),
+       .recoveryPhase = RecoveryPhase::none,
+       .retryAttempt = 0}));
   progressBaseline_.reset();
-  co_await openInternal(content, resume);
+  auto opening = openInternal(content, resume);
+  co_await std::move(opening);
   detach(recordHistory(content), kTag, QStringLiteral("history record failed"));
   startPositionAutosave();
 }
@@ -103,14 +112,16 @@ QCoro::Task<void> PlayerSessionController::openInternal(NowPlaying content, bool
   const std::string profileId = activeProfileId();
   if (resume && !content.isChannel() && !profileId.empty()) {
     auto library = ref().read(libraryRepositoryProvider);
-    const auto entry = co_await library->getEntry(profileId, content.contentRef());
+    auto lookup = library->getEntry(profileId, content.contentRef());
+    const auto entry = co_await std::move(lookup);
     if (entry && !entry->finished && entry->positionSeconds > kResumeAfterSeconds) {
       startAt = std::chrono::seconds(entry->positionSeconds);
     }
   }
   MediaPlayerService& engine = service();
-  co_await engine.open(MediaRequest{QString::fromStdString(content.streamUrl()), content.headers(), startAt,
-                                    QString::fromStdString(content.title())});
+  auto opening = engine.open(MediaRequest{QString::fromStdString(content.streamUrl()), content.headers(),
+                                          startAt, QString::fromStdString(content.title())});
+  co_await std::move(opening);
 }
 
 QCoro::Task<void> PlayerSessionController::recordHistory(NowPlaying content) {
@@ -119,12 +130,14 @@ QCoro::Task<void> PlayerSessionController::recordHistory(NowPlaying content) {
   auto library = ref().read(libraryRepositoryProvider);
   PlaybackEntry entry{profileId, content.contentRef(), now(), 0, 0, false};
   // Keep a stored resume position: only the watched time moves.
-  if (auto stored = co_await library->getEntry(profileId, entry.ref)) {
+  auto lookup = library->getEntry(profileId, entry.ref);
+  if (auto stored = co_await std::move(lookup)) {
     entry.positionSeconds = stored->positionSeconds;
     entry.durationSeconds = stored->durationSeconds;
     entry.finished = stored->finished;
   }
-  co_await library->savePlayback(std::move(entry));
+  auto saving = library->savePlayback(std::move(entry));
+  co_await std::move(saving);
 }
 
 void PlayerSessionController::startPositionAutosave() {
@@ -143,8 +156,9 @@ QCoro::Task<void> PlayerSessionController::persistPosition(bool markFinished) {
   const bool finished =
       markFinished || (duration > 0 && static_cast<double>(position) / static_cast<double>(duration) >= 0.97);
   auto library = ref().read(libraryRepositoryProvider);
-  co_await library->savePlayback(
+  auto saving = library->savePlayback(
       PlaybackEntry{profileId, content->contentRef(), now(), finished ? 0 : position, duration, finished});
+  co_await std::move(saving);
 }
 
 void PlayerSessionController::onPlayerState(const PlayerState& next) {
@@ -191,7 +205,8 @@ QCoro::Task<void> PlayerSessionController::retryNow() {
   if (!content) co_return;
   setState(state().copyWith({.recoveryPhase = RecoveryPhase::none, .retryAttempt = 0}));
   progressBaseline_.reset();
-  co_await openInternal(*content, true);
+  auto opening = openInternal(*content, true);
+  co_await std::move(opening);
 }
 
 QCoro::Task<void> PlayerSessionController::stop() {
