@@ -24,7 +24,12 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("chevron_forward"), QStringLiteral("\u203a")},
       {QStringLiteral("arrow_back"), QStringLiteral("\u2190")},
       {QStringLiteral("network_check"), QStringLiteral("\u21c4")},
-      {QStringLiteral("language"), QStringLiteral("\u2641")},
+      {QStringLiteral("language"), QStringLiteral("\U0001f310")},
+      {QStringLiteral("check"), QStringLiteral("\u2713")},
+      {QStringLiteral("radio_off"), QStringLiteral("\u25cb")},
+      {QStringLiteral("arrow_drop_down"), QStringLiteral("\u25be")},
+      {QStringLiteral("verified_user"), QStringLiteral("\U0001f6e1")},
+      {QStringLiteral("inbox"), QStringLiteral("\u2610")},
       {QStringLiteral("dark_mode"), QStringLiteral("\u263e")},
       {QStringLiteral("login"), QStringLiteral("\u21e5")},
       {QStringLiteral("animation"), QStringLiteral("\u25ce")},
@@ -45,6 +50,9 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("lock_open"), QStringLiteral("\U0001f513")},
       {QStringLiteral("category"), QStringLiteral("\u25a6")},
       {QStringLiteral("pin"), QStringLiteral("#")},
+      {QStringLiteral("help"), QStringLiteral("?")},
+      {QStringLiteral("privacy"), QStringLiteral("\u26bf")},
+      {QStringLiteral("gavel"), QStringLiteral("\u2696")},
   };
   return glyphs.value(name, QStringLiteral("\u26a0"));
 }
