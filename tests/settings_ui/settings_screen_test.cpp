@@ -4,6 +4,7 @@
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/presentation/parental_settings_view_model.h"
 #include "features/settings/presentation/settings_view_model.h"
+#include "support/quick_find.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -97,6 +98,13 @@ TEST_F(SettingsScreenTest, KeysChangeDropdownsAndSwitches) {
   auto* subtitleRow = find("subtitleAppearanceRow");
   EXPECT_FALSE(subtitleRow->isEnabled());
   EXPECT_EQ(subtitleRow->property("subtitle").toString(), QStringLiteral("Select a profile first"));
+
+  // The legal rows open their page over the window; closing it returns here.
+  auto* privacy = test::findItem(window.contentItem(), QStringLiteral("settings-privacy"));
+  ASSERT_NO_FATAL_FAILURE(focus(privacy));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(
+      waitFor([this] { return test::findItem(window.contentItem(), QStringLiteral("legalBackButton")); }));
 
   window.resize(200, 800);
   EXPECT_TRUE(waitFor([themeCombo] { return themeCombo->property("width").toDouble() == 96; }));

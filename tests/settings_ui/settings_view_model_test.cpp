@@ -30,8 +30,6 @@ TEST_F(SettingsViewModelTest, EachDropdownWritesItsFieldAndShowsTheStoredValue) 
     std::function<bool(const AppSettings&)> stored;
   };
   const Case cases[] = {
-      {"language", vm.language(), 2,
-       [](const AppSettings& s) { return s.appLanguage == AppLanguage::turkish; }},
       {"theme", vm.theme(), 1, [](const AppSettings& s) { return s.themeMode == AppThemeMode::light; }},
       {"startup", vm.startupPage(), 2,
        [](const AppSettings& s) { return s.startupPage == StartupPage::lastWatched; }},
@@ -72,8 +70,12 @@ TEST_F(SettingsViewModelTest, UnknownStoredValuesShowTheFirstChoiceUntilTheUserC
   EXPECT_EQ(settings().multiScreenAudioMode, "surround") << "other fields survive";
 }
 
-TEST_F(SettingsViewModelTest, SwitchesWriteTheirFields) {
+TEST_F(SettingsViewModelTest, SwitchesAndLanguageWriteTheirFields) {
   QSignalSpy changed(&vm, &SettingsViewModel::settingsChanged);
+  vm.setLanguage(static_cast<int>(AppLanguage::turkish));
+  vm.setLanguage(99);
+  EXPECT_EQ(settings().appLanguage, AppLanguage::turkish);
+  EXPECT_EQ(vm.language(), static_cast<int>(AppLanguage::turkish));
   vm.setReduceAnimations(true);
   vm.setNotificationsEnabled(false);
   vm.setAutoPlayNextEpisode(false);
@@ -83,7 +85,7 @@ TEST_F(SettingsViewModelTest, SwitchesWriteTheirFields) {
   EXPECT_FALSE(settings().autoPlayNextEpisode);
   EXPECT_FALSE(settings().rememberMultiScreenLayout);
   EXPECT_TRUE(vm.reduceAnimations());
-  EXPECT_EQ(changed.count(), 4);
+  EXPECT_EQ(changed.count(), 5);
 }
 
 TEST_F(SettingsViewModelTest, SubtitleRowNeedsAnActiveProfile) {

@@ -40,12 +40,10 @@ Page {
             }
 
             SettingsSectionHeader { text: L10n.sectionGeneral }
-            SettingsDropdownTile {
-                objectName: "languageTile"
-                glyph: "language"
-                title: L10n.language
-                choice: vm.language
-                dropdownWidth: root.dropdownWidth
+            LanguageTile {
+                Layout.fillWidth: true
+                current: vm.language
+                onChangeRequested: language => vm.setLanguage(language)
             }
             SettingsDropdownTile {
                 objectName: "themeTile"
@@ -175,6 +173,28 @@ Page {
             ParentalSettingsSection {
                 objectName: "parentalSection"
                 Layout.fillWidth: true
+            }
+
+            SettingsSectionHeader { text: L10n.sectionAbout }
+            Repeater {
+                model: [
+                    {key: "settings-faq", glyph: "help", text: L10n.faqTitle, document: LegalNavigator.Faq},
+                    {key: "settings-privacy", glyph: "privacy", text: L10n.privacyPolicy, document: LegalNavigator.Privacy},
+                    {key: "settings-kvkk", glyph: "shield", text: L10n.dataProtectionNotice,
+                        document: LegalNavigator.DataProtection},
+                    {key: "settings-terms", glyph: "gavel", text: L10n.termsOfUse, document: LegalNavigator.Terms}
+                ]
+
+                delegate: SettingsRow {
+                    id: legalRow
+
+                    required property var modelData
+
+                    objectName: legalRow.modelData.key
+                    glyph: legalRow.modelData.glyph
+                    title: legalRow.modelData.text
+                    onClicked: LegalNavigator.show(legalRow, legalRow.modelData.document)
+                }
             }
 
             Item { Layout.preferredHeight: 48 }

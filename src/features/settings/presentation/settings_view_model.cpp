@@ -4,7 +4,6 @@
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
-#include "l10n/language_display_name.h"
 #include "routing/router_provider.h"
 
 #include <algorithm>
@@ -35,15 +34,6 @@ SettingsViewModel::SettingsViewModel(state::Container& container, QObject* paren
       container_(&container),
       playlists_(container),
       profiles_(container),
-      language_(makeChoice(
-          [] {
-            QStringList labels;
-            for (const AppLanguage language : kAppLanguages)
-              labels << languageDisplayName(L10n::current(), language);
-            return labels;
-          },
-          [this] { return indexOf(kAppLanguages, settings().appLanguage); },
-          [this](int i) { update({.appLanguage = kAppLanguages.at(i)}); })),
       theme_(makeChoice(
           [] {
             const auto& t = L10n::current();
@@ -78,7 +68,7 @@ SettingsViewModel::SettingsViewModel(state::Container& container, QObject* paren
           [this](int i) { update({.multiScreenAudioMode = kAudioModes.at(i)}); })) {
   subscriptions_.push_back(container.listen(settingsProvider, [this] { emit settingsChanged(); }));
   subscriptions_.push_back(container.listen(activeProfileProvider, [this] { emit activeProfileChanged(); }));
-  for (SettingsChoice* choice : {language_, theme_, startupPage_, playerEngine_, buffering_, audioMode_}) {
+  for (SettingsChoice* choice : {theme_, startupPage_, playerEngine_, buffering_, audioMode_}) {
     connect(this, &SettingsViewModel::settingsChanged, choice, &SettingsChoice::changed);
     connect(&L10n::instance(), &L10n::languageChanged, choice, &SettingsChoice::changed);
   }
@@ -96,6 +86,11 @@ void SettingsViewModel::update(AppSettings::Changes changes) {
   container_->notifier(settingsProvider).update([&changes](const AppSettings& s) {
     return s.copyWith(std::move(changes));
   });
+}
+
+void SettingsViewModel::setLanguage(int language) {
+  if (language < 0 || language >= static_cast<int>(kAppLanguages.size())) return;
+  update({.appLanguage = kAppLanguages.at(static_cast<std::size_t>(language))});
 }
 
 void SettingsViewModel::setReduceAnimations(bool on) { update({.reduceAnimations = on}); }

@@ -19,7 +19,8 @@ namespace kelv {
 class SettingsViewModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(kelv::SettingsChoice* language READ language CONSTANT)
+  // The AppSettings.appLanguage value as an int, as LanguageTile takes it.
+  Q_PROPERTY(int language READ language NOTIFY settingsChanged)
   Q_PROPERTY(kelv::SettingsChoice* theme READ theme CONSTANT)
   Q_PROPERTY(kelv::SettingsChoice* startupPage READ startupPage CONSTANT)
   Q_PROPERTY(kelv::SettingsChoice* playerEngine READ playerEngine CONSTANT)
@@ -42,7 +43,9 @@ class SettingsViewModel : public QObject {
   explicit SettingsViewModel(QObject* parent = nullptr);
   SettingsViewModel(state::Container& container, QObject* parent);
 
-  [[nodiscard]] SettingsChoice* language() const noexcept { return language_; }
+  [[nodiscard]] int language() const { return static_cast<int>(settings().appLanguage); }
+  // A value outside the languages changes nothing.
+  Q_INVOKABLE void setLanguage(int language);
   [[nodiscard]] SettingsChoice* theme() const noexcept { return theme_; }
   [[nodiscard]] SettingsChoice* startupPage() const noexcept { return startupPage_; }
   [[nodiscard]] SettingsChoice* playerEngine() const noexcept { return playerEngine_; }
@@ -81,7 +84,6 @@ class SettingsViewModel : public QObject {
   state::Container* container_;
   SettingsPlaylistsModel playlists_;
   SettingsProfilesModel profiles_;
-  SettingsChoice* language_;
   SettingsChoice* theme_;
   SettingsChoice* startupPage_;
   SettingsChoice* playerEngine_;
