@@ -24,6 +24,15 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("chevron_forward"), QStringLiteral("\u203a")},
       {QStringLiteral("arrow_back"), QStringLiteral("\u2190")},
       {QStringLiteral("network_check"), QStringLiteral("\u21c4")},
+      {QStringLiteral("face"), QStringLiteral("\u263a")},
+      {QStringLiteral("star"), QStringLiteral("\u2605")},
+      {QStringLiteral("pets"), QStringLiteral("\U0001f43e")},
+      {QStringLiteral("rocket"), QStringLiteral("\U0001f680")},
+      {QStringLiteral("music_note"), QStringLiteral("\u266a")},
+      {QStringLiteral("gamepad"), QStringLiteral("\U0001f3ae")},
+      {QStringLiteral("heart"), QStringLiteral("\u2665")},
+      {QStringLiteral("bolt"), QStringLiteral("\u26a1")},
+      {QStringLiteral("add"), QStringLiteral("+")},
   };
   return glyphs.value(name, QStringLiteral("\u26a0"));
 }
