@@ -33,6 +33,12 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("heart"), QStringLiteral("\u2665")},
       {QStringLiteral("bolt"), QStringLiteral("\u26a1")},
       {QStringLiteral("add"), QStringLiteral("+")},
+      {QStringLiteral("language"), QStringLiteral("\U0001f310")},
+      {QStringLiteral("check"), QStringLiteral("\u2713")},
+      {QStringLiteral("radio_off"), QStringLiteral("\u25cb")},
+      {QStringLiteral("arrow_drop_down"), QStringLiteral("\u25be")},
+      {QStringLiteral("verified_user"), QStringLiteral("\U0001f6e1")},
+      {QStringLiteral("inbox"), QStringLiteral("\u2610")},
   };
   return glyphs.value(name, QStringLiteral("\u26a0"));
 }
