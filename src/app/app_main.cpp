@@ -12,6 +12,7 @@
 #include "features/player/data/media_engine.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/profiles/application/profile_session.h"
 #include "features/settings/application/settings_controller.h"
 #include "routing/router_provider.h"
 
@@ -44,12 +45,7 @@ QCoro::Task<void> configureDesktopWindow(QQuickView& view) {
 
 QCoro::Task<void> restoreState(state::Container& container) {
   try {
-    const AppSettings& settings = container.read(settingsProvider);
-    if (settings.lastProfileId) {
-      auto profiles = container.read(profileRepositoryProvider);
-      auto profile = co_await profiles->getProfile(*settings.lastProfileId);
-      if (profile && !profile->hasPin()) container.set(activeProfileProvider, profile);
-    }
+    co_await ProfileSession::restoreLast(container);
     // The first playlist list, so the gate knows at the first frame whether any exists.
     auto keepAlive = container.listen(playlistsProvider, [] {});
     while (container.read(playlistsProvider).isLoading()) co_await container.nextChange(playlistsProvider);

@@ -2,8 +2,8 @@
 
 #include "core/state/providers.h"
 #include "data/datasources/local/app_database.h"
-#include "data/repositories/playlist_repository_impl.h"
 #include "data/repositories/profile_repository_impl.h"
+#include "domain/repositories/playlist_repository.h"
 
 #include <memory>
 #include <stdexcept>
@@ -27,9 +27,11 @@ inline const state::Provider<std::shared_ptr<ProfileRepository>> profileReposito
       return std::make_shared<ProfileRepositoryImpl>(ref.watch(appDatabaseProvider));
     }};
 
+// Over the database and the secret store; defined beside the store's provider
+// (providers_repos.cpp), whose header needs this one.
+std::shared_ptr<PlaylistRepository> createPlaylistRepository(state::Ref& ref);
+
 inline const state::Provider<std::shared_ptr<PlaylistRepository>> playlistRepositoryProvider{
-    "playlistRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<PlaylistRepository> {
-      return std::make_shared<PlaylistRepositoryImpl>(ref.watch(appDatabaseProvider));
-    }};
+    "playlistRepositoryProvider", createPlaylistRepository};
 
 }  // namespace kelv

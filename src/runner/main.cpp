@@ -7,8 +7,12 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 int main(int argc, char** argv) {
+  // Video is drawn through libmpv's OpenGL render API.
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
   QGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Kelv IPTV"));
   QGuiApplication::setOrganizationName(QStringLiteral("Kelv"));

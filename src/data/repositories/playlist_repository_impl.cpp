@@ -1,19 +1,72 @@
 #include "data/repositories/playlist_repository_impl.h"
 
-#include <SQLiteCpp/Statement.h>
+#include "data/repositories/row_mappers.h"
+#include "data/datasources/local/sql_statement.h"
 
 namespace kelv {
 
 QCoro::Task<std::vector<Playlist>> PlaylistRepositoryImpl::getPlaylists() {
-  SQLite::Statement q(db_->db(), "SELECT id, name FROM playlists ORDER BY priority, name");
+  SQLite::Statement query(db_->db(), "SELECT * FROM playlists ORDER BY priority ASC, name ASC, id");
   std::vector<Playlist> out;
-  while (q.executeStep()) {
-    Playlist playlist;
-    playlist.id = q.getColumn(0).getString();
-    playlist.name = q.getColumn(1).getString();
-    out.push_back(std::move(playlist));
-  }
+  while (query.executeStep()) out.push_back(RowMappers::playlist(query));
   co_return out;
+}
+
+QCoro::Task<std::optional<Playlist>> PlaylistRepositoryImpl::getPlaylist(std::string id) {
+  auto query = sql::prepare(db_->db(), "SELECT * FROM playlists WHERE id = ?", id);
+  if (!query.executeStep()) co_return std::nullopt;
+  co_return RowMappers::playlist(query);
+}
+
+QCoro::Task<void> PlaylistRepositoryImpl::savePlaylist(Playlist p) {
+  return db_->write([p = std::move(p)](SQLite::Database& conn) {
+    // An update in place, never a replace: a REPLACE would delete the row and
+    // with it, through the cascade, the playlist's whole catalogue.
+    sql::execute(conn,
+                 "INSERT INTO playlists (id, name, source_type, url, username, epg_url, logo_url, enabled, priority, "
+                 "refresh_interval, last_updated, health, live_count, vod_count, series_count, user_agent) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                 "ON CONFLICT(id) DO UPDATE SET name = excluded.name, url = excluded.url, "
+                 "username = excluded.username, epg_url = excluded.epg_url, logo_url = excluded.logo_url, "
+                 "enabled = excluded.enabled, priority = excluded.priority, "
+                 "refresh_interval = excluded.refresh_interval, last_updated = excluded.last_updated, "
+                 "health = excluded.health, live_count = excluded.live_count, vod_count = excluded.vod_count, "
+                 "series_count = excluded.series_count, user_agent = excluded.user_agent",
+                 p.id, p.name, enumName(p.sourceType), p.url, p.username, p.epgUrl, p.logoUrl, p.enabled,
+                 p.priority, enumName(p.refreshInterval),
+                 p.lastUpdated ? std::optional<std::int64_t>(epochMs(*p.lastUpdated)) : std::nullopt,
+                 enumName(p.health), p.liveCount, p.vodCount, p.seriesCount, p.userAgent);
+  });
+}
+
+QCoro::Task<void> PlaylistRepositoryImpl::deletePlaylist(std::string id) {
+  // A named job and task: GCC 12 destroys a capturing lambda twice when it
+  // is built inside a co_await expression.
+  auto job = [id](SQLite::Database& conn) {
+    sql::execute(conn, "DELETE FROM playlists WHERE id = ?", id);
+    // The guide tables carry no foreign key: they go explicitly.
+    sql::execute(conn, "DELETE FROM epg_programs WHERE playlist_id = ?", id);
+    sql::execute(conn, "DELETE FROM epg_meta WHERE playlist_id = ?", id);
+  };
+  auto removal = db_->write(std::move(job));
+  co_await std::move(removal);
+  // Only after the commit: a failed delete keeps the password of the kept playlist.
+  auto forget = secrets_->remove(std::move(id));
+  co_await std::move(forget);
+}
+
+QCoro::Task<void> PlaylistRepositoryImpl::updateHealth(std::string id, PlaylistHealth health) {
+  return db_->write([id = std::move(id), health](SQLite::Database& conn) {
+    sql::execute(conn, "UPDATE playlists SET health = ? WHERE id = ?", enumName(health), id);
+  });
+}
+
+QCoro::Task<std::optional<std::string>> PlaylistRepositoryImpl::getSecret(std::string id) {
+  return secrets_->read(std::move(id));
+}
+
+QCoro::Task<void> PlaylistRepositoryImpl::saveSecret(std::string id, std::string password) {
+  return secrets_->write(std::move(id), std::move(password));
 }
 
 }  // namespace kelv

@@ -1,26 +1,9 @@
 #pragma once
 
-#include "domain/entities/playlist.h"
-#include "domain/entities/profile.h"
-
-#include <QCoroTask>
-
-#include <optional>
-#include <string>
-#include <vector>
-
-namespace kelv {
-
-class ProfileRepository {
- public:
-  virtual ~ProfileRepository() = default;
-  virtual QCoro::Task<std::optional<Profile>> getProfile(std::string id) = 0;
-};
-
-class PlaylistRepository {
- public:
-  virtual ~PlaylistRepository() = default;
-  virtual QCoro::Task<std::vector<Playlist>> getPlaylists() = 0;
-};
-
-}  // namespace kelv
+// The repository interfaces of the domain, in one include.
+#include "domain/repositories/channel_repository.h"
+#include "domain/repositories/epg_repository.h"
+#include "domain/repositories/library_repository.h"
+#include "domain/repositories/playlist_repository.h"
+#include "domain/repositories/profile_repository.h"
+#include "domain/repositories/vod_repository.h"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "domain/entities/page.h"
+#include "domain/entities/vod.h"
+
+#include <QCoroTask>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelv {
+
+// The on-demand catalogue of all playlists; read only.
+class VodRepository {
+ public:
+  virtual ~VodRepository() = default;
+
+  virtual QCoro::Task<std::vector<VodItem>> getMovies(Page page, std::optional<std::string> categoryId = {},
+                                                      VodSort sort = VodSort::recent) = 0;
+  virtual QCoro::Task<std::vector<Series>> getSeries(Page page, VodSort sort,
+                                                     std::optional<std::string> categoryId = {}) = 0;
+  virtual QCoro::Task<std::optional<VodItem>> getMovie(std::string id) = 0;
+  // In the order of `ids`; unknown ids are skipped, repeated ids repeat.
+  virtual QCoro::Task<std::vector<VodItem>> getMoviesByIds(std::vector<std::string> ids) = 0;
+  virtual QCoro::Task<std::optional<Series>> getSeriesById(std::string id) = 0;
+  virtual QCoro::Task<std::vector<Series>> getSeriesByIds(std::vector<std::string> ids) = 0;
+  virtual QCoro::Task<std::vector<Season>> getSeasons(std::string seriesId) = 0;
+  virtual QCoro::Task<std::vector<Episode>> getEpisodes(std::string seriesId) = 0;
+  virtual QCoro::Task<std::optional<Episode>> getEpisode(std::string id) = 0;
+  // The following episode of the season, else the first of the next season that has any.
+  virtual QCoro::Task<std::optional<Episode>> getNextEpisode(Episode current) = 0;
+};
+
+}  // namespace kelv

@@ -1,0 +1,35 @@
+#include "features/player/data/media_player_factory.h"
+
+#include "features/player/data/mpv_player_service.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kelv {
+
+std::int64_t bufferBytesFor(BufferProfile profile) noexcept {
+  switch (profile) {
+    case BufferProfile::low: return 4LL * 1024 * 1024;
+    case BufferProfile::balanced: return 32LL * 1024 * 1024;
+    case BufferProfile::high: return 128LL * 1024 * 1024;
+  }
+  return 32LL * 1024 * 1024;
+}
+
+mpv::EngineConfig engineConfigFor(const AppSettings& settings) {
+  std::vector<QSize> displays;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    displays.push_back((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
+  }
+  mpv::EngineConfig config;
+  config.bufferBytes = bufferBytesFor(settings.bufferProfile);
+  config.hardwareAcceleration = settings.hardwareAcceleration;
+  config.outputSize = mpv::fixedOutputSizeFor(displays);
+  return config;
+}
+
+std::unique_ptr<MediaPlayerService> createMediaPlayerService(const AppSettings& settings) {
+  return std::make_unique<MpvPlayerService>(engineConfigFor(settings));
+}
+
+}  // namespace kelv

@@ -1,0 +1,117 @@
+#include "features/player/data/mpv_options.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
+namespace kelv::mpv {
+
+OptionList playerOptions(const EngineConfig& config) {
+  const QByteArray buffer = QByteArray::number(static_cast<qlonglong>(config.bufferBytes));
+  const QByteArray lavfOptions =
+      "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
+      "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]";
+  OptionList options{
+      {"vo", kVideoOutputDetached},
+      {"idle", "yes"},
+      {"pause", "yes"},
+      {"keep-open", "yes"},
+      {"audio-display", "no"},
+      {"network-timeout", "5"},
+      {"cache", "yes"},
+      {"cache-on-disk", "yes"},
+      {"demuxer-max-bytes", buffer},
+      {"demuxer-max-back-bytes", buffer},
+      {"demuxer-lavf-o", lavfOptions},
+      {"hr-seek", "yes"},
+      {"hr-seek-framedrop", "no"},
+      {"scale", "bilinear"},
+      {"dscale", "bilinear"},
+      {"dither", "no"},
+      {"correct-downscaling", "no"},
+      {"linear-downscaling", "no"},
+      {"sigmoid-upscaling", "no"},
+      {"hdr-compute-peak", "no"},
+      {"subs-fallback", "yes"},
+      {"subs-with-matching-audio", "yes"},
+      {"osc", "no"},
+      {"osd-level", "0"},
+      {"sub-ass", "no"},
+      {"sub-visibility", "no"},
+      {"secondary-sub-visibility", "no"},
+      {"hwdec", config.hardwareAcceleration ? "auto-copy-safe" : "no"},
+      // The view scales the fixed surface into its box by its own fit.
+      {"keepaspect", "no"},
+      // Outside input must not reach helper programs or user scripts.
+      {"ytdl", "no"},
+      {"load-scripts", "no"},
+      {"config", "no"},
+      {"input-default-bindings", "no"},
+      {"terminal", "no"},
+  };
+  // Without hardware decoding no interop is needed; probing for one costs
+  // time at every render context.
+  if (!config.hardwareAcceleration) options.emplace_back("gpu-hwdec-interop", "no");
+  if (!config.audioOutput.isEmpty()) options.emplace_back("ao", config.audioOutput);
+  return options;
+}
+
+QSize fixedOutputSizeFor(const std::vector<QSize>& displays) {
+  QSize candidate(1920, 1080);
+  qint64 bestArea = 0;
+  for (const QSize& display : displays) {
+    if (display.width() <= 0 || display.height() <= 0) continue;
+    const qint64 area = qint64(display.width()) * display.height();
+    if (area > bestArea) {
+      candidate = display;
+      bestArea = area;
+    }
+  }
+  return {std::clamp(candidate.width(), 1280, 3840), std::clamp(candidate.height(), 720, 2160)};
+}
+
+bool isStreamError(std::string_view level, std::string_view prefix, std::string_view text) {
+  if (level != "error") return false;
+  if (prefix == "cplayer" && text.starts_with("Could not open/initialize audio device")) return false;
+  static constexpr std::array<std::string_view, 5> kPrefixes{"file", "vd", "ad", "cplayer", "stream"};
+  if (std::find(kPrefixes.begin(), kPrefixes.end(), prefix) != kPrefixes.end()) return true;
+  return prefix == "ffmpeg" && text.substr(0, 4) == "tcp:";
+}
+
+}  // namespace kelv::mpv
+
+namespace kelv::mpv {
+
+std::vector<QByteArray> httpHeaderFields(const std::vector<std::pair<QByteArray, QByteArray>>& headers) {
+  const auto unsafe = [](const QByteArray& text) {
+    return text.contains('\r') || text.contains('\n') || text.contains('\0');
+  };
+  std::vector<QByteArray> fields;
+  fields.reserve(headers.size());
+  for (const auto& [name, value] : headers) {
+    if (name.trimmed().isEmpty() || name.contains(':') || unsafe(name) || unsafe(value)) {
+      throw std::invalid_argument("invalid HTTP header \"" + std::string(name.left(64).constData()) +
+                                  "\": names and values may not hold line breaks");
+    }
+    fields.push_back(name + ": " + value);
+  }
+  return fields;
+}
+
+bool isPlayableAddress(const QByteArray& url) {
+  static constexpr std::array<std::string_view, 9> kSchemes{
+      "http", "https", "rtsp", "rtsps", "rtmp", "rtmps", "rtp", "udp", "file"};
+  if (url.isEmpty()) return false;
+  if (url.startsWith('/')) return true;
+  const qsizetype colon = url.indexOf(':');
+  if (colon <= 0) return false;
+  // A Windows drive letter, not a scheme.
+  if (colon == 1 && std::isalpha(static_cast<unsigned char>(url[0]))) return true;
+  const QByteArray scheme = url.left(colon).toLower();
+  return std::find(kSchemes.begin(), kSchemes.end(), std::string_view(scheme.constData(), scheme.size())) !=
+         kSchemes.end();
+}
+
+}  // namespace kelv::mpv

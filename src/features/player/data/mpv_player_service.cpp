@@ -1,0 +1,499 @@
+#include "features/player/data/mpv_player_service.h"
+
+#include "core/logging/app_logger.h"
+#include "features/player/data/mpv_node.h"
+#include "features/player/data/mpv_video_view.h"
+
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace kelv {
+
+namespace {
+
+const QString kTag = QStringLiteral("player");
+
+// reply_userdata of each observed property.
+enum Observed : std::uint64_t {
+  kPause = 1,
+  kEofReached,
+  kTimePos,
+  kDuration,
+  kCacheTime,
+  kPausedForCache,
+  kCoreIdle,
+  kVolume,
+  kSpeed,
+  kVideoParams,
+  kTrackList,
+  kAid,
+  kSid,
+  kSubText,
+  kSecondarySubText,
+};
+
+struct ObservedProperty {
+  Observed id;
+  const char* name;
+  mpv_format format;
+};
+
+constexpr ObservedProperty kObserved[] = {
+    {kPause, "pause", MPV_FORMAT_FLAG},
+    {kEofReached, "eof-reached", MPV_FORMAT_FLAG},
+    {kTimePos, "time-pos", MPV_FORMAT_DOUBLE},
+    {kDuration, "duration", MPV_FORMAT_DOUBLE},
+    {kCacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE},
+    {kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG},
+    {kCoreIdle, "core-idle", MPV_FORMAT_FLAG},
+    {kVolume, "volume", MPV_FORMAT_DOUBLE},
+    {kSpeed, "speed", MPV_FORMAT_DOUBLE},
+    {kVideoParams, "video-params", MPV_FORMAT_NODE},
+    {kTrackList, "track-list", MPV_FORMAT_NODE},
+    {kAid, "aid", MPV_FORMAT_STRING},
+    {kSid, "sid", MPV_FORMAT_STRING},
+    {kSubText, "sub-text", MPV_FORMAT_STRING},
+    {kSecondarySubText, "secondary-sub-text", MPV_FORMAT_STRING},
+};
+
+std::optional<bool> flagOf(const mpv_event_property& p) {
+  if (p.format != MPV_FORMAT_FLAG || !p.data) return std::nullopt;
+  return *static_cast<int*>(p.data) != 0;
+}
+
+std::optional<double> doubleOf(const mpv_event_property& p) {
+  if (p.format != MPV_FORMAT_DOUBLE || !p.data) return std::nullopt;
+  const double value = *static_cast<double*>(p.data);
+  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+QString stringOf(const mpv_event_property& p) {
+  if (p.format != MPV_FORMAT_STRING || !p.data) return {};
+  const char* text = *static_cast<char**>(p.data);
+  return text ? QString::fromUtf8(text) : QString();
+}
+
+Duration secondsToDuration(std::optional<double> seconds) {
+  if (!seconds || *seconds <= 0) return Duration(0);
+  // Bounded so an absurd report cannot overflow the conversion.
+  return Duration(static_cast<Duration::rep>(std::min(*seconds, 1e12) * 1000.0));
+}
+
+QString trimmedLines(const QString& text) {
+  QStringList lines;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    const QString trimmed = line.trimmed();
+    if (!trimmed.isEmpty()) lines << trimmed;
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+MpvPlayerService::MpvPlayerService(const mpv::EngineConfig& config, QObject* parent)
+    : MediaPlayerService(parent), config_(config), core_(MpvCore::create(config)) {
+  mpv_request_log_messages(core_->handle(), "warn");
+  mpv_set_wakeup_callback(
+      core_->handle(),
+      [](void* context) {
+        auto* self = static_cast<MpvPlayerService*>(context);
+        // Called on a libmpv thread: only queue a drain onto ours.
+        if (self->drainQueued_.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+              self->drainQueued_ = false;
+              self->drainEvents();
+            },
+            Qt::QueuedConnection);
+      },
+      this);
+  observeProperties();
+}
+
+MpvPlayerService::~MpvPlayerService() { releaseCore(); }
+
+void MpvPlayerService::observeProperties() {
+  for (const auto& property : kObserved) {
+    mpv_observe_property(core_->handle(), property.id, property.name, property.format);
+  }
+}
+
+void MpvPlayerService::releaseCore() {
+  if (disposed_) return;
+  disposed_ = true;
+  mpv_handle* handle = core_->handle();
+  // After this returns libmpv never calls back into this object.
+  mpv_set_wakeup_callback(handle, nullptr, nullptr);
+  for (const auto& property : kObserved) mpv_unobserve_property(handle, property.id);
+  // A view may keep the core alive a little longer: make sure it is silent.
+  const char* stopArgs[] = {"stop", nullptr};
+  mpv_command(handle, stopArgs);
+  closeStates();
+  core_.reset();
+}
+
+void MpvPlayerService::drainEvents() {
+  while (!disposed_) {
+    mpv_event* event = mpv_wait_event(core_->handle(), 0);
+    if (!event || event->event_id == MPV_EVENT_NONE) break;
+    handleEvent(*event);
+  }
+}
+
+void MpvPlayerService::handleEvent(const mpv_event& event) {
+  switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE:
+      handleProperty(event.reply_userdata, *static_cast<mpv_event_property*>(event.data));
+      break;
+    case MPV_EVENT_LOG_MESSAGE: {
+      const auto* message = static_cast<mpv_event_log_message*>(event.data);
+      if (mpv::isStreamError(message->level, message->prefix, message->text)) {
+        handleStreamError(QString::fromUtf8(message->text).trimmed());
+      }
+      break;
+    }
+    case MPV_EVENT_START_FILE:
+      if (awaitingStart_) {
+        currentEntry_ = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
+        awaitingStart_ = false;
+      }
+      break;
+    case MPV_EVENT_END_FILE: {
+      // A failed load that libmpv did not log as an error must still not
+      // look like playback.
+      const auto* end = static_cast<mpv_event_end_file*>(event.data);
+      const auto status = currentState().status;
+      if (end->reason == MPV_END_FILE_REASON_ERROR && !awaitingStart_ && end->playlist_entry_id == currentEntry_ &&
+          status != PlaybackStatus::error && status != PlaybackStatus::idle) {
+        handleStreamError(QString::fromUtf8(mpv_error_string(end->error)));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property& p) {
+  const PlayerState& state = currentState();
+  switch (static_cast<Observed>(id)) {
+    case kPause:
+      if (auto paused = flagOf(p)) {
+        paused_ = *paused;
+        reportPlaying(!paused_);
+      }
+      break;
+    case kEofReached:
+      reportEndReached(flagOf(p).value_or(false));
+      break;
+    case kTimePos:
+      if (auto v = secondsToDuration(doubleOf(p)); v != state.position) update({.position = v});
+      break;
+    case kDuration:
+      if (auto v = secondsToDuration(doubleOf(p)); v != state.duration) update({.duration = v});
+      break;
+    case kCacheTime:
+      if (auto v = secondsToDuration(doubleOf(p)); v != state.buffered) update({.buffered = v});
+      break;
+    case kPausedForCache:
+      reportBuffering(flagOf(p).value_or(false));
+      break;
+    case kCoreIdle: {
+      const auto idle = flagOf(p);
+      if (!idle) break;
+      if (ignoreNextCoreIdle_) {
+        ignoreNextCoreIdle_ = false;
+        break;
+      }
+      // An idle core counts as waiting for data only while it should play.
+      reportBuffering(*idle && !paused_ && !endReached_);
+      break;
+    }
+    case kVolume:
+      if (auto v = doubleOf(p)) {
+        const double volume = std::clamp(*v / 100.0, 0.0, 1.0);
+        if (volume != state.volume) update({.volume = volume});
+      }
+      break;
+    case kSpeed:
+      if (auto v = doubleOf(p); v && *v != state.speed) update({.speed = *v});
+      break;
+    case kVideoParams: {
+      auto [width, height] = mpv::displaySizeOf(p.format == MPV_FORMAT_NODE ? static_cast<mpv_node*>(p.data) : nullptr);
+      if (width != state.videoWidth || height != state.videoHeight) {
+        update({.videoWidth = width, .videoHeight = height});
+      }
+      break;
+    }
+    case kTrackList: {
+      auto lists = mpv::trackListsOf(p.format == MPV_FORMAT_NODE ? static_cast<mpv_node*>(p.data) : nullptr);
+      applyTrackList(std::move(lists.audio), std::move(lists.subtitles));
+      break;
+    }
+    case kAid:
+    case kSid: {
+      const bool audio = id == kAid;
+      QString id = stringOf(p);
+      if (id.isEmpty()) id = MediaTrack::kAutoId;
+      (audio ? audioSelection_ : subtitleSelection_) = id;
+      const MediaTrack track = selectedTrack(id, audio ? state.audioTracks : state.subtitleTracks);
+      if (audio && state.activeAudioTrack != track) {
+        update({.activeAudioTrack = track});
+      } else if (!audio && state.activeSubtitleTrack != track) {
+        update({.activeSubtitleTrack = track});
+      }
+      break;
+    }
+    case kSubText:
+      primarySubtitle_ = stringOf(p);
+      updateSubtitleText();
+      break;
+    case kSecondarySubText:
+      secondarySubtitle_ = stringOf(p);
+      updateSubtitleText();
+      break;
+  }
+}
+
+void MpvPlayerService::handleStreamError(const QString& text) {
+  AppLogger::instance().warning(kTag, QStringLiteral("mpv: ") + text);
+  update({.status = PlaybackStatus::error, .errorMessage = text});
+}
+
+void MpvPlayerService::reportPlaying(bool playing) {
+  if (playing_ == playing) return;
+  playing_ = playing;
+  const PlaybackStatus status = currentState().status;
+  if (status == PlaybackStatus::error || status == PlaybackStatus::idle) return;
+  // With keep-open libmpv pauses after the end: the stream stays ended.
+  if (status == PlaybackStatus::ended && endReached_ && !playing) return;
+  update({.status = playing ? PlaybackStatus::playing : PlaybackStatus::paused});
+}
+
+void MpvPlayerService::reportEndReached(bool reached) {
+  if (reached == endReached_) return;
+  endReached_ = reached;
+  const PlaybackStatus status = currentState().status;
+  if (status == PlaybackStatus::error || status == PlaybackStatus::idle) return;
+  if (reached) {
+    update({.status = PlaybackStatus::ended});
+  } else if (status == PlaybackStatus::ended) {
+    // Seeking back from the end: the stream is open again, as paused or playing.
+    update({.status = playing_.value_or(false) ? PlaybackStatus::playing : PlaybackStatus::paused});
+  }
+}
+
+void MpvPlayerService::reportBuffering(bool buffering) {
+  if (currentState().isBuffering != buffering) update({.isBuffering = buffering});
+}
+
+void MpvPlayerService::resetReportsForNewStream() {
+  reportPlaying(false);
+  endReached_ = false;
+  ignoreNextCoreIdle_ = true;
+  audioSelection_ = MediaTrack::kAutoId;
+  subtitleSelection_ = MediaTrack::kAutoId;
+  primarySubtitle_.clear();
+  secondarySubtitle_.clear();
+  updateSubtitleText();
+  const std::vector<MediaTrack> offOnly{MediaTrack::off()};
+  const MediaTrack automatic{MediaTrack::kAutoId, std::nullopt, std::nullopt};
+  update({.isBuffering = false,
+          .audioTracks = offOnly,
+          .subtitleTracks = offOnly,
+          .activeAudioTrack = automatic,
+          .activeSubtitleTrack = automatic,
+          .videoWidth = 0,
+          .videoHeight = 0});
+}
+
+void MpvPlayerService::applyTrackList(std::vector<MediaTrack> audio, std::vector<MediaTrack> subtitles) {
+  const PlayerState& state = currentState();
+  const auto sameTracks = [](const std::vector<MediaTrack>& a, const std::vector<MediaTrack>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MediaTrack& x, const MediaTrack& y) {
+      return x.id == y.id && x.title == y.title && x.language == y.language;
+    });
+  };
+  if (sameTracks(audio, state.audioTracks) && sameTracks(subtitles, state.subtitleTracks)) return;
+  update({.audioTracks = audio,
+          .subtitleTracks = subtitles,
+          .activeAudioTrack = selectedTrack(audioSelection_, audio),
+          .activeSubtitleTrack = selectedTrack(subtitleSelection_, subtitles)});
+}
+
+MediaTrack MpvPlayerService::selectedTrack(const QString& id, const std::vector<MediaTrack>& list) const {
+  for (const MediaTrack& track : list) {
+    if (track.id == id) return track;
+  }
+  return MediaTrack{id, std::nullopt, std::nullopt};
+}
+
+void MpvPlayerService::updateSubtitleText() {
+  QStringList parts;
+  for (const QString& text : {primarySubtitle_, secondarySubtitle_}) {
+    const QString lines = trimmedLines(text);
+    if (!lines.isEmpty()) parts << lines;
+  }
+  const QString joined = parts.join(QLatin1Char('\n'));
+  if (joined == subtitleText_) return;
+  subtitleText_ = joined;
+  emit subtitleTextChanged();
+}
+
+void MpvPlayerService::setProperty(const char* name, const QByteArray& value) {
+  if (disposed_) throw std::logic_error("the player was disposed");
+  if (const int rc = mpv_set_property_string(core_->handle(), name, value.constData()); rc < 0) {
+    throw std::runtime_error(std::string("mpv: cannot set ") + name + ": " + mpv_error_string(rc));
+  }
+}
+
+void MpvPlayerService::command(std::initializer_list<const char*> args) {
+  if (disposed_) throw std::logic_error("the player was disposed");
+  std::vector<const char*> argv(args);
+  argv.push_back(nullptr);
+  if (const int rc = mpv_command(core_->handle(), argv.data()); rc < 0) {
+    throw std::runtime_error(std::string("mpv: ") + argv.front() + " failed: " + mpv_error_string(rc));
+  }
+}
+
+QCoro::Task<void> MpvPlayerService::open(MediaRequest request) {
+  if (disposed_) co_return;
+  const int generation = ++generation_;
+  update({.status = PlaybackStatus::loading,
+          .position = Duration(0),
+          .duration = Duration(0),
+          .clearError = true});
+  try {
+    const QByteArray url = request.url.toUtf8();
+    if (!mpv::isPlayableAddress(url)) throw std::invalid_argument("unsupported stream address");
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    for (const auto& [name, value] : request.headers) headers.emplace_back(name.toUtf8(), value.toUtf8());
+    const std::vector<QByteArray> fields = mpv::httpHeaderFields(headers);
+
+    resetReportsForNewStream();
+    mpv::setStringList(core_->handle(), "http-header-fields", fields);
+    if (request.start && request.start->count() > 0) {
+      const QByteArray start = "start=" + QByteArray::number(request.start->count() / 1000.0, 'f', 3);
+      command({"loadfile", url.constData(), "replace", start.constData()});
+    } else {
+      command({"loadfile", url.constData(), "replace"});
+    }
+    awaitingStart_ = true;
+    setProperty("pause", "no");
+    paused_ = false;
+    // Handing the stream over counts as playing; libmpv reports no change
+    // of "pause" when it was already playing.
+    reportPlaying(true);
+  } catch (const std::exception& e) {
+    if (generation != generation_ || disposed_) co_return;
+    AppLogger::instance().error(kTag, QStringLiteral("open failed"), e);
+    update({.status = PlaybackStatus::error, .errorMessage = QString::fromUtf8(e.what())});
+  }
+}
+
+QCoro::Task<void> MpvPlayerService::play() {
+  setProperty("pause", "no");
+  co_return;
+}
+
+QCoro::Task<void> MpvPlayerService::pause() {
+  setProperty("pause", "yes");
+  co_return;
+}
+
+QCoro::Task<void> MpvPlayerService::togglePlayPause() {
+  command({"cycle", "pause"});
+  co_return;
+}
+
+QCoro::Task<void> MpvPlayerService::seek(Duration position) {
+  // libmpv reads a negative absolute target as counted from the end.
+  Duration target = std::max(position, Duration(0));
+  const Duration duration = currentState().duration;
+  if (duration.count() > 0) target = std::min(target, duration);
+  const QByteArray seconds = QByteArray::number(target.count() / 1000.0, 'f', 3);
+  command({"seek", seconds.constData(), "absolute"});
+  co_return;
+}
+
+QCoro::Task<void> MpvPlayerService::setVolume(double volume) {
+  const double clamped = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
+  setProperty("volume", QByteArray::number(clamped * 100.0, 'f', 2));
+  co_return;
+}
+
+QCoro::Task<void> MpvPlayerService::setPlaybackSpeed(double rate) {
+  if (!(rate > 0.0) || !std::isfinite(rate)) throw std::invalid_argument("playback rate must be above 0");
+  setProperty("speed", QByteArray::number(rate, 'f', 4));
+  co_return;
+}
+
+QCoro::Task<void> MpvPlayerService::setAudioTrack(MediaTrack track) {
+  setProperty("aid", track.id.toUtf8());
+  co_return;
+}
+
+QCoro::Task<void> MpvPlayerService::setSubtitleTrack(std::optional<MediaTrack> track) {
+  setProperty("sid", track ? track->id.toUtf8() : QByteArray("no"));
+  co_return;
+}
+
+QCoro::Task<void> MpvPlayerService::setPreferredMaxBitrate(std::optional<std::int64_t> bitsPerSecond) {
+  if (disposed_) co_return;
+  const QByteArray value = bitsPerSecond ? QByteArray::number(static_cast<qlonglong>(*bitsPerSecond)) : "max";
+  // Streams without variants may refuse it; that is fine.
+  mpv_set_property_string(core_->handle(), "hls-bitrate", value.constData());
+  co_return;
+}
+
+QCoro::Task<void> MpvPlayerService::stop() {
+  if (disposed_) co_return;
+  ++generation_;
+  command({"stop"});
+  // Best effort: the player is already stopped when these fail.
+  const char* clear[] = {"playlist-clear", nullptr};
+  mpv_command(core_->handle(), clear);
+  const char* noIndex[] = {"playlist-play-index", "none", nullptr};
+  mpv_command(core_->handle(), noIndex);
+  playing_ = false;
+  endReached_ = false;
+  ignoreNextCoreIdle_ = true;
+  awaitingStart_ = false;
+  currentEntry_ = -1;
+  update({.status = PlaybackStatus::idle});
+  co_return;
+}
+
+QCoro::Task<void> MpvPlayerService::dispose() {
+  releaseCore();
+  co_return;
+}
+
+PlaybackDiagnostics MpvPlayerService::diagnostics() {
+  PlaybackDiagnostics result;
+  result.width = currentState().videoWidth;
+  result.height = currentState().videoHeight;
+  if (disposed_) return result;
+  const auto read = [this](const char* name) -> QString {
+    char* text = mpv_get_property_string(core_->handle(), name);
+    if (!text) return {};
+    QString value = QString::fromUtf8(text).trimmed();
+    mpv_free(text);
+    return value;
+  };
+  if (QString codec = read("video-codec"); !codec.isEmpty()) result.videoCodec = codec;
+  if (QString codec = read("audio-codec-name"); !codec.isEmpty()) result.audioCodec = codec;
+  bool ok = false;
+  if (double fps = read("container-fps").toDouble(&ok); ok && std::isfinite(fps)) result.fps = fps;
+  if (qlonglong rate = read("video-bitrate").toLongLong(&ok); ok) result.bitrate = rate;
+  if (qlonglong dropped = read("frame-drop-count").toLongLong(&ok); ok) result.droppedFrames = dropped;
+  return result;
+}
+
+QQuickItem* MpvPlayerService::buildVideoWidget(VideoFit fit) { return new MpvVideoView(this, fit); }
+
+}  // namespace kelv

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "features/player/data/mpv_core.h"
+#include "features/player/domain/media_player_service.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct mpv_event;
+struct mpv_event_property;
+
+namespace kelv {
+
+// The libmpv engine: turns libmpv's property changes and log messages into
+// PlayerState values and the interface's commands into libmpv calls.
+class MpvPlayerService : public MediaPlayerService {
+  Q_OBJECT
+
+ public:
+  explicit MpvPlayerService(const mpv::EngineConfig& config, QObject* parent = nullptr);
+  ~MpvPlayerService() override;
+
+  QCoro::Task<void> open(MediaRequest request) override;
+  QCoro::Task<void> play() override;
+  QCoro::Task<void> pause() override;
+  QCoro::Task<void> togglePlayPause() override;
+  QCoro::Task<void> seek(Duration position) override;
+  QCoro::Task<void> setVolume(double volume) override;
+  QCoro::Task<void> setPlaybackSpeed(double rate) override;
+  QCoro::Task<void> setAudioTrack(MediaTrack track) override;
+  QCoro::Task<void> setSubtitleTrack(std::optional<MediaTrack> track) override;
+  QCoro::Task<void> setPreferredMaxBitrate(std::optional<std::int64_t> bitsPerSecond) override;
+  QCoro::Task<void> stop() override;
+  QCoro::Task<void> dispose() override;
+  [[nodiscard]] PlaybackDiagnostics diagnostics() override;
+  [[nodiscard]] QQuickItem* buildVideoWidget(VideoFit fit = VideoFit::contain) override;
+
+  // The primary and secondary subtitle lines, trimmed and joined.
+  [[nodiscard]] const QString& subtitleText() const noexcept { return subtitleText_; }
+  [[nodiscard]] const std::shared_ptr<MpvCore>& core() const noexcept { return core_; }
+  [[nodiscard]] const mpv::EngineConfig& config() const noexcept { return config_; }
+
+ signals:
+  void subtitleTextChanged();
+
+ private:
+  void observeProperties();
+  void releaseCore();
+  void drainEvents();
+  void handleEvent(const mpv_event& event);
+  void handleProperty(std::uint64_t id, const mpv_event_property& property);
+  void handleStreamError(const QString& text);
+
+  void reportPlaying(bool playing);
+  void reportEndReached(bool reached);
+  void reportBuffering(bool buffering);
+  void resetReportsForNewStream();
+  void applyTrackList(std::vector<MediaTrack> audio, std::vector<MediaTrack> subtitles);
+  [[nodiscard]] MediaTrack selectedTrack(const QString& id, const std::vector<MediaTrack>& list) const;
+  void updateSubtitleText();
+
+  void setProperty(const char* name, const QByteArray& value);
+  void command(std::initializer_list<const char*> args);
+
+  mpv::EngineConfig config_;
+  std::shared_ptr<MpvCore> core_;
+  std::atomic<bool> drainQueued_{false};
+  bool disposed_ = false;
+  int generation_ = 0;
+
+  // Last value reported per kind, so each kind reports only changes.
+  std::optional<bool> playing_;
+  bool paused_ = true;
+  bool endReached_ = false;
+  bool ignoreNextCoreIdle_ = true;
+  QString audioSelection_ = MediaTrack::kAutoId;
+  QString subtitleSelection_ = MediaTrack::kAutoId;
+  QString primarySubtitle_;
+  QString secondarySubtitle_;
+  QString subtitleText_;
+  // The playlist entry of the newest open, to tell its end from older ones.
+  std::int64_t currentEntry_ = -1;
+  bool awaitingStart_ = false;
+};
+
+}  // namespace kelv

@@ -1,0 +1,212 @@
+// Pure rules of the engine layer: options, output size, error filter,
+// headers, node reading, fitting, state values and the broadcast channel.
+#include "core/async/broadcast.h"
+#include "features/player/data/media_player_factory.h"
+#include "features/player/data/mpv_node.h"
+#include "features/player/data/mpv_options.h"
+#include "features/player/data/subtitle_overlay.h"
+#include "features/player/domain/player_state.h"
+#include "features/player/domain/video_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <mpv/client.h>
+
+namespace kelv {
+namespace {
+
+TEST(FixedOutputSize, LargestDisplayWinsAndSidesAreClampedOnTheirOwn) {
+  struct Case {
+    std::vector<QSize> displays;
+    QSize expected;
+  };
+  const Case cases[] = {
+      {{}, {1920, 1080}},
+      {{{0, 0}, {0, 900}}, {1920, 1080}},
+      {{{5120, 1440}}, {3840, 1440}},
+      {{{1024, 600}}, {1280, 720}},
+      {{{2560, 1440}, {3440, 1440}}, {3440, 1440}},
+      {{{1440, 2560}, {2560, 1440}}, {1440, 2160}},  // equal areas: the first one wins
+  };
+  for (const auto& c : cases) EXPECT_EQ(mpv::fixedOutputSizeFor(c.displays), c.expected);
+}
+
+TEST(StreamErrors, OnlyErrorsOfStreamSourcesCount) {
+  struct Case {
+    const char* level;
+    const char* prefix;
+    const char* text;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"error", "stream", "Failed to open http://x", true},
+      {"error", "cplayer", "Failed to recognize file format.", true},
+      {"error", "vd", "broken", true},
+      {"error", "ad", "broken", true},
+      {"error", "file", "broken", true},
+      {"error", "ffmpeg", "tcp: Connection refused", true},
+      {"error", "ffmpeg", "http: HTTP error 404", false},
+      {"warn", "stream", "Failed", false},
+      {"fatal", "cplayer", "Error opening/initializing the selected video_out", false},
+      {"error", "ao/alsa", "Playback open error", false},
+      {"error", "cplayer", "Could not open/initialize audio device -> no sound.", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mpv::isStreamError(c.level, c.prefix, c.text), c.expected) << c.text;
+}
+
+TEST(PlayerOptions, SafetyAndBufferOptionsAreSet) {
+  mpv::EngineConfig config;
+  config.bufferBytes = bufferBytesFor(BufferProfile::low);
+  config.hardwareAcceleration = false;
+  std::map<QByteArray, QByteArray> options;
+  for (const auto& [name, value] : mpv::playerOptions(config)) options[name] = value;
+  EXPECT_EQ(options["ytdl"], "no");
+  EXPECT_EQ(options["load-scripts"], "no");
+  EXPECT_EQ(options["demuxer-max-bytes"], "4194304");
+  EXPECT_EQ(options["demuxer-max-back-bytes"], "4194304");
+  EXPECT_EQ(options["hwdec"], "no");
+  EXPECT_EQ(options["keep-open"], "yes");
+  EXPECT_EQ(options["sub-visibility"], "no");
+  EXPECT_EQ(options["demuxer-lavf-o"],
+            "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
+            "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]");
+  EXPECT_EQ(bufferBytesFor(BufferProfile::balanced), 33554432);
+  EXPECT_EQ(bufferBytesFor(BufferProfile::high), 134217728);
+}
+
+TEST(HeaderFields, KeepCommasAndRefuseLineBreaks) {
+  const auto fields = mpv::httpHeaderFields({{"User-Agent", "A, B"}, {"Referer", "http://r/"}});
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0], "User-Agent: A, B");
+  for (const QByteArray& bad : {QByteArray("x\r\nEvil: 1"), QByteArray("x\nEvil"), QByteArray("x\rEvil")}) {
+    EXPECT_THROW((void)mpv::httpHeaderFields({{"Referer", bad}}), std::invalid_argument);
+    EXPECT_THROW((void)mpv::httpHeaderFields({{bad, "v"}}), std::invalid_argument);
+  }
+  EXPECT_THROW((void)mpv::httpHeaderFields({{"Bad:Name", "v"}}), std::invalid_argument);
+}
+
+TEST(PlayableAddress, NetworkAndFilesButNoEnginePseudoProtocols) {
+  for (const char* ok : {"http://h/a.ts", "HTTPS://h/a.m3u8", "rtmp://h/live", "rtsp://h/s", "udp://@239.0.0.1:1234",
+                         "file:///tmp/a.mp4", "/home/u/a.mkv", "C:\\videos\\a.mp4"}) {
+    EXPECT_TRUE(mpv::isPlayableAddress(ok)) << ok;
+  }
+  for (const char* bad : {"", "fd://0", "edl://a.mkv", "lavfi://sine", "av://lavfi:sine", "memory://x", "a.mp4"}) {
+    EXPECT_FALSE(mpv::isPlayableAddress(bad)) << bad;
+  }
+}
+
+// Builds the small mpv_node trees libmpv hands over.
+struct NodeMap {
+  std::vector<std::string> keyText;
+  std::vector<char*> keys;
+  std::vector<mpv_node> values;
+  std::vector<std::string> strings;
+  mpv_node_list list{};
+  mpv_node node{};
+
+  void add(const char* key, std::int64_t value) {
+    mpv_node n{};
+    n.format = MPV_FORMAT_INT64;
+    n.u.int64 = value;
+    push(key, n);
+  }
+  void add(const char* key, const char* value) {
+    mpv_node n{};
+    n.format = MPV_FORMAT_STRING;
+    n.u.string = const_cast<char*>(value);
+    push(key, n);
+  }
+  void push(const char* key, mpv_node n) {
+    keys.push_back(const_cast<char*>(key));
+    values.push_back(n);
+  }
+  mpv_node* finish() {
+    list = {static_cast<int>(values.size()), values.data(), keys.data()};
+    node.format = MPV_FORMAT_NODE_MAP;
+    node.u.list = &list;
+    return &node;
+  }
+};
+
+TEST(NodeReading, DisplaySizeSwapsForQuarterTurns) {
+  for (auto [rotate, w, h] : {std::tuple{0, 1920, 1080}, {90, 1080, 1920}, {180, 1920, 1080}, {270, 1080, 1920}}) {
+    NodeMap params;
+    params.add("dw", 1920);
+    params.add("dh", 1080);
+    params.add("rotate", rotate);
+    EXPECT_EQ(mpv::displaySizeOf(params.finish()), std::make_pair(w, h));
+  }
+  EXPECT_EQ(mpv::displaySizeOf(nullptr), std::make_pair(0, 0));
+}
+
+TEST(NodeReading, TrackListsStartWithNoAndKeepEngineOrder) {
+  NodeMap video, english, german, subtitle;
+  video.add("id", 1), video.add("type", "video");
+  english.add("id", 1), english.add("type", "audio"), english.add("lang", "eng"), english.add("title", "Main");
+  german.add("id", 2), german.add("type", "audio"), german.add("lang", "ger");
+  subtitle.add("id", 1), subtitle.add("type", "sub");
+  std::vector<mpv_node> items{*video.finish(), *english.finish(), *german.finish(), *subtitle.finish()};
+  mpv_node_list list{static_cast<int>(items.size()), items.data(), nullptr};
+  mpv_node array{};
+  array.format = MPV_FORMAT_NODE_ARRAY;
+  array.u.list = &list;
+
+  const auto lists = mpv::trackListsOf(&array);
+  ASSERT_EQ(lists.audio.size(), 3u);
+  EXPECT_EQ(lists.audio[0].id, QStringLiteral("no"));
+  EXPECT_EQ(lists.audio[1].id, QStringLiteral("1"));
+  EXPECT_EQ(lists.audio[1].title, QStringLiteral("Main"));
+  EXPECT_EQ(lists.audio[2].language, QStringLiteral("ger"));
+  ASSERT_EQ(lists.subtitles.size(), 2u);
+  EXPECT_FALSE(lists.subtitles[1].language);
+  EXPECT_EQ(mpv::trackListsOf(nullptr).audio, std::vector<MediaTrack>{MediaTrack::off()});
+}
+
+TEST(VideoFitRect, ContainCoverAndNaturalSize) {
+  const QSizeF box(1000, 1000);
+  EXPECT_EQ(fittedVideoRect(VideoFit::contain, {1920, 1080}, box), QRectF(0, 218.75, 1000, 562.5));
+  EXPECT_EQ(fittedVideoRect(VideoFit::cover, {1920, 1080}, box), QRectF(-388.8888888888889, 0, 1777.7777777777778, 1000));
+  EXPECT_EQ(fittedVideoRect(VideoFit::none, {320, 240}, box), QRectF(340, 380, 320, 240));
+  EXPECT_EQ(fittedVideoRect(VideoFit::contain, {0, 240}, box), QRectF(0, 0, 1000, 1000));
+}
+
+TEST(SubtitleScale, FullSizeFrom1080pAreaAndShrinksBelow) {
+  EXPECT_DOUBLE_EQ(SubtitleOverlay::textScaleFor({1920, 1080}), 1.0);
+  EXPECT_DOUBLE_EQ(SubtitleOverlay::textScaleFor({3840, 2160}), 1.0);
+  EXPECT_DOUBLE_EQ(SubtitleOverlay::textScaleFor({960, 540}), 0.5);
+  EXPECT_DOUBLE_EQ(SubtitleOverlay::textScaleFor({0, 0}), 0.0);
+}
+
+TEST(PlayerStateValues, CopyWithKeepsFieldsAndClearErrorWins) {
+  const PlayerState failed = PlayerState::initial().copyWith({.status = PlaybackStatus::error, .errorMessage = "boom"});
+  EXPECT_EQ(failed.errorMessage, QStringLiteral("boom"));
+  EXPECT_EQ(failed.copyWith({.volume = 0.5}).errorMessage, QStringLiteral("boom"));
+  const PlayerState cleared = failed.copyWith({.errorMessage = "other", .clearError = true});
+  EXPECT_FALSE(cleared.errorMessage);
+  EXPECT_EQ(cleared.status, PlaybackStatus::error);
+
+  EXPECT_EQ((MediaTrack{"1", "English", "eng"}), (MediaTrack{"1", "Other", std::nullopt}));
+  EXPECT_NE((MediaTrack{"1", {}, {}}), (MediaTrack{"2", {}, {}}));
+  EXPECT_EQ(qHash(MediaTrack{"1", "a", {}}), qHash(MediaTrack{"1", "b", {}}));
+}
+
+TEST(BroadcastChannel, DeliversLaterWithoutReplayAndStopsWhenClosed) {
+  Broadcast<int> channel;
+  channel.publish(1);
+  std::vector<int> got;
+  auto subscription = channel.listen([&](int v) { got.push_back(v); });
+  channel.publish(2);
+  EXPECT_TRUE(got.empty()) << "delivery must wait for a later turn of the loop";
+  QTest::qWait(10);
+  EXPECT_EQ(got, std::vector<int>{2}) << "a new listener gets no replay";
+  channel.publish(3);
+  channel.close();
+  QTest::qWait(10);
+  EXPECT_EQ(got, std::vector<int>{2});
+  EXPECT_FALSE(channel.listen([](int) {}).active());
+}
+
+}  // namespace
+}  // namespace kelv

@@ -1,0 +1,229 @@
+// The libmpv engine against real media served over loopback HTTP.
+#include "core/logging/app_logger.h"
+#include "features/player/data/mpv_player_service.h"
+#include "support/media_fixtures.h"
+#include "support/media_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QTest>
+
+#include <memory>
+
+namespace kelv {
+namespace {
+
+using namespace std::chrono_literals;
+
+class MpvPlayerServiceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fixtures_ = new test::MediaFixtures;
+    movie_ = fixtures_->movie(4);
+    stream_ = fixtures_->transportStream(6);
+  }
+  static void TearDownTestSuite() {
+    delete fixtures_;
+    fixtures_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(movie_.isEmpty()) << "ffmpeg could not make the test movie";
+    ASSERT_TRUE(server_.listening());
+    mpv::EngineConfig config;
+    config.audioOutput = "null";
+    engine_ = std::make_unique<MpvPlayerService>(config);
+    subscription_ = engine_->states().listen([this](const PlayerState& s) { seen_.push_back(s); });
+  }
+  void TearDown() override { QCoro::waitFor(engine_->dispose()); }
+
+  void open(const QString& path, std::map<QString, QString> headers = {},
+            std::optional<Duration> start = std::nullopt) {
+    QCoro::waitFor(engine_->open(MediaRequest{server_.url(path).toString(), std::move(headers), start, {}}));
+  }
+  bool waitFor(const std::function<bool(const PlayerState&)>& condition, int ms = 10000) {
+    return QTest::qWaitFor([&] { return condition(engine_->currentState()); }, ms);
+  }
+  bool waitForStatus(PlaybackStatus status, int ms = 10000) {
+    return waitFor([status](const PlayerState& s) { return s.status == status; }, ms);
+  }
+
+  static inline test::MediaFixtures* fixtures_ = nullptr;
+  static inline QString movie_;
+  static inline QString stream_;
+  test::MediaHttpServer server_{fixtures_->dir()};
+  std::unique_ptr<MpvPlayerService> engine_;
+  Broadcast<PlayerState>::Subscription subscription_;
+  std::vector<PlayerState> seen_;
+};
+
+TEST_F(MpvPlayerServiceTest, OpenReportsLoadingThenPlayingWithTracksSizeAndDiagnostics) {
+  open(movie_);
+  ASSERT_TRUE(waitFor([](const PlayerState& s) {
+    return s.status == PlaybackStatus::playing && s.videoWidth > 0 && s.audioTracks.size() == 3 &&
+           s.position > 0ms;
+  })) << playbackStatusName(engine_->currentState().status).toStdString();
+
+  ASSERT_FALSE(seen_.empty());
+  EXPECT_EQ(seen_.front().status, PlaybackStatus::loading);
+  const PlayerState& state = engine_->currentState();
+  EXPECT_NEAR(static_cast<double>(state.duration.count()), 4000.0, 100.0);
+  EXPECT_EQ(state.videoWidth, 320);
+  EXPECT_EQ(state.videoHeight, 240);
+  ASSERT_EQ(state.audioTracks.size(), 3u);
+  EXPECT_EQ(state.audioTracks[0].id, QStringLiteral("no"));
+  EXPECT_EQ(state.audioTracks[1].language, QStringLiteral("eng"));
+  EXPECT_EQ(state.audioTracks[1].title, QStringLiteral("Main"));
+  EXPECT_EQ(state.audioTracks[2].language, QStringLiteral("ger"));
+  ASSERT_EQ(state.subtitleTracks.size(), 2u);
+  EXPECT_EQ(state.subtitleTracks[0].id, QStringLiteral("no"));
+  EXPECT_EQ(state.subtitleTracks[1].language, QStringLiteral("eng"));
+  ASSERT_TRUE(state.activeAudioTrack);
+  EXPECT_EQ(state.activeAudioTrack->id, state.audioTracks[1].id);
+
+  const PlaybackDiagnostics diagnostics = engine_->diagnostics();
+  ASSERT_TRUE(diagnostics.videoCodec);
+  EXPECT_TRUE(diagnostics.videoCodec->contains(QStringLiteral("h264"), Qt::CaseInsensitive));
+  ASSERT_TRUE(diagnostics.audioCodec);
+  EXPECT_EQ(*diagnostics.audioCodec, QStringLiteral("aac"));
+  EXPECT_DOUBLE_EQ(diagnostics.fps, 25.0);
+  EXPECT_EQ(diagnostics.width, 320);
+  EXPECT_EQ(diagnostics.height, 240);
+}
+
+TEST_F(MpvPlayerServiceTest, SubtitleTextIsTrimmedAndSubtitlesCanBeSwitchedOff) {
+  open(movie_);
+  ASSERT_TRUE(waitFor([](const PlayerState& s) { return s.subtitleTracks.size() == 2; }));
+  QCoro::waitFor(engine_->setSubtitleTrack(engine_->currentState().subtitleTracks[1]));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !engine_->subtitleText().isEmpty(); }, 10000));
+  EXPECT_EQ(engine_->subtitleText(), QStringLiteral("Hello there"));
+
+  QCoro::waitFor(engine_->setSubtitleTrack(std::nullopt));
+  EXPECT_TRUE(waitFor([](const PlayerState& s) { return s.activeSubtitleTrack && s.activeSubtitleTrack->isOff(); }));
+  QCoro::waitFor(engine_->setAudioTrack(MediaTrack::off()));
+  EXPECT_TRUE(waitFor([](const PlayerState& s) { return s.activeAudioTrack && s.activeAudioTrack->isOff(); }));
+  EXPECT_EQ(engine_->currentState().status, PlaybackStatus::playing);
+}
+
+TEST_F(MpvPlayerServiceTest, EndOfStreamStaysEndedAfterTheEnginePausesAndSeekBackReopens) {
+  open(movie_, {}, 3500ms);
+  ASSERT_TRUE(waitForStatus(PlaybackStatus::ended));
+  // libmpv pauses after the end with keep-open; that must not hide the end.
+  QTest::qWait(400);
+  EXPECT_EQ(engine_->currentState().status, PlaybackStatus::ended);
+
+  QCoro::waitFor(engine_->seek(1s));
+  EXPECT_TRUE(waitForStatus(PlaybackStatus::paused));
+}
+
+TEST_F(MpvPlayerServiceTest, SeekBeforeTheStartGoesToTheStartNotTheEnd) {
+  open(movie_);
+  ASSERT_TRUE(waitFor([](const PlayerState& s) { return s.status == PlaybackStatus::playing && s.position > 0ms; }));
+  QCoro::waitFor(engine_->pause());
+  QCoro::waitFor(engine_->seek(-10s));
+  QTest::qWait(500);
+  EXPECT_LT(engine_->currentState().position, 500ms);
+  EXPECT_NE(engine_->currentState().status, PlaybackStatus::ended);
+}
+
+TEST_F(MpvPlayerServiceTest, MissingStreamReportsErrorWithTheEngineText) {
+  AppLogger::instance().clear();
+  open(QStringLiteral("missing.mp4"));
+  ASSERT_TRUE(waitForStatus(PlaybackStatus::error));
+  ASSERT_TRUE(engine_->currentState().errorMessage);
+  EXPECT_TRUE(engine_->currentState().errorMessage->startsWith(QStringLiteral("Failed to open")));
+  bool logged = false;
+  for (const LogEntry& entry : AppLogger::instance().entries()) {
+    logged |= entry.tag == QStringLiteral("player") && entry.message.startsWith(QStringLiteral("mpv: "));
+  }
+  EXPECT_TRUE(logged);
+
+  // A playing report cannot replace the error; a new open clears it.
+  QCoro::waitFor(engine_->play());
+  QTest::qWait(200);
+  EXPECT_EQ(engine_->currentState().status, PlaybackStatus::error);
+  open(movie_);
+  EXPECT_FALSE(engine_->currentState().errorMessage);
+  EXPECT_TRUE(waitForStatus(PlaybackStatus::playing));
+}
+
+TEST_F(MpvPlayerServiceTest, HeadersAreSentAsSeparateFieldsAndLineBreaksAreRefused) {
+  open(movie_, {{QStringLiteral("user-agent"), QStringLiteral("KelvTest/1.0")},
+                {QStringLiteral("X-Token"), QStringLiteral("a, b")}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requests().isEmpty(); }, 10000));
+  const auto& request = server_.requests().front();
+  EXPECT_EQ(request.header("User-Agent"), QByteArray("KelvTest/1.0"));
+  EXPECT_EQ(request.header("X-Token"), QByteArray("a, b"));
+
+  const qsizetype before = server_.requests().size();
+  QTest::qWait(300);
+  QCoro::waitFor(engine_->stop());
+  const qsizetype afterStop = server_.requests().size();
+  open(movie_, {{QStringLiteral("referer"), QStringLiteral("x\r\nX-Injected: 1")}});
+  EXPECT_EQ(engine_->currentState().status, PlaybackStatus::error);
+  QTest::qWait(300);
+  EXPECT_EQ(server_.requests().size(), afterStop);
+  EXPECT_GE(afterStop, before);
+}
+
+TEST_F(MpvPlayerServiceTest, StopPublishesIdleAndSilencesTheOpenInFlight) {
+  open(QStringLiteral("missing.mp4"));
+  QCoro::waitFor(engine_->stop());
+  EXPECT_EQ(engine_->currentState().status, PlaybackStatus::idle);
+  QTest::qWait(500);
+  EXPECT_NE(engine_->currentState().status, PlaybackStatus::playing);
+  EXPECT_NE(engine_->currentState().status, PlaybackStatus::ended);
+}
+
+TEST_F(MpvPlayerServiceTest, TransportStreamPlaysAndAdvances) {
+  ASSERT_FALSE(stream_.isEmpty());
+  open(stream_);
+  EXPECT_TRUE(waitFor([](const PlayerState& s) {
+    return s.status == PlaybackStatus::playing && s.position > 500ms && s.videoWidth == 320;
+  }));
+}
+
+TEST_F(MpvPlayerServiceTest, VolumeIsClampedAndZeroRateIsRejected) {
+  QCoro::waitFor(engine_->setVolume(1.5));
+  EXPECT_TRUE(waitFor([](const PlayerState& s) { return s.volume == 1.0; }));
+  QCoro::waitFor(engine_->setVolume(-1));
+  EXPECT_TRUE(waitFor([](const PlayerState& s) { return s.volume == 0.0; }));
+  QCoro::waitFor(engine_->setVolume(0.35));
+  EXPECT_TRUE(waitFor([](const PlayerState& s) { return std::abs(s.volume - 0.35) < 1e-9; }));
+  const auto zeroRate = [this]() -> QCoro::Task<bool> {
+    try {
+      co_await engine_->setPlaybackSpeed(0.0);
+    } catch (const std::invalid_argument&) {
+      co_return true;
+    }
+    co_return false;
+  };
+  EXPECT_TRUE(QCoro::waitFor(zeroRate()));
+  QCoro::waitFor(engine_->setPreferredMaxBitrate(3'000'000));
+  QCoro::waitFor(engine_->setPreferredMaxBitrate(std::nullopt));
+}
+
+TEST_F(MpvPlayerServiceTest, NothingOpenGivesEmptyDiagnosticsAndUnsafeAddressesAreRefused) {
+  const PlaybackDiagnostics diagnostics = engine_->diagnostics();
+  EXPECT_FALSE(diagnostics.videoCodec);
+  EXPECT_FALSE(diagnostics.audioCodec);
+  EXPECT_EQ(diagnostics.fps, 0.0);
+  EXPECT_EQ(diagnostics.bitrate, 0);
+  EXPECT_EQ(diagnostics.droppedFrames, 0);
+
+  QCoro::waitFor(engine_->open(MediaRequest{QStringLiteral("fd://0"), {}, {}, {}}));
+  EXPECT_EQ(engine_->currentState().status, PlaybackStatus::error);
+}
+
+TEST_F(MpvPlayerServiceTest, DisposeClosesTheStateStream) {
+  open(movie_);
+  QCoro::waitFor(engine_->dispose());
+  EXPECT_TRUE(engine_->states().isClosed());
+  const size_t count = seen_.size();
+  QTest::qWait(200);
+  EXPECT_EQ(seen_.size(), count);
+}
+
+}  // namespace
+}  // namespace kelv

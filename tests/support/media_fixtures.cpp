@@ -1,0 +1,56 @@
+#include "support/media_fixtures.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace kelv::test {
+
+namespace {
+
+QStringList pictureInput(int seconds) {
+  return {"-f", "lavfi", "-i",
+          QStringLiteral("color=c=red:s=320x240:r=25:d=%1,drawbox=y=ih/2:w=iw:h=ih/2:color=blue:t=fill").arg(seconds)};
+}
+
+QStringList toneInput(int seconds, int frequency) {
+  return {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds)};
+}
+
+}  // namespace
+
+MediaFixtures::MediaFixtures() = default;
+
+bool MediaFixtures::run(const QStringList& arguments) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
+  if (!ffmpeg.waitForFinished(60000)) return false;
+  return ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+QString MediaFixtures::movie(int seconds) {
+  const QString name = QStringLiteral("movie.mkv");
+  const QString subtitles = dir_.filePath(QStringLiteral("movie.srt"));
+  QFile srt(subtitles);
+  if (!srt.open(QIODevice::WriteOnly)) return {};
+  const QByteArray end = QStringLiteral("00:00:%1,500").arg(seconds - 1, 2, 10, QLatin1Char('0')).toLatin1();
+  srt.write("1\n00:00:00,000 --> " + end + "\n  Hello there  \n\n");
+  srt.close();
+  QStringList args = pictureInput(seconds) + toneInput(seconds, 440) + toneInput(seconds, 880);
+  args << "-i" << subtitles << "-map" << "0:v" << "-map" << "1:a" << "-map" << "2:a" << "-map" << "3:s"
+       << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-g" << "25" << "-pix_fmt" << "yuv420p"
+       << "-c:a" << "aac" << "-c:s" << "srt"
+       << "-metadata:s:a:0" << "language=eng" << "-metadata:s:a:0" << "title=Main"
+       << "-metadata:s:a:1" << "language=ger" << "-metadata:s:s:0" << "language=eng"
+       << "-t" << QString::number(seconds) << dir_.filePath(name);
+  return run(args) ? name : QString();
+}
+
+QString MediaFixtures::transportStream(int seconds) {
+  const QString name = QStringLiteral("stream.ts");
+  QStringList args = pictureInput(seconds) + toneInput(seconds, 440);
+  args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-g" << "25" << "-pix_fmt" << "yuv420p"
+       << "-c:a" << "aac" << "-f" << "mpegts" << dir_.filePath(name);
+  return run(args) ? name : QString();
+}
+
+}  // namespace kelv::test

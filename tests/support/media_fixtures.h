@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace kelv::test {
+
+// Media made with ffmpeg at test time. The picture is red in its top half and
+// blue in its bottom half, so a rendered frame shows its orientation.
+class MediaFixtures {
+ public:
+  MediaFixtures();
+
+  [[nodiscard]] bool valid() const { return dir_.isValid(); }
+  [[nodiscard]] QString dir() const { return dir_.path(); }
+
+  // H.264 320x240 at 25 fps with two AAC tracks (eng "Main", ger) and one
+  // English subtitle track; "movie.mkv". Returns the file name or empty.
+  QString movie(int seconds = 4);
+  // H.264 + AAC in MPEG-TS; "stream.ts".
+  QString transportStream(int seconds = 6);
+
+ private:
+  bool run(const QStringList& arguments);
+  QTemporaryDir dir_;
+};
+
+}  // namespace kelv::test
