@@ -2,6 +2,7 @@
 
 #include "core/platform/keychain_storage.h"
 #include "core/platform/platform_services.h"
+#include "core/platform/qt_connectivity_monitor.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -29,6 +30,8 @@ void registerQtPlatformPlugins() {
   // One registration step per plugin slot, in the fixed order. Slots whose
   // services arrive with their own areas only mark their place here.
   const QHash<QString, std::function<void()>> steps = {
+      {QStringLiteral("connectivity"),
+       [&] { services.provide<ConnectivityMonitor>(std::make_shared<QtConnectivityMonitor>()); }},
       {QStringLiteral("secure-storage"),
        [&] { services.provide<SecureStorage>(std::make_shared<KeychainStorage>()); }},
       {QStringLiteral("sqlite"), [&] { services.provide<PathService>(std::make_shared<QtPathService>()); }},

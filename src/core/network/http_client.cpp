@@ -1,0 +1,316 @@
+#include "core/network/http_client.h"
+
+#include "core/errors/app_failure.h"
+#include "core/logging/app_logger.h"
+#include "core/network/retry_interceptor.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace kelv {
+
+namespace {
+
+// What happened to one sending, shared with the reply's signal handlers so
+// that a handler that aborts the reply never outlives what it touches.
+struct Transfer {
+  std::optional<HttpError::Type> ownTimeout;
+  bool cancelled = false;
+  bool stopped = false;  // the sink asked for no more
+  bool tooLarge = false;
+  bool headDelivered = false;
+  bool skipBody = false;
+  bool acceptAnyStatus = false;
+  qint64 maxBodyBytes = 0;
+  std::exception_ptr sinkError;
+  HttpResponse response;
+};
+
+struct ReplyDeleter {
+  void operator()(QNetworkReply* reply) const {
+    // Later, as the reply may still be emitting; it stays the manager's child
+    // because it must not outlive the manager.
+    if (reply) reply->deleteLater();
+  }
+};
+
+bool accepted(int status, bool acceptAnyStatus) { return acceptAnyStatus || status < 500; }
+
+// Qt reports HTTP error statuses as reply errors too; those are answers here.
+bool isStatusError(QNetworkReply::NetworkError code, int status) {
+  if (status < 400) return false;
+  return code >= QNetworkReply::ContentAccessDenied ||
+         (code == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
+}
+
+HttpError transportError(QNetworkReply::NetworkError code, const QString& text) {
+  using Type = HttpError::Type;
+  const auto socketError = [&text](const QString& typeName) {
+    return std::make_exception_ptr(SocketError(typeName, text));
+  };
+  switch (code) {
+    case QNetworkReply::TimeoutError:
+      return HttpError(Type::connectionTimeout, std::nullopt, socketError(QStringLiteral("SocketException")));
+    case QNetworkReply::SslHandshakeFailedError:
+      return HttpError(Type::badCertificate, std::nullopt, socketError(QStringLiteral("HandshakeException")));
+    case QNetworkReply::OperationCanceledError:
+      return HttpError(Type::cancel);
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+      return HttpError(Type::connectionError, std::nullopt, socketError(QStringLiteral("SocketException")));
+    default:
+      return HttpError(Type::unknown, text);
+  }
+}
+
+void checkRequest(const HttpRequest& request) {
+  const QString scheme = request.url.scheme().toLower();
+  // Other schemes would let an outside URL read local files (file:, qrc:).
+  if (!request.url.isValid() || (scheme != u"http" && scheme != u"https") || request.url.host().isEmpty()) {
+    throw HttpError(HttpError::Type::unknown, QStringLiteral("unsupported URL: ") +
+                                                   AppLogger::sanitize(request.url.toString()));
+  }
+  for (const auto& [name, value] : request.options.headers) {
+    if (name.contains('\r') || name.contains('\n') || value.contains('\r') || value.contains('\n')) {
+      throw HttpError(HttpError::Type::unknown,
+                      QStringLiteral("header with a line break refused: ") + QString::fromLatin1(name));
+    }
+  }
+}
+
+void takeHead(QNetworkReply& reply, HttpResponse& response) {
+  response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  response.headers = reply.rawHeaderPairs();
+  response.url = reply.url();
+}
+
+// Reads what has arrived: hands the head over once, then the body bytes to
+// the sink or the buffer. Returns false when the reply must be aborted.
+bool pump(QNetworkReply& reply, Transfer& transfer, HttpBodySink* sink) {
+  try {
+    if (!transfer.headDelivered) {
+      transfer.headDelivered = true;
+      takeHead(reply, transfer.response);
+      if (!accepted(transfer.response.status, transfer.acceptAnyStatus)) {
+        transfer.skipBody = true;
+      } else if (sink && sink->onHead && !sink->onHead(transfer.response)) {
+        transfer.skipBody = true;
+      }
+    }
+    const QByteArray chunk = reply.readAll();
+    if (transfer.skipBody || chunk.isEmpty()) return true;
+    transfer.response.bodyBytes += chunk.size();
+    if (sink) {
+      if (sink->onChunk && !sink->onChunk(chunk)) {
+        transfer.stopped = true;
+        return false;
+      }
+      return true;
+    }
+    if (transfer.response.body.size() + chunk.size() > transfer.maxBodyBytes) {
+      transfer.tooLarge = true;
+      return false;
+    }
+    transfer.response.body += chunk;
+    return true;
+  } catch (...) {
+    transfer.sinkError = std::current_exception();
+    return false;
+  }
+}
+
+}  // namespace
+
+void HttpCancelToken::cancel() {
+  if (cancelled_) return;
+  cancelled_ = true;
+  emit cancelled();
+}
+
+std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const {
+  for (const auto& [key, value] : headers) {
+    if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) return value;
+  }
+  return std::nullopt;
+}
+
+HttpClient::HttpClient(HttpClientConfig config)
+    : config_(std::move(config)), manager_(std::make_unique<QNetworkAccessManager>()) {
+  if (!config_.retryWait) {
+    config_.retryWait = [](std::chrono::milliseconds delay) { return QCoro::sleepFor(delay); };
+  }
+}
+
+HttpClient::~HttpClient() = default;
+
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpOptions options) {
+  return send(HttpRequest{"GET", std::move(url), {}, std::move(options)});
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(QUrl url, QByteArray body, HttpOptions options) {
+  return send(HttpRequest{"POST", std::move(url), std::move(body), std::move(options)});
+}
+
+QCoro::Task<HttpResponse> HttpClient::getStream(QUrl url, HttpBodySink sink, HttpOptions options) {
+  return send(HttpRequest{"GET", std::move(url), {}, std::move(options)},
+              std::make_shared<HttpBodySink>(std::move(sink)));
+}
+
+QCoro::Task<HttpResponse> HttpClient::download(QUrl url, QString filePath, HttpOptions options) {
+  auto file = std::make_shared<QFile>(filePath);
+  const auto storageFailure = [file](const char* what) {
+    return StorageFailure(QStringLiteral("%1 %2: %3")
+                              .arg(QString::fromLatin1(what), QFileInfo(file->fileName()).fileName(),
+                                   file->errorString()));
+  };
+  HttpBodySink sink;
+  sink.onHead = [file, storageFailure](const HttpResponse& head) {
+    if (head.status < 200 || head.status >= 300) return false;
+    file->close();  // a retry starts the file afresh
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) throw storageFailure("cannot open");
+    return true;
+  };
+  sink.onChunk = [file, storageFailure](QByteArrayView chunk) {
+    if (file->write(chunk.data(), chunk.size()) != chunk.size()) throw storageFailure("cannot write");
+    return true;
+  };
+  HttpResponse response = co_await getStream(std::move(url), std::move(sink), std::move(options));
+  if (file->isOpen() && !file->flush()) throw storageFailure("cannot write");
+  file->close();
+  co_return response;
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, std::shared_ptr<HttpBodySink> sink) {
+  for (int attempt = 0;; ++attempt) {
+    bool headDelivered = false;
+    std::optional<HttpError> failure;
+    try {
+      co_return co_await sendOnce(request, sink, headDelivered);
+    } catch (const HttpError& error) {
+      failure = error;
+    }
+    // Once a sink has seen the head, sending again would hand it a second body.
+    const auto delay = (sink && headDelivered)
+                           ? std::nullopt
+                           : RetryInterceptor::retryDelay(request.method, attempt, failure->type());
+    if (!delay) {
+      RetryInterceptor::logFailure(request.url, *failure);
+      throw *failure;
+    }
+    RetryInterceptor::logRetry(request.url, *delay, attempt);
+    co_await config_.retryWait(*delay);
+  }
+}
+
+QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
+                                               const std::shared_ptr<HttpBodySink>& sink, bool& headDelivered) {
+  checkRequest(request);
+  const HttpOptions& options = request.options;
+  if (options.cancelToken && options.cancelToken->isCancelled()) throw HttpError(HttpError::Type::cancel);
+
+  QNetworkRequest networkRequest(request.url);
+  for (const auto& [name, value] : options.headers) networkRequest.setRawHeader(name, value);
+  std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
+      request.body.isEmpty() && request.method == "GET"
+          ? manager_->get(networkRequest)
+          : manager_->sendCustomRequest(networkRequest, request.method, request.body));
+  QNetworkReply* raw = reply.get();
+
+  auto transfer = std::make_shared<Transfer>();
+  transfer->acceptAnyStatus = options.acceptAnyStatus;
+  transfer->maxBodyBytes = options.maxBodyBytes;
+  const auto receiveTimeout = options.receiveTimeout.value_or(config_.receiveTimeout);
+  // Both timers belong to the reply, so they and their handlers go with it.
+  auto* connectTimer = new QTimer(raw);
+  auto* receiveTimer = new QTimer(raw);
+  connectTimer->setSingleShot(true);
+  receiveTimer->setSingleShot(true);
+  receiveTimer->setInterval(receiveTimeout);
+  // Qt reports an abort as cancellation; remember why the client aborted.
+  const auto abortFor = [raw, transfer](HttpError::Type type) {
+    if (raw->isFinished()) return;
+    transfer->ownTimeout = type;
+    raw->abort();
+  };
+  QObject::connect(connectTimer, &QTimer::timeout, raw,
+                   [abortFor] { abortFor(HttpError::Type::connectionTimeout); });
+  QObject::connect(receiveTimer, &QTimer::timeout, raw, [abortFor] { abortFor(HttpError::Type::receiveTimeout); });
+  // Any sign of a live connection ends the connect limit; every later sign
+  // of progress restarts the receive limit.
+  const auto progress = [connectTimer, receiveTimer] {
+    connectTimer->stop();
+    receiveTimer->start();
+  };
+  QObject::connect(raw, &QNetworkReply::requestSent, raw, progress);
+  QObject::connect(raw, &QNetworkReply::encrypted, raw, progress);
+  QObject::connect(raw, &QNetworkReply::uploadProgress, raw, progress);
+  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, progress);
+  QObject::connect(raw, &QNetworkReply::redirected, raw, [transfer] { ++transfer->response.redirects; });
+  QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, transfer, sink, progress] {
+    progress();
+    if (transfer->stopped || transfer->tooLarge || transfer->sinkError) return;
+    if (!pump(*raw, *transfer, sink.get())) raw->abort();
+  });
+  if (options.cancelToken) {
+    QObject::connect(options.cancelToken.get(), &HttpCancelToken::cancelled, raw, [raw, transfer] {
+      if (raw->isFinished()) return;
+      transfer->cancelled = true;
+      raw->abort();
+    });
+  }
+  connectTimer->start(config_.connectTimeout);
+
+  co_await raw;
+  connectTimer->stop();
+  receiveTimer->stop();
+
+  const QNetworkReply::NetworkError code = raw->error();
+  const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const bool hasStatus = statusAttribute.isValid();
+  const bool aborted = transfer->ownTimeout || transfer->cancelled || transfer->stopped || transfer->tooLarge ||
+                       transfer->sinkError;
+  const bool transportFailed =
+      !aborted && code != QNetworkReply::NoError && !(hasStatus && isStatusError(code, statusAttribute.toInt()));
+  // The rest of the body, or the head of an answer without one.
+  if (!aborted && !transportFailed) pump(*raw, *transfer, sink.get());
+
+  const Transfer& done = *transfer;
+  headDelivered = done.headDelivered;
+  if (done.sinkError) std::rethrow_exception(done.sinkError);
+  if (done.ownTimeout) {
+    const auto limit = *done.ownTimeout == HttpError::Type::connectionTimeout ? config_.connectTimeout
+                                                                              : receiveTimeout;
+    throw HttpError(*done.ownTimeout, QStringLiteral("no answer within %1 ms").arg(limit.count()));
+  }
+  if (done.cancelled) throw HttpError(HttpError::Type::cancel);
+  if (done.tooLarge) {
+    throw HttpError(HttpError::Type::unknown,
+                    QStringLiteral("response body larger than %1 bytes").arg(options.maxBodyBytes));
+  }
+  if (transportFailed) throw transportError(code, raw->errorString());
+  if (done.stopped) co_return done.response;
+  if (!hasStatus || !accepted(done.response.status, done.acceptAnyStatus)) {
+    throw HttpError(HttpError::Type::badResponse, std::nullopt, nullptr,
+                    hasStatus ? std::optional<int>(done.response.status) : std::nullopt);
+  }
+  co_return done.response;
+}
+
+}  // namespace kelv

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/network/http_error.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace kelv {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// Lets a caller abandon a request; the request then fails with HttpError::Type::cancel.
+class HttpCancelToken : public QObject {
+  Q_OBJECT
+ public:
+  void cancel();
+  [[nodiscard]] bool isCancelled() const noexcept { return cancelled_; }
+ signals:
+  void cancelled();
+
+ private:
+  bool cancelled_ = false;
+};
+
+struct HttpOptions {
+  HttpHeaders headers;
+  // Replaces the client's receive limit for this request.
+  std::optional<std::chrono::milliseconds> receiveTimeout;
+  // Statuses of 500 and above come back as responses too.
+  bool acceptAnyStatus = false;
+  // Bound of a body kept in memory; streamed and downloaded bodies have none.
+  qint64 maxBodyBytes = qint64(512) * 1024 * 1024;
+  std::shared_ptr<HttpCancelToken> cancelToken;
+};
+
+struct HttpResponse {
+  int status = 0;
+  HttpHeaders headers;  // as received
+  QByteArray body;      // empty when the body was streamed or downloaded
+  QUrl url;             // after redirects
+  int redirects = 0;
+  qint64 bodyBytes = 0;
+
+  // First header of that name, compared without letter case.
+  [[nodiscard]] std::optional<QByteArray> header(QByteArrayView name) const;
+};
+
+// Receives a body piece by piece instead of buffering it. `onHead` runs once
+// when status and headers are known; returning false skips the body.
+// `onChunk` returning false stops reading; the response still comes back.
+// An exception thrown by either aborts the request and reaches the caller.
+struct HttpBodySink {
+  std::function<bool(const HttpResponse& head)> onHead;
+  std::function<bool(QByteArrayView chunk)> onChunk;
+};
+
+struct HttpRequest {
+  QByteArray method = "GET";
+  QUrl url;
+  QByteArray body;
+  HttpOptions options;
+};
+
+// The waits between retries; tests replace the real timer.
+using RetryWait = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
+
+struct HttpClientConfig {
+  std::chrono::milliseconds connectTimeout{12'000};
+  std::chrono::milliseconds receiveTimeout{20'000};
+  RetryWait retryWait;  // QCoro::sleepFor when empty
+};
+
+// A thin layer over QNetworkAccessManager: separate connect and receive
+// limits, every status below 500 is a response, transient GET failures are
+// sent again (RetryInterceptor). Lives on the thread that made it; keep it
+// alive while its requests run.
+class HttpClient {
+ public:
+  explicit HttpClient(HttpClientConfig config = {});
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  QCoro::Task<HttpResponse> get(QUrl url, HttpOptions options = {});
+  QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, HttpOptions options = {});
+  // A GET whose body goes to `sink`. A failure after the head has been handed
+  // over is not retried, so the sink never sees a body twice.
+  QCoro::Task<HttpResponse> getStream(QUrl url, HttpBodySink sink, HttpOptions options = {});
+  // A GET whose body (of a 2xx answer only) is written to `filePath`,
+  // replacing the file. A file that cannot be written raises StorageFailure.
+  QCoro::Task<HttpResponse> download(QUrl url, QString filePath, HttpOptions options = {});
+  QCoro::Task<HttpResponse> send(HttpRequest request, std::shared_ptr<HttpBodySink> sink = nullptr);
+
+  [[nodiscard]] const HttpClientConfig& config() const noexcept { return config_; }
+
+ private:
+  QCoro::Task<HttpResponse> sendOnce(const HttpRequest& request, const std::shared_ptr<HttpBodySink>& sink,
+                                     bool& headDelivered);
+
+  HttpClientConfig config_;
+  std::unique_ptr<QNetworkAccessManager> manager_;
+};
+
+}  // namespace kelv

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/datasources/remote/panel_body.h"
+#include "data/datasources/remote/panel_list.h"
+#include "data/datasources/remote/xtream_response_info.h"
+#include "data/datasources/remote/xtream_url_builder.h"
+#include "data/models/json_coercion.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelv {
+
+class HttpClient;
+struct HttpResponse;
+struct HttpBodySink;
+
+// Requests to one panel account and the first checks of its answers. Every
+// operation completes with its value or fails with an AppFailure; a server
+// address that makes no valid URL fails with FormatError before any request.
+class XtreamApi {
+ public:
+  // Bounds on what a panel can make the app hold or wait for.
+  struct Limits {
+    qint64 maxJsonBytes = qint64(256) * 1024 * 1024;
+    qint64 maxGuideBytes = qint64(512) * 1024 * 1024;
+    // The whole request, body included; the client's own limits only watch
+    // for silence, not for a body that trickles in without end.
+    std::chrono::milliseconds deadline{std::chrono::minutes(10)};
+  };
+
+  XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http);
+  XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http, Limits limits);
+
+  [[nodiscard]] const XtreamUrlBuilder& urls() const noexcept { return urls_; }
+  // One entry per JSON answer received, in the order of the answers.
+  [[nodiscard]] const std::vector<XtreamResponseInfo>& trace() const noexcept { return trace_; }
+
+  QCoro::Task<JsonValue> accountInfo();
+  QCoro::Task<PanelList> liveCategories();
+  QCoro::Task<PanelList> liveStreams();
+  QCoro::Task<PanelList> vodCategories();
+  QCoro::Task<PanelList> vodStreams();
+  QCoro::Task<PanelList> seriesCategories();
+  QCoro::Task<PanelList> seriesList();
+  QCoro::Task<JsonValue> seriesInfo(std::string seriesId);
+  // The guide document as text ("" for an empty body).
+  QCoro::Task<std::string> xmltvEpg();
+  // The guide document written to `filePath` (replaced), for guides too big
+  // to hold in memory; returns the number of bytes written.
+  QCoro::Task<qint64> downloadXmltvEpg(QString filePath);
+
+ private:
+  QCoro::Task<PanelBody> fetchJson(std::string url, std::string action);
+  QCoro::Task<PanelList> fetchList(std::string url, std::string action);
+  QCoro::Task<HttpResponse> get(std::string url, qint64 maxBytes, std::shared_ptr<HttpBodySink> sink);
+
+  XtreamUrlBuilder urls_;
+  std::shared_ptr<HttpClient> http_;
+  Limits limits_;
+  std::vector<XtreamResponseInfo> trace_;
+};
+
+}  // namespace kelv

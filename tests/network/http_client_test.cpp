@@ -1,0 +1,289 @@
+#include "core/errors/app_failure.h"
+#include "core/logging/app_logger.h"
+#include "core/network/error_mapping.h"
+#include "core/network/http_client.h"
+#include "core/network/http_client_factory.h"
+#include "support/coro_test.h"
+#include "support/loopback_http_server.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <vector>
+
+namespace kelv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::LoopbackHttpServer;
+using test::LoopbackResponse;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AppLogger::instance().clear(); }
+
+  // Retry waits are recorded, not slept.
+  HttpClient makeClient(std::chrono::milliseconds receiveTimeout = 2000ms) {
+    return HttpClient(HttpClientConfig{2000ms, receiveTimeout, [this](std::chrono::milliseconds delay) {
+                                         waits.push_back(delay);
+                                         return []() -> QCoro::Task<void> { co_return; }();
+                                       }});
+  }
+
+  template <class T>
+  static HttpError failureOf(QCoro::Task<T> task) {
+    try {
+      test::runTask(std::move(task));
+    } catch (const HttpError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "the request did not fail";
+    return HttpError(HttpError::Type::unknown);
+  }
+
+  static std::vector<QString> warnings() {
+    std::vector<QString> lines;
+    for (const LogEntry& entry : AppLogger::instance().recentErrors()) lines.push_back(entry.message);
+    return lines;
+  }
+
+  std::vector<std::chrono::milliseconds> waits;
+  LoopbackHttpServer server;
+};
+
+TEST_F(HttpClientTest, RefusedGetIsSentFourTimesWithDoublingWaitsAndWarnsOnceWithTheHostOnly) {
+  HttpClient client = makeClient();
+  const QUrl url(QStringLiteral("http://user:secret@127.0.0.1:%1/get.php?username=u&password=p")
+                     .arg(LoopbackHttpServer::refusedPort()));
+
+  const HttpError error = failureOf(client.get(url));
+
+  EXPECT_EQ(error.type(), HttpError::Type::connectionError);
+  EXPECT_THAT(waits, ElementsAre(700ms, 1400ms, 2800ms));
+  EXPECT_THAT(warnings(), ElementsAre(QStringLiteral("request failed: 127.0.0.1 (connectionError, SocketException)")));
+  const auto mapped = HttpClientFactory::mapError(std::make_exception_ptr(error));
+  const AppFailure& failure = ErrorMapping::failureOf(mapped);
+  EXPECT_EQ(failure.kind(), FailureKind::network);
+}
+
+TEST_F(HttpClientTest, SlowServerTimesOutAsReceiveTimeoutNotAsCancel) {
+  LoopbackResponse slow = LoopbackResponse::ok("late");
+  slow.delay = 2000ms;
+  server.route("/slow", slow);
+  HttpClient client = makeClient(100ms);
+
+  const HttpError error = failureOf(client.get(server.url(QStringLiteral("/slow"))));
+
+  EXPECT_EQ(error.type(), HttpError::Type::receiveTimeout);
+  EXPECT_EQ(server.hits("/slow"), 4);
+  EXPECT_EQ(waits.size(), 3u);
+  const auto mapped = HttpClientFactory::mapError(std::make_exception_ptr(error));
+  const AppFailure& failure = ErrorMapping::failureOf(mapped);
+  EXPECT_EQ(failure.kind(), FailureKind::timeout);
+}
+
+TEST_F(HttpClientTest, PostThatTimesOutIsNotRetried) {
+  LoopbackResponse stall;
+  stall.stall = true;
+  server.route("/sync", stall);
+  HttpClient client = makeClient(100ms);
+
+  const HttpError error = failureOf(client.post(server.url(QStringLiteral("/sync")), "{}"));
+
+  EXPECT_EQ(error.type(), HttpError::Type::receiveTimeout);
+  EXPECT_EQ(server.hits("/sync"), 1);
+  EXPECT_TRUE(waits.empty());
+  EXPECT_EQ(warnings().size(), 1u);
+}
+
+TEST_F(HttpClientTest, StatusesBelow500AreResponses) {
+  for (const int status : {200, 202, 400, 401, 403, 404, 407, 410, 418, 499}) {
+    server.route("/s", LoopbackResponse::withStatus(status, "body " + QByteArray::number(status)));
+    HttpClient client = makeClient();
+
+    const HttpResponse response = test::runTask(client.get(server.url(QStringLiteral("/s"))));
+
+    EXPECT_EQ(response.status, status);
+    EXPECT_EQ(response.body, "body " + QByteArray::number(status));
+  }
+  EXPECT_TRUE(warnings().empty());
+  EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(HttpClientTest, ServerErrorIsABadResponseThatIsNotRetried) {
+  server.route("/list", LoopbackResponse::withStatus(503, "busy"));
+  HttpClient client = makeClient();
+
+  const HttpError error = failureOf(client.get(server.url(QStringLiteral("/list?password=p"))));
+
+  EXPECT_EQ(error.type(), HttpError::Type::badResponse);
+  EXPECT_EQ(error.status(), 503);
+  EXPECT_EQ(server.hits("/list"), 1);
+  EXPECT_THAT(warnings(), ElementsAre(QStringLiteral("request failed: 127.0.0.1 (badResponse, HTTP 503)")));
+  const auto mapped = HttpClientFactory::mapError(std::make_exception_ptr(error));
+  const AppFailure& failure = ErrorMapping::failureOf(mapped);
+  EXPECT_EQ(failure.detail(), QStringLiteral("HTTP 503"));
+}
+
+TEST_F(HttpClientTest, GetThatSucceedsOnTheSecondSendingLooksLikeASuccess) {
+  LoopbackResponse broken = LoopbackResponse::ok(QByteArray(4000, 'x'));
+  broken.dropAfter = 100;
+  server.routeSequence("/epg", {broken, LoopbackResponse::ok("<tv/>", "application/xml")});
+  HttpClient client = makeClient();
+
+  const HttpResponse response = test::runTask(client.get(server.url(QStringLiteral("/epg"))));
+
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "<tv/>");
+  EXPECT_EQ(response.header("CONTENT-TYPE"), QByteArray("application/xml"));
+  EXPECT_EQ(server.hits("/epg"), 2);
+  EXPECT_THAT(waits, ElementsAre(700ms));
+  EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(HttpClientTest, DownloadWritesOnlyASuccessfulBodyToTheFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("playlist.m3u"));
+  server.route("/list.m3u", LoopbackResponse::ok("#EXTM3U\n#EXTINF:-1,One\nhttp://a/1\n"));
+  server.route("/gone.m3u", LoopbackResponse::withStatus(404, "no such list"));
+  HttpClient client = makeClient();
+  HttpOptions options;
+  options.headers.emplace_back("User-Agent", "KelvTest/1");
+
+  const HttpResponse ok = test::runTask(client.download(server.url(QStringLiteral("/list.m3u")), path, options));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "#EXTM3U\n#EXTINF:-1,One\nhttp://a/1\n");
+  EXPECT_EQ(ok.bodyBytes, file.size());
+  EXPECT_TRUE(ok.body.isEmpty());
+  EXPECT_EQ(server.requests().back().header("user-agent"), "KelvTest/1");
+
+  const QString missingPath = dir.filePath(QStringLiteral("missing.m3u"));
+  const HttpResponse missing = test::runTask(client.download(server.url(QStringLiteral("/gone.m3u")), missingPath));
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_FALSE(QFile::exists(missingPath));
+}
+
+TEST_F(HttpClientTest, DownloadIntoAnUnwritablePlaceIsAStorageFailure) {
+  server.route("/list.m3u", LoopbackResponse::ok("#EXTM3U\n"));
+  HttpClient client = makeClient();
+
+  EXPECT_THROW(test::runTask(client.download(server.url(QStringLiteral("/list.m3u")),
+                                              QStringLiteral("/nonexistent-dir/x/playlist.m3u"))),
+               StorageFailure);
+}
+
+TEST_F(HttpClientTest, StreamedBodyBreakingOffAfterTheHeadIsNotSentAgain) {
+  LoopbackResponse broken = LoopbackResponse::ok(QByteArray(4000, 'x'));
+  broken.dropAfter = 100;
+  server.route("/big", broken);
+  HttpClient client = makeClient();
+  qint64 received = 0;
+  int heads = 0;
+  HttpBodySink sink{[&heads](const HttpResponse&) { return ++heads > 0; },
+                    [&received](QByteArrayView chunk) {
+                      received += chunk.size();
+                      return true;
+                    }};
+
+  const HttpError error = failureOf(client.getStream(server.url(QStringLiteral("/big")), sink));
+
+  EXPECT_EQ(error.type(), HttpError::Type::connectionError);
+  EXPECT_EQ(heads, 1);
+  EXPECT_EQ(received, 100);
+  EXPECT_EQ(server.hits("/big"), 1);
+}
+
+TEST_F(HttpClientTest, SinkCanStopReadingEarly) {
+  LoopbackResponse endless = LoopbackResponse::ok(QByteArray(64, 'x'));
+  endless.stallAfter = 64;
+  endless.headers.emplace_back("Content-Length", "100000");
+  server.route("/head", endless);
+  HttpClient client = makeClient(5000ms);
+  QByteArray head;
+  HttpBodySink sink{{}, [&head](QByteArrayView chunk) {
+                      head += chunk;
+                      return head.size() < 64;
+                    }};
+
+  const HttpResponse response = test::runTask(client.getStream(server.url(QStringLiteral("/head")), sink));
+
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(head.size(), 64);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedAndCounted) {
+  LoopbackResponse moved = LoopbackResponse::withStatus(302);
+  moved.headers.emplace_back("Location", server.url(QStringLiteral("/final")).toEncoded());
+  server.route("/start", moved);
+  server.route("/final", LoopbackResponse::ok("here"));
+  HttpClient client = makeClient();
+
+  const HttpResponse response = test::runTask(client.get(server.url(QStringLiteral("/start"))));
+
+  EXPECT_EQ(response.body, "here");
+  EXPECT_EQ(response.redirects, 1);
+  EXPECT_EQ(response.url.path(), QStringLiteral("/final"));
+}
+
+TEST_F(HttpClientTest, UnsafeRequestsAreRefusedBeforeSending) {
+  HttpClient client = makeClient();
+  HttpOptions injected;
+  injected.headers.emplace_back("User-Agent", "a\r\nX-Evil: 1");
+
+  EXPECT_EQ(failureOf(client.get(server.url(QStringLiteral("/x")), injected)).type(), HttpError::Type::unknown);
+  EXPECT_EQ(failureOf(client.get(QUrl(QStringLiteral("file:///etc/hostname")))).type(), HttpError::Type::unknown);
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(HttpClientTest, OversizedBufferedBodyFailsWithoutRetry) {
+  server.route("/huge", LoopbackResponse::ok(QByteArray(10'000, 'x')));
+  HttpClient client = makeClient();
+  HttpOptions options;
+  options.maxBodyBytes = 1000;
+
+  const HttpError error = failureOf(client.get(server.url(QStringLiteral("/huge")), options));
+
+  EXPECT_EQ(error.type(), HttpError::Type::unknown);
+  EXPECT_THAT(error.message().value_or(QString()).toStdString(), HasSubstr("larger than 1000 bytes"));
+  EXPECT_EQ(server.hits("/huge"), 1);
+}
+
+TEST_F(HttpClientTest, CancelledRequestMapsToCancelledFailure) {
+  LoopbackResponse stall;
+  stall.stall = true;
+  server.route("/wait", stall);
+  HttpClient client = makeClient(5000ms);
+  HttpOptions options;
+  options.cancelToken = std::make_shared<HttpCancelToken>();
+  QTimer::singleShot(50ms, options.cancelToken.get(), &HttpCancelToken::cancel);
+
+  const HttpError error = failureOf(client.get(server.url(QStringLiteral("/wait")), options));
+
+  EXPECT_EQ(error.type(), HttpError::Type::cancel);
+  EXPECT_TRUE(waits.empty());
+  const auto mapped = HttpClientFactory::mapError(std::make_exception_ptr(error));
+  const AppFailure& failure = ErrorMapping::failureOf(mapped);
+  EXPECT_EQ(failure.kind(), FailureKind::cancelled);
+}
+
+TEST(HttpClientFactory, CreatesIndependentClientsWithTheDefaultLimits) {
+  const auto first = HttpClientFactory::create();
+  const auto second = HttpClientFactory::create();
+
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->config().connectTimeout, 12'000ms);
+  EXPECT_EQ(first->config().receiveTimeout, 20'000ms);
+}
+
+}  // namespace
+}  // namespace kelv

@@ -1,0 +1,191 @@
+#include "support/loopback_http_server.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace kelv::test {
+
+namespace {
+
+QByteArray reasonPhrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 418: return "I'm a teapot";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+bool hasHeader(const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name) {
+  for (const auto& [key, value] : headers) {
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QByteArray LoopbackRequest::header(const QByteArray& name) const {
+  for (const auto& [key, value] : headers) {
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+  }
+  return {};
+}
+
+LoopbackResponse LoopbackResponse::ok(QByteArray body, QByteArray contentType) {
+  LoopbackResponse response;
+  response.body = std::move(body);
+  response.headers.append({"Content-Type", std::move(contentType)});
+  return response;
+}
+
+LoopbackResponse LoopbackResponse::withStatus(int status, QByteArray body) {
+  LoopbackResponse response;
+  response.status = status;
+  response.body = std::move(body);
+  return response;
+}
+
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
+  connect(&server_, &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
+  if (!server_.listen(QHostAddress::LocalHost, 0)) {
+    qFatal("loopback server: cannot listen: %s", qPrintable(server_.errorString()));
+  }
+  clock_.start();
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() {
+  server_.close();
+  // A socket's destruction emits `disconnected`, whose handler needs members
+  // that are gone by the time server_ deletes its children.
+  for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
+    socket->disconnect(this);
+    delete socket;
+  }
+}
+
+void LoopbackHttpServer::route(const QByteArray& path, LoopbackResponse response) {
+  handlers_.insert(path, [response](const LoopbackRequest&) { return response; });
+}
+
+void LoopbackHttpServer::routeSequence(const QByteArray& path, std::vector<LoopbackResponse> responses) {
+  Q_ASSERT(!responses.empty());
+  handlers_.insert(path, [this, path, responses](const LoopbackRequest&) {
+    const auto index = static_cast<std::size_t>(hits(path) - 1);
+    return responses[std::min(index, responses.size() - 1)];
+  });
+}
+
+void LoopbackHttpServer::routeHandler(const QByteArray& path, Handler handler) {
+  handlers_.insert(path, std::move(handler));
+}
+
+quint16 LoopbackHttpServer::port() const { return server_.serverPort(); }
+
+QUrl LoopbackHttpServer::url(const QString& pathAndQuery) const {
+  return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+}
+
+int LoopbackHttpServer::hits(const QByteArray& path) const { return hits_.value(path); }
+
+quint16 LoopbackHttpServer::refusedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+void LoopbackHttpServer::onNewConnection() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    buffers_.insert(socket, {});
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+      buffers_.remove(socket);
+      socket->deleteLater();
+    });
+  }
+}
+
+void LoopbackHttpServer::onReadyRead(QTcpSocket* socket) {
+  auto it = buffers_.find(socket);
+  if (it == buffers_.end()) return;
+  QByteArray& buffer = it.value();
+  buffer += socket->readAll();
+  const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+  if (headEnd < 0) return;
+
+  LoopbackRequest request;
+  const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+  const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+  request.method = requestLine.value(0);
+  const QByteArray target = requestLine.value(1);
+  const qsizetype question = target.indexOf('?');
+  request.path = question < 0 ? target : target.left(question);
+  request.query = question < 0 ? QByteArray() : target.mid(question + 1);
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArray line = lines[i].trimmed();
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0) continue;
+    request.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+  }
+  const qsizetype bodyLength = request.header("content-length").toLongLong();
+  if (buffer.size() < headEnd + 4 + bodyLength) return;
+  request.body = buffer.mid(headEnd + 4, bodyLength);
+  request.receivedAtMs = clock_.elapsed();
+  buffers_.remove(socket);
+  answer(socket, request);
+}
+
+void LoopbackHttpServer::answer(QTcpSocket* socket, const LoopbackRequest& request) {
+  hits_[request.path] += 1;
+  requests_.push_back(request);
+  const auto handler = handlers_.constFind(request.path);
+  const LoopbackResponse response = handler == handlers_.constEnd()
+                                        ? LoopbackResponse::withStatus(404, "not found")
+                                        : handler.value()(request);
+  if (response.stall) return;
+  QPointer<QTcpSocket> guard(socket);
+  QTimer::singleShot(response.delay, this, [this, guard, response] {
+    if (guard) write(guard, response);
+  });
+}
+
+void LoopbackHttpServer::write(QTcpSocket* socket, const LoopbackResponse& response) {
+  if (response.drop) {
+    socket->disconnectFromHost();
+    return;
+  }
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+  for (const auto& [key, value] : response.headers) head += key + ": " + value + "\r\n";
+  if (!hasHeader(response.headers, "content-length")) {
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+  }
+  head += "Connection: close\r\n\r\n";
+  socket->write(head);
+  if (response.stallAfter) {
+    socket->write(response.body.left(*response.stallAfter));
+    return;
+  }
+  if (response.dropAfter) {
+    socket->write(response.body.left(*response.dropAfter));
+    socket->disconnectFromHost();
+    return;
+  }
+  socket->write(response.body);
+  socket->disconnectFromHost();
+}
+
+}  // namespace kelv::test

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QTcpSocket;
+
+namespace kelv::test {
+
+// One request as the server received it.
+struct LoopbackRequest {
+  QByteArray method;
+  QByteArray path;   // without the query
+  QByteArray query;  // without the "?"
+  QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
+  QByteArray body;
+  qint64 receivedAtMs = 0;  // since the server started listening
+
+  [[nodiscard]] QByteArray header(const QByteArray& name) const;
+};
+
+// What the server does with one request on a path.
+struct LoopbackResponse {
+  int status = 200;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+  std::chrono::milliseconds delay{0};     // wait before answering
+  bool stall = false;                     // read the request, never answer
+  bool drop = false;                      // close the connection without an answer
+  std::optional<qsizetype> stallAfter;    // send the head and this many body bytes, then go silent
+  std::optional<qsizetype> dropAfter;     // send the head and this many body bytes, then close
+
+  static LoopbackResponse ok(QByteArray body, QByteArray contentType = "text/plain");
+  static LoopbackResponse withStatus(int status, QByteArray body = {});
+};
+
+// A scriptable HTTP/1.1 server on 127.0.0.1 (port 0) for tests. Every answer
+// closes its connection; unknown paths answer 404.
+class LoopbackHttpServer : public QObject {
+  Q_OBJECT
+
+ public:
+  using Handler = std::function<LoopbackResponse(const LoopbackRequest&)>;
+
+  explicit LoopbackHttpServer(QObject* parent = nullptr);
+  ~LoopbackHttpServer() override;
+
+  // The same answer on every hit.
+  void route(const QByteArray& path, LoopbackResponse response);
+  // Hit n gets answer n; the last answer repeats once the list runs out.
+  void routeSequence(const QByteArray& path, std::vector<LoopbackResponse> responses);
+  void routeHandler(const QByteArray& path, Handler handler);
+
+  [[nodiscard]] quint16 port() const;
+  // http://127.0.0.1:<port><pathAndQuery>
+  [[nodiscard]] QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
+  [[nodiscard]] int hits(const QByteArray& path) const;
+  [[nodiscard]] const std::vector<LoopbackRequest>& requests() const noexcept { return requests_; }
+
+  // A loopback port on which nothing listens (connections are refused).
+  [[nodiscard]] static quint16 refusedPort();
+
+ private:
+  void onNewConnection();
+  void onReadyRead(QTcpSocket* socket);
+  void answer(QTcpSocket* socket, const LoopbackRequest& request);
+  void write(QTcpSocket* socket, const LoopbackResponse& response);
+
+  QTcpServer server_;
+  QElapsedTimer clock_;
+  QHash<QByteArray, Handler> handlers_;
+  QHash<QByteArray, int> hits_;
+  QHash<QTcpSocket*, QByteArray> buffers_;
+  std::vector<LoopbackRequest> requests_;
+};
+
+}  // namespace kelv::test
