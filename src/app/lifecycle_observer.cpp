@@ -36,7 +36,7 @@ void LifecycleObserver::handle(Lifecycle state) {
       break;
     case Lifecycle::inactive:
     case Lifecycle::paused:
-      detach(container_.read(playerSessionProvider)->flushPosition(), QStringLiteral("player"));
+      detach(container_.notifier(playerSessionProvider).flushPosition(), QStringLiteral("player"));
       break;
     case Lifecycle::hidden:
       break;

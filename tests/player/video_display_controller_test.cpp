@@ -1,4 +1,5 @@
 #include "features/player/application/video_display_controller.h"
+#include "app/providers_stores.h"
 #include "features/settings/application/settings_controller.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,14 @@ namespace {
 class VideoDisplayControllerTest : public ::testing::Test {
  protected:
   std::unique_ptr<state::Container> makeContainer(std::string stored) {
-    return std::make_unique<state::Container>(std::vector<state::Override>{
-        settingsProvider.overrideWith([stored](state::Ref& ref) {
-          auto controller = std::make_unique<SettingsController>(ref);
-          controller->update([stored](const AppSettings& s) {
-            AppSettings::Changes change;
-            change.defaultAspectRatio = stored;
-            return s.copyWith(change);
-          });
-          return controller;
-        })});
+    auto container = std::make_unique<state::Container>(
+        std::vector<state::Override>{settingsStoreProvider.overrideWithValue(SettingsStore::inMemory())});
+    container->notifier(settingsProvider).update([stored](const AppSettings& s) {
+      AppSettings::Changes change;
+      change.defaultAspectRatio = stored;
+      return s.copyWith(change);
+    });
+    return container;
   }
   VideoDisplayController& display() { return container_->notifier(videoDisplayProvider); }
   const VideoDisplayState& state() { return container_->read(videoDisplayProvider); }

@@ -7,9 +7,12 @@ namespace kelv::test {
 
 namespace {
 
-QStringList pictureInput(int seconds) {
+QStringList pictureInput(int seconds, QSize size = {320, 240}) {
   return {"-f", "lavfi", "-i",
-          QStringLiteral("color=c=red:s=320x240:r=25:d=%1,drawbox=y=ih/2:w=iw:h=ih/2:color=blue:t=fill").arg(seconds)};
+          QStringLiteral("color=c=red:s=%1x%2:r=25:d=%3,drawbox=y=ih/2:w=iw:h=ih/2:color=blue:t=fill")
+              .arg(size.width())
+              .arg(size.height())
+              .arg(seconds)};
 }
 
 QStringList toneInput(int seconds, int frequency) {
@@ -45,9 +48,9 @@ QString MediaFixtures::movie(int seconds) {
   return run(args) ? name : QString();
 }
 
-QString MediaFixtures::transportStream(int seconds) {
+QString MediaFixtures::transportStream(int seconds, QSize size) {
   const QString name = QStringLiteral("stream.ts");
-  QStringList args = pictureInput(seconds) + toneInput(seconds, 440);
+  QStringList args = pictureInput(seconds, size) + toneInput(seconds, 440);
   args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-g" << "25" << "-pix_fmt" << "yuv420p"
        << "-c:a" << "aac" << "-f" << "mpegts" << dir_.filePath(name);
   return run(args) ? name : QString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -18,7 +19,7 @@ class MediaFixtures {
   // English subtitle track; "movie.mkv". Returns the file name or empty.
   QString movie(int seconds = 4);
   // H.264 + AAC in MPEG-TS; "stream.ts".
-  QString transportStream(int seconds = 6);
+  QString transportStream(int seconds = 6, QSize size = {320, 240});
 
  private:
   bool run(const QStringList& arguments);

@@ -1,21 +1,71 @@
 #pragma once
 
+#include "core/async/broadcast.h"
 #include "core/state/providers.h"
+#include "domain/entities/app_settings.h"
+#include "features/player/application/player_session_state.h"
+#include "features/player/domain/media_player_service.h"
 
 #include <QCoroTask>
+#include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace kelv {
 
-// The full-screen playback session.
-class PlayerSessionController {
- public:
-  // Saves the playback position now.
-  QCoro::Task<void> flushPosition() { co_return; }
+// Autosave and first retry delays (tests shorten them).
+struct PlayerSessionTiming {
+  std::chrono::milliseconds autosaveInterval{10000};
+  std::chrono::milliseconds firstRetryDelay{700};
 };
 
-inline const state::Provider<std::shared_ptr<PlayerSessionController>> playerSessionProvider{
-    "playerSessionProvider", [](state::Ref&) { return std::make_shared<PlayerSessionController>(); }};
+// The one full-screen playback session: what plays, its engine, resume and
+// history per profile, the position autosave and the recovery by reopening.
+class PlayerSessionController : public state::Notifier<PlayerSessionState> {
+ public:
+  using Timing = PlayerSessionTiming;
+  static constexpr int kMaxRetries = 4;
+  static constexpr std::int64_t kResumeAfterSeconds = 30;
+
+  explicit PlayerSessionController(state::Ref& ref, Timing timing = {});
+  ~PlayerSessionController() override;
+
+  QCoro::Task<void> playChannel(Channel channel);
+  QCoro::Task<void> playMovie(VodItem movie, bool resume = true);
+  QCoro::Task<void> playEpisode(Episode episode, std::optional<std::string> seriesName = std::nullopt);
+  QCoro::Task<void> retryNow();
+  QCoro::Task<void> stop();
+  QCoro::Task<void> flushPosition();
+  // The session's engine, made on first use.
+  MediaPlayerService& service();
+
+ private:
+  QCoro::Task<void> start(NowPlaying content, bool resume);
+  QCoro::Task<void> beforeContentStart();
+  QCoro::Task<void> openInternal(NowPlaying content, bool resume);
+  QCoro::Task<void> recordHistory(NowPlaying content);
+  QCoro::Task<void> persistPosition(bool markFinished = false);
+  void startPositionAutosave();
+  void onPlayerState(const PlayerState& next);
+  void scheduleRetry();
+  void onRetryTimer();
+  [[nodiscard]] std::string activeProfileId() const;
+
+  Timing timing_;
+  std::unique_ptr<MediaPlayerService> engine_;
+  std::optional<PlayerBackend> backend_;
+  Broadcast<PlayerState>::Subscription engineStates_;
+  QTimer autosave_;
+  QTimer retry_;
+  // The first position seen playing after a reopen; playing past it is the
+  // progress that ends a recovery.
+  std::optional<Duration> progressBaseline_;
+};
+
+inline const state::NotifierProvider<PlayerSessionController> playerSessionProvider{
+    "playerSessionProvider", [](state::Ref& ref) { return std::make_unique<PlayerSessionController>(ref); }};
 
 }  // namespace kelv

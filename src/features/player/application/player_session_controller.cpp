@@ -1,0 +1,219 @@
+#include "features/player/application/player_session_controller.h"
+
+#include "app/providers_repos.h"
+#include "core/async/detach.h"
+#include "core/errors/app_failure.h"
+#include "core/logging/app_logger.h"
+#include "features/player/application/player_providers.h"
+#include "features/player/application/video_display_controller.h"
+#include "features/profiles/application/active_profile.h"
+#include "features/settings/application/settings_controller.h"
+
+// GCC 12 destroys temporaries built inside a co_await expression twice, so
+// every call with non-trivial arguments makes its task first.
+namespace kelv {
+
+namespace {
+
+const QString kTag = QStringLiteral("player");
+
+std::int64_t wholeSeconds(Duration d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); }
+
+UtcTime now() { return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()); }
+
+}  // namespace
+
+PlayerSessionController::PlayerSessionController(state::Ref& ref, Timing timing)
+    : Notifier(ref, PlayerSessionState{}), timing_(timing) {
+  autosave_.setInterval(timing_.autosaveInterval);
+  QObject::connect(&autosave_, &QTimer::timeout, [this] { detach(persistPosition(), kTag); });
+  retry_.setSingleShot(true);
+  QObject::connect(&retry_, &QTimer::timeout, [this] { onRetryTimer(); });
+}
+
+PlayerSessionController::~PlayerSessionController() {
+  engineStates_.reset();
+  autosave_.stop();
+  retry_.stop();
+  if (engine_) detach(engine_->dispose(), kTag);
+}
+
+std::string PlayerSessionController::activeProfileId() const { return ref().read(activeProfileIdProvider); }
+
+MediaPlayerService& PlayerSessionController::service() {
+  const AppSettings& settings = ref().read(settingsProvider);
+  // Both backends lead to the same engine on this platform.
+  const PlayerBackend backend =
+      settings.playerBackend == PlayerBackend::platformNative ? PlayerBackend::mpv : settings.playerBackend;
+  if (engine_ && backend_ == backend) return *engine_;
+  engineStates_.reset();
+  if (engine_) detach(engine_->dispose(), kTag);
+  engine_ = ref().read(mediaPlayerFactoryProvider)(settings);
+  backend_ = backend;
+  engineStates_ = engine_->states().listen([this](const PlayerState& next) { onPlayerState(next); });
+  return *engine_;
+}
+
+QCoro::Task<void> PlayerSessionController::playChannel(Channel channel) {
+  auto task = start(NowPlayingChannel{std::move(channel)}, true);
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PlayerSessionController::playMovie(VodItem movie, bool resume) {
+  auto task = start(NowPlayingMovie{std::move(movie)}, resume);
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PlayerSessionController::playEpisode(Episode episode, std::optional<std::string> seriesName) {
+  auto task = start(NowPlayingEpisode{std::move(episode), std::move(seriesName)}, true);
+  co_await std::move(task);
+}
+
+QCoro::Task<void> PlayerSessionController::start(NowPlaying content, bool resume) {
+  // The old content's autosave must never run once the new content is on
+  // its way: it would store the old position under the new content's id.
+  autosave_.stop();
+  co_await beforeContentStart();
+  co_await persistPosition();
+  if (state().nowPlaying) ref().container().notifier(videoDisplayProvider).resetForNewMedia();
+  // The old position belongs to the old content.
+  setState(state().copyWith({.nowPlaying = content,
+                             .playerState = state().playerState.copyWith({.position = Duration(0),
+                                                                          .duration = Duration(0)}),
+                             .recoveryPhase = RecoveryPhase::none,
+                             .retryAttempt = 0}));
+  progressBaseline_.reset();
+  auto opening = openInternal(content, resume);
+  co_await std::move(opening);
+  detach(recordHistory(content), kTag, QStringLiteral("history record failed"));
+  startPositionAutosave();
+}
+
+QCoro::Task<void> PlayerSessionController::beforeContentStart() {
+  if (ref().read(playerOnScreenProvider)) co_return;
+  const auto hook = ref().read(contentStartHookProvider);
+  if (!hook) co_return;
+  try {
+    co_await (*hook)();
+  } catch (const AppFailure& failure) {
+    AppLogger::instance().warning(kTag, QStringLiteral("content start hook ") + failure.className());
+  } catch (const std::exception&) {
+    AppLogger::instance().warning(kTag, QStringLiteral("content start hook Exception"));
+  } catch (...) {
+    AppLogger::instance().warning(kTag, QStringLiteral("content start hook unknown"));
+  }
+}
+
+QCoro::Task<void> PlayerSessionController::openInternal(NowPlaying content, bool resume) {
+  std::optional<Duration> startAt;
+  const std::string profileId = activeProfileId();
+  if (resume && !content.isChannel() && !profileId.empty()) {
+    auto library = ref().read(libraryRepositoryProvider);
+    auto lookup = library->getEntry(profileId, content.contentRef());
+    const auto entry = co_await std::move(lookup);
+    if (entry && !entry->finished && entry->positionSeconds > kResumeAfterSeconds) {
+      startAt = std::chrono::seconds(entry->positionSeconds);
+    }
+  }
+  MediaPlayerService& engine = service();
+  auto opening = engine.open(MediaRequest{QString::fromStdString(content.streamUrl()), content.headers(), startAt,
+                                          QString::fromStdString(content.title())});
+  co_await std::move(opening);
+}
+
+QCoro::Task<void> PlayerSessionController::recordHistory(NowPlaying content) {
+  const std::string profileId = activeProfileId();
+  if (profileId.empty()) co_return;
+  auto library = ref().read(libraryRepositoryProvider);
+  PlaybackEntry entry{profileId, content.contentRef(), now(), 0, 0, false};
+  // Keep a stored resume position: only the watched time moves.
+  auto lookup = library->getEntry(profileId, entry.ref);
+  if (auto stored = co_await std::move(lookup)) {
+    entry.positionSeconds = stored->positionSeconds;
+    entry.durationSeconds = stored->durationSeconds;
+    entry.finished = stored->finished;
+  }
+  auto saving = library->savePlayback(std::move(entry));
+  co_await std::move(saving);
+}
+
+void PlayerSessionController::startPositionAutosave() {
+  autosave_.stop();
+  autosave_.start();
+}
+
+QCoro::Task<void> PlayerSessionController::persistPosition(bool markFinished) {
+  const std::optional<NowPlaying> content = state().nowPlaying;
+  const std::string profileId = activeProfileId();
+  if (!content || profileId.empty()) co_return;
+  const bool channel = content->isChannel();
+  const std::int64_t position = channel ? 0 : wholeSeconds(state().playerState.position);
+  const std::int64_t duration = channel ? 0 : wholeSeconds(state().playerState.duration);
+  if (!channel && position < kResumeAfterSeconds && !markFinished) co_return;
+  const bool finished =
+      markFinished || (duration > 0 && static_cast<double>(position) / static_cast<double>(duration) >= 0.97);
+  auto library = ref().read(libraryRepositoryProvider);
+  auto saving = library->savePlayback(
+      PlaybackEntry{profileId, content->contentRef(), now(), finished ? 0 : position, duration, finished});
+  co_await std::move(saving);
+}
+
+void PlayerSessionController::onPlayerState(const PlayerState& next) {
+  const PlaybackStatus previous = state().playerState.status;
+  setState(state().copyWith({.playerState = next}));
+  if (next.status == PlaybackStatus::error && previous != PlaybackStatus::error) {
+    scheduleRetry();
+  } else if (next.status == PlaybackStatus::playing && state().recoveryPhase == RecoveryPhase::retrying) {
+    // A reopen reports playing as soon as the stream is handed over; only a
+    // position that moves on shows the stream really plays again.
+    if (!progressBaseline_) {
+      if (next.position > Duration(0)) progressBaseline_ = next.position;
+    } else if (next.position > *progressBaseline_) {
+      setState(state().copyWith({.recoveryPhase = RecoveryPhase::none, .retryAttempt = 0}));
+    }
+  }
+  if (next.status == PlaybackStatus::ended) detach(persistPosition(true), kTag);
+}
+
+void PlayerSessionController::scheduleRetry() {
+  const int attempt = state().retryAttempt;
+  if (attempt >= kMaxRetries) {
+    setState(state().copyWith({.recoveryPhase = RecoveryPhase::gaveUp}));
+    return;
+  }
+  const auto delay = timing_.firstRetryDelay * (1 << attempt);
+  AppLogger::instance().info(kTag, QStringLiteral("stream error \u2014 retrying in %1ms (attempt %2)")
+                                       .arg(delay.count())
+                                       .arg(attempt + 1));
+  setState(state().copyWith({.recoveryPhase = RecoveryPhase::retrying, .retryAttempt = attempt + 1}));
+  retry_.stop();
+  retry_.start(delay);
+}
+
+void PlayerSessionController::onRetryTimer() {
+  const auto content = state().nowPlaying;
+  if (!content || state().playerState.status != PlaybackStatus::error) return;
+  progressBaseline_.reset();
+  detach(openInternal(*content, true), kTag);
+}
+
+QCoro::Task<void> PlayerSessionController::retryNow() {
+  const auto content = state().nowPlaying;
+  if (!content) co_return;
+  setState(state().copyWith({.recoveryPhase = RecoveryPhase::none, .retryAttempt = 0}));
+  progressBaseline_.reset();
+  auto opening = openInternal(*content, true);
+  co_await std::move(opening);
+}
+
+QCoro::Task<void> PlayerSessionController::stop() {
+  co_await persistPosition();
+  autosave_.stop();
+  retry_.stop();
+  if (engine_) co_await engine_->stop();
+  setState(PlayerSessionState{});
+}
+
+QCoro::Task<void> PlayerSessionController::flushPosition() { co_await persistPosition(); }
+
+}  // namespace kelv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "features/player/application/now_playing.h"
+#include "features/player/domain/player_state.h"
+
+#include <optional>
+
+namespace kelv {
+
+// none: no recovery under way; retrying: a reopen is scheduled or running;
+// gaveUp: the automatic retries are spent.
+enum class RecoveryPhase { none, retrying, gaveUp };
+
+// What the player screen draws. copyWith cannot clear nowPlaying.
+struct PlayerSessionState {
+  std::optional<NowPlaying> nowPlaying;
+  PlayerState playerState = PlayerState::initial();
+  RecoveryPhase recoveryPhase = RecoveryPhase::none;
+  int retryAttempt = 0;
+
+  struct Changes {
+    std::optional<NowPlaying> nowPlaying{};
+    std::optional<PlayerState> playerState{};
+    std::optional<RecoveryPhase> recoveryPhase{};
+    std::optional<int> retryAttempt{};
+  };
+  [[nodiscard]] PlayerSessionState copyWith(Changes changes) const {
+    PlayerSessionState next = *this;
+    if (changes.nowPlaying) next.nowPlaying = std::move(changes.nowPlaying);
+    if (changes.playerState) next.playerState = std::move(*changes.playerState);
+    if (changes.recoveryPhase) next.recoveryPhase = *changes.recoveryPhase;
+    if (changes.retryAttempt) next.retryAttempt = *changes.retryAttempt;
+    return next;
+  }
+};
+
+}  // namespace kelv

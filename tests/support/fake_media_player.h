@@ -1,0 +1,62 @@
+#pragma once
+
+#include "features/player/domain/media_player_service.h"
+
+#include <QQuickItem>
+
+#include <vector>
+
+namespace kelv::test {
+
+// A scripted engine: records commands and publishes the states a test asks
+// for. `open` publishes loading and, unless told otherwise, playing.
+class FakeMediaPlayer final : public MediaPlayerService {
+ public:
+  std::vector<MediaRequest> opened;
+  std::vector<Duration> seeks;
+  int stops = 0;
+  bool disposed = false;
+  bool playOnOpen = true;
+
+  // Publishes the current state changed by `change`, as the engine would.
+  void report(const PlayerStateChange& change) { update(change); }
+
+  QCoro::Task<void> open(MediaRequest request) override {
+    opened.push_back(std::move(request));
+    update({.status = PlaybackStatus::loading, .position = Duration(0), .duration = Duration(0), .clearError = true});
+    if (playOnOpen) update({.status = PlaybackStatus::playing});
+    co_return;
+  }
+  QCoro::Task<void> play() override {
+    update({.status = PlaybackStatus::playing});
+    co_return;
+  }
+  QCoro::Task<void> pause() override {
+    update({.status = PlaybackStatus::paused});
+    co_return;
+  }
+  QCoro::Task<void> togglePlayPause() override { co_return; }
+  QCoro::Task<void> seek(Duration position) override {
+    seeks.push_back(position);
+    co_return;
+  }
+  QCoro::Task<void> setVolume(double) override { co_return; }
+  QCoro::Task<void> setPlaybackSpeed(double) override { co_return; }
+  QCoro::Task<void> setAudioTrack(MediaTrack) override { co_return; }
+  QCoro::Task<void> setSubtitleTrack(std::optional<MediaTrack>) override { co_return; }
+  QCoro::Task<void> setPreferredMaxBitrate(std::optional<std::int64_t>) override { co_return; }
+  QCoro::Task<void> stop() override {
+    ++stops;
+    update({.status = PlaybackStatus::idle});
+    co_return;
+  }
+  QCoro::Task<void> dispose() override {
+    disposed = true;
+    closeStates();
+    co_return;
+  }
+  [[nodiscard]] PlaybackDiagnostics diagnostics() override { return {}; }
+  [[nodiscard]] QQuickItem* buildVideoWidget(VideoFit) override { return new QQuickItem; }
+};
+
+}  // namespace kelv::test
