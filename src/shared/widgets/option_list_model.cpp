@@ -64,6 +64,7 @@ QVariant OptionListModel::data(const QModelIndex& index, int role) const {
     case LabelRole: return e.label;
     case IconRole: return e.icon;
     case ValueRole: return e.value;
+    case CheckableRole: return e.checkable;
     case CheckedRole: return e.checked;
     case EnabledRole: return e.enabled;
     case KeyRole: return e.key;
@@ -72,8 +73,9 @@ QVariant OptionListModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> OptionListModel::roleNames() const {
-  return {{KindRole, "kind"},       {LabelRole, "label"},     {IconRole, "icon"}, {ValueRole, "value"},
-          {CheckedRole, "checked"}, {EnabledRole, "enabled"}, {KeyRole, "key"}};
+  return {{KindRole, "optionKind"},         {LabelRole, "optionLabel"},     {IconRole, "optionIcon"},
+          {ValueRole, "optionValue"},       {CheckableRole, "optionCheckable"}, {CheckedRole, "optionChecked"},
+          {EnabledRole, "optionEnabled"}, {KeyRole, "optionKey"}};
 }
 
 }  // namespace kelv

@@ -18,6 +18,8 @@ struct OptionEntry {
   QString icon;
   // What choosing the row gives back; for a label/value sheet, the value shown.
   QVariant value;
+  // A choice of a set, shown with its checked mark.
+  bool checkable = false;
   bool checked = false;
   bool enabled = true;
   // A stable name for the row's control ("sleep-15").
@@ -35,7 +37,18 @@ class OptionListModel : public QAbstractListModel {
   Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
  public:
-  enum Role { KindRole = Qt::UserRole + 1, LabelRole, IconRole, ValueRole, CheckedRole, EnabledRole, KeyRole };
+  // Role names carry an "option" prefix so delegates (buttons, menu items)
+  // can declare them without clashing with their own properties.
+  enum Role {
+    KindRole = Qt::UserRole + 1,
+    LabelRole,
+    IconRole,
+    ValueRole,
+    CheckableRole,
+    CheckedRole,
+    EnabledRole,
+    KeyRole
+  };
 
   explicit OptionListModel(QObject* parent = nullptr);
 

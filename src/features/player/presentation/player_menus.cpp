@@ -8,15 +8,19 @@ namespace kelv::player_menus {
 
 namespace {
 
-OptionEntry item(QString label, QString icon, QVariant value, bool checked = false, bool enabled = true) {
-  return OptionEntry{OptionEntry::Kind::item, std::move(label), std::move(icon), std::move(value), checked, enabled, {}};
+// An action row.
+OptionEntry item(QString label, QString icon, QVariant value, bool enabled = true) {
+  return OptionEntry{.label = std::move(label), .icon = std::move(icon), .value = std::move(value), .enabled = enabled};
 }
 
-OptionEntry divider() { return OptionEntry{OptionEntry::Kind::divider, {}, {}, {}, false, false, {}}; }
-
-OptionEntry row(QString label, QString value) {
-  return OptionEntry{OptionEntry::Kind::item, std::move(label), {}, std::move(value), false, true, {}};
+// One choice of a set.
+OptionEntry choice(QString label, QVariant value, bool checked) {
+  return OptionEntry{.label = std::move(label), .value = std::move(value), .checkable = true, .checked = checked};
 }
+
+OptionEntry divider() { return OptionEntry{.kind = OptionEntry::Kind::divider, .enabled = false}; }
+
+OptionEntry row(QString label, QString value) { return OptionEntry{.label = std::move(label), .value = std::move(value)}; }
 
 }  // namespace
 
@@ -49,26 +53,25 @@ std::vector<OptionEntry> displayMenu(const VideoDisplayState& display, const App
   const bool zoomed = display.mode == VideoDisplayMode::zoom && display.zoom > 1.0;
   const double effectiveZoom = display.mode == VideoDisplayMode::zoom ? display.zoom : 1.0;
   std::vector<OptionEntry> entries;
-  entries.push_back(OptionEntry{OptionEntry::Kind::heading, l10n.display(), {}, {}, false, false, {}});
-  entries.push_back(item(l10n.displayFit(), {}, kFit, display.mode == VideoDisplayMode::fit));
-  entries.push_back(item(l10n.displayFill(), {}, kFill, display.mode == VideoDisplayMode::fill));
-  entries.push_back(item(l10n.displayOriginal(), {}, kOriginal, display.mode == VideoDisplayMode::original));
+  entries.push_back(OptionEntry{.kind = OptionEntry::Kind::heading, .label = l10n.display(), .enabled = false});
+  entries.push_back(choice(l10n.displayFit(), kFit, display.mode == VideoDisplayMode::fit));
+  entries.push_back(choice(l10n.displayFill(), kFill, display.mode == VideoDisplayMode::fill));
+  entries.push_back(choice(l10n.displayOriginal(), kOriginal, display.mode == VideoDisplayMode::original));
   entries.push_back(divider());
   for (double factor : kZoomFactors) {
     const bool checked = display.mode == VideoDisplayMode::zoom && display.zoom == factor;
-    entries.push_back(item(l10n.zoomLevel(zoomFactorText(factor)), {}, kZoomPrefix + zoomFactorText(factor), checked));
+    entries.push_back(choice(l10n.zoomLevel(zoomFactorText(factor)), kZoomPrefix + zoomFactorText(factor), checked));
   }
   entries.push_back(divider());
-  entries.push_back(item(l10n.zoomIn(), QStringLiteral("zoom_in"), kZoomIn, false,
-                         effectiveZoom < VideoDisplayState::kMaxZoom));
-  entries.push_back(item(l10n.zoomOut(), QStringLiteral("zoom_out"), kZoomOut, false, zoomed));
-  entries.push_back(item(l10n.resetZoom(), QStringLiteral("frame"), kReset, false, zoomed));
+  entries.push_back(item(l10n.zoomIn(), QStringLiteral("zoom_in"), kZoomIn, effectiveZoom < VideoDisplayState::kMaxZoom));
+  entries.push_back(item(l10n.zoomOut(), QStringLiteral("zoom_out"), kZoomOut, zoomed));
+  entries.push_back(item(l10n.resetZoom(), QStringLiteral("frame"), kReset, zoomed));
   return entries;
 }
 
 std::vector<OptionEntry> speedMenu(double current) {
   std::vector<OptionEntry> entries;
-  for (double speed : kSpeeds) entries.push_back(item(speedLabel(speed), {}, speed, speed == current));
+  for (double speed : kSpeeds) entries.push_back(choice(speedLabel(speed), speed, speed == current));
   return entries;
 }
 

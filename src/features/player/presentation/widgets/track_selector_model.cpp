@@ -21,7 +21,7 @@ QString trackLabel(const MediaTrack& track, const AppLocalizations& l10n) {
 }
 
 OptionEntry radioRow(QString label, const QString& id, bool selected) {
-  return OptionEntry{OptionEntry::Kind::item, std::move(label), {}, id, selected, true, {}};
+  return OptionEntry{.label = std::move(label), .value = id, .checkable = true, .checked = selected};
 }
 
 std::optional<MediaTrack> findTrack(const std::vector<MediaTrack>& tracks, const QString& id) {
