@@ -9,12 +9,12 @@
 
 namespace kelv::bench {
 
-// Peak resident set size of the process in MiB ("VmHWM").
-inline double peakRssMiB() {
+// A size line of /proc/self/status ("VmHWM:", "VmRSS:") in MiB.
+inline double statusMiB(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string key;
   while (status >> key) {
-    if (key == "VmHWM:") {
+    if (key == field) {
       double kib = 0;
       status >> kib;
       return kib / 1024.0;
@@ -24,19 +24,9 @@ inline double peakRssMiB() {
   return 0;
 }
 
-inline double currentRssMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      double kib = 0;
-      status >> kib;
-      return kib / 1024.0;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
+// Peak resident set size of the process.
+inline double peakRssMiB() { return statusMiB("VmHWM:"); }
+inline double currentRssMiB() { return statusMiB("VmRSS:"); }
 
 // Lets the next peakRssMiB() report the peak of what follows only.
 inline void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }

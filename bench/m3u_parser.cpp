@@ -36,8 +36,10 @@ int main(int argc, char** argv) {
     report(label, fileMiB(file), watch.seconds(), base, count);
     return summary.skipped;
   };
+  // The half-size file first: peak figures are only comparable while the
+  // heap has not yet grown.
+  if (argc <= 1) streamed(halfPath, "parseFile, half the file, streamed");
   streamed(path, "parseFile, streamed to a counter");
-  if (argc <= 1) streamed(halfPath, "  same, half the file");
 
   {
     resetPeakRss();

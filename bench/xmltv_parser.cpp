@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
     XmltvParser::parseFile(file, [&count](EpgProgram&&) { ++count; });
     report(label, fileMiB(file), watch.seconds(), base, count);
   };
+  // The half-size file first: peak figures are only comparable while the
+  // heap has not yet grown.
+  if (argc <= 1) streamed(halfPath, "parseFile, half the file, streamed");
   streamed(path, "parseFile, streamed to a counter");
-  if (argc <= 1) streamed(halfPath, "  same, half the file");
 
   warmPageCache(path);
   resetPeakRss();

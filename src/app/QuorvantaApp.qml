@@ -12,16 +12,29 @@ Item {
 
     readonly property var router: AppContext.router
 
-    Material.theme: AppContext.darkTheme ? Material.Dark : Material.Light
+    // The theme-mode setting picks light or dark; both themes are built in C++.
+    Binding {
+        target: Theme
+        property: "dark"
+        value: AppContext.darkTheme
+    }
+
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    // App bars take the page background; active tracks, indicators, focused
+    // fields and progress take the brand primary.
+    Material.primary: Theme.colors.background
+    Material.accent: Theme.colors.primary
+    Material.background: Theme.colors.background
+    Material.foreground: Theme.colors.text
     LayoutMirroring.enabled: AppContext.rightToLeft
     LayoutMirroring.childrenInherit: true
 
     Rectangle {
         anchors.fill: parent
-        color: root.Material.backgroundColor
+        color: Theme.colors.background
         Behavior on color {
             enabled: !AppContext.reduceAnimations
-            ColorAnimation { duration: 200 }
+            ColorAnimation { duration: Theme.metrics.themeChangeMs }
         }
     }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QTranslator>
+#include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>

@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/app_context.h"
+#include "app/desktop_window_setup.h"
 #include "app/launch_file.h"
 #include "app/lifecycle_observer.h"
 #include "app/providers.h"
@@ -32,15 +33,6 @@ void showStartupError(QQuickView& view, const QString& problem) {
   view.setInitialProperties({{QStringLiteral("message"), problem}});
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/StartupError.qml")));
   view.show();
-}
-
-QCoro::Task<void> configureDesktopWindow(QQuickView& view) {
-  try {
-    view.show();
-  } catch (const std::exception& e) {
-    AppLogger::instance().warning(kStartup, QStringLiteral("desktop window setup failed"), e);
-  }
-  co_return;
 }
 
 QCoro::Task<void> restoreState(state::Container& container) {
@@ -111,7 +103,7 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
       std::vector<state::Override>{appDatabaseProvider.overrideWithValue(database)});
   state::Container& container = *g_container;
 
-  co_await configureDesktopWindow(view);
+  co_await configureDesktopWindow(container, view);
   co_await restoreState(container);
 
   AppContext::install(&container);

@@ -6,7 +6,8 @@
 namespace kelv {
 
 std::shared_ptr<PlaylistRepository> createPlaylistRepository(state::Ref& ref) {
-  return std::make_shared<PlaylistRepositoryImpl>(ref.watch(appDatabaseProvider), ref.watch(secretStoreProvider));
+  return std::make_shared<PlaylistRepositoryImpl>(ref.watch(appDatabaseProvider),
+                                                  ref.watch(secretStoreProvider));
 }
 
 }  // namespace kelv

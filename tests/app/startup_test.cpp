@@ -4,6 +4,7 @@
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
 #include "support/fake_platform.h"
+#include "support/fake_window_manager.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -21,6 +22,7 @@ namespace {
 TEST(StartupTest, FirstStartOpensTheDatabaseAndLandsOnOnboarding) {
   QTemporaryDir dir;
   test::useTemporaryPaths(dir);
+  const auto window = test::useFakeWindow();
   QQuickView view;
   QFile::remove(dir.path() + QStringLiteral("/x.m3u"));
 
@@ -31,6 +33,7 @@ TEST(StartupTest, FirstStartOpensTheDatabaseAndLandsOnOnboarding) {
   EXPECT_EQ(appContainer()->read(appDatabaseProvider)->userVersion(), 1);
   EXPECT_EQ(appContainer()->read(routerProvider)->location(), QStringLiteral("/onboarding"));
   ASSERT_NE(view.rootObject(), nullptr) << "the root view loaded";
+  EXPECT_TRUE(window->visible) << "the window service showed the window";
   EXPECT_TRUE(AppLogger::instance().recentErrors().empty());
 }
 

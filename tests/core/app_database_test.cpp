@@ -95,3 +95,29 @@ TEST_F(AppDatabaseTest, FailedWriteRollsBackAndRethrowsTheSameError) {
 
 }  // namespace
 }  // namespace kelv
+
+namespace kelv {
+namespace {
+
+QCoro::Task<std::string> writeWithCapture(AppDatabase& db, std::string value) {
+  // Named before the co_await: GCC 12 destroys a capturing temporary inside a
+  // co_await expression twice.
+  auto job = [value, more = std::make_shared<std::string>(value)](SQLite::Database& c) {
+    SQLite::Statement s(c, "INSERT INTO settings VALUES ('cap', ?)");
+    s.bind(1, *more);
+    s.exec();
+    return value;
+  };
+  co_return co_await db.write(std::move(job));
+}
+
+TEST_F(AppDatabaseTest, CapturingJobsCarryTheirStateToTheWriter) {
+  auto db = AppDatabase::open(folder());
+  for (int i = 0; i < 3; ++i) {
+    test::runTask(db->write([](SQLite::Database& c) { c.exec("DELETE FROM settings"); }));
+    EXPECT_EQ(test::runTask(writeWithCapture(*db, std::string(100, 'x'))), std::string(100, 'x'));
+  }
+}
+
+}  // namespace
+}  // namespace kelv

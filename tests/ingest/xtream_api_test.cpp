@@ -2,7 +2,7 @@
 #include "core/network/http_client.h"
 #include "data/datasources/remote/xtream_api.h"
 #include "data/models/xtream_mappers.h"
-#include "support/await_task.h"
+#include "support/coro_test.h"
 #include "support/fake_panel_server.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::FakePanelServer;
 using test::LoopbackResponse;
-using test::awaitTask;
+using test::runTask;
 
 std::shared_ptr<HttpClient> quickClient(std::chrono::milliseconds receive = 3000ms) {
   return std::make_shared<HttpClient>(
@@ -32,7 +32,7 @@ XtreamApi apiFor(const FakePanelServer& panel, const char* user = "user", const 
 template <class T>
 std::exception_ptr failureOf(QCoro::Task<T> task) {
   try {
-    awaitTask(std::move(task));
+    runTask(std::move(task));
   } catch (...) {
     return std::current_exception();
   }
@@ -62,16 +62,16 @@ TEST(XtreamApi, ReadsEveryAnswerShapeOfARealPanel) {
   XtreamApi api = apiFor(panel);
   const XtreamUrlBuilder& urls = api.urls();
 
-  const JsonValue account = awaitTask(api.accountInfo());
+  const JsonValue account = runTask(api.accountInfo());
   EXPECT_EQ(account["user_info"]["status"], "Active");
   ASSERT_EQ(panel.lastQuery().size(), 2);
   EXPECT_EQ(panel.lastQuery()[0].first, "username");
   EXPECT_EQ(panel.lastQuery()[1].first, "password");
 
-  EXPECT_EQ(awaitTask(api.liveCategories()).size(), 3u);
+  EXPECT_EQ(runTask(api.liveCategories()).size(), 3u);
   std::vector<Channel> channels;
   std::vector<std::string> skips;
-  awaitTask(api.liveStreams()).forEach([&](const JsonValue& element) {
+  runTask(api.liveStreams()).forEach([&](const JsonValue& element) {
     if (auto channel = XtreamMappers::liveStream(element, "p", urls)) {
       channels.push_back(std::move(*channel));
     } else {
@@ -83,21 +83,21 @@ TEST(XtreamApi, ReadsEveryAnswerShapeOfARealPanel) {
   EXPECT_EQ(channels[1].id, "p:live:102");
   EXPECT_EQ(skips, (std::vector<std::string>{"missing_id", "not_object"}));
 
-  const std::vector<JsonValue> movies = awaitTask(api.vodStreams()).toVector();
+  const std::vector<JsonValue> movies = runTask(api.vodStreams()).toVector();
   ASSERT_EQ(movies.size(), 2u);
   EXPECT_EQ(XtreamMappers::vodStream(movies[0], "p", urls)->streamUrl, panel.baseUrl().toStdString() + "/movie/user/pass/201.mkv");
   EXPECT_EQ(XtreamMappers::vodStream(movies[1], "p", urls)->year, 2019);
-  EXPECT_EQ(awaitTask(api.vodCategories()).size(), 2u);
-  EXPECT_EQ(awaitTask(api.seriesCategories()).size(), 1u);
-  const std::vector<JsonValue> series = awaitTask(api.seriesList()).toVector();
+  EXPECT_EQ(runTask(api.vodCategories()).size(), 2u);
+  EXPECT_EQ(runTask(api.seriesCategories()).size(), 1u);
+  const std::vector<JsonValue> series = runTask(api.seriesList()).toVector();
   ASSERT_EQ(series.size(), 2u);
   EXPECT_EQ(XtreamMappers::series(series[1], "p")->categoryId, "20");
 
-  const auto [seasons, episodes] = XtreamMappers::seriesInfo(awaitTask(api.seriesInfo("1")), "p:series:1", "p", urls);
+  const auto [seasons, episodes] = XtreamMappers::seriesInfo(runTask(api.seriesInfo("1")), "p:series:1", "p", urls);
   EXPECT_EQ(seasons.size(), 2u);
   ASSERT_EQ(episodes.size(), 3u);
   EXPECT_EQ(episodes[1].title, "Episode 2");
-  const auto [seasons2, episodes2] = XtreamMappers::seriesInfo(awaitTask(api.seriesInfo("2")), "p:series:2", "p", urls);
+  const auto [seasons2, episodes2] = XtreamMappers::seriesInfo(runTask(api.seriesInfo("2")), "p:series:2", "p", urls);
   ASSERT_EQ(seasons2.size(), 1u);
   EXPECT_EQ(seasons2[0].episodeCount, 1);
   EXPECT_EQ(episodes2.size(), 1u);
@@ -112,8 +112,8 @@ TEST(XtreamApi, ReadsEveryAnswerShapeOfARealPanel) {
 TEST(XtreamApi, CredentialsWithReservedCharactersReachThePanelIntact) {
   FakePanelServer panel("us er", "p&ss#?/+ w%");
   XtreamApi api = apiFor(panel, "us er", "p&ss#?/+ w%");
-  EXPECT_NO_THROW(awaitTask(api.accountInfo()));
-  EXPECT_EQ(awaitTask(api.liveStreams()).size(), 4u);
+  EXPECT_NO_THROW(runTask(api.accountInfo()));
+  EXPECT_EQ(runTask(api.liveStreams()).size(), 4u);
 }
 
 TEST(XtreamApi, AccountAuthorisation) {
@@ -221,18 +221,18 @@ TEST(XtreamApi, SeriesInfoMustBeAnObject) {
 TEST(XtreamApi, GuideText) {
   FakePanelServer panel;
   XtreamApi api = apiFor(panel);
-  EXPECT_EQ(awaitTask(api.xmltvEpg()), FakePanelServer::defaultXmltv().toStdString());
+  EXPECT_EQ(runTask(api.xmltvEpg()), FakePanelServer::defaultXmltv().toStdString());
   EXPECT_TRUE(api.trace().empty());
 
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("guide.xml"));
-  EXPECT_EQ(awaitTask(api.downloadXmltvEpg(path)), FakePanelServer::defaultXmltv().size());
+  EXPECT_EQ(runTask(api.downloadXmltvEpg(path)), FakePanelServer::defaultXmltv().size());
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), FakePanelServer::defaultXmltv());
 
   panel.answer(FakePanelServer::kXmltv, LoopbackResponse::ok({}, "application/xml"));
-  EXPECT_EQ(awaitTask(api.xmltvEpg()), "");
+  EXPECT_EQ(runTask(api.xmltvEpg()), "");
   panel.answer(FakePanelServer::kXmltv, LoopbackResponse::withStatus(404, "missing"));
   EXPECT_EQ(describe(failureOf(api.xmltvEpg())).className, "NotFoundFailure");
   const QString missing = dir.filePath(QStringLiteral("missing.xml"));
@@ -281,8 +281,8 @@ TEST(XtreamApi, BoundsSlowAndEndlessBodies) {
 
 TEST(XtreamApi, InvalidServerFailsBeforeAnyRequest) {
   XtreamApi api(XtreamUrlBuilder("http://127.0.0.1:notaport", "u", "p"), quickClient());
-  EXPECT_THROW(awaitTask(api.accountInfo()), FormatError);
-  EXPECT_THROW(awaitTask(api.liveStreams()), FormatError);
+  EXPECT_THROW(runTask(api.accountInfo()), FormatError);
+  EXPECT_THROW(runTask(api.liveStreams()), FormatError);
   EXPECT_TRUE(api.trace().empty());
 }
 

@@ -1,5 +1,5 @@
-#include "app/providers_http.h"
 #include "core/network/connectivity_service.h"
+#include "app/providers_http.h"
 #include "support/coro_test.h"
 #include "support/fake_connectivity_monitor.h"
 

@@ -1,7 +1,7 @@
+#include "core/network/http_client.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/network/error_mapping.h"
-#include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
 #include "support/coro_test.h"
 #include "support/loopback_http_server.h"
@@ -11,7 +11,10 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -31,11 +34,13 @@ class HttpClientTest : public ::testing::Test {
   void SetUp() override { AppLogger::instance().clear(); }
 
   // Retry waits are recorded, not slept.
-  HttpClient makeClient(std::chrono::milliseconds receiveTimeout = 2000ms) {
-    return HttpClient(HttpClientConfig{2000ms, receiveTimeout, [this](std::chrono::milliseconds delay) {
-                                         waits.push_back(delay);
-                                         return []() -> QCoro::Task<void> { co_return; }();
-                                       }});
+  HttpClient makeClient(std::chrono::milliseconds receiveTimeout = 2000ms,
+                        std::chrono::milliseconds connectTimeout = 2000ms) {
+    return HttpClient(
+        HttpClientConfig{connectTimeout, receiveTimeout, [this](std::chrono::milliseconds delay) {
+                           waits.push_back(delay);
+                           return []() -> QCoro::Task<void> { co_return; }();
+                         }});
   }
 
   template <class T>
@@ -68,7 +73,8 @@ TEST_F(HttpClientTest, RefusedGetIsSentFourTimesWithDoublingWaitsAndWarnsOnceWit
 
   EXPECT_EQ(error.type(), HttpError::Type::connectionError);
   EXPECT_THAT(waits, ElementsAre(700ms, 1400ms, 2800ms));
-  EXPECT_THAT(warnings(), ElementsAre(QStringLiteral("request failed: 127.0.0.1 (connectionError, SocketException)")));
+  EXPECT_THAT(warnings(),
+              ElementsAre(QStringLiteral("request failed: 127.0.0.1 (connectionError, SocketException)")));
   const auto mapped = HttpClientFactory::mapError(std::make_exception_ptr(error));
   const AppFailure& failure = ErrorMapping::failureOf(mapped);
   EXPECT_EQ(failure.kind(), FailureKind::network);
@@ -88,6 +94,27 @@ TEST_F(HttpClientTest, SlowServerTimesOutAsReceiveTimeoutNotAsCancel) {
   const auto mapped = HttpClientFactory::mapError(std::make_exception_ptr(error));
   const AppFailure& failure = ErrorMapping::failureOf(mapped);
   EXPECT_EQ(failure.kind(), FailureKind::timeout);
+}
+
+TEST_F(HttpClientTest, ServerThatNeverAcceptsTimesOutOnTheConnectLimit) {
+  // A listener whose accept queue is full: new connections never complete.
+  QTcpServer full;
+  full.setListenBacklogSize(0);
+  ASSERT_TRUE(full.listen(QHostAddress::LocalHost, 0));
+  full.pauseAccepting();
+  std::vector<std::unique_ptr<QTcpSocket>> fillers;
+  for (int i = 0; i < 4; ++i) {
+    fillers.push_back(std::make_unique<QTcpSocket>());
+    fillers.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
+  }
+  QTest::qWait(50);
+  HttpClient client = makeClient(5000ms, 150ms);
+
+  const HttpError error =
+      failureOf(client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(full.serverPort()))));
+
+  EXPECT_EQ(error.type(), HttpError::Type::connectionTimeout);
+  EXPECT_EQ(waits.size(), 3u);
 }
 
 TEST_F(HttpClientTest, PostThatTimesOutIsNotRetried) {
@@ -158,7 +185,8 @@ TEST_F(HttpClientTest, DownloadWritesOnlyASuccessfulBodyToTheFile) {
   HttpOptions options;
   options.headers.emplace_back("User-Agent", "KelvTest/1");
 
-  const HttpResponse ok = test::runTask(client.download(server.url(QStringLiteral("/list.m3u")), path, options));
+  const HttpResponse ok =
+      test::runTask(client.download(server.url(QStringLiteral("/list.m3u")), path, options));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "#EXTM3U\n#EXTINF:-1,One\nhttp://a/1\n");
@@ -167,7 +195,8 @@ TEST_F(HttpClientTest, DownloadWritesOnlyASuccessfulBodyToTheFile) {
   EXPECT_EQ(server.requests().back().header("user-agent"), "KelvTest/1");
 
   const QString missingPath = dir.filePath(QStringLiteral("missing.m3u"));
-  const HttpResponse missing = test::runTask(client.download(server.url(QStringLiteral("/gone.m3u")), missingPath));
+  const HttpResponse missing =
+      test::runTask(client.download(server.url(QStringLiteral("/gone.m3u")), missingPath));
   EXPECT_EQ(missing.status, 404);
   EXPECT_FALSE(QFile::exists(missingPath));
 }
@@ -177,7 +206,7 @@ TEST_F(HttpClientTest, DownloadIntoAnUnwritablePlaceIsAStorageFailure) {
   HttpClient client = makeClient();
 
   EXPECT_THROW(test::runTask(client.download(server.url(QStringLiteral("/list.m3u")),
-                                              QStringLiteral("/nonexistent-dir/x/playlist.m3u"))),
+                                             QStringLiteral("/nonexistent-dir/x/playlist.m3u"))),
                StorageFailure);
 }
 
@@ -239,8 +268,10 @@ TEST_F(HttpClientTest, UnsafeRequestsAreRefusedBeforeSending) {
   HttpOptions injected;
   injected.headers.emplace_back("User-Agent", "a\r\nX-Evil: 1");
 
-  EXPECT_EQ(failureOf(client.get(server.url(QStringLiteral("/x")), injected)).type(), HttpError::Type::unknown);
-  EXPECT_EQ(failureOf(client.get(QUrl(QStringLiteral("file:///etc/hostname")))).type(), HttpError::Type::unknown);
+  EXPECT_EQ(failureOf(client.get(server.url(QStringLiteral("/x")), injected)).type(),
+            HttpError::Type::unknown);
+  EXPECT_EQ(failureOf(client.get(QUrl(QStringLiteral("file:///etc/hostname")))).type(),
+            HttpError::Type::unknown);
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(waits.empty());
 }

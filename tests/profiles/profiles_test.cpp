@@ -1,4 +1,5 @@
 #include "app/providers.h"
+#include "app/providers_stores.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profile_session.h"
 #include "features/profiles/application/profiles_controller.h"
@@ -19,7 +20,9 @@ TEST(HashPinTest, Sha256OfThePrefixedPinAsTyped) {
       {"1234", "163d09d45e0c8108095d055a1b91163cba3cb9b01544da489e4bf104783d3ffb"},
       {"1234 ", "44a382884dd50bd440221d5803d14ed64661413c074fb4dd71910737ca57a068"},
       {"   ", "3abd8655c7e5d09bff83d8cb477be3305b5fbdca51d7aeda89c6a5927957a332"},
-      {"\xC3\xBC" "1", "d9e06f795815d369aaa453505551f4b3fefcfcf6307f30321bc977ab75fba4d0"},
+      {"\xC3\xBC"
+       "1",
+       "d9e06f795815d369aaa453505551f4b3fefcfcf6307f30321bc977ab75fba4d0"},
   };
   for (const auto& [pin, hash] : cases) EXPECT_EQ(hashPin(pin), hash) << pin;
 }
@@ -73,8 +76,11 @@ TEST_F(ProfilesTest, DeletingTheActiveProfileLeavesNoneActive) {
   ProfileSession::select(container, a);
   EXPECT_EQ(activeId(), a.id);
 
+  auto store = container.read(settingsStoreProvider);
+  store->writeRaw("multi_screen_session." + b.id, "{\"layout\":4}");
   runTask(controller().deleteProfile(b.id));
   EXPECT_EQ(activeId(), a.id) << "deleting another profile keeps the active one";
+  EXPECT_EQ(store->readRaw("multi_screen_session." + b.id), "") << "its saved layout goes with it";
   runTask(controller().deleteProfile(a.id));
   EXPECT_FALSE(container.read(activeProfileProvider).has_value());
   EXPECT_EQ(activeId(), "");
@@ -88,7 +94,11 @@ TEST_F(ProfilesTest, SelectRemembersTheLastProfileEveryTime) {
   ProfileSession::select(container, a);
   ProfileSession::select(container, a);
   EXPECT_EQ(container.read(settingsProvider).lastProfileId, a.id);
-  EXPECT_EQ(changes, 2) << "selecting the active profile again still saves";
+  EXPECT_EQ(changes, 2) << "selecting the active profile again still publishes";
+  runTask(container.read(settingsStoreProvider)->flush());
+  const std::string stored =
+      data.db->db().execAndGet("SELECT value FROM settings WHERE key = 'app_settings'").getString();
+  EXPECT_NE(stored.find("\"lastProfileId\":\"" + a.id + "\""), std::string::npos) << stored;
 }
 
 TEST_F(ProfilesTest, StartRestoresTheLastProfileOnlyWithoutAPin) {

@@ -10,15 +10,10 @@
 namespace kelv {
 namespace {
 
+using test::idsOf;
+using test::runTask;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using test::runTask;
-
-std::vector<std::string> idsOf(const std::vector<Channel>& channels) {
-  std::vector<std::string> out;
-  for (const auto& c : channels) out.push_back(c.id);
-  return out;
-}
 
 class ChannelRepositoryTest : public ::testing::Test {
  protected:
@@ -53,21 +48,25 @@ TEST_F(ChannelRepositoryTest, PagesListPinnedThenNumberedThenNameAcrossPlaylists
 
 TEST_F(ChannelRepositoryTest, PagesNeverRepeatOrSkipChannelsWhoseSortKeysTie) {
   std::vector<test::ChannelSeed> seeds;
-  for (int i = 0; i < 25; ++i) seeds.push_back({.id = "c" + std::to_string(24 - i), .name = "Same", .number = 7});
+  for (int i = 0; i < 25; ++i)
+    seeds.push_back({.id = "c" + std::to_string(24 - i), .name = "Same", .number = 7});
   seedChannels(seeds);
   std::set<std::string> seen;
   for (int offset = 0; offset < 25; offset += 4) {
-    for (const auto& c : runTask(repo.getChannels({offset, 4}))) EXPECT_TRUE(seen.insert(c.id).second) << c.id;
+    for (const auto& c : runTask(repo.getChannels({offset, 4})))
+      EXPECT_TRUE(seen.insert(c.id).second) << c.id;
   }
   EXPECT_EQ(seen.size(), 25u);
 }
 
 TEST_F(ChannelRepositoryTest, CategoryPageFiltersAndSearchesTheIndex) {
-  seedChannels({{.id = "a", .categoryId = "news"}, {.id = "b", .categoryId = "sport"},
+  seedChannels({{.id = "a", .categoryId = "news"},
+                {.id = "b", .categoryId = "sport"},
                 {.id = "c", .playlistId = "p2", .categoryId = "news"}});
   EXPECT_THAT(idsOf(runTask(repo.getChannels({0, 10}, "news"))), ElementsAre("a", "c"));
-  EXPECT_THAT(data.queryPlan(ChannelRepositoryImpl::channelPageSql(true)),
-              HasSubstr("SEARCH channels USING INDEX idx_channels_playlist_cat (playlist_id=? AND category_id=?)"));
+  EXPECT_THAT(
+      data.queryPlan(ChannelRepositoryImpl::channelPageSql(true)),
+      HasSubstr("SEARCH channels USING INDEX idx_channels_playlist_cat (playlist_id=? AND category_id=?)"));
 }
 
 TEST_F(ChannelRepositoryTest, ProfileManualOrderRearrangesThePageOnly) {
@@ -88,9 +87,11 @@ TEST_F(ChannelRepositoryTest, ProfileManualOrderRearrangesThePageOnly) {
 TEST(ApplyManualOrderTest, ListedItemsFirstThenTheRestInGivenOrder) {
   const auto id = [](const std::string& s) -> const std::string& { return s; };
   const std::vector<std::string> items{"a", "b", "c", "d"};
-  EXPECT_THAT(ChannelRepositoryImpl::applyManualOrder(items, {"d", "x", "b"}, id), ElementsAre("d", "b", "a", "c"));
+  EXPECT_THAT(ChannelRepositoryImpl::applyManualOrder(items, {"d", "x", "b"}, id),
+              ElementsAre("d", "b", "a", "c"));
   // An id listed twice counts at its last place.
-  EXPECT_THAT(ChannelRepositoryImpl::applyManualOrder(items, {"c", "a", "c"}, id), ElementsAre("a", "c", "b", "d"));
+  EXPECT_THAT(ChannelRepositoryImpl::applyManualOrder(items, {"c", "a", "c"}, id),
+              ElementsAre("a", "c", "b", "d"));
   EXPECT_THAT(ChannelRepositoryImpl::applyManualOrder(items, {}, id), ElementsAre("a", "b", "c", "d"));
 }
 
@@ -150,7 +151,8 @@ TEST_F(ChannelRepositoryTest, CategoryPreferencesArePerProfileAndKind) {
   runTask(repo.saveHiddenCategories("u1", CategoryKind::vod, {"x", "y"}));
   EXPECT_EQ(runTask(repo.getHiddenCategories("u1", CategoryKind::vod)), (std::set<std::string>{"x", "y"}));
   runTask(repo.saveHiddenCategories("u1", CategoryKind::vod, {}));
-  EXPECT_EQ(data.db->db().execAndGet("SELECT ordered_ids FROM sort_orders WHERE scope = 'hidden-categories:vod'")
+  EXPECT_EQ(data.db->db()
+                .execAndGet("SELECT ordered_ids FROM sort_orders WHERE scope = 'hidden-categories:vod'")
                 .getString(),
             "[]");
   EXPECT_TRUE(runTask(repo.getHiddenCategories("u1", CategoryKind::vod)).empty());
@@ -158,7 +160,8 @@ TEST_F(ChannelRepositoryTest, CategoryPreferencesArePerProfileAndKind) {
   EXPECT_EQ(runTask(repo.getCategorySortMode("u1", CategoryKind::series)), CategorySortMode::provider);
   runTask(repo.saveCategorySortMode("u1", CategoryKind::series, CategorySortMode::alphabetical));
   EXPECT_EQ(runTask(repo.getCategorySortMode("u1", CategoryKind::series)), CategorySortMode::alphabetical);
-  EXPECT_EQ(data.db->db().execAndGet("SELECT ordered_ids FROM sort_orders WHERE scope = 'category-sort:series'")
+  EXPECT_EQ(data.db->db()
+                .execAndGet("SELECT ordered_ids FROM sort_orders WHERE scope = 'category-sort:series'")
                 .getString(),
             "[\"alphabetical\"]");
 }

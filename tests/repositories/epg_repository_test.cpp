@@ -9,14 +9,16 @@
 namespace kelv {
 namespace {
 
-using ::testing::HasSubstr;
 using test::runTask;
+using ::testing::HasSubstr;
 
 constexpr std::int64_t kHour = 3600 * 1000;
 // 2024-01-01T00:00:00Z; programme times below are hours after it.
 constexpr std::int64_t kDay = 1704067200000;
 
-UtcTime at(double hours) { return UtcTime(std::chrono::milliseconds(kDay + static_cast<std::int64_t>(hours * kHour))); }
+UtcTime at(double hours) {
+  return UtcTime(std::chrono::milliseconds(kDay + static_cast<std::int64_t>(hours * kHour)));
+}
 
 test::ProgramSeed program(std::string tvgId, double from, double to, std::string title = "") {
   return {.tvgId = std::move(tvgId),
@@ -47,10 +49,10 @@ TEST_F(EpgRepositoryTest, ProgramsOverlappingTheWindowByStart) {
 }
 
 TEST_F(EpgRepositoryTest, NowNextCases) {
-  seed({program("a", 9, 10), program("a", 10, 11), program("a", 11, 12),  // now 10:00-11:00, next 11:00
-        program("b", 10, 11),                                               // ends at 11: gone at 11
-        program("c", 12, 13),                                               // nothing on air, next in an hour
-        program("d", 24, 25),                                               // beyond the 12-hour horizon
+  seed({program("a", 9, 10), program("a", 10, 11), program("a", 11, 12),   // now 10:00-11:00, next 11:00
+        program("b", 10, 11),                                              // ends at 11: gone at 11
+        program("c", 12, 13),                                              // nothing on air, next in an hour
+        program("d", 24, 25),                                              // beyond the 12-hour horizon
         program("e", 10, 12, "long"), program("e", 10.5, 11.5, "late")});  // overlap: latest start wins
   const auto at1030 = runTask(repo.getNowNextBatch({"a", "b", "d", "e", "unknown"}, at(10.5)));
   ASSERT_TRUE(at1030.contains("a"));

@@ -9,10 +9,10 @@
 namespace kelv {
 namespace {
 
+using test::runTask;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using test::runTask;
 
 UtcTime ms(std::int64_t value) { return UtcTime(std::chrono::milliseconds(value)); }
 

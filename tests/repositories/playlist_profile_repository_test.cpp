@@ -12,8 +12,8 @@
 namespace kelv {
 namespace {
 
-using ::testing::ElementsAre;
 using test::runTask;
+using ::testing::ElementsAre;
 
 UtcTime ms(std::int64_t value) { return UtcTime(std::chrono::milliseconds(value)); }
 
@@ -85,7 +85,8 @@ TEST_F(PlaylistRepositoryTest, HealthUpdateAndSecrets) {
   EXPECT_FALSE(runTask(repo.getSecret("p1")).has_value());
   runTask(repo.saveSecret("p1", "s3cret"));
   EXPECT_EQ(runTask(repo.getSecret("p1")), "s3cret");
-  EXPECT_EQ(data.count("SELECT COUNT(*) FROM playlists WHERE name LIKE '%s3cret%' OR url LIKE '%s3cret%'"), 0);
+  EXPECT_EQ(data.count("SELECT COUNT(*) FROM playlists WHERE name LIKE '%s3cret%' OR url LIKE '%s3cret%'"),
+            0);
 }
 
 TEST_F(PlaylistRepositoryTest, DeletingRemovesCatalogueGuideAndSecretButNotAnotherPlaylistsGuide) {
@@ -108,8 +109,8 @@ TEST_F(PlaylistRepositoryTest, DeletingRemovesCatalogueGuideAndSecretButNotAnoth
     sql::execute(db, "INSERT INTO favorites VALUES ('u1', 'channel', 'c1', 1)");
   });
   runTask(repo.deletePlaylist("p1"));
-  for (const char* table : {"categories", "channels", "vod_items", "series", "seasons", "episodes", "epg_programs",
-                            "epg_meta"}) {
+  for (const char* table :
+       {"categories", "channels", "vod_items", "series", "seasons", "episodes", "epg_programs", "epg_meta"}) {
     EXPECT_EQ(data.count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE " +
                          (std::string(table) == "seasons" ? "series_id = 's1'" : "playlist_id = 'p1'")),
               0)
@@ -192,8 +193,9 @@ TEST_F(ProfileRepositoryTest, SavingAgainKeepsFavouritesAndHistory) {
   runTask(repo.saveProfile(profile("u1", 1)));
   data.seed([](SQLite::Database& db) {
     sql::execute(db, "INSERT INTO favorites VALUES ('u1', 'movie', 'm1', 1)");
-    sql::execute(db, "INSERT INTO playback_entries (profile_id, content_type, content_id, watched_at) "
-                     "VALUES ('u1', 'movie', 'm1', 1)");
+    sql::execute(db,
+                 "INSERT INTO playback_entries (profile_id, content_type, content_id, watched_at) "
+                 "VALUES ('u1', 'movie', 'm1', 1)");
   });
   runTask(repo.saveProfile(profile("u1", 1)));
   EXPECT_EQ(data.count("SELECT COUNT(*) FROM favorites"), 1);
@@ -207,11 +209,14 @@ TEST_F(ProfileRepositoryTest, DeletingRemovesTheProfilesLibraryAndPreferencesOnl
     for (const char* id : {"u1", "u2"}) {
       const std::string p = id;
       sql::execute(db, "INSERT INTO favorites VALUES (?, 'movie', 'm1', 1)", p);
-      sql::execute(db, "INSERT INTO playback_entries (profile_id, content_type, content_id, watched_at) "
-                       "VALUES (?, 'movie', 'm1', 1)", p);
+      sql::execute(db,
+                   "INSERT INTO playback_entries (profile_id, content_type, content_id, watched_at) "
+                   "VALUES (?, 'movie', 'm1', 1)",
+                   p);
       sql::execute(db, "INSERT INTO custom_groups (id, profile_id, name) VALUES (?, ?, 'G')", "g" + p, p);
-      sql::execute(db, "INSERT INTO custom_group_items (group_id, content_type, content_id) VALUES (?, 'movie', 'm')",
-                   "g" + p);
+      sql::execute(
+          db, "INSERT INTO custom_group_items (group_id, content_type, content_id) VALUES (?, 'movie', 'm')",
+          "g" + p);
       sql::execute(db, "INSERT INTO sort_orders VALUES (?, 'categories:live', '[]')", p);
       sql::execute(db, "INSERT INTO recent_searches VALUES (?, 'news', 1)", p);
     }
@@ -219,9 +224,12 @@ TEST_F(ProfileRepositoryTest, DeletingRemovesTheProfilesLibraryAndPreferencesOnl
   runTask(repo.deleteProfile("u1"));
   runTask(repo.deleteProfile("unknown"));
   EXPECT_FALSE(runTask(repo.getProfile("u1")).has_value());
-  for (const char* table : {"favorites", "playback_entries", "custom_groups", "sort_orders", "recent_searches"}) {
-    EXPECT_EQ(data.count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE profile_id = 'u1'"), 0) << table;
-    EXPECT_EQ(data.count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE profile_id = 'u2'"), 1) << table;
+  for (const char* table :
+       {"favorites", "playback_entries", "custom_groups", "sort_orders", "recent_searches"}) {
+    EXPECT_EQ(data.count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE profile_id = 'u1'"), 0)
+        << table;
+    EXPECT_EQ(data.count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE profile_id = 'u2'"), 1)
+        << table;
   }
   EXPECT_EQ(data.count("SELECT COUNT(*) FROM custom_group_items"), 1);
 }

@@ -8,18 +8,12 @@
 namespace kelv {
 namespace {
 
+using test::idsOf;
+using test::runTask;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using test::runTask;
 
-template <class T>
-std::vector<std::string> idsOf(const std::vector<T>& items) {
-  std::vector<std::string> out;
-  for (const auto& item : items) out.push_back(item.id);
-  return out;
-}
-
-constexpr std::int64_t kLastYear = 1672531200000;  // 2023-01-01
+constexpr std::int64_t kLastYear = 1672531200000;   // 2023-01-01
 constexpr std::int64_t kYesterday = 1704067200000;  // 2024-01-01
 
 class VodRepositoryTest : public ::testing::Test {
@@ -63,9 +57,10 @@ TEST_F(VodRepositoryTest, SeriesPagesByRatingAndCategory) {
   EXPECT_THAT(idsOf(runTask(repo.getSeries({0, 10}, VodSort::rating, "drama"))),
               ElementsAre("eight", "seven", "none"));
   for (const char* table : {"vod_items", "series"}) {
-    EXPECT_THAT(data.queryPlan(VodRepositoryImpl::pageSql(table, VodSort::recent, true)),
-                HasSubstr("USING INDEX idx_" + std::string(table == std::string("series") ? "series" : "vod") +
-                          "_playlist_cat (playlist_id=? AND category_id=?)"));
+    EXPECT_THAT(
+        data.queryPlan(VodRepositoryImpl::pageSql(table, VodSort::recent, true)),
+        HasSubstr("USING INDEX idx_" + std::string(table == std::string("series") ? "series" : "vod") +
+                  "_playlist_cat (playlist_id=? AND category_id=?)"));
   }
 }
 

@@ -5,28 +5,30 @@
 namespace kelv::test {
 
 void seedPlaylist(SQLite::Database& db, const PlaylistSeed& s) {
-  sql::execute(db, "INSERT INTO playlists (id, name, source_type, priority) VALUES (?, ?, ?, ?)", s.id, s.name,
-               s.sourceType, s.priority);
+  sql::execute(db, "INSERT INTO playlists (id, name, source_type, priority) VALUES (?, ?, ?, ?)", s.id,
+               s.name, s.sourceType, s.priority);
 }
 
 void seedCategory(SQLite::Database& db, const CategorySeed& s) {
-  sql::execute(db, "INSERT INTO categories (id, playlist_id, name, kind, sort_index) VALUES (?, ?, ?, ?, ?)", s.id,
-               s.playlistId, s.name, s.kind, s.sortIndex);
+  sql::execute(db, "INSERT INTO categories (id, playlist_id, name, kind, sort_index) VALUES (?, ?, ?, ?, ?)",
+               s.id, s.playlistId, s.name, s.kind, s.sortIndex);
 }
 
 void seedChannel(SQLite::Database& db, const ChannelSeed& s) {
-  sql::execute(db,
-               "INSERT INTO channels (id, playlist_id, name, norm_name, stream_url, category_id, channel_number, "
-               "hidden, pinned, tvg_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               s.id, s.playlistId, s.name, s.name, "http://127.0.0.1/" + s.id, s.categoryId, s.number, s.hidden,
-               s.pinned, s.tvgId);
+  sql::execute(
+      db,
+      "INSERT INTO channels (id, playlist_id, name, norm_name, stream_url, category_id, channel_number, "
+      "hidden, pinned, tvg_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      s.id, s.playlistId, s.name, s.name, "http://127.0.0.1/" + s.id, s.categoryId, s.number, s.hidden,
+      s.pinned, s.tvgId);
 }
 
 void seedMovie(SQLite::Database& db, const MovieSeed& s) {
-  sql::execute(db,
-               "INSERT INTO vod_items (id, playlist_id, title, norm_title, stream_url, category_id, added_at, year, "
-               "rating) VALUES (?, ?, ?, ?, 'http://127.0.0.1/movie', ?, ?, ?, ?)",
-               s.id, s.playlistId, s.title, s.title, s.categoryId, s.addedAt, s.year, s.rating);
+  sql::execute(
+      db,
+      "INSERT INTO vod_items (id, playlist_id, title, norm_title, stream_url, category_id, added_at, year, "
+      "rating) VALUES (?, ?, ?, ?, 'http://127.0.0.1/movie', ?, ?, ?, ?)",
+      s.id, s.playlistId, s.title, s.title, s.categoryId, s.addedAt, s.year, s.rating);
 }
 
 void seedSeries(SQLite::Database& db, const MovieSeed& s) {
@@ -41,10 +43,11 @@ void seedSeason(SQLite::Database& db, const std::string& seriesId, std::int64_t 
 }
 
 void seedEpisode(SQLite::Database& db, const EpisodeSeed& s) {
-  sql::execute(db,
-               "INSERT INTO episodes (id, series_id, playlist_id, season_number, episode_number, title, norm_title, "
-               "stream_url) VALUES (?, ?, ?, ?, ?, ?, ?, 'http://127.0.0.1/episode')",
-               s.id, s.seriesId, s.playlistId, s.season, s.episode, s.id, s.id);
+  sql::execute(
+      db,
+      "INSERT INTO episodes (id, series_id, playlist_id, season_number, episode_number, title, norm_title, "
+      "stream_url) VALUES (?, ?, ?, ?, ?, ?, ?, 'http://127.0.0.1/episode')",
+      s.id, s.seriesId, s.playlistId, s.season, s.episode, s.id, s.id);
 }
 
 void seedProgram(SQLite::Database& db, const ProgramSeed& s) {

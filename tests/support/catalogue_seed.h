@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Plain inserts of catalogue, guide and library rows for tests; every field
 // a test does not name takes a harmless default.
@@ -61,6 +62,14 @@ struct ProgramSeed {
   std::string playlistId = "p1";
   std::string title = "Programme";
 };
+
+// The `id`s of read entities, in order.
+template <class T>
+std::vector<std::string> idsOf(const std::vector<T>& items) {
+  std::vector<std::string> out;
+  for (const auto& item : items) out.push_back(item.id);
+  return out;
+}
 
 void seedPlaylist(SQLite::Database& db, const PlaylistSeed& seed);
 void seedCategory(SQLite::Database& db, const CategorySeed& seed);

@@ -21,8 +21,8 @@ namespace kelv::test {
 // One request as the server received it.
 struct LoopbackRequest {
   QByteArray method;
-  QByteArray path;   // without the query
-  QByteArray query;  // without the "?"
+  QByteArray path;                               // without the query
+  QByteArray query;                              // without the "?"
   QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
   QByteArray body;
   qint64 receivedAtMs = 0;  // since the server started listening
@@ -35,11 +35,11 @@ struct LoopbackResponse {
   int status = 200;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
-  std::chrono::milliseconds delay{0};     // wait before answering
-  bool stall = false;                     // read the request, never answer
-  bool drop = false;                      // close the connection without an answer
-  std::optional<qsizetype> stallAfter;    // send the head and this many body bytes, then go silent
-  std::optional<qsizetype> dropAfter;     // send the head and this many body bytes, then close
+  std::chrono::milliseconds delay{0};   // wait before answering
+  bool stall = false;                   // read the request, never answer
+  bool drop = false;                    // close the connection without an answer
+  std::optional<qsizetype> stallAfter;  // send the head and this many body bytes, then go silent
+  std::optional<qsizetype> dropAfter;   // send the head and this many body bytes, then close
 
   static LoopbackResponse ok(QByteArray body, QByteArray contentType = "text/plain");
   static LoopbackResponse withStatus(int status, QByteArray body = {});

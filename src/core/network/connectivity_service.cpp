@@ -9,7 +9,8 @@ namespace kelv {
 
 namespace {
 
-QCoro::Task<void> askOnce(QPointer<ConnectivityService> service, std::shared_ptr<platform::ConnectivityMonitor> monitor,
+QCoro::Task<void> askOnce(QPointer<ConnectivityService> service,
+                          std::shared_ptr<platform::ConnectivityMonitor> monitor,
                           std::function<void(const QList<platform::ConnectionKind>&)> deliver) {
   try {
     const auto kinds = co_await monitor->checkConnectivity();
@@ -35,8 +36,9 @@ ConnectivityService::ConnectivityService(std::shared_ptr<platform::ConnectivityM
 ConnectivityService::~ConnectivityService() { dispose(); }
 
 NetworkStatus ConnectivityService::deriveStatus(const QList<platform::ConnectionKind>& kinds) {
-  const bool anyReal = std::any_of(kinds.begin(), kinds.end(),
-                                   [](platform::ConnectionKind kind) { return kind != platform::ConnectionKind::none; });
+  const bool anyReal = std::any_of(kinds.begin(), kinds.end(), [](platform::ConnectionKind kind) {
+    return kind != platform::ConnectionKind::none;
+  });
   return anyReal ? NetworkStatus::online : NetworkStatus::offline;
 }
 

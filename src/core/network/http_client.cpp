@@ -84,8 +84,8 @@ void checkRequest(const HttpRequest& request) {
   const QString scheme = request.url.scheme().toLower();
   // Other schemes would let an outside URL read local files (file:, qrc:).
   if (!request.url.isValid() || (scheme != u"http" && scheme != u"https") || request.url.host().isEmpty()) {
-    throw HttpError(HttpError::Type::unknown, QStringLiteral("unsupported URL: ") +
-                                                   AppLogger::sanitize(request.url.toString()));
+    throw HttpError(HttpError::Type::unknown,
+                    QStringLiteral("unsupported URL: ") + AppLogger::sanitize(request.url.toString()));
   }
   for (const auto& [name, value] : request.options.headers) {
     if (name.contains('\r') || name.contains('\n') || value.contains('\r') || value.contains('\n')) {
@@ -176,9 +176,9 @@ QCoro::Task<HttpResponse> HttpClient::getStream(QUrl url, HttpBodySink sink, Htt
 QCoro::Task<HttpResponse> HttpClient::download(QUrl url, QString filePath, HttpOptions options) {
   auto file = std::make_shared<QFile>(filePath);
   const auto storageFailure = [file](const char* what) {
-    return StorageFailure(QStringLiteral("%1 %2: %3")
-                              .arg(QString::fromLatin1(what), QFileInfo(file->fileName()).fileName(),
-                                   file->errorString()));
+    return StorageFailure(
+        QStringLiteral("%1 %2: %3")
+            .arg(QString::fromLatin1(what), QFileInfo(file->fileName()).fileName(), file->errorString()));
   };
   HttpBodySink sink;
   sink.onHead = [file, storageFailure](const HttpResponse& head) {
@@ -220,7 +220,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, std::shared_ptr<
 }
 
 QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
-                                               const std::shared_ptr<HttpBodySink>& sink, bool& headDelivered) {
+                                               const std::shared_ptr<HttpBodySink>& sink,
+                                               bool& headDelivered) {
   checkRequest(request);
   const HttpOptions& options = request.options;
   if (options.cancelToken && options.cancelToken->isCancelled()) throw HttpError(HttpError::Type::cancel);
@@ -251,7 +252,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   };
   QObject::connect(connectTimer, &QTimer::timeout, raw,
                    [abortFor] { abortFor(HttpError::Type::connectionTimeout); });
-  QObject::connect(receiveTimer, &QTimer::timeout, raw, [abortFor] { abortFor(HttpError::Type::receiveTimeout); });
+  QObject::connect(receiveTimer, &QTimer::timeout, raw,
+                   [abortFor] { abortFor(HttpError::Type::receiveTimeout); });
   // Any sign of a live connection ends the connect limit; every later sign
   // of progress restarts the receive limit.
   const auto progress = [connectTimer, receiveTimer] {
@@ -284,10 +286,10 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   const QNetworkReply::NetworkError code = raw->error();
   const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const bool hasStatus = statusAttribute.isValid();
-  const bool aborted = transfer->ownTimeout || transfer->cancelled || transfer->stopped || transfer->tooLarge ||
-                       transfer->sinkError;
-  const bool transportFailed =
-      !aborted && code != QNetworkReply::NoError && !(hasStatus && isStatusError(code, statusAttribute.toInt()));
+  const bool aborted = transfer->ownTimeout || transfer->cancelled || transfer->stopped ||
+                       transfer->tooLarge || transfer->sinkError;
+  const bool transportFailed = !aborted && code != QNetworkReply::NoError &&
+                               !(hasStatus && isStatusError(code, statusAttribute.toInt()));
   // The rest of the body, or the head of an answer without one.
   if (!aborted && !transportFailed) pump(*raw, *transfer, sink.get());
 
@@ -295,8 +297,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   headDelivered = done.headDelivered;
   if (done.sinkError) std::rethrow_exception(done.sinkError);
   if (done.ownTimeout) {
-    const auto limit = *done.ownTimeout == HttpError::Type::connectionTimeout ? config_.connectTimeout
-                                                                              : receiveTimeout;
+    const auto limit =
+        *done.ownTimeout == HttpError::Type::connectionTimeout ? config_.connectTimeout : receiveTimeout;
     throw HttpError(*done.ownTimeout, QStringLiteral("no answer within %1 ms").arg(limit.count()));
   }
   if (done.cancelled) throw HttpError(HttpError::Type::cancel);

@@ -13,6 +13,8 @@ std::exception_ptr HttpClientFactory::mapError(const std::exception_ptr& error) 
   return ErrorMapping::mapError(error);
 }
 
-std::exception_ptr HttpClientFactory::mapHttpStatus(int status) { return ErrorMapping::mapHttpStatus(status); }
+std::exception_ptr HttpClientFactory::mapHttpStatus(int status) {
+  return ErrorMapping::mapHttpStatus(status);
+}
 
 }  // namespace kelv

@@ -15,8 +15,9 @@ class HttpClientFactory {
   static constexpr std::chrono::milliseconds kReceiveTimeout{20'000};
 
   // Every call makes an independent client.
-  [[nodiscard]] static std::shared_ptr<HttpClient> create(std::chrono::milliseconds connectTimeout = kConnectTimeout,
-                                                          std::chrono::milliseconds receiveTimeout = kReceiveTimeout);
+  [[nodiscard]] static std::shared_ptr<HttpClient> create(
+      std::chrono::milliseconds connectTimeout = kConnectTimeout,
+      std::chrono::milliseconds receiveTimeout = kReceiveTimeout);
 
   // Any caught error as an AppFailure (inside the pointer); never throws.
   [[nodiscard]] static std::exception_ptr mapError(const std::exception_ptr& error) noexcept;

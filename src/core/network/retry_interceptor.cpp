@@ -45,10 +45,9 @@ std::optional<std::chrono::milliseconds> RetryInterceptor::retryDelay(const QByt
 }
 
 void RetryInterceptor::logRetry(const QUrl& url, std::chrono::milliseconds delay, int attempt) {
-  AppLogger::instance().debug(kTag, QStringLiteral("retrying %1 in %2ms (attempt %3)")
-                                        .arg(url.host())
-                                        .arg(delay.count())
-                                        .arg(attempt + 1));
+  AppLogger::instance().debug(
+      kTag,
+      QStringLiteral("retrying %1 in %2ms (attempt %3)").arg(url.host()).arg(delay.count()).arg(attempt + 1));
 }
 
 QString RetryInterceptor::failureLine(const QUrl& url, const HttpError& error) {

@@ -20,8 +20,9 @@ class RetryInterceptor {
 
   // The wait before sending again after the failure of sending number
   // `attempt` + 1 (attempt 0 is the first), or none when the failure is final.
-  [[nodiscard]] static std::optional<std::chrono::milliseconds> retryDelay(const QByteArray& method, int attempt,
-                                                                         HttpError::Type type) noexcept;
+  [[nodiscard]] static std::optional<std::chrono::milliseconds> retryDelay(const QByteArray& method,
+                                                                           int attempt,
+                                                                           HttpError::Type type) noexcept;
   [[nodiscard]] static bool isTransient(HttpError::Type type) noexcept;
 
   // "retrying <host> in 700ms (attempt 1)", at debug level.

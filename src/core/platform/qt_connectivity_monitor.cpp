@@ -16,18 +16,26 @@ std::optional<QList<ConnectionKind>> kindsOf(const QNetworkInformation& info) {
   using Reachability = QNetworkInformation::Reachability;
   using Medium = QNetworkInformation::TransportMedium;
   switch (info.reachability()) {
-    case Reachability::Unknown: return std::nullopt;
-    case Reachability::Disconnected: return QList<ConnectionKind>{ConnectionKind::none};
+    case Reachability::Unknown:
+      return std::nullopt;
+    case Reachability::Disconnected:
+      return QList<ConnectionKind>{ConnectionKind::none};
     case Reachability::Local:
     case Reachability::Site:
-    case Reachability::Online: break;
+    case Reachability::Online:
+      break;
   }
   switch (info.transportMedium()) {
-    case Medium::Ethernet: return QList<ConnectionKind>{ConnectionKind::ethernet};
-    case Medium::WiFi: return QList<ConnectionKind>{ConnectionKind::wifi};
-    case Medium::Cellular: return QList<ConnectionKind>{ConnectionKind::mobile};
-    case Medium::Bluetooth: return QList<ConnectionKind>{ConnectionKind::bluetooth};
-    case Medium::Unknown: break;
+    case Medium::Ethernet:
+      return QList<ConnectionKind>{ConnectionKind::ethernet};
+    case Medium::WiFi:
+      return QList<ConnectionKind>{ConnectionKind::wifi};
+    case Medium::Cellular:
+      return QList<ConnectionKind>{ConnectionKind::mobile};
+    case Medium::Bluetooth:
+      return QList<ConnectionKind>{ConnectionKind::bluetooth};
+    case Medium::Unknown:
+      break;
   }
   return QList<ConnectionKind>{ConnectionKind::other};
 }

@@ -4,6 +4,8 @@
 #include "core/platform/keychain_storage.h"
 #include "core/platform/platform_services.h"
 #include "core/platform/qt_connectivity_monitor.h"
+#include "core/platform/qt_screens.h"
+#include "core/platform/qt_window_manager.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -35,7 +37,11 @@ void registerQtPlatformPlugins() {
        [&] { services.provide<ConnectivityMonitor>(std::make_shared<QtConnectivityMonitor>()); }},
       {QStringLiteral("secure-storage"),
        [&] { services.provide<SecureStorage>(std::make_shared<KeychainStorage>()); }},
+      {QStringLiteral("screens"), [&] { services.provide<Screens>(std::make_shared<QtScreens>()); }},
       {QStringLiteral("sqlite"), [&] { services.provide<PathService>(std::make_shared<QtPathService>()); }},
+      // The host's window exists only later; the manager finds it when first initialised.
+      {QStringLiteral("window-manager"),
+       [&] { services.provide<WindowManager>(std::make_shared<QtWindowManager>()); }},
   };
   for (const QString& plugin : PlatformServices::pluginOrder()) {
     if (auto it = steps.constFind(plugin); it != steps.constEnd()) it.value()();

@@ -69,15 +69,4 @@ std::optional<std::int64_t> LenientNumber::truncate(double value) noexcept {
   return static_cast<std::int64_t>(value);
 }
 
-std::optional<std::int64_t> LenientNumber::parseDigits(std::string_view digits) noexcept {
-  if (digits.empty()) return std::nullopt;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return value;
-}
-
 }  // namespace kelv

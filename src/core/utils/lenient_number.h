@@ -17,8 +17,6 @@ class LenientNumber {
   // The real number truncated toward zero, or none when it is not finite or
   // lies outside the 64-bit integer range.
   [[nodiscard]] static std::optional<std::int64_t> truncate(double value) noexcept;
-  // Decimal digits only (no sign, no spaces); none when the value does not fit.
-  [[nodiscard]] static std::optional<std::int64_t> parseDigits(std::string_view digits) noexcept;
 };
 
 }  // namespace kelv

@@ -88,13 +88,6 @@ void UriText::appendEncoded(std::string& out, std::string_view value, bool space
   }
 }
 
-std::string UriText::encoded(std::string_view value, bool spaceAsPlus) {
-  std::string out;
-  out.reserve(value.size() + 8);
-  appendEncoded(out, value, spaceAsPlus);
-  return out;
-}
-
 std::string UriText::decoded(std::string_view value) {
   std::string out;
   out.reserve(value.size());

@@ -26,7 +26,6 @@ class UriText {
   // Appends `value` with every byte except A-Z a-z 0-9 - . _ ~ percent-encoded,
   // so the result is safe as one path segment or one query value.
   static void appendEncoded(std::string& out, std::string_view value, bool spaceAsPlus);
-  [[nodiscard]] static std::string encoded(std::string_view value, bool spaceAsPlus = false);
   // Decodes %XX escapes; a "%" without two hex digits stays as written.
   [[nodiscard]] static std::string decoded(std::string_view value);
   [[nodiscard]] static bool isValidPort(std::string_view port) noexcept;

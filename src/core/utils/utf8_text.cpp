@@ -64,24 +64,6 @@ std::size_t spaceAt(std::string_view text, std::size_t pos, bool withNextLine) n
   return 0;
 }
 
-void appendCodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 }  // namespace
 
 std::size_t Utf8Text::regexSpaceAt(std::string_view text, std::size_t pos) noexcept {
@@ -150,7 +132,7 @@ std::string Utf8Text::repaired(std::string_view bytes) {
       out.append(bytes.substr(pos, len));
       pos += len;
     } else {
-      appendCodePoint(out, 0xFFFD);
+      out.append("\xEF\xBF\xBD");  // U+FFFD
       ++pos;
     }
   }

@@ -12,7 +12,6 @@ class Utf8Text {
  public:
   // Trims characters with the Unicode White_Space property and U+FEFF.
   [[nodiscard]] static std::string_view trim(std::string_view text) noexcept;
-  [[nodiscard]] static bool isBlank(std::string_view text) noexcept { return trim(text).empty(); }
 
   // Length in bytes of the white-space character starting at `pos` in the
   // regular-expression sense ("\s": no U+0085, but U+FEFF); 0 when none.

@@ -1,9 +1,9 @@
 #include "data/repositories/channel_repository_impl.h"
 
 #include "core/logging/app_logger.h"
-#include "data/repositories/row_mappers.h"
 #include "data/datasources/local/sql_id_list.h"
 #include "data/datasources/local/sql_statement.h"
+#include "data/repositories/row_mappers.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <nlohmann/json.hpp>
@@ -18,9 +18,12 @@ std::string scopeOf(std::string_view prefix, CategoryKind kind) {
 
 const char* tableOf(CategoryKind kind) {
   switch (kind) {
-    case CategoryKind::live: return "channels";
-    case CategoryKind::vod: return "vod_items";
-    case CategoryKind::series: return "series";
+    case CategoryKind::live:
+      return "channels";
+    case CategoryKind::vod:
+      return "vod_items";
+    case CategoryKind::series:
+      return "series";
   }
   return "channels";
 }
@@ -37,11 +40,13 @@ std::string ChannelRepositoryImpl::channelPageSql(bool byCategory) {
   std::string text = "SELECT * FROM channels WHERE ";
   if (byCategory) text += "playlist_id IN (SELECT id FROM playlists) AND category_id = ? AND ";
   // The id last: pages never repeat or skip rows whose sort keys tie.
-  text += "hidden = 0 ORDER BY pinned DESC, channel_number IS NULL, channel_number, name, id LIMIT ? OFFSET ?";
+  text +=
+      "hidden = 0 ORDER BY pinned DESC, channel_number IS NULL, channel_number, name, id LIMIT ? OFFSET ?";
   return text;
 }
 
-QCoro::Task<std::vector<Channel>> ChannelRepositoryImpl::getChannels(Page page, std::optional<std::string> categoryId,
+QCoro::Task<std::vector<Channel>> ChannelRepositoryImpl::getChannels(Page page,
+                                                                     std::optional<std::string> categoryId,
                                                                      std::optional<std::string> profileId) {
   std::vector<Channel> channels;
   {
@@ -55,7 +60,8 @@ QCoro::Task<std::vector<Channel>> ChannelRepositoryImpl::getChannels(Page page, 
   if (profileId) {
     const auto order = loadList(*profileId, channelScope(categoryId));
     if (!order.empty()) {
-      co_return applyManualOrder(channels, order, [](const Channel& c) -> const std::string& { return c.id; });
+      co_return applyManualOrder(channels, order,
+                                 [](const Channel& c) -> const std::string& { return c.id; });
     }
   }
   co_return channels;
@@ -76,10 +82,11 @@ QCoro::Task<std::optional<Channel>> ChannelRepositoryImpl::getByNumber(std::int6
 }
 
 QCoro::Task<std::vector<ContentCategory>> ChannelRepositoryImpl::getCategories(CategoryKind kind) {
-  auto query = sql::prepare(db_->db(),
-                            "SELECT * FROM categories WHERE playlist_id IN (SELECT id FROM playlists) AND kind = ? "
-                            "ORDER BY sort_index IS NULL, sort_index, name, id",
-                            enumName(kind));
+  auto query =
+      sql::prepare(db_->db(),
+                   "SELECT * FROM categories WHERE playlist_id IN (SELECT id FROM playlists) AND kind = ? "
+                   "ORDER BY sort_index IS NULL, sort_index, name, id",
+                   enumName(kind));
   std::vector<ContentCategory> out;
   while (query.executeStep()) out.push_back(RowMappers::category(query));
   co_return out;
@@ -96,9 +103,10 @@ QCoro::Task<std::map<std::string, std::int64_t>> ChannelRepositoryImpl::countByC
   co_return out;
 }
 
-std::vector<std::string> ChannelRepositoryImpl::loadList(const std::string& profileId, const std::string& scope) {
-  auto query =
-      sql::prepare(db_->db(), "SELECT ordered_ids FROM sort_orders WHERE profile_id = ? AND scope = ?", profileId, scope);
+std::vector<std::string> ChannelRepositoryImpl::loadList(const std::string& profileId,
+                                                         const std::string& scope) {
+  auto query = sql::prepare(
+      db_->db(), "SELECT ordered_ids FROM sort_orders WHERE profile_id = ? AND scope = ?", profileId, scope);
   std::vector<std::string> out;
   if (!query.executeStep()) return out;
   const auto json = nlohmann::json::parse(query.getColumn(0).getString(), nullptr, false);
@@ -115,8 +123,9 @@ std::vector<std::string> ChannelRepositoryImpl::loadList(const std::string& prof
     }
   }
   if (damaged) {
-    AppLogger::instance().warning(QStringLiteral("storage"),
-                                  QStringLiteral("ignored a damaged sort order: ") + QString::fromStdString(scope));
+    AppLogger::instance().warning(
+        QStringLiteral("storage"),
+        QStringLiteral("ignored a damaged sort order: ") + QString::fromStdString(scope));
   }
   return out;
 }

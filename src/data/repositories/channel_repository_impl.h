@@ -30,7 +30,8 @@ class ChannelRepositoryImpl final : public ChannelRepository {
   QCoro::Task<void> saveHiddenCategories(std::string profileId, CategoryKind kind,
                                          std::set<std::string> categoryIds) override;
   QCoro::Task<CategorySortMode> getCategorySortMode(std::string profileId, CategoryKind kind) override;
-  QCoro::Task<void> saveCategorySortMode(std::string profileId, CategoryKind kind, CategorySortMode mode) override;
+  QCoro::Task<void> saveCategorySortMode(std::string profileId, CategoryKind kind,
+                                         CategorySortMode mode) override;
 
   QCoro::Task<void> setHidden(std::string channelId, bool hidden) override;
   QCoro::Task<void> setPinned(std::string channelId, bool pinned) override;
@@ -39,7 +40,8 @@ class ChannelRepositoryImpl final : public ChannelRepository {
   // counts at its last place), then the rest in their given order.
   template <class T, class IdOf>
   [[nodiscard]] static std::vector<T> applyManualOrder(const std::vector<T>& items,
-                                                       const std::vector<std::string>& orderedIds, IdOf idOf) {
+                                                       const std::vector<std::string>& orderedIds,
+                                                       IdOf idOf) {
     std::unordered_map<std::string, std::size_t> position;
     for (std::size_t i = 0; i < orderedIds.size(); ++i) position[orderedIds[i]] = i;
     std::vector<std::pair<std::size_t, const T*>> listed;

@@ -1,8 +1,8 @@
 #include "data/repositories/epg_repository_impl.h"
 
-#include "data/repositories/row_mappers.h"
 #include "data/datasources/local/sql_id_list.h"
 #include "data/datasources/local/sql_statement.h"
+#include "data/repositories/row_mappers.h"
 
 #include <chrono>
 
@@ -15,7 +15,8 @@ constexpr std::chrono::milliseconds kNextHorizon = std::chrono::hours(12);
 
 }  // namespace
 
-QCoro::Task<std::vector<EpgProgram>> EpgRepositoryImpl::getPrograms(std::string tvgId, UtcTime from, UtcTime to) {
+QCoro::Task<std::vector<EpgProgram>> EpgRepositoryImpl::getPrograms(std::string tvgId, UtcTime from,
+                                                                    UtcTime to) {
   auto query = sql::prepare(db_->db(),
                             "SELECT * FROM epg_programs WHERE tvg_id = ? AND end_utc > ? AND start_utc < ? "
                             "ORDER BY start_utc, playlist_id",
@@ -25,8 +26,8 @@ QCoro::Task<std::vector<EpgProgram>> EpgRepositoryImpl::getPrograms(std::string 
   co_return out;
 }
 
-QCoro::Task<std::map<std::string, NowNext>> EpgRepositoryImpl::getNowNextBatch(std::vector<std::string> tvgIds,
-                                                                               UtcTime now) {
+QCoro::Task<std::map<std::string, NowNext>> EpgRepositoryImpl::getNowNextBatch(
+    std::vector<std::string> tvgIds, UtcTime now) {
   std::map<std::string, NowNext> result;
   if (tvgIds.empty()) co_return result;
   const std::int64_t nowMs = epochMs(now);

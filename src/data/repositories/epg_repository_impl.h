@@ -11,7 +11,8 @@ class EpgRepositoryImpl final : public EpgRepository {
  public:
   // The now/next statement around one chunk of "?" (its plan is tested).
   static constexpr const char* kNowNextHead = "SELECT * FROM epg_programs WHERE tvg_id IN (";
-  static constexpr const char* kNowNextTail = ") AND end_utc > ? AND start_utc < ? ORDER BY tvg_id, start_utc";
+  static constexpr const char* kNowNextTail =
+      ") AND end_utc > ? AND start_utc < ? ORDER BY tvg_id, start_utc";
 
   explicit EpgRepositoryImpl(std::shared_ptr<AppDatabase> db) : db_(std::move(db)) {}
 

@@ -1,7 +1,7 @@
 #include "data/repositories/library_repository_impl.h"
 
-#include "data/repositories/row_mappers.h"
 #include "data/datasources/local/sql_statement.h"
+#include "data/repositories/row_mappers.h"
 
 #include <QUuid>
 
@@ -25,7 +25,7 @@ std::vector<T> mapAll(SQLite::Statement& query, Map map) {
 }  // namespace
 
 QCoro::Task<void> LibraryRepositoryImpl::writeRef(std::string statement, std::string key, ContentRef ref,
-                                               std::optional<std::int64_t> time) {
+                                                  std::optional<std::int64_t> time) {
   return db_->write([statement = std::move(statement), key = std::move(key), ref = std::move(ref),
                      time](SQLite::Database& conn) {
     if (time) {
@@ -41,13 +41,14 @@ QCoro::Task<void> LibraryRepositoryImpl::writeRef(std::string statement, std::st
 QCoro::Task<std::vector<Favorite>> LibraryRepositoryImpl::getFavorites(std::string profileId,
                                                                        std::optional<ContentType> type) {
   // rowid last: items added in the same millisecond keep a stable order.
-  auto query = type ? sql::prepare(db_->db(),
-                                   "SELECT * FROM favorites WHERE profile_id = ? AND content_type = ? "
-                                   "ORDER BY added_at DESC, rowid DESC",
-                                   profileId, enumName(*type))
-                    : sql::prepare(db_->db(),
-                                   "SELECT * FROM favorites WHERE profile_id = ? ORDER BY added_at DESC, rowid DESC",
-                                   profileId);
+  auto query =
+      type ? sql::prepare(db_->db(),
+                          "SELECT * FROM favorites WHERE profile_id = ? AND content_type = ? "
+                          "ORDER BY added_at DESC, rowid DESC",
+                          profileId, enumName(*type))
+           : sql::prepare(db_->db(),
+                          "SELECT * FROM favorites WHERE profile_id = ? ORDER BY added_at DESC, rowid DESC",
+                          profileId);
   co_return mapAll<Favorite>(query, [](SQLite::Statement& row) { return RowMappers::favorite(row); });
 }
 
@@ -59,13 +60,13 @@ QCoro::Task<void> LibraryRepositoryImpl::addFavorite(std::string profileId, Cont
 
 QCoro::Task<void> LibraryRepositoryImpl::removeFavorite(std::string profileId, ContentRef ref) {
   return writeRef("DELETE FROM favorites WHERE profile_id = ? AND content_type = ? AND content_id = ?",
-                 std::move(profileId), std::move(ref));
+                  std::move(profileId), std::move(ref));
 }
 
 QCoro::Task<bool> LibraryRepositoryImpl::isFavorite(std::string profileId, ContentRef ref) {
-  auto query = sql::prepare(db_->db(),
-                            "SELECT 1 FROM favorites WHERE profile_id = ? AND content_type = ? AND content_id = ?",
-                            profileId, typeName(ref), ref.contentId);
+  auto query = sql::prepare(
+      db_->db(), "SELECT 1 FROM favorites WHERE profile_id = ? AND content_type = ? AND content_id = ?",
+      profileId, typeName(ref), ref.contentId);
   co_return query.executeStep();
 }
 
@@ -73,31 +74,33 @@ QCoro::Task<bool> LibraryRepositoryImpl::isFavorite(std::string profileId, Conte
 
 QCoro::Task<void> LibraryRepositoryImpl::savePlayback(PlaybackEntry entry) {
   return db_->write([entry = std::move(entry)](SQLite::Database& conn) {
-    sql::execute(conn,
-                 "INSERT INTO playback_entries (profile_id, content_type, content_id, watched_at, position_seconds, "
-                 "duration_seconds, finished) VALUES (?, ?, ?, ?, ?, ?, ?) "
-                 "ON CONFLICT(profile_id, content_type, content_id) DO UPDATE SET "
-                 "watched_at = excluded.watched_at, position_seconds = excluded.position_seconds, "
-                 "duration_seconds = excluded.duration_seconds, finished = excluded.finished",
-                 entry.profileId, typeName(entry.ref), entry.ref.contentId, epochMs(entry.watchedAt),
-                 entry.positionSeconds, entry.durationSeconds, entry.finished);
+    sql::execute(
+        conn,
+        "INSERT INTO playback_entries (profile_id, content_type, content_id, watched_at, position_seconds, "
+        "duration_seconds, finished) VALUES (?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(profile_id, content_type, content_id) DO UPDATE SET "
+        "watched_at = excluded.watched_at, position_seconds = excluded.position_seconds, "
+        "duration_seconds = excluded.duration_seconds, finished = excluded.finished",
+        entry.profileId, typeName(entry.ref), entry.ref.contentId, epochMs(entry.watchedAt),
+        entry.positionSeconds, entry.durationSeconds, entry.finished);
   });
 }
 
-QCoro::Task<std::optional<PlaybackEntry>> LibraryRepositoryImpl::getEntry(std::string profileId, ContentRef ref) {
-  auto query =
-      sql::prepare(db_->db(),
-                   "SELECT * FROM playback_entries WHERE profile_id = ? AND content_type = ? AND content_id = ?",
-                   profileId, typeName(ref), ref.contentId);
+QCoro::Task<std::optional<PlaybackEntry>> LibraryRepositoryImpl::getEntry(std::string profileId,
+                                                                          ContentRef ref) {
+  auto query = sql::prepare(
+      db_->db(),
+      "SELECT * FROM playback_entries WHERE profile_id = ? AND content_type = ? AND content_id = ?",
+      profileId, typeName(ref), ref.contentId);
   if (!query.executeStep()) co_return std::nullopt;
   co_return RowMappers::playback(query);
 }
 
 QCoro::Task<std::vector<PlaybackEntry>> LibraryRepositoryImpl::getHistory(std::string profileId,
                                                                           std::int64_t limit) {
-  auto query = sql::prepare(db_->db(),
-                            "SELECT * FROM playback_entries WHERE profile_id = ? ORDER BY watched_at DESC LIMIT ?",
-                            profileId, std::max<std::int64_t>(limit, 0));
+  auto query = sql::prepare(
+      db_->db(), "SELECT * FROM playback_entries WHERE profile_id = ? ORDER BY watched_at DESC LIMIT ?",
+      profileId, std::max<std::int64_t>(limit, 0));
   co_return mapAll<PlaybackEntry>(query, [](SQLite::Statement& row) { return RowMappers::playback(row); });
 }
 
@@ -109,10 +112,11 @@ QCoro::Task<std::vector<PlaybackEntry>> LibraryRepositoryImpl::getContinueWatchi
 // Custom groups
 
 QCoro::Task<std::vector<CustomGroup>> LibraryRepositoryImpl::getGroups(std::string profileId) {
-  auto query = sql::prepare(db_->db(),
-                            "SELECT g.*, (SELECT COUNT(*) FROM custom_group_items i WHERE i.group_id = g.id) "
-                            "AS item_count FROM custom_groups g WHERE g.profile_id = ? ORDER BY g.sort_index, g.rowid",
-                            profileId);
+  auto query =
+      sql::prepare(db_->db(),
+                   "SELECT g.*, (SELECT COUNT(*) FROM custom_group_items i WHERE i.group_id = g.id) "
+                   "AS item_count FROM custom_groups g WHERE g.profile_id = ? ORDER BY g.sort_index, g.rowid",
+                   profileId);
   co_return mapAll<CustomGroup>(query, [](SQLite::Statement& row) {
     return RowMappers::group(row, row.getColumn("item_count").getInt64());
   });
@@ -122,11 +126,11 @@ QCoro::Task<CustomGroup> LibraryRepositoryImpl::createGroup(std::string profileI
   CustomGroup group{QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), std::move(name), 0};
   // Reading the last index and inserting in one job: two creations never share an index.
   return db_->write([profileId = std::move(profileId), group = std::move(group)](SQLite::Database& conn) {
-    auto last = sql::prepare(conn, "SELECT COALESCE(MAX(sort_index), -1) m FROM custom_groups WHERE profile_id = ?",
-                             profileId);
+    auto last = sql::prepare(
+        conn, "SELECT COALESCE(MAX(sort_index), -1) m FROM custom_groups WHERE profile_id = ?", profileId);
     last.executeStep();
-    sql::execute(conn, "INSERT INTO custom_groups (id, profile_id, name, sort_index) VALUES (?, ?, ?, ?)", group.id,
-                 profileId, group.name, last.getColumn(0).getInt64() + 1);
+    sql::execute(conn, "INSERT INTO custom_groups (id, profile_id, name, sort_index) VALUES (?, ?, ?, ?)",
+                 group.id, profileId, group.name, last.getColumn(0).getInt64() + 1);
     return group;
   });
 }
@@ -145,7 +149,8 @@ QCoro::Task<void> LibraryRepositoryImpl::deleteGroup(std::string groupId) {
 
 QCoro::Task<std::vector<ContentRef>> LibraryRepositoryImpl::getGroupItems(std::string groupId) {
   auto query = sql::prepare(
-      db_->db(), "SELECT content_type, content_id FROM custom_group_items WHERE group_id = ? ORDER BY sort_index",
+      db_->db(),
+      "SELECT content_type, content_id FROM custom_group_items WHERE group_id = ? ORDER BY sort_index",
       groupId);
   co_return mapAll<ContentRef>(query, [](SQLite::Statement& row) { return RowMappers::contentRef(row); });
 }
@@ -164,7 +169,7 @@ QCoro::Task<void> LibraryRepositoryImpl::addToGroup(std::string groupId, Content
 
 QCoro::Task<void> LibraryRepositoryImpl::removeFromGroup(std::string groupId, ContentRef ref) {
   return writeRef("DELETE FROM custom_group_items WHERE group_id = ? AND content_type = ? AND content_id = ?",
-                 std::move(groupId), std::move(ref));
+                  std::move(groupId), std::move(ref));
 }
 
 // Recent searches

@@ -19,7 +19,8 @@ class LibraryRepositoryImpl final : public LibraryRepository {
   explicit LibraryRepositoryImpl(std::shared_ptr<AppDatabase> db, UtcClock now = utcNow)
       : db_(std::move(db)), now_(std::move(now)) {}
 
-  QCoro::Task<std::vector<Favorite>> getFavorites(std::string profileId, std::optional<ContentType> type) override;
+  QCoro::Task<std::vector<Favorite>> getFavorites(std::string profileId,
+                                                  std::optional<ContentType> type) override;
   QCoro::Task<void> addFavorite(std::string profileId, ContentRef ref) override;
   QCoro::Task<void> removeFavorite(std::string profileId, ContentRef ref) override;
   QCoro::Task<bool> isFavorite(std::string profileId, ContentRef ref) override;

@@ -1,7 +1,7 @@
 #include "data/repositories/playlist_repository_impl.h"
 
-#include "data/repositories/row_mappers.h"
 #include "data/datasources/local/sql_statement.h"
+#include "data/repositories/row_mappers.h"
 
 namespace kelv {
 
@@ -22,20 +22,21 @@ QCoro::Task<void> PlaylistRepositoryImpl::savePlaylist(Playlist p) {
   return db_->write([p = std::move(p)](SQLite::Database& conn) {
     // An update in place, never a replace: a REPLACE would delete the row and
     // with it, through the cascade, the playlist's whole catalogue.
-    sql::execute(conn,
-                 "INSERT INTO playlists (id, name, source_type, url, username, epg_url, logo_url, enabled, priority, "
-                 "refresh_interval, last_updated, health, live_count, vod_count, series_count, user_agent) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                 "ON CONFLICT(id) DO UPDATE SET name = excluded.name, url = excluded.url, "
-                 "username = excluded.username, epg_url = excluded.epg_url, logo_url = excluded.logo_url, "
-                 "enabled = excluded.enabled, priority = excluded.priority, "
-                 "refresh_interval = excluded.refresh_interval, last_updated = excluded.last_updated, "
-                 "health = excluded.health, live_count = excluded.live_count, vod_count = excluded.vod_count, "
-                 "series_count = excluded.series_count, user_agent = excluded.user_agent",
-                 p.id, p.name, enumName(p.sourceType), p.url, p.username, p.epgUrl, p.logoUrl, p.enabled,
-                 p.priority, enumName(p.refreshInterval),
-                 p.lastUpdated ? std::optional<std::int64_t>(epochMs(*p.lastUpdated)) : std::nullopt,
-                 enumName(p.health), p.liveCount, p.vodCount, p.seriesCount, p.userAgent);
+    sql::execute(
+        conn,
+        "INSERT INTO playlists (id, name, source_type, url, username, epg_url, logo_url, enabled, priority, "
+        "refresh_interval, last_updated, health, live_count, vod_count, series_count, user_agent) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(id) DO UPDATE SET name = excluded.name, url = excluded.url, "
+        "username = excluded.username, epg_url = excluded.epg_url, logo_url = excluded.logo_url, "
+        "enabled = excluded.enabled, priority = excluded.priority, "
+        "refresh_interval = excluded.refresh_interval, last_updated = excluded.last_updated, "
+        "health = excluded.health, live_count = excluded.live_count, vod_count = excluded.vod_count, "
+        "series_count = excluded.series_count, user_agent = excluded.user_agent",
+        p.id, p.name, enumName(p.sourceType), p.url, p.username, p.epgUrl, p.logoUrl, p.enabled, p.priority,
+        enumName(p.refreshInterval),
+        p.lastUpdated ? std::optional<std::int64_t>(epochMs(*p.lastUpdated)) : std::nullopt,
+        enumName(p.health), p.liveCount, p.vodCount, p.seriesCount, p.userAgent);
   });
 }
 

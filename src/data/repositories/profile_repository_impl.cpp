@@ -1,7 +1,7 @@
 #include "data/repositories/profile_repository_impl.h"
 
-#include "data/repositories/row_mappers.h"
 #include "data/datasources/local/sql_statement.h"
+#include "data/repositories/row_mappers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,15 +27,16 @@ QCoro::Task<void> ProfileRepositoryImpl::saveProfile(Profile p) {
     // An update in place, never a replace: a REPLACE would delete the row and
     // with it, through the cascade, the profile's favourites and history.
     // created_at keeps its first value so the profile order never changes.
-    sql::execute(conn,
-                 "INSERT INTO profiles (id, name, avatar_index, pin_hash, is_kids, created_at, audio_language, "
-                 "subtitle_language, subtitle_style) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                 "ON CONFLICT(id) DO UPDATE SET name = excluded.name, avatar_index = excluded.avatar_index, "
-                 "pin_hash = excluded.pin_hash, is_kids = excluded.is_kids, "
-                 "audio_language = excluded.audio_language, subtitle_language = excluded.subtitle_language, "
-                 "subtitle_style = excluded.subtitle_style",
-                 p.id, p.name, p.avatarIndex, p.pinHash, p.isKids, createdAt, p.audioLanguage, p.subtitleLanguage,
-                 style);
+    sql::execute(
+        conn,
+        "INSERT INTO profiles (id, name, avatar_index, pin_hash, is_kids, created_at, audio_language, "
+        "subtitle_language, subtitle_style) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(id) DO UPDATE SET name = excluded.name, avatar_index = excluded.avatar_index, "
+        "pin_hash = excluded.pin_hash, is_kids = excluded.is_kids, "
+        "audio_language = excluded.audio_language, subtitle_language = excluded.subtitle_language, "
+        "subtitle_style = excluded.subtitle_style",
+        p.id, p.name, p.avatarIndex, p.pinHash, p.isKids, createdAt, p.audioLanguage, p.subtitleLanguage,
+        style);
   });
 }
 

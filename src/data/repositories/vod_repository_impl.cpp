@@ -1,8 +1,8 @@
 #include "data/repositories/vod_repository_impl.h"
 
-#include "data/repositories/row_mappers.h"
 #include "data/datasources/local/sql_id_list.h"
 #include "data/datasources/local/sql_statement.h"
+#include "data/repositories/row_mappers.h"
 
 namespace kelv {
 
@@ -11,17 +11,21 @@ namespace {
 // The id last: pages never repeat or skip rows whose sort keys tie.
 const char* orderBy(VodSort sort) {
   switch (sort) {
-    case VodSort::recent: return "added_at DESC NULLS LAST, norm_title, id";
-    case VodSort::nameAsc: return "norm_title, id";
-    case VodSort::year: return "year DESC NULLS LAST, norm_title, id";
-    case VodSort::rating: return "rating DESC NULLS LAST, norm_title, id";
+    case VodSort::recent:
+      return "added_at DESC NULLS LAST, norm_title, id";
+    case VodSort::nameAsc:
+      return "norm_title, id";
+    case VodSort::year:
+      return "year DESC NULLS LAST, norm_title, id";
+    case VodSort::rating:
+      return "rating DESC NULLS LAST, norm_title, id";
   }
   return "norm_title, id";
 }
 
 template <class Map>
-auto pageOf(SQLite::Database& db, std::string_view table, const Page& page, const std::optional<std::string>& categoryId,
-            VodSort sort, Map map) {
+auto pageOf(SQLite::Database& db, std::string_view table, const Page& page,
+            const std::optional<std::string>& categoryId, VodSort sort, Map map) {
   SQLite::Statement query(db, VodRepositoryImpl::pageSql(table, sort, categoryId.has_value()));
   int index = 1;
   if (categoryId) query.bind(index++, *categoryId);
@@ -64,7 +68,8 @@ std::string VodRepositoryImpl::pageSql(std::string_view table, VodSort sort, boo
   return text;
 }
 
-QCoro::Task<std::vector<VodItem>> VodRepositoryImpl::getMovies(Page page, std::optional<std::string> categoryId,
+QCoro::Task<std::vector<VodItem>> VodRepositoryImpl::getMovies(Page page,
+                                                               std::optional<std::string> categoryId,
                                                                VodSort sort) {
   co_return pageOf(db_->db(), "vod_items", page, categoryId, sort, movieOf);
 }
@@ -106,11 +111,12 @@ QCoro::Task<std::optional<Episode>> VodRepositoryImpl::getEpisode(std::string id
 }
 
 QCoro::Task<std::optional<Episode>> VodRepositoryImpl::getNextEpisode(Episode current) {
-  auto query = sql::prepare(db_->db(),
-                            "SELECT * FROM episodes WHERE series_id = ? AND (season_number > ? OR "
-                            "(season_number = ? AND episode_number > ?)) "
-                            "ORDER BY season_number, episode_number, id LIMIT 1",
-                            current.seriesId, current.seasonNumber, current.seasonNumber, current.episodeNumber);
+  auto query =
+      sql::prepare(db_->db(),
+                   "SELECT * FROM episodes WHERE series_id = ? AND (season_number > ? OR "
+                   "(season_number = ? AND episode_number > ?)) "
+                   "ORDER BY season_number, episode_number, id LIMIT 1",
+                   current.seriesId, current.seasonNumber, current.seasonNumber, current.episodeNumber);
   if (!query.executeStep()) co_return std::nullopt;
   co_return episodeOf(query);
 }

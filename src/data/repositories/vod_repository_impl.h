@@ -17,7 +17,8 @@ class VodRepositoryImpl final : public VodRepository {
 
   QCoro::Task<std::vector<VodItem>> getMovies(Page page, std::optional<std::string> categoryId,
                                               VodSort sort) override;
-  QCoro::Task<std::vector<Series>> getSeries(Page page, VodSort sort, std::optional<std::string> categoryId) override;
+  QCoro::Task<std::vector<Series>> getSeries(Page page, VodSort sort,
+                                             std::optional<std::string> categoryId) override;
   QCoro::Task<std::optional<VodItem>> getMovie(std::string id) override;
   QCoro::Task<std::vector<VodItem>> getMoviesByIds(std::vector<std::string> ids) override;
   QCoro::Task<std::optional<Series>> getSeriesById(std::string id) override;

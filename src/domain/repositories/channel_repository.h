@@ -31,10 +31,12 @@ class ChannelRepository {
   virtual QCoro::Task<std::map<std::string, std::int64_t>> countByCategory(CategoryKind kind) = 0;
 
   virtual QCoro::Task<std::vector<std::string>> getChannelOrder(std::string profileId, std::string scope) = 0;
-  virtual QCoro::Task<std::vector<std::string>> getCategoryOrder(std::string profileId, CategoryKind kind) = 0;
+  virtual QCoro::Task<std::vector<std::string>> getCategoryOrder(std::string profileId,
+                                                                 CategoryKind kind) = 0;
   virtual QCoro::Task<void> saveCategoryOrder(std::string profileId, CategoryKind kind,
                                               std::vector<std::string> categoryIds) = 0;
-  virtual QCoro::Task<std::set<std::string>> getHiddenCategories(std::string profileId, CategoryKind kind) = 0;
+  virtual QCoro::Task<std::set<std::string>> getHiddenCategories(std::string profileId,
+                                                                 CategoryKind kind) = 0;
   virtual QCoro::Task<void> saveHiddenCategories(std::string profileId, CategoryKind kind,
                                                  std::set<std::string> categoryIds) = 0;
   virtual QCoro::Task<CategorySortMode> getCategorySortMode(std::string profileId, CategoryKind kind) = 0;

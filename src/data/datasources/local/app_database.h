@@ -38,8 +38,10 @@ class AppDatabase {
 
   // Runs `job(SQLite::Database&)` on the writer thread inside one transaction;
   // its result (or its exception) comes back to the awaiting coroutine.
+  // GCC 12 destroys a capturing lambda built inside a co_await expression
+  // twice: name the job first, then `co_await db->write(std::move(job))`.
   template <class F>
-  auto write(F job) -> QCoro::Task<std::invoke_result_t<F&, SQLite::Database&>>;
+  auto write(F&& job) -> QCoro::Task<std::invoke_result_t<std::decay_t<F>&, SQLite::Database&>>;
 
   // BEGIN; action; COMMIT — or ROLLBACK and rethrow the action's own error.
   // Synchronous, never nested, no waits inside.
@@ -87,17 +89,30 @@ auto AppDatabase::transaction(SQLite::Database& conn, F&& action)
   }
 }
 
+namespace detail {
+
+template <class R>
+struct WriteOutcome {
+  std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> value;
+  std::exception_ptr error;
+};
+
+template <class R>
+QCoro::Task<R> awaitWrite(QFuture<WriteOutcome<R>> future) {
+  WriteOutcome<R> out = co_await future;
+  if (out.error) std::rethrow_exception(out.error);
+  if constexpr (!std::is_void_v<R>) co_return std::move(*out.value);
+}
+
+}  // namespace detail
+
 template <class F>
-auto AppDatabase::write(F job) -> QCoro::Task<std::invoke_result_t<F&, SQLite::Database&>> {
-  using R = std::invoke_result_t<F&, SQLite::Database&>;
-  using Stored = std::conditional_t<std::is_void_v<R>, bool, R>;
-  struct Outcome {
-    std::optional<Stored> value;
-    std::exception_ptr error;
-  };
+auto AppDatabase::write(F&& job) -> QCoro::Task<std::invoke_result_t<std::decay_t<F>&, SQLite::Database&>> {
+  using Job = std::decay_t<F>;
+  using R = std::invoke_result_t<Job&, SQLite::Database&>;
   SQLite::Database* conn = writer_.get();
-  QFuture<Outcome> future = QtConcurrent::run(writerPool_.get(), [conn, job = std::move(job)]() mutable {
-    Outcome out;
+  auto future = QtConcurrent::run(writerPool_.get(), [conn, job = Job(std::forward<F>(job))]() mutable {
+    detail::WriteOutcome<R> out;
     try {
       if constexpr (std::is_void_v<R>) {
         transaction(*conn, job);
@@ -110,9 +125,7 @@ auto AppDatabase::write(F job) -> QCoro::Task<std::invoke_result_t<F&, SQLite::D
     }
     return out;
   });
-  Outcome out = co_await future;
-  if (out.error) std::rethrow_exception(out.error);
-  if constexpr (!std::is_void_v<R>) co_return std::move(*out.value);
+  return detail::awaitWrite<R>(std::move(future));
 }
 
 }  // namespace kelv

@@ -63,8 +63,9 @@ void forEachChunk(SQLite::Database& db, std::string_view head, std::string_view 
 // Rows of `table` whose `id` is one of `ids`, mapped and returned in the order
 // of `ids`: ids without a row are skipped, a repeated id repeats its item.
 template <class Map>
-[[nodiscard]] auto selectInIdOrder(SQLite::Database& db, std::string_view table, const std::vector<std::string>& ids,
-                                   Map map) -> std::vector<decltype(map(std::declval<SQLite::Statement&>()))> {
+[[nodiscard]] auto selectInIdOrder(SQLite::Database& db, std::string_view table,
+                                   const std::vector<std::string>& ids, Map map)
+    -> std::vector<decltype(map(std::declval<SQLite::Statement&>()))> {
   using T = decltype(map(std::declval<SQLite::Statement&>()));
   std::vector<T> out;
   if (ids.empty()) return out;

@@ -1,6 +1,7 @@
 #include "features/profiles/application/profiles_controller.h"
 
 #include "app/providers.h"
+#include "app/providers_stores.h"
 #include "core/async/detach.h"
 #include "core/utils/utc_clock.h"
 #include "features/profiles/application/active_profile.h"
@@ -66,6 +67,9 @@ QCoro::Task<void> ProfilesController::updateProfile(Profile profile) {
 QCoro::Task<void> ProfilesController::deleteProfile(std::string id) {
   auto repository = ref().read(profileRepositoryProvider);
   co_await repository->deleteProfile(id);
+  // The user was told the profile's preferences go with it; the saved
+  // multi-screen layout is one (the empty text means none).
+  ref().read(settingsStoreProvider)->writeRaw("multi_screen_session." + id, "");
   state::Container& container = ref().container();
   const auto& active = container.read(activeProfileProvider);
   if (active && active->id == id) container.set(activeProfileProvider, std::optional<Profile>());

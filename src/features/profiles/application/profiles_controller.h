@@ -34,7 +34,8 @@ class ProfilesController : public state::Notifier<state::AsyncValue<ProfileList>
 
   // Stores a new profile (trimmed name, new id, default subtitle style) and
   // returns it; it is not made active.
-  QCoro::Task<Profile> createProfile(std::string name, std::int64_t avatarIndex, NewProfileOptions options = {});
+  QCoro::Task<Profile> createProfile(std::string name, std::int64_t avatarIndex,
+                                     NewProfileOptions options = {});
   QCoro::Task<void> updateProfile(Profile profile);
   // Also clears the active profile when it is the one deleted.
   QCoro::Task<void> deleteProfile(std::string id);

@@ -1,0 +1,137 @@
+#include "core/platform/desktop_window_service.h"
+
+#include "core/logging/app_logger.h"
+#include "data/datasources/local/settings_store.h"
+
+#include <stdexcept>
+
+namespace kelv {
+
+namespace {
+
+const QString kTag = QStringLiteral("window");
+
+QRectF rectOf(const platform::Display& display) {
+  return QRectF(display.visiblePosition.value_or(QPointF(0, 0)), display.visibleSize.value_or(display.size));
+}
+
+}  // namespace
+
+DesktopWindowService::DesktopWindowService(std::shared_ptr<SettingsStore> settings,
+                                           std::shared_ptr<platform::WindowManager> windows,
+                                           std::shared_ptr<platform::Screens> screens,
+                                           std::chrono::milliseconds saveDelay)
+    : settings_(std::move(settings)), windows_(std::move(windows)), screens_(std::move(screens)) {
+  saveTimer_.setSingleShot(true);
+  saveTimer_.setInterval(saveDelay);
+  connect(&saveTimer_, &QTimer::timeout, this, &DesktopWindowService::save);
+}
+
+DesktopWindowService::~DesktopWindowService() { dispose(); }
+
+QCoro::Task<void> DesktopWindowService::initialize() {
+  if (initialized_ || initializing_) co_return;
+  if (!windows_) throw std::runtime_error("no window manager on this platform");
+  initializing_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{initializing_};
+
+  co_await windows_->ensureInitialized();
+
+  std::optional<DesktopWindowState> restored;
+  try {
+    restored = loadState();
+    if (restored) restored = restored->fitTo(displayRects());
+  } catch (const std::exception& e) {
+    AppLogger::instance().warning(kTag, QStringLiteral("geometry restore failed"), e);
+    restored.reset();
+  }
+
+  platform::WindowOptions options;
+  options.size = restored ? restored->bounds().size() : QSizeF(1280, 800);
+  options.center = !restored;
+  options.minimumSize = QSizeF(DesktopWindowState::kMinWidth, DesktopWindowState::kMinHeight);
+  options.backgroundColor = Qt::transparent;
+  options.title = QStringLiteral("Kelv IPTV");
+  options.systemTitleBar = true;
+  co_await windows_->waitUntilReadyToShow(options);
+
+  connect(windows_.get(), &platform::WindowManager::maximized, this, &DesktopWindowService::scheduleSave);
+  connect(windows_.get(), &platform::WindowManager::unmaximized, this, &DesktopWindowService::scheduleSave);
+  connect(windows_.get(), &platform::WindowManager::moved, this, &DesktopWindowService::scheduleSave);
+  connect(windows_.get(), &platform::WindowManager::resized, this, &DesktopWindowService::scheduleSave);
+  connect(windows_.get(), &platform::WindowManager::enteredFullScreen, this, [this] { fullScreen_ = true; });
+  connect(windows_.get(), &platform::WindowManager::leftFullScreen, this, [this] { fullScreen_ = false; });
+  listening_ = true;
+  initialized_ = true;
+  showWindow(restored);
+}
+
+void DesktopWindowService::showWindow(const std::optional<DesktopWindowState>& restored) {
+  if (restored) {
+    try {
+      windows_->setBounds(restored->bounds());
+      lastNormalBounds_ = restored->bounds();
+      if (restored->maximized()) windows_->maximize();
+    } catch (const std::exception& e) {
+      AppLogger::instance().warning(kTag, QStringLiteral("geometry apply failed"), e);
+    }
+  }
+  windows_->show();
+  windows_->focus();
+}
+
+std::optional<DesktopWindowState> DesktopWindowService::loadState() const {
+  const auto stored = settings_->readRaw(kStorageKey);
+  if (!stored || stored->empty()) return std::nullopt;
+  // An unreadable value counts as none, silently.
+  const auto json = nlohmann::ordered_json::parse(*stored, nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) return std::nullopt;
+  return DesktopWindowState::fromJson(json);
+}
+
+std::vector<QRectF> DesktopWindowService::displayRects() const {
+  if (!screens_) return {};
+  const platform::Display primary = screens_->primaryDisplay();
+  std::vector<QRectF> rects{rectOf(primary)};
+  for (const platform::Display& display : screens_->allDisplays()) {
+    if (display.id != primary.id) rects.push_back(rectOf(display));
+  }
+  return rects;
+}
+
+void DesktopWindowService::scheduleSave() { saveTimer_.start(); }
+
+void DesktopWindowService::save() {
+  // A full-screen frame is never stored.
+  if (!initialized_ || fullScreen_) return;
+  try {
+    const bool maximized = windows_->isMaximized();
+    // While maximised the stored frame stays the one to restore to.
+    if (!maximized) lastNormalBounds_ = windows_->bounds();
+    if (!lastNormalBounds_) return;
+    settings_->writeRaw(kStorageKey, DesktopWindowState(*lastNormalBounds_, maximized).toJson().dump());
+  } catch (const std::exception& e) {
+    AppLogger::instance().warning(kTag, QStringLiteral("geometry save failed"), e);
+  }
+}
+
+QCoro::Task<void> DesktopWindowService::setFullScreen(bool wanted) {
+  if (!initialized_ || wanted == fullScreen_) co_return;
+  try {
+    windows_->setFullScreen(wanted);
+    fullScreen_ = wanted;
+  } catch (const std::exception& e) {
+    AppLogger::instance().warning(kTag, QStringLiteral("fullscreen toggle failed"), e);
+  }
+}
+
+void DesktopWindowService::dispose() {
+  saveTimer_.stop();
+  if (listening_ && windows_) disconnect(windows_.get(), nullptr, this, nullptr);
+  listening_ = false;
+}
+
+}  // namespace kelv

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/platform/desktop_window_state.h"
+#include "core/platform/screens.h"
+#include "core/platform/window_manager.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace kelv {
+
+class SettingsStore;
+
+// Owns the main window's geometry on the app's side: restores it at start
+// (fitted onto a display), saves it shortly after every move, resize,
+// maximise and restore, and switches full screen for the player.
+class DesktopWindowService : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kStorageKey = "desktop_window_state";
+  static constexpr std::chrono::milliseconds kSaveDelay{400};
+
+  // A missing window manager makes `initialize` fail; missing screens leave
+  // a restored frame where it was.
+  DesktopWindowService(std::shared_ptr<SettingsStore> settings,
+                       std::shared_ptr<platform::WindowManager> windows,
+                       std::shared_ptr<platform::Screens> screens,
+                       std::chrono::milliseconds saveDelay = kSaveDelay);
+  ~DesktopWindowService() override;
+
+  // Restores the geometry, applies the window options and shows the window.
+  // Idempotent. Only the window manager's own steps can fail it.
+  QCoro::Task<void> initialize();
+  QCoro::Task<void> setFullScreen(bool wanted);
+  void dispose();
+
+  [[nodiscard]] bool isInitialized() const noexcept { return initialized_; }
+  [[nodiscard]] bool isFullScreen() const noexcept { return fullScreen_; }
+
+ private:
+  [[nodiscard]] std::optional<DesktopWindowState> loadState() const;
+  [[nodiscard]] std::vector<QRectF> displayRects() const;
+  void showWindow(const std::optional<DesktopWindowState>& restored);
+  void scheduleSave();
+  void save();
+
+  std::shared_ptr<SettingsStore> settings_;
+  std::shared_ptr<platform::WindowManager> windows_;
+  std::shared_ptr<platform::Screens> screens_;
+  QTimer saveTimer_;
+  std::optional<QRectF> lastNormalBounds_;
+  bool initializing_ = false;
+  bool initialized_ = false;
+  bool fullScreen_ = false;
+  bool listening_ = false;
+};
+
+}  // namespace kelv

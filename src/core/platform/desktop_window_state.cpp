@@ -1,0 +1,84 @@
+#include "core/platform/desktop_window_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelv {
+
+namespace {
+
+// Beyond any real desktop; keeps later conversions to whole pixels defined.
+constexpr double kMaxCoordinate = 1'000'000;
+
+constexpr double kTitleStripHeight = 40;
+constexpr double kReachableWidth = 120;
+constexpr double kReachableHeight = 30;
+
+std::optional<double> numberAt(const nlohmann::ordered_json& json, const char* key) {
+  const auto it = json.find(key);
+  if (it == json.end() || !it->is_number()) return std::nullopt;
+  const double value = it->get<double>();
+  if (!std::isfinite(value) || std::abs(value) > kMaxCoordinate) return std::nullopt;
+  return value;
+}
+
+bool showsTitleStrip(const QRectF& strip, const QRectF& display) {
+  const double width = std::min(strip.right(), display.right()) - std::max(strip.left(), display.left());
+  const double height = std::min(strip.bottom(), display.bottom()) - std::max(strip.top(), display.top());
+  return width >= kReachableWidth && height >= kReachableHeight;
+}
+
+QString number(double value) { return QString::number(value, 'f', 1); }
+
+}  // namespace
+
+std::optional<DesktopWindowState> DesktopWindowState::fromJson(const nlohmann::ordered_json& json) {
+  if (!json.is_object()) return std::nullopt;
+  const auto x = numberAt(json, "x");
+  const auto y = numberAt(json, "y");
+  const auto w = numberAt(json, "w");
+  const auto h = numberAt(json, "h");
+  if (!x || !y || !w || !h) return std::nullopt;
+  if (*w < kMinStoredWidth || *h < kMinStoredHeight) return std::nullopt;
+  const auto maximized = json.find("maximized");
+  return DesktopWindowState(QRectF(*x, *y, *w, *h),
+                            maximized != json.end() && maximized->is_boolean() && maximized->get<bool>());
+}
+
+nlohmann::ordered_json DesktopWindowState::toJson() const {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  json["x"] = static_cast<double>(bounds_.left());
+  json["y"] = static_cast<double>(bounds_.top());
+  json["w"] = static_cast<double>(bounds_.width());
+  json["h"] = static_cast<double>(bounds_.height());
+  json["maximized"] = maximized_;
+  return json;
+}
+
+DesktopWindowState DesktopWindowState::fitTo(const std::vector<QRectF>& displays) const {
+  double w = std::max(bounds_.width(), kMinWidth);
+  double h = std::max(bounds_.height(), kMinHeight);
+  const QRectF kept(bounds_.left(), bounds_.top(), w, h);
+  if (displays.empty()) return DesktopWindowState(kept, maximized_);
+
+  const QRectF strip(bounds_.left(), bounds_.top(), w, kTitleStripHeight);
+  const bool reachable = std::any_of(displays.begin(), displays.end(), [&strip](const QRectF& display) {
+    return showsTitleStrip(strip, display);
+  });
+  if (reachable) return DesktopWindowState(kept, maximized_);
+
+  const QRectF& primary = displays.front();
+  w = std::min(w, primary.width());
+  h = std::min(h, primary.height());
+  return DesktopWindowState(
+      QRectF(primary.left() + (primary.width() - w) / 2, primary.top() + (primary.height() - h) / 2, w, h),
+      maximized_);
+}
+
+QString DesktopWindowState::toString() const {
+  return QStringLiteral("DesktopWindowState(Rect.fromLTRB(%1, %2, %3, %4), maximized: %5)")
+      .arg(number(bounds_.left()), number(bounds_.top()), number(bounds_.right()), number(bounds_.bottom()),
+           maximized_ ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+}  // namespace kelv

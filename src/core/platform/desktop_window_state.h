@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace kelv {
+
+// The main window's normal (not maximised) frame and whether it was
+// maximised, as stored under "desktop_window_state".
+class DesktopWindowState {
+ public:
+  static constexpr double kMinStoredWidth = 200;
+  static constexpr double kMinStoredHeight = 150;
+  static constexpr double kMinWidth = 960;
+  static constexpr double kMinHeight = 600;
+
+  DesktopWindowState(QRectF bounds, bool maximized) : bounds_(bounds), maximized_(maximized) {}
+
+  [[nodiscard]] const QRectF& bounds() const noexcept { return bounds_; }
+  [[nodiscard]] bool maximized() const noexcept { return maximized_; }
+
+  // None unless "x", "y", "w" and "h" are numbers and the size is at least 200 × 150.
+  [[nodiscard]] static std::optional<DesktopWindowState> fromJson(const nlohmann::ordered_json& json);
+  // {"x", "y", "w", "h", "maximized"} in this order, numbers as reals.
+  [[nodiscard]] nlohmann::ordered_json toJson() const;
+  // At least 960 × 600; moved onto the primary (first) display, and shrunk
+  // to fit it, when no display shows enough of its title strip.
+  [[nodiscard]] DesktopWindowState fitTo(const std::vector<QRectF>& displays) const;
+
+  // "DesktopWindowState(Rect.fromLTRB(10.0, 20.0, 1290.0, 820.0), maximized: false)"
+  [[nodiscard]] QString toString() const;
+  friend bool operator==(const DesktopWindowState&, const DesktopWindowState&) = default;
+
+ private:
+  QRectF bounds_;
+  bool maximized_;
+};
+
+}  // namespace kelv
