@@ -14,16 +14,16 @@ struct OptionEntry {
   enum class Kind { item, heading, divider };
 
   Kind kind = Kind::item;
-  QString label;
-  QString icon;
+  QString label{};
+  QString icon{};
   // What choosing the row gives back; for a label/value sheet, the value shown.
-  QVariant value;
+  QVariant value{};
   // A choice of a set, shown with its checked mark.
   bool checkable = false;
   bool checked = false;
   bool enabled = true;
   // A stable name for the row's control ("sleep-15").
-  QString key;
+  QString key{};
 
   friend bool operator==(const OptionEntry&, const OptionEntry&) = default;
 };

@@ -137,7 +137,7 @@ int PlayerScreenModel::bannerOffset() const { return overlayVisible_ && !isChann
 
 void PlayerScreenModel::setPage(QQuickItem* page) {
   if (page_ == page) return;
-  if (page_) disconnect(page_, nullptr, this, nullptr);
+  if (page_) disconnect(page_.data(), nullptr, this, nullptr);
   page_ = page;
   if (page_) {
     connect(page_, &QQuickItem::windowChanged, this, &PlayerScreenModel::attachWindow);
@@ -150,7 +150,7 @@ void PlayerScreenModel::attachWindow(QQuickWindow* window) {
   if (window_ == window) return;
   if (window_) {
     window_->removeEventFilter(this);
-    disconnect(window_, nullptr, this, nullptr);
+    disconnect(window_.data(), nullptr, this, nullptr);
   }
   window_ = window;
   if (!window_) return;
@@ -299,7 +299,7 @@ void PlayerScreenModel::setSleepTimer(int minutes) {
 void PlayerScreenModel::firstFrame() {
   if (firstFrameDone_ || !shown()) return;
   firstFrameDone_ = true;
-  if (window_) disconnect(window_, &QQuickWindow::frameSwapped, this, &PlayerScreenModel::firstFrame);
+  if (window_) disconnect(window_.data(), &QQuickWindow::frameSwapped, this, &PlayerScreenModel::firstFrame);
   container_.set(playerVisibleProvider, true);
   container_.set(playerOnScreenProvider, true);
   if (container_.read(videoDisplayProvider).fullscreen) applyFullscreen(true);

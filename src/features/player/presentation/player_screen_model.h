@@ -3,11 +3,16 @@
 #include "core/platform/wake_lock.h"
 #include "core/state/container.h"
 #include "features/player/application/player_session_state.h"
+#include "features/player/domain/media_player_service.h"
 #include "features/player/presentation/number_entry.h"
+#include "features/player/presentation/player_overlay_model.h"
+#include "features/player/presentation/widgets/track_selector_model.h"
+#include "features/player/presentation/widgets/video_viewport_model.h"
 #include "shared/widgets/option_list_model.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -20,11 +25,7 @@
 namespace kelv {
 
 class DesktopWindowService;
-class MediaPlayerService;
-class PlayerOverlayModel;
 class PlayerSessionController;
-class TrackSelectorModel;
-class VideoViewportModel;
 
 // The player page's timers (tests shorten them).
 struct PlayerScreenTiming {
