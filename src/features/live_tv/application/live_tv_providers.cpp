@@ -19,9 +19,11 @@ QCoro::Task<std::vector<Channel>> loadLiveChannels(state::Ref& ref) {
   const ParentalLock lock(ref.watch(parentalControlProvider), ref.watch(parentalUnlockedProvider),
                           ref.watch(activeProfileProvider));
   const auto repository = ref.read(channelRepositoryProvider);
-  auto channels = co_await repository->getChannels(
-      Page{0, kLiveChannelLimit}, category,
-      profileId.empty() ? std::nullopt : std::optional<std::string>(profileId));
+  // Tasks are made before they are awaited: GCC 12 destroys argument
+  // temporaries inside a co_await expression twice.
+  auto query = repository->getChannels(Page{0, kLiveChannelLimit}, category,
+                                       profileId.empty() ? std::nullopt : std::optional<std::string>(profileId));
+  auto channels = co_await std::move(query);
   co_return lock.filter(std::move(channels));
 }
 
@@ -41,7 +43,8 @@ QCoro::Task<std::map<std::string, NowNext>> loadLiveNowNext(state::Ref& ref) {
   }
   if (tvgIds.empty()) co_return std::map<std::string, NowNext>{};
   const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-  co_return co_await repository->getNowNextBatch(std::move(tvgIds), now);
+  auto query = repository->getNowNextBatch(std::move(tvgIds), now);
+  co_return co_await std::move(query);
 }
 
 }  // namespace kelv

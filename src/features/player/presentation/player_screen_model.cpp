@@ -396,10 +396,13 @@ QCoro::Task<void> PlayerScreenModel::autoplayNext(Episode episode, std::optional
   // A later turn of the event loop, not inside the state notification.
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   if (!self) co_return;
-  const std::optional<Episode> next = co_await repository->getNextEpisode(std::move(episode));
+  // Tasks are made before they are awaited (GCC 12 argument temporaries).
+  auto lookup = repository->getNextEpisode(std::move(episode));
+  const std::optional<Episode> next = co_await std::move(lookup);
   // Without a next episode autoplay stays pending: the ended state stays.
   if (!next || !self || !shown()) co_return;
-  co_await session().playEpisode(*next, std::move(seriesName));
+  auto playing = session().playEpisode(*next, std::move(seriesName));
+  co_await std::move(playing);
   if (self) autoplayPending_ = false;
 }
 

@@ -127,7 +127,9 @@ QCoro::Task<void> SubtitleSettingsModel::saveStyle() {
   saving_ = true;
   emit changed();
   try {
-    co_await container.notifier(profilesProvider).updateProfile(updated);
+    // Made before it is awaited (GCC 12 argument temporaries).
+    auto saving = container.notifier(profilesProvider).updateProfile(updated);
+    co_await std::move(saving);
   } catch (...) {
     if (self) {
       saving_ = false;
