@@ -63,6 +63,9 @@ class PlayerPageFixture : public ::testing::Test {
 
   ~PlayerPageFixture() override {
     screen_.reset();
+    // Writes started without waiting (a stop's position save) finish before
+    // the session goes: the writer runs jobs in order.
+    db_.seed([](SQLite::Database&) {});
     drainEvents();
   }
 

@@ -18,10 +18,12 @@ namespace {
 
 const QString kTag = QStringLiteral("player");
 
-// Snaps a slider value to its step and range; a non-finite value is refused.
-std::optional<double> snap(double value, double step, double low, double high) {
+// Snaps a slider value to whole multiples of 1/`perUnit` within its range,
+// dividing last so that one step up from 1.0 is exactly 1.1; a non-finite
+// value is refused.
+std::optional<double> snap(double value, double perUnit, double low, double high) {
   if (!std::isfinite(value)) return std::nullopt;
-  return std::clamp(std::round(value / step) * step, low, high);
+  return std::clamp(std::round(value * perUnit) / perUnit, low, high);
 }
 
 QString percent(double share) { return QString::number(std::lround(share * 100)) + u'%'; }
@@ -69,15 +71,15 @@ double SubtitleSettingsModel::shadowBlur() const {
 }
 
 void SubtitleSettingsModel::setFontScale(double value) {
-  if (auto v = snap(value, 0.1, 0.6, 2.0)) edit({.fontScale = v});
+  if (auto v = snap(value, 10, 0.6, 2.0)) edit({.fontScale = v});
 }
 
 void SubtitleSettingsModel::setBackgroundOpacity(double value) {
-  if (auto v = snap(value, 0.1, 0.0, 1.0)) edit({.backgroundOpacity = v});
+  if (auto v = snap(value, 10, 0.0, 1.0)) edit({.backgroundOpacity = v});
 }
 
 void SubtitleSettingsModel::setBottomPadding(double value) {
-  if (auto v = snap(value, 10, 0, 120)) edit({.bottomPadding = v});
+  if (auto v = snap(value, 0.1, 0, 120)) edit({.bottomPadding = v});
 }
 
 void SubtitleSettingsModel::setTextColor(const QColor& value) {
