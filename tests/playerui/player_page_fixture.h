@@ -47,6 +47,10 @@ class PlayerPageFixture : public ::testing::Test {
     container_ = std::make_unique<state::Container>(std::vector<state::Override>{
         appDatabaseProvider.overrideWithValue(db_.db),
         routerProvider.overrideWithValue(router_),
+        playerSessionProvider.overrideWith([](state::Ref& ref) {
+          return std::make_unique<PlayerSessionController>(
+              ref, PlayerSessionTiming{std::chrono::seconds(30), std::chrono::milliseconds(5)});
+        }),
         mediaPlayerFactoryProvider.overrideWithValue([this](const AppSettings&) {
           auto made = std::make_unique<FakeMediaPlayer>();
           engine_ = made.get();

@@ -305,6 +305,7 @@ TEST_F(PlayerScreenTest, PageHoldsTheWakeLockAndTellsTheAppItIsOnScreen) {
 TEST_F(PlayerScreenTest, StatusLayersFollowTheRecovery) {
   auto& screen = open();
   play(channel("c1"));
+  engine_->playOnOpen = false;
   engine_->report({.status = PlaybackStatus::loading});
   drainEvents();
   EXPECT_TRUE(screen.showSpinner());

@@ -162,7 +162,6 @@ FocusScope {
         opacity: screen.overlayVisible ? 1 : 0
         enabled: screen.overlayVisible
         Behavior on opacity {
-            enabled: !AppContext.reduceAnimations
             NumberAnimation { duration: 220 }
         }
     }

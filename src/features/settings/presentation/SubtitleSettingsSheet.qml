@@ -17,6 +17,7 @@ Drawer {
     width: parent ? parent.width : 0
     height: Math.min(content.implicitHeight + 48, parent ? parent.height : 0)
     modal: true
+    focus: true
 
     SubtitleSettingsModel {
         id: editor

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kelv
 
 // Chooses when playback stops: off or after a number of minutes. Closing it
@@ -17,27 +16,33 @@ Dialog {
     objectName: "sleep-timer-dialog"
     title: L10n.sleepTimer
     modal: true
+    focus: true
     anchors.centerIn: parent
+    onOpened: list.currentIndex = 0
 
-    ColumnLayout {
-        spacing: 0
-        Repeater {
-            model: root.options
-            delegate: ItemDelegate {
-                required property string optionLabel
-                required property var optionValue
-                required property string optionKey
-                required property int index
-                objectName: optionKey
-                Layout.fillWidth: true
-                text: optionLabel
-                focus: index === 0
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                onClicked: {
-                    root.close()
-                    root.chosen(optionValue)
-                }
+    ListView {
+        id: list
+        implicitWidth: 240
+        implicitHeight: count * 48
+        focus: true
+        keyNavigationEnabled: true
+        model: root.options
+        delegate: ItemDelegate {
+            id: option
+            required property string optionLabel
+            required property var optionValue
+            required property string optionKey
+            required property int index
+            objectName: option.optionKey
+            width: list.width
+            height: 48
+            text: option.optionLabel
+            highlighted: option.ListView.isCurrentItem
+            Keys.onReturnPressed: option.clicked()
+            Keys.onEnterPressed: option.clicked()
+            onClicked: {
+                root.close()
+                root.chosen(option.optionValue)
             }
         }
     }

@@ -54,7 +54,7 @@ Item {
             if (active)
                 root.model.gestureStarted(pinch.centroid.position)
             else
-                root.model.gestureEnded(pinch.centroid.pointCount, 0)
+                root.model.gestureEnded(0, 0)
         }
         onActiveScaleChanged: root.model.gestureUpdated(2, pinch.activeScale, pinch.centroid.position)
     }
