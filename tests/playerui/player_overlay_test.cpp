@@ -1,7 +1,7 @@
 // The controls overlay: what it shows for each kind of content and what its
 // controls and menus do.
 #include "features/player/presentation/player_menus.h"
-#include "player_page_fixture.h"
+#include "support/player_page_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,7 +2,7 @@
 // platform: its wiring, not its decisions (those have their own tests).
 #include "app/app_context.h"
 #include "features/player/presentation/widgets/video_surface.h"
-#include "player_page_fixture.h"
+#include "support/player_page_fixture.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

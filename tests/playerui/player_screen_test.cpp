@@ -4,7 +4,7 @@
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "features/settings/application/settings_controller.h"
-#include "player_page_fixture.h"
+#include "support/player_page_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

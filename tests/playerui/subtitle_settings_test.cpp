@@ -1,5 +1,6 @@
 // The subtitle appearance sheet edits a copy of the active profile's style and
 // stores it with that profile only on Save.
+#include "app/app_context.h"
 #include "app/providers.h"
 #include "core/errors/app_failure.h"
 #include "data/repositories/profile_repository_impl.h"
@@ -13,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -168,6 +173,43 @@ TEST_F(SubtitleSettingsTest, OnlyTheOfferedColoursAreTaken) {
   auto sheet = openSheet();
   sheet->setTextColor(QColor(Qt::red));
   EXPECT_EQ(sheet->textColor(), QColor(Qt::white));
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(SubtitleSettingsTest, SheetSavesTheChosenColourByKeyboard) {
+  activate("ann");
+  AppContext::install(container_.get());
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  QQuickWindow window;
+  window.resize(800, 900);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QQmlComponent component(
+      &engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SubtitleSettingsSheet.qml")));
+  std::unique_ptr<QObject> sheet(
+      component.createWithInitialProperties({{QStringLiteral("parent"), QVariant::fromValue(window.contentItem())}}));
+  ASSERT_NE(sheet, nullptr) << component.errorString().toStdString();
+  QMetaObject::invokeMethod(sheet.get(), "open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 2000));
+
+  QQuickItem* yellow = findItem(window.contentItem(), QStringLiteral("color-1"));
+  ASSERT_NE(yellow, nullptr);
+  yellow->forceActiveFocus();
+  QTest::keyClick(&window, Qt::Key_Return);
+  QQuickItem* save = findItem(window.contentItem(), QStringLiteral("subtitle-save"));
+  ASSERT_NE(save, nullptr);
+  save->forceActiveFocus();
+  QTest::keyClick(&window, Qt::Key_Space);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 3000));
+  EXPECT_EQ(stored("ann").subtitleStyle.textColor, 0xFFF5E642);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The track sheet's lists and choices, and the viewport's gesture map.
 #include "features/player/presentation/widgets/track_selector_model.h"
 #include "features/player/presentation/widgets/video_viewport_model.h"
-#include "player_page_fixture.h"
+#include "support/player_page_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -204,6 +204,12 @@ FocusScope {
                     objectName: "player-speed"
                     visible: !root.model.compact
                     text: root.model.speedLabel
+                    contentItem: Label {
+                        text: root.model.speedLabel
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     ToolTip.visible: hovered
                     ToolTip.text: L10n.playbackSpeed
                     Keys.onReturnPressed: clicked()

@@ -29,7 +29,8 @@ namespace kelv::test {
 // c50 (50, category "adult"). Series "s1" has episodes e1 and e2 of season 1.
 class PlayerPageFixture : public ::testing::Test {
  protected:
-  PlayerPageFixture() {
+  // `realEngines` makes the session's engines instead of the scripted one.
+  explicit PlayerPageFixture(MediaPlayerFactory realEngines = {}) {
     db_.seed([](SQLite::Database& db) {
       seedPlaylist(db, {.id = "p1"});
       seedProfile(db, "ann");
@@ -51,11 +52,12 @@ class PlayerPageFixture : public ::testing::Test {
           return std::make_unique<PlayerSessionController>(
               ref, PlayerSessionTiming{std::chrono::seconds(30), std::chrono::milliseconds(5)});
         }),
-        mediaPlayerFactoryProvider.overrideWithValue([this](const AppSettings&) {
-          auto made = std::make_unique<FakeMediaPlayer>();
-          engine_ = made.get();
-          return std::unique_ptr<MediaPlayerService>(std::move(made));
-        }),
+        mediaPlayerFactoryProvider.overrideWithValue(
+            realEngines ? realEngines : MediaPlayerFactory([this](const AppSettings&) {
+              auto made = std::make_unique<FakeMediaPlayer>();
+              engine_ = made.get();
+              return std::unique_ptr<MediaPlayerService>(std::move(made));
+            })),
     });
     runTask(container_->read(desktopWindowProvider)->initialize());
     Profile ann;
