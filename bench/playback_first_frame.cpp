@@ -62,8 +62,8 @@ double openToFirstFrame(Player& player, const QString& url) {
 
 void report(const char* name, std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
-  std::printf("%-44s median %7.1f ms   min %7.1f ms   max %7.1f ms   (n=%zu)\n", name, samples[samples.size() / 2],
-              samples.front(), samples.back(), samples.size());
+  std::printf("%-44s median %7.1f ms   min %7.1f ms   max %7.1f ms   (n=%zu)\n", name,
+              samples[samples.size() / 2], samples.front(), samples.back(), samples.size());
 }
 
 }  // namespace
@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
     openToFirstFrame(player, remote);
     QTest::qWait(2000);
     const long playing = residentKiB();
-    std::printf("%-44s %7.1f MiB (720p MPEG-TS, balanced cache, %dx%d surface)\n", "memory of one playing player",
-                (playing - idle) / 1024.0, player.engine->core()->outputSize().width(),
-                player.engine->core()->outputSize().height());
+    std::printf("%-44s %7.1f MiB (720p MPEG-TS, balanced cache, %dx%d surface)\n",
+                "memory of one playing player", (playing - idle) / 1024.0,
+                player.engine->core()->outputSize().width(), player.engine->core()->outputSize().height());
     QCoro::waitFor(player.engine->dispose());
   }
 

@@ -23,7 +23,8 @@ TEST_F(AppDatabaseTest, FirstOpenCreatesTheVersion1Schema) {
   EXPECT_EQ(QString::fromStdString(db->db().execAndGet("PRAGMA journal_mode;").getString()),
             QStringLiteral("wal"));
   EXPECT_EQ(count(db->db(), "SELECT count(*) FROM sqlite_master WHERE type='table'"), 18);
-  EXPECT_EQ(count(db->db(), "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), 15);
+  EXPECT_EQ(count(db->db(), "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"),
+            15);
   EXPECT_EQ(count(db->db(), "PRAGMA foreign_keys;"), 1);
 }
 
@@ -71,7 +72,8 @@ TEST_F(AppDatabaseTest, PlaylistAndProfileDeletionCascade) {
                 count(r, "SELECT count(*) FROM custom_group_items") +
                 count(r, "SELECT count(*) FROM playback_entries"),
             0);
-  EXPECT_EQ(count(r, "SELECT count(*) FROM sort_orders") + count(r, "SELECT count(*) FROM recent_searches"), 2);
+  EXPECT_EQ(count(r, "SELECT count(*) FROM sort_orders") + count(r, "SELECT count(*) FROM recent_searches"),
+            2);
 }
 
 TEST_F(AppDatabaseTest, FailedWriteRollsBackAndRethrowsTheSameError) {

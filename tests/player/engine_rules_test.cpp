@@ -88,11 +88,13 @@ TEST(HeaderFields, KeepCommasAndRefuseLineBreaks) {
 }
 
 TEST(PlayableAddress, NetworkAndFilesButNoEnginePseudoProtocols) {
-  for (const char* ok : {"http://h/a.ts", "HTTPS://h/a.m3u8", "rtmp://h/live", "rtsp://h/s", "udp://@239.0.0.1:1234",
-                         "file:///tmp/a.mp4", "/home/u/a.mkv", "C:\\videos\\a.mp4"}) {
+  for (const char* ok :
+       {"http://h/a.ts", "HTTPS://h/a.m3u8", "rtmp://h/live", "rtsp://h/s", "udp://@239.0.0.1:1234",
+        "file:///tmp/a.mp4", "/home/u/a.mkv", "C:\\videos\\a.mp4"}) {
     EXPECT_TRUE(mpv::isPlayableAddress(ok)) << ok;
   }
-  for (const char* bad : {"", "fd://0", "edl://a.mkv", "lavfi://sine", "av://lavfi:sine", "memory://x", "a.mp4"}) {
+  for (const char* bad :
+       {"", "fd://0", "edl://a.mkv", "lavfi://sine", "av://lavfi:sine", "memory://x", "a.mp4"}) {
     EXPECT_FALSE(mpv::isPlayableAddress(bad)) << bad;
   }
 }
@@ -131,7 +133,8 @@ struct NodeMap {
 };
 
 TEST(NodeReading, DisplaySizeSwapsForQuarterTurns) {
-  for (auto [rotate, w, h] : {std::tuple{0, 1920, 1080}, {90, 1080, 1920}, {180, 1920, 1080}, {270, 1080, 1920}}) {
+  for (auto [rotate, w, h] :
+       {std::tuple{0, 1920, 1080}, {90, 1080, 1920}, {180, 1920, 1080}, {270, 1080, 1920}}) {
     NodeMap params;
     params.add("dw", 1920);
     params.add("dh", 1080);
@@ -144,7 +147,8 @@ TEST(NodeReading, DisplaySizeSwapsForQuarterTurns) {
 TEST(NodeReading, TrackListsStartWithNoAndKeepEngineOrder) {
   NodeMap video, english, german, subtitle;
   video.add("id", 1), video.add("type", "video");
-  english.add("id", 1), english.add("type", "audio"), english.add("lang", "eng"), english.add("title", "Main");
+  english.add("id", 1), english.add("type", "audio"), english.add("lang", "eng"),
+      english.add("title", "Main");
   german.add("id", 2), german.add("type", "audio"), german.add("lang", "ger");
   subtitle.add("id", 1), subtitle.add("type", "sub");
   std::vector<mpv_node> items{*video.finish(), *english.finish(), *german.finish(), *subtitle.finish()};
@@ -167,7 +171,8 @@ TEST(NodeReading, TrackListsStartWithNoAndKeepEngineOrder) {
 TEST(VideoFitRect, ContainCoverAndNaturalSize) {
   const QSizeF box(1000, 1000);
   EXPECT_EQ(fittedVideoRect(VideoFit::contain, {1920, 1080}, box), QRectF(0, 218.75, 1000, 562.5));
-  EXPECT_EQ(fittedVideoRect(VideoFit::cover, {1920, 1080}, box), QRectF(-388.8888888888889, 0, 1777.7777777777778, 1000));
+  EXPECT_EQ(fittedVideoRect(VideoFit::cover, {1920, 1080}, box),
+            QRectF(-388.8888888888889, 0, 1777.7777777777778, 1000));
   EXPECT_EQ(fittedVideoRect(VideoFit::none, {320, 240}, box), QRectF(340, 380, 320, 240));
   EXPECT_EQ(fittedVideoRect(VideoFit::contain, {0, 240}, box), QRectF(0, 0, 1000, 1000));
 }
@@ -180,7 +185,8 @@ TEST(SubtitleScale, FullSizeFrom1080pAreaAndShrinksBelow) {
 }
 
 TEST(PlayerStateValues, CopyWithKeepsFieldsAndClearErrorWins) {
-  const PlayerState failed = PlayerState::initial().copyWith({.status = PlaybackStatus::error, .errorMessage = "boom"});
+  const PlayerState failed =
+      PlayerState::initial().copyWith({.status = PlaybackStatus::error, .errorMessage = "boom"});
   EXPECT_EQ(failed.errorMessage, QStringLiteral("boom"));
   EXPECT_EQ(failed.copyWith({.volume = 0.5}).errorMessage, QStringLiteral("boom"));
   const PlayerState cleared = failed.copyWith({.errorMessage = "other", .clearError = true});

@@ -1,6 +1,6 @@
 // The libmpv engine against real media served over loopback HTTP.
-#include "core/logging/app_logger.h"
 #include "features/player/data/mpv_player_service.h"
+#include "core/logging/app_logger.h"
 #include "support/media_fixtures.h"
 #include "support/media_http_server.h"
 
@@ -100,9 +100,11 @@ TEST_F(MpvPlayerServiceTest, SubtitleTextIsTrimmedAndSubtitlesCanBeSwitchedOff) 
   EXPECT_EQ(engine_->subtitleText(), QStringLiteral("Hello there"));
 
   QCoro::waitFor(engine_->setSubtitleTrack(std::nullopt));
-  EXPECT_TRUE(waitFor([](const PlayerState& s) { return s.activeSubtitleTrack && s.activeSubtitleTrack->isOff(); }));
+  EXPECT_TRUE(
+      waitFor([](const PlayerState& s) { return s.activeSubtitleTrack && s.activeSubtitleTrack->isOff(); }));
   QCoro::waitFor(engine_->setAudioTrack(MediaTrack::off()));
-  EXPECT_TRUE(waitFor([](const PlayerState& s) { return s.activeAudioTrack && s.activeAudioTrack->isOff(); }));
+  EXPECT_TRUE(
+      waitFor([](const PlayerState& s) { return s.activeAudioTrack && s.activeAudioTrack->isOff(); }));
   EXPECT_EQ(engine_->currentState().status, PlaybackStatus::playing);
 }
 
@@ -119,7 +121,8 @@ TEST_F(MpvPlayerServiceTest, EndOfStreamStaysEndedAfterTheEnginePausesAndSeekBac
 
 TEST_F(MpvPlayerServiceTest, SeekBeforeTheStartGoesToTheStartNotTheEnd) {
   open(movie_);
-  ASSERT_TRUE(waitFor([](const PlayerState& s) { return s.status == PlaybackStatus::playing && s.position > 0ms; }));
+  ASSERT_TRUE(
+      waitFor([](const PlayerState& s) { return s.status == PlaybackStatus::playing && s.position > 0ms; }));
   QCoro::waitFor(engine_->pause());
   QCoro::waitFor(engine_->seek(-10s));
   QTest::qWait(500);

@@ -127,7 +127,8 @@ TEST_F(PlayerSessionTest, FailingHookIsLoggedAndTheChannelStillOpens) {
   ASSERT_EQ(engine_->opened.size(), 1u);
   bool warned = false;
   for (const LogEntry& e : AppLogger::instance().entries()) {
-    warned |= e.level == LogLevel::warning && e.message == QStringLiteral("content start hook NetworkFailure");
+    warned |=
+        e.level == LogLevel::warning && e.message == QStringLiteral("content start hook NetworkFailure");
   }
   EXPECT_TRUE(warned);
 }
@@ -287,7 +288,8 @@ TEST_F(PlayerSessionTest, FailingReopensBackOffThenGiveUpAndManualRetryStartsOve
 
   // Each reopen fails again as soon as it loads.
   auto failing = engine_->states().listen([this](const PlayerState& s) {
-    if (s.status == PlaybackStatus::loading) engine_->report({.status = PlaybackStatus::error, .errorMessage = "gone"});
+    if (s.status == PlaybackStatus::loading)
+      engine_->report({.status = PlaybackStatus::error, .errorMessage = "gone"});
   });
   ASSERT_TRUE(QTest::qWaitFor([&] { return state().recoveryPhase == RecoveryPhase::gaveUp; }, 3000));
   EXPECT_EQ(state().retryAttempt, 4);
@@ -311,7 +313,8 @@ TEST_F(PlayerSessionTest, StreamThatFailsRightAfterPlayingStillGivesUp) {
   run(session().playChannel(channel("c1")));
   // Every reopen reports playing at once, then fails without moving on.
   auto failing = engine_->states().listen([this](const PlayerState& s) {
-    if (s.status == PlaybackStatus::playing) engine_->report({.status = PlaybackStatus::error, .errorMessage = "eof"});
+    if (s.status == PlaybackStatus::playing)
+      engine_->report({.status = PlaybackStatus::error, .errorMessage = "eof"});
   });
   engine_->report({.status = PlaybackStatus::error, .errorMessage = "eof"});
   EXPECT_TRUE(QTest::qWaitFor([&] { return state().recoveryPhase == RecoveryPhase::gaveUp; }, 3000))
@@ -341,14 +344,14 @@ TEST_F(PlayerSessionTest, ErrorWhileAlreadyInErrorSchedulesNoFurtherRetry) {
 }
 
 TEST_F(PlayerSessionTest, RealDelayOfTheFirstRetryIs700Milliseconds) {
-  auto real = std::make_unique<state::Container>(std::vector<state::Override>{
-      settingsStoreProvider.overrideWithValue(SettingsStore::inMemory()),
-      libraryRepositoryProvider.overrideWithValue(library_),
-      mediaPlayerFactoryProvider.overrideWithValue([this](const AppSettings&) {
-        auto made = std::make_unique<test::FakeMediaPlayer>();
-        engine_ = made.get();
-        return std::unique_ptr<MediaPlayerService>(std::move(made));
-      })});
+  auto real = std::make_unique<state::Container>(
+      std::vector<state::Override>{settingsStoreProvider.overrideWithValue(SettingsStore::inMemory()),
+                                   libraryRepositoryProvider.overrideWithValue(library_),
+                                   mediaPlayerFactoryProvider.overrideWithValue([this](const AppSettings&) {
+                                     auto made = std::make_unique<test::FakeMediaPlayer>();
+                                     engine_ = made.get();
+                                     return std::unique_ptr<MediaPlayerService>(std::move(made));
+                                   })});
   test::runTask(real->notifier(playerSessionProvider).playChannel(channel("c1")));
   engine_->report({.status = PlaybackStatus::error, .errorMessage = "x"});
   test::drainEvents();

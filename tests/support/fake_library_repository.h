@@ -32,7 +32,9 @@ class FakeLibraryRepository final : public LibraryRepository {
     co_return it == entries.end() ? std::nullopt : std::optional<PlaybackEntry>(it->second);
   }
 
-  QCoro::Task<std::vector<Favorite>> getFavorites(std::string, std::optional<ContentType>) override { unused(); }
+  QCoro::Task<std::vector<Favorite>> getFavorites(std::string, std::optional<ContentType>) override {
+    unused();
+  }
   QCoro::Task<void> addFavorite(std::string, ContentRef) override { unused(); }
   QCoro::Task<void> removeFavorite(std::string, ContentRef) override { unused(); }
   QCoro::Task<bool> isFavorite(std::string, ContentRef) override { unused(); }

@@ -31,7 +31,10 @@ class FakeMediaPlayer final : public MediaPlayerService {
 
   QCoro::Task<void> open(MediaRequest request) override {
     opened.push_back(std::move(request));
-    update({.status = PlaybackStatus::loading, .position = Duration(0), .duration = Duration(0), .clearError = true});
+    update({.status = PlaybackStatus::loading,
+            .position = Duration(0),
+            .duration = Duration(0),
+            .clearError = true});
     if (playOnOpen) update({.status = PlaybackStatus::playing});
     co_return;
   }

@@ -19,6 +19,11 @@ QStringList toneInput(int seconds, int frequency) {
   return {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds)};
 }
 
+// H.264 with a key frame every second, AAC audio.
+QStringList encoderArguments() {
+  return {"-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac"};
+}
+
 }  // namespace
 
 MediaFixtures::MediaFixtures() = default;
@@ -39,20 +44,28 @@ QString MediaFixtures::movie(int seconds) {
   srt.write("1\n00:00:00,000 --> " + end + "\n  Hello there  \n\n");
   srt.close();
   QStringList args = pictureInput(seconds) + toneInput(seconds, 440) + toneInput(seconds, 880);
-  args << "-i" << subtitles << "-map" << "0:v" << "-map" << "1:a" << "-map" << "2:a" << "-map" << "3:s"
-       << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-g" << "25" << "-pix_fmt" << "yuv420p"
-       << "-c:a" << "aac" << "-c:s" << "srt"
-       << "-metadata:s:a:0" << "language=eng" << "-metadata:s:a:0" << "title=Main"
-       << "-metadata:s:a:1" << "language=ger" << "-metadata:s:s:0" << "language=eng"
-       << "-t" << QString::number(seconds) << dir_.filePath(name);
+  args += QStringList{"-i", subtitles, "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s"};
+  args += encoderArguments();
+  args += QStringList{"-c:s",
+                      "srt",
+                      "-metadata:s:a:0",
+                      "language=eng",
+                      "-metadata:s:a:0",
+                      "title=Main",
+                      "-metadata:s:a:1",
+                      "language=ger",
+                      "-metadata:s:s:0",
+                      "language=eng",
+                      "-t",
+                      QString::number(seconds),
+                      dir_.filePath(name)};
   return run(args) ? name : QString();
 }
 
 QString MediaFixtures::transportStream(int seconds, QSize size) {
   const QString name = QStringLiteral("stream.ts");
-  QStringList args = pictureInput(seconds, size) + toneInput(seconds, 440);
-  args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-g" << "25" << "-pix_fmt" << "yuv420p"
-       << "-c:a" << "aac" << "-f" << "mpegts" << dir_.filePath(name);
+  QStringList args = pictureInput(seconds, size) + toneInput(seconds, 440) + encoderArguments();
+  args += QStringList{"-f", "mpegts", dir_.filePath(name)};
   return run(args) ? name : QString();
 }
 

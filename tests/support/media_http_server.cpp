@@ -11,7 +11,8 @@ namespace kelv::test {
 QByteArray MediaHttpServer::Request::header(const QByteArray& name) const {
   for (const QByteArray& line : headerLines) {
     const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower()) return line.mid(colon + 1).trimmed();
+    if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+      return line.mid(colon + 1).trimmed();
   }
   return {};
 }

@@ -7,7 +7,7 @@ FocusScope {
     id: root
 
     default property alias content: inner.data
-    property real radius: 12
+    property real radius: QuorvantaRadii.card
     property bool scaleOnFocus: false
     property bool autofocus: false
     property string label

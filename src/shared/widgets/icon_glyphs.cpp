@@ -15,7 +15,6 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("description"), QStringLiteral("\u2637")},
       {QStringLiteral("sd_card"), QStringLiteral("\u26c1")},
       {QStringLiteral("refresh"), QStringLiteral("\u21bb")},
-      {QStringLiteral("back"), QStringLiteral("\u2190")},
       {QStringLiteral("play"), QStringLiteral("\u25b6")},
       {QStringLiteral("pause"), QStringLiteral("\u275a\u275a")},
       {QStringLiteral("replay_10"), QStringLiteral("\u21ba")},
@@ -36,6 +35,15 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("zoom_out"), QStringLiteral("\u2296")},
       {QStringLiteral("frame"), QStringLiteral("\u25a2")},
       {QStringLiteral("cloud_off"), QStringLiteral("\u2601")},
+      {QStringLiteral("check_circle"), QStringLiteral("\u2714")},
+      {QStringLiteral("cancel"), QStringLiteral("\u2716")},
+      {QStringLiteral("server"), QStringLiteral("\u2630")},
+      {QStringLiteral("link"), QStringLiteral("\u26ad")},
+      {QStringLiteral("open_file"), QStringLiteral("\u2750")},
+      {QStringLiteral("play_circle"), QStringLiteral("\u25b6")},
+      {QStringLiteral("chevron_forward"), QStringLiteral("\u203a")},
+      {QStringLiteral("arrow_back"), QStringLiteral("\u2190")},
+      {QStringLiteral("network_check"), QStringLiteral("\u21c4")},
   };
   return glyphs.value(name, QStringLiteral("\u26a0"));
 }

@@ -28,6 +28,8 @@ QCoro::Task<std::vector<Channel>> loadLiveChannels(state::Ref& ref) {
 }
 
 QCoro::Task<std::map<std::string, NowNext>> loadLiveNowNext(state::Ref& ref) {
+  // A finished guide import bumps the version: the programmes are read again.
+  ref.watch(epgVersionProvider);
   const auto& listed = ref.watch(liveChannelsProvider);
   const bool settled = !listed.isLoading();
   if (settled && listed.hasError()) std::rethrow_exception(listed.error());

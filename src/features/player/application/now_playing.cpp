@@ -14,10 +14,11 @@ Overloaded(F...) -> Overloaded<F...>;
 }  // namespace
 
 const std::string& NowPlaying::streamUrl() const {
-  return std::visit(Overloaded{[](const NowPlayingChannel& c) -> const std::string& { return c.channel.streamUrl; },
-                               [](const NowPlayingMovie& m) -> const std::string& { return m.movie.streamUrl; },
-                               [](const NowPlayingEpisode& e) -> const std::string& { return e.episode.streamUrl; }},
-                    kind_);
+  return std::visit(
+      Overloaded{[](const NowPlayingChannel& c) -> const std::string& { return c.channel.streamUrl; },
+                 [](const NowPlayingMovie& m) -> const std::string& { return m.movie.streamUrl; },
+                 [](const NowPlayingEpisode& e) -> const std::string& { return e.episode.streamUrl; }},
+      kind_);
 }
 
 std::string NowPlaying::title() const {
@@ -33,15 +34,21 @@ std::string NowPlaying::title() const {
 std::map<QString, QString> NowPlaying::headers() const {
   std::map<QString, QString> headers;
   if (const auto* c = std::get_if<NowPlayingChannel>(&kind_)) {
-    if (c->channel.userAgent) headers[QStringLiteral("user-agent")] = QString::fromStdString(*c->channel.userAgent);
-    if (c->channel.referrer) headers[QStringLiteral("referer")] = QString::fromStdString(*c->channel.referrer);
+    if (c->channel.userAgent)
+      headers[QStringLiteral("user-agent")] = QString::fromStdString(*c->channel.userAgent);
+    if (c->channel.referrer)
+      headers[QStringLiteral("referer")] = QString::fromStdString(*c->channel.referrer);
   }
   return headers;
 }
 
 ContentRef NowPlaying::contentRef() const {
-  return std::visit(Overloaded{[](const NowPlayingChannel& c) { return ContentRef{ContentType::channel, c.channel.id}; },
-                               [](const NowPlayingMovie& m) { return ContentRef{ContentType::movie, m.movie.id}; },
+  return std::visit(Overloaded{[](const NowPlayingChannel& c) {
+                                 return ContentRef{ContentType::channel, c.channel.id};
+                               },
+                               [](const NowPlayingMovie& m) {
+                                 return ContentRef{ContentType::movie, m.movie.id};
+                               },
                                [](const NowPlayingEpisode& e) {
                                  return ContentRef{ContentType::episode, e.episode.id};
                                }},

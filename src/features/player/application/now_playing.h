@@ -31,8 +31,8 @@ class NowPlaying {
   using Kind = std::variant<NowPlayingChannel, NowPlayingMovie, NowPlayingEpisode>;
 
   template <class K>
-    requires std::constructible_from<Kind, K>
-  NowPlaying(K kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+  requires std::constructible_from<Kind, K> NowPlaying(K kind)
+      : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
 
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   [[nodiscard]] bool isChannel() const noexcept { return std::holds_alternative<NowPlayingChannel>(kind_); }

@@ -23,6 +23,6 @@ inline const state::StateProvider<std::optional<ContentStartHook>> contentStartH
 
 // True while the player page is showing.
 inline const state::StateProvider<bool> playerOnScreenProvider{"playerOnScreenProvider",
-                                                              [](state::Ref&) { return false; }};
+                                                               [](state::Ref&) { return false; }};
 
 }  // namespace kelv

@@ -19,7 +19,9 @@ const QString kTag = QStringLiteral("player");
 
 std::int64_t wholeSeconds(Duration d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); }
 
-UtcTime now() { return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()); }
+UtcTime now() {
+  return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
 
 }  // namespace
 
@@ -64,7 +66,8 @@ QCoro::Task<void> PlayerSessionController::playMovie(VodItem movie, bool resume)
   co_await std::move(task);
 }
 
-QCoro::Task<void> PlayerSessionController::playEpisode(Episode episode, std::optional<std::string> seriesName) {
+QCoro::Task<void> PlayerSessionController::playEpisode(Episode episode,
+                                                       std::optional<std::string> seriesName) {
   auto task = start(NowPlayingEpisode{std::move(episode), std::move(seriesName)}, true);
   co_await std::move(task);
 }
@@ -77,11 +80,11 @@ QCoro::Task<void> PlayerSessionController::start(NowPlaying content, bool resume
   co_await persistPosition();
   if (state().nowPlaying) ref().container().notifier(videoDisplayProvider).resetForNewMedia();
   // The old position belongs to the old content.
-  setState(state().copyWith({.nowPlaying = content,
-                             .playerState = state().playerState.copyWith({.position = Duration(0),
-                                                                          .duration = Duration(0)}),
-                             .recoveryPhase = RecoveryPhase::none,
-                             .retryAttempt = 0}));
+  setState(state().copyWith(
+      {.nowPlaying = content,
+       .playerState = state().playerState.copyWith({.position = Duration(0), .duration = Duration(0)}),
+       .recoveryPhase = RecoveryPhase::none,
+       .retryAttempt = 0}));
   progressBaseline_.reset();
   auto opening = openInternal(content, resume);
   co_await std::move(opening);
@@ -116,8 +119,8 @@ QCoro::Task<void> PlayerSessionController::openInternal(NowPlaying content, bool
     }
   }
   MediaPlayerService& engine = service();
-  auto opening = engine.open(MediaRequest{QString::fromStdString(content.streamUrl()), content.headers(), startAt,
-                                          QString::fromStdString(content.title())});
+  auto opening = engine.open(MediaRequest{QString::fromStdString(content.streamUrl()), content.headers(),
+                                          startAt, QString::fromStdString(content.title())});
   co_await std::move(opening);
 }
 

@@ -47,16 +47,23 @@ void VideoDisplayController::setMode(VideoDisplayMode mode) {
   });
 }
 
-void VideoDisplayController::setZoom(double zoom, std::optional<QSizeF> viewport, std::optional<QSizeF> content) {
+void VideoDisplayController::setZoom(double zoom, std::optional<QSizeF> viewport,
+                                     std::optional<QSizeF> content) {
   const double z = VideoDisplayState::clampZoom(zoom);
-  if (!(z > 1.0)) {
+  std::optional<QPointF> pan;
+  if (viewport) pan = VideoDisplayState::clampPan(state().pan, content.value_or(QSizeF()), *viewport, z);
+  zoomTo(z, pan);
+}
+
+void VideoDisplayController::zoomTo(double zoom, std::optional<QPointF> pan) {
+  if (!(zoom > 1.0)) {
     publish(unzoomed(state(), VideoDisplayMode::fit));
     return;
   }
   VideoDisplayState next = state();
   next.mode = VideoDisplayMode::zoom;
-  next.zoom = z;
-  if (viewport) next.pan = VideoDisplayState::clampPan(next.pan, content.value_or(QSizeF()), *viewport, z);
+  next.zoom = zoom;
+  if (pan) next.pan = *pan;
   publish(next);
 }
 
@@ -93,18 +100,10 @@ void VideoDisplayController::panBy(QPointF delta, QSizeF content, QSizeF viewpor
   publish(next);
 }
 
-void VideoDisplayController::applyGesture(QSizeF content, QPointF focalShift, QPointF startPan, QSizeF viewport,
-                                          double scale, double startZoom) {
+void VideoDisplayController::applyGesture(QSizeF content, QPointF focalShift, QPointF startPan,
+                                          QSizeF viewport, double scale, double startZoom) {
   const double z = VideoDisplayState::clampZoom(startZoom * scale);
-  if (!(z > 1.0)) {
-    publish(unzoomed(state(), VideoDisplayMode::fit));
-    return;
-  }
-  VideoDisplayState next = state();
-  next.mode = VideoDisplayMode::zoom;
-  next.zoom = z;
-  next.pan = VideoDisplayState::clampPan(startPan + focalShift, content, viewport, z);
-  publish(next);
+  zoomTo(z, VideoDisplayState::clampPan(startPan + focalShift, content, viewport, z));
 }
 
 void VideoDisplayController::setFullscreen(bool fullscreen) {

@@ -15,7 +15,8 @@ class VideoDisplayController : public state::Notifier<VideoDisplayState> {
   explicit VideoDisplayController(state::Ref& ref);
 
   void setMode(VideoDisplayMode mode);
-  void setZoom(double zoom, std::optional<QSizeF> viewport = std::nullopt, std::optional<QSizeF> content = std::nullopt);
+  void setZoom(double zoom, std::optional<QSizeF> viewport = std::nullopt,
+               std::optional<QSizeF> content = std::nullopt);
   void zoomIn();
   void zoomOut();
   void resetZoom();
@@ -31,6 +32,8 @@ class VideoDisplayController : public state::Notifier<VideoDisplayState> {
 
  private:
   [[nodiscard]] bool zoomed() const noexcept;
+  // Zoom mode at `zoom` (with `pan` when given), or fit when it is 1.0.
+  void zoomTo(double zoom, std::optional<QPointF> pan);
   void publish(VideoDisplayState next);
 };
 

@@ -9,9 +9,12 @@ namespace kelv {
 
 std::int64_t bufferBytesFor(BufferProfile profile) noexcept {
   switch (profile) {
-    case BufferProfile::low: return 4LL * 1024 * 1024;
-    case BufferProfile::balanced: return 32LL * 1024 * 1024;
-    case BufferProfile::high: return 128LL * 1024 * 1024;
+    case BufferProfile::low:
+      return 4LL * 1024 * 1024;
+    case BufferProfile::balanced:
+      return 32LL * 1024 * 1024;
+    case BufferProfile::high:
+      return 128LL * 1024 * 1024;
   }
   return 32LL * 1024 * 1024;
 }

@@ -28,8 +28,9 @@ std::shared_ptr<MpvCore> MpvCore::create(const mpv::EngineConfig& config) {
     const int rc = mpv_set_option_string(handle, name.constData(), value.constData());
     // Options this libmpv version lacks are skipped, not fatal.
     if (rc < 0 && rc != MPV_ERROR_OPTION_NOT_FOUND) {
-      AppLogger::instance().warning(kTag, QStringLiteral("mpv option %1 refused: %2")
-                                              .arg(QString::fromLatin1(name), QString::fromUtf8(mpv_error_string(rc))));
+      AppLogger::instance().warning(
+          kTag, QStringLiteral("mpv option %1 refused: %2")
+                    .arg(QString::fromLatin1(name), QString::fromUtf8(mpv_error_string(rc))));
     }
   }
   if (const int rc = mpv_initialize(handle); rc < 0) {
@@ -66,8 +67,8 @@ void MpvCore::reconcileVideoOutput() {
     applied_ = attached;
     const char* vo = attached ? mpv::kVideoOutputAttached : mpv::kVideoOutputDetached;
     if (const int rc = mpv_set_property_string(handle_, "vo", vo); rc < 0) {
-      AppLogger::instance().warning(kTag, QStringLiteral("video output switch failed: ") +
-                                              QString::fromUtf8(mpv_error_string(rc)));
+      AppLogger::instance().warning(
+          kTag, QStringLiteral("video output switch failed: ") + QString::fromUtf8(mpv_error_string(rc)));
     }
   }
   ensureVideoSelected();

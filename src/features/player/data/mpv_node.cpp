@@ -77,7 +77,8 @@ struct OwnedNode {
 std::optional<long long> firstVideoTrackId(mpv_handle* handle) {
   OwnedNode tracks;
   tracks.filled = mpv_get_property(handle, "track-list", MPV_FORMAT_NODE, &tracks.node) >= 0;
-  if (!tracks.filled || tracks.node.format != MPV_FORMAT_NODE_ARRAY || !tracks.node.u.list) return std::nullopt;
+  if (!tracks.filled || tracks.node.format != MPV_FORMAT_NODE_ARRAY || !tracks.node.u.list)
+    return std::nullopt;
   for (int i = 0; i < tracks.node.u.list->num; ++i) {
     const mpv_node* track = &tracks.node.u.list->values[i];
     if (textOf(find(track, "type")) == QStringLiteral("video")) return integerOf(find(track, "id"), -1);

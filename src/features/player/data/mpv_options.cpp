@@ -101,8 +101,8 @@ std::vector<QByteArray> httpHeaderFields(const std::vector<std::pair<QByteArray,
 }
 
 bool isPlayableAddress(const QByteArray& url) {
-  static constexpr std::array<std::string_view, 9> kSchemes{
-      "http", "https", "rtsp", "rtsps", "rtmp", "rtmps", "rtp", "udp", "file"};
+  static constexpr std::array<std::string_view, 9> kSchemes{"http",  "https", "rtsp", "rtsps", "rtmp",
+                                                            "rtmps", "rtp",   "udp",  "file"};
   if (url.isEmpty()) return false;
   if (url.startsWith('/')) return true;
   const qsizetype colon = url.indexOf(':');

@@ -43,7 +43,8 @@ namespace kelv::mpv {
 
 // "Name: value" lines for "http-header-fields". Throws std::invalid_argument
 // for a name or value holding CR, LF or NUL (header injection).
-[[nodiscard]] std::vector<QByteArray> httpHeaderFields(const std::vector<std::pair<QByteArray, QByteArray>>& headers);
+[[nodiscard]] std::vector<QByteArray> httpHeaderFields(
+    const std::vector<std::pair<QByteArray, QByteArray>>& headers);
 
 // Whether the engine may open this address: network streams and local files,
 // but none of libmpv's own pseudo-protocols (fd://, edl://, lavfi://, ...).

@@ -167,8 +167,9 @@ void MpvPlayerService::handleEvent(const mpv_event& event) {
       // look like playback.
       const auto* end = static_cast<mpv_event_end_file*>(event.data);
       const auto status = currentState().status;
-      if (end->reason == MPV_END_FILE_REASON_ERROR && !awaitingStart_ && end->playlist_entry_id == currentEntry_ &&
-          status != PlaybackStatus::error && status != PlaybackStatus::idle) {
+      if (end->reason == MPV_END_FILE_REASON_ERROR && !awaitingStart_ &&
+          end->playlist_entry_id == currentEntry_ && status != PlaybackStatus::error &&
+          status != PlaybackStatus::idle) {
         handleStreamError(QString::fromUtf8(mpv_error_string(end->error)));
       }
       break;
@@ -223,7 +224,8 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
       if (auto v = doubleOf(p); v && *v != state.speed) update({.speed = *v});
       break;
     case kVideoParams: {
-      auto [width, height] = mpv::displaySizeOf(p.format == MPV_FORMAT_NODE ? static_cast<mpv_node*>(p.data) : nullptr);
+      auto [width, height] =
+          mpv::displaySizeOf(p.format == MPV_FORMAT_NODE ? static_cast<mpv_node*>(p.data) : nullptr);
       if (width != state.videoWidth || height != state.videoHeight) {
         update({.videoWidth = width, .videoHeight = height});
       }

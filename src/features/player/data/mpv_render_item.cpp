@@ -102,6 +102,8 @@ MpvRenderItem::MpvRenderItem(std::shared_ptr<MpvCore> core, QQuickItem* parent)
 
 MpvRenderItem::~MpvRenderItem() { relay_->detach(); }
 
-QQuickFramebufferObject::Renderer* MpvRenderItem::createRenderer() const { return new MpvRenderer(core_, relay_); }
+QQuickFramebufferObject::Renderer* MpvRenderItem::createRenderer() const {
+  return new MpvRenderer(core_, relay_);
+}
 
 }  // namespace kelv

@@ -18,9 +18,7 @@ const QColor kBackground = QColor::fromRgba(0xAA000000);
 
 }  // namespace
 
-SubtitleOverlay::SubtitleOverlay(QQuickItem* parent) : QQuickPaintedItem(parent) {
-  setAntialiasing(true);
-}
+SubtitleOverlay::SubtitleOverlay(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void SubtitleOverlay::setText(const QString& text) {
   if (text == text_) return;

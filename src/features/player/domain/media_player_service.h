@@ -7,9 +7,9 @@
 #include "features/player/domain/player_state.h"
 #include "features/player/domain/video_fit.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
 #include <optional>

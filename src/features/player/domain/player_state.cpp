@@ -4,12 +4,18 @@ namespace kelv {
 
 QString playbackStatusName(PlaybackStatus status) {
   switch (status) {
-    case PlaybackStatus::idle: return QStringLiteral("idle");
-    case PlaybackStatus::loading: return QStringLiteral("loading");
-    case PlaybackStatus::playing: return QStringLiteral("playing");
-    case PlaybackStatus::paused: return QStringLiteral("paused");
-    case PlaybackStatus::ended: return QStringLiteral("ended");
-    case PlaybackStatus::error: return QStringLiteral("error");
+    case PlaybackStatus::idle:
+      return QStringLiteral("idle");
+    case PlaybackStatus::loading:
+      return QStringLiteral("loading");
+    case PlaybackStatus::playing:
+      return QStringLiteral("playing");
+    case PlaybackStatus::paused:
+      return QStringLiteral("paused");
+    case PlaybackStatus::ended:
+      return QStringLiteral("ended");
+    case PlaybackStatus::error:
+      return QStringLiteral("error");
   }
   return QStringLiteral("idle");
 }

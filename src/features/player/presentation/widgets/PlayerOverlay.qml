@@ -44,7 +44,7 @@ FocusScope {
 
         OverlayIconButton {
             objectName: "player-back"
-            iconName: "back"
+            iconName: "arrow_back"
             tooltip: L10n.back
             onClicked: root.model.back()
         }
