@@ -136,7 +136,8 @@ TEST(PlayerMenusTest, SpeedAndZoomTexts) {
 TEST(PlayerMenusTest, SpeedMenuMarksTheCurrentSpeed) {
   const auto entries = player_menus::speedMenu(1.25);
   ASSERT_EQ(entries.size(), 6u);
-  for (const auto& e : entries) EXPECT_EQ(e.checked, e.label == QStringLiteral("1.25x")) << e.label.toStdString();
+  for (const auto& e : entries)
+    EXPECT_EQ(e.checked, e.label == QStringLiteral("1.25x")) << e.label.toStdString();
 }
 
 std::vector<bool> enabledTail(const std::vector<OptionEntry>& entries) {
@@ -152,9 +153,11 @@ TEST(PlayerMenusTest, DisplayMenuEnablesZoomEntriesByState) {
   EXPECT_EQ(enabledTail(fit), (std::vector<bool>{true, false, false}));
   EXPECT_EQ(fit[5].label, QStringLiteral("Zoom 1.00\u00D7"));
 
-  auto maxed = player_menus::displayMenu(VideoDisplayState{VideoDisplayMode::zoom, 4.0, {}, false}, english());
+  auto maxed =
+      player_menus::displayMenu(VideoDisplayState{VideoDisplayMode::zoom, 4.0, {}, false}, english());
   EXPECT_EQ(enabledTail(maxed), (std::vector<bool>{false, true, true}));
-  auto at150 = player_menus::displayMenu(VideoDisplayState{VideoDisplayMode::zoom, 1.5, {}, false}, english());
+  auto at150 =
+      player_menus::displayMenu(VideoDisplayState{VideoDisplayMode::zoom, 1.5, {}, false}, english());
   EXPECT_TRUE(at150[7].checked);
   EXPECT_FALSE(at150[1].checked);
 }

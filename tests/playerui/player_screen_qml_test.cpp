@@ -1,6 +1,7 @@
 // The player page as QML, driven with real key events under the offscreen
 // platform: its wiring, not its decisions (those have their own tests).
 #include "app/app_context.h"
+#include "app/qml_module.h"
 #include "features/player/presentation/widgets/video_surface.h"
 #include "support/player_page_fixture.h"
 
@@ -20,9 +21,9 @@ class PlayerScreenQmlTest : public test::PlayerPageFixture {
  protected:
   void SetUp() override {
     AppContext::install(container_.get());
-    qml_.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&qml_, QUrl(QStringLiteral(
-                                          "qrc:/qt/qml/Kelv/features/player/presentation/PlayerScreen.qml")));
+    addAppModuleImportPath(qml_);
+    QQmlComponent component(
+        &qml_, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/player/presentation/PlayerScreen.qml")));
     page_.reset(qobject_cast<QQuickItem*>(component.create()));
     ASSERT_NE(page_, nullptr) << component.errorString().toStdString();
     view_.resize(1280, 720);

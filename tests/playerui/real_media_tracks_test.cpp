@@ -1,9 +1,9 @@
 // The track sheet of the player page switches the audio and subtitle tracks
 // of real media played by libmpv.
 #include "features/player/data/mpv_player_service.h"
-#include "support/player_page_fixture.h"
 #include "support/media_fixtures.h"
 #include "support/media_http_server.h"
+#include "support/player_page_fixture.h"
 
 #include <QTest>
 
@@ -60,15 +60,17 @@ TEST_F(RealMediaTracksTest, SheetSwitchesAudioAndSubtitles) {
 
   const QString german = tracks.audio()->entries()[2].value.toString();
   tracks.chooseAudio(german);
-  EXPECT_TRUE(waitFor([&](const PlayerState& s) { return s.activeAudioTrack && s.activeAudioTrack->id == german; }));
+  EXPECT_TRUE(
+      waitFor([&](const PlayerState& s) { return s.activeAudioTrack && s.activeAudioTrack->id == german; }));
   EXPECT_TRUE(QTest::qWaitFor([&] { return tracks.audio()->entries()[2].checked; }, 5000));
 
   const QString english = tracks.subtitles()->entries()[1].value.toString();
   tracks.chooseSubtitle(english);
-  EXPECT_TRUE(
-      waitFor([&](const PlayerState& s) { return s.activeSubtitleTrack && s.activeSubtitleTrack->id == english; }));
+  EXPECT_TRUE(waitFor(
+      [&](const PlayerState& s) { return s.activeSubtitleTrack && s.activeSubtitleTrack->id == english; }));
   tracks.chooseSubtitle(MediaTrack::kOffId);
-  EXPECT_TRUE(waitFor([](const PlayerState& s) { return !s.activeSubtitleTrack || s.activeSubtitleTrack->isOff(); }));
+  EXPECT_TRUE(
+      waitFor([](const PlayerState& s) { return !s.activeSubtitleTrack || s.activeSubtitleTrack->isOff(); }));
   EXPECT_TRUE(QTest::qWaitFor([&] { return tracks.subtitles()->entries()[0].checked; }, 5000));
 }
 

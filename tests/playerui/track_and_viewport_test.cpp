@@ -34,8 +34,10 @@ class TrackSelectorTest : public ::testing::Test {
   TrackSelectorTest() { model_.setPlayer(&engine_); }
   test::FakeMediaPlayer engine_;
   TrackSelectorModel model_;
-  QAbstractItemModelTester audioTester_{model_.audio(), QAbstractItemModelTester::FailureReportingMode::Fatal};
-  QAbstractItemModelTester subtitleTester_{model_.subtitles(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+  QAbstractItemModelTester audioTester_{model_.audio(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal};
+  QAbstractItemModelTester subtitleTester_{model_.subtitles(),
+                                           QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 TEST_F(TrackSelectorTest, WithoutAudioTracksOnlySubtitlesOfferOff) {
@@ -47,8 +49,8 @@ TEST_F(TrackSelectorTest, WithoutAudioTracksOnlySubtitlesOfferOff) {
 
 TEST_F(TrackSelectorTest, ListsAndLabelsTracksWithOffSelectedEitherWay) {
   PlayerState state;
-  state.audioTracks = {track("1", QStringLiteral("Main"), QStringLiteral("eng")), track("2", {}, QStringLiteral("ger")),
-                       track("3")};
+  state.audioTracks = {track("1", QStringLiteral("Main"), QStringLiteral("eng")),
+                       track("2", {}, QStringLiteral("ger")), track("3")};
   state.activeAudioTrack = track("2");
   state.subtitleTracks = {MediaTrack::off(), track("1", {}, QStringLiteral("eng")), track("3")};
   model_.refresh(state);

@@ -2,6 +2,7 @@
 // overlay on top. The frame is kept as screenshots/player_overlay.png beside
 // the test executable.
 #include "app/app_context.h"
+#include "app/qml_module.h"
 #include "features/player/data/mpv_player_service.h"
 #include "support/media_fixtures.h"
 #include "support/media_http_server.h"
@@ -55,11 +56,11 @@ TEST_F(PlayerScreenshotTest, VideoIsDrawnUnderTheOverlay) {
   ASSERT_FALSE(movie_.isEmpty()) << "ffmpeg could not make the test movie";
   AppContext::install(container_.get());
   QQmlEngine qml;
-  qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  addAppModuleImportPath(qml);
   QQuickWindow view;
   view.resize(1280, 720);
-  QQmlComponent component(&qml,
-                          QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/player/presentation/PlayerScreen.qml")));
+  QQmlComponent component(
+      &qml, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/player/presentation/PlayerScreen.qml")));
   std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.create()));
   ASSERT_NE(page, nullptr) << component.errorString().toStdString();
   page->setParentItem(view.contentItem());

@@ -21,8 +21,9 @@ QCoro::Task<std::vector<Channel>> loadLiveChannels(state::Ref& ref) {
   const auto repository = ref.read(channelRepositoryProvider);
   // Tasks are made before they are awaited: GCC 12 destroys argument
   // temporaries inside a co_await expression twice.
-  auto query = repository->getChannels(Page{0, kLiveChannelLimit}, category,
-                                       profileId.empty() ? std::nullopt : std::optional<std::string>(profileId));
+  auto query =
+      repository->getChannels(Page{0, kLiveChannelLimit}, category,
+                              profileId.empty() ? std::nullopt : std::optional<std::string>(profileId));
   auto channels = co_await std::move(query);
   co_return lock.filter(std::move(channels));
 }

@@ -30,15 +30,20 @@ void VideoViewportModel::setViewportSize(QSizeF size) {
 
 int VideoViewportModel::fit() const {
   switch (display_.mode) {
-    case VideoDisplayMode::fill: return static_cast<int>(VideoFit::cover);
-    case VideoDisplayMode::original: return static_cast<int>(VideoFit::none);
+    case VideoDisplayMode::fill:
+      return static_cast<int>(VideoFit::cover);
+    case VideoDisplayMode::original:
+      return static_cast<int>(VideoFit::none);
     case VideoDisplayMode::fit:
-    case VideoDisplayMode::zoom: break;
+    case VideoDisplayMode::zoom:
+      break;
   }
   return static_cast<int>(VideoFit::contain);
 }
 
-double VideoViewportModel::scale() const { return display_.mode == VideoDisplayMode::zoom ? display_.zoom : 1.0; }
+double VideoViewportModel::scale() const {
+  return display_.mode == VideoDisplayMode::zoom ? display_.zoom : 1.0;
+}
 
 QPointF VideoViewportModel::offset() const {
   if (display_.mode != VideoDisplayMode::zoom) return {};

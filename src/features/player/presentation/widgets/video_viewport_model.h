@@ -3,10 +3,10 @@
 #include "core/state/container.h"
 #include "features/player/application/video_display_state.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
