@@ -187,11 +187,11 @@ TEST_F(VideoViewportTest, VerticalFlingsZapChannelsUnlessZoomed) {
 TEST_F(VideoViewportTest, FitFollowsTheDisplayMode) {
   open();
   display().setMode(VideoDisplayMode::fill);
-  EXPECT_EQ(viewport().fit(), static_cast<int>(VideoFit::cover));
+  EXPECT_EQ(viewport().fit(), VideoHost::Fit::Cover);
   display().setMode(VideoDisplayMode::original);
-  EXPECT_EQ(viewport().fit(), static_cast<int>(VideoFit::none));
+  EXPECT_EQ(viewport().fit(), VideoHost::Fit::None);
   display().setZoom(1.25);
-  EXPECT_EQ(viewport().fit(), static_cast<int>(VideoFit::contain));
+  EXPECT_EQ(viewport().fit(), VideoHost::Fit::Contain);
 }
 
 }  // namespace
