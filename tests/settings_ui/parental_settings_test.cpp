@@ -22,6 +22,8 @@ class ParentalSettingsTest : public test::SettingsAppTest {
 
   ParentalSettingsViewModel vm{container(), nullptr};
   QSignalSpy prompts{&vm, &ParentalSettingsViewModel::pinPromptRequested};
+
+  QString promptTitle() const { return prompts.constLast().at(1).toString(); }
   QSignalSpy setPinRequests{&vm, &ParentalSettingsViewModel::setPinRequested};
 };
 
@@ -54,26 +56,22 @@ TEST_F(ParentalSettingsTest, OpeningTheLockAsksThePinClosingItDoesNot) {
   ASSERT_NO_FATAL_FAILURE(enableWithPin("2468"));
   vm.toggleLock();
   ASSERT_EQ(prompts.count(), 1);
-  EXPECT_EQ(vm.pinPromptTitle(), QStringLiteral("Parental control PIN"));
-
-  EXPECT_FALSE(vm.submitPin("1111"));
-  EXPECT_EQ(vm.pinError(), QStringLiteral("Incorrect PIN"));
+  EXPECT_EQ(prompts.constLast().at(0).toString().toStdString(), hashPin("2468"))
+      << "checked against the stored hash";
+  EXPECT_EQ(promptTitle(), QStringLiteral("Parental control PIN"));
+  vm.answerPin(false);
   EXPECT_FALSE(unlocked());
-  EXPECT_FALSE(vm.submitPin("2468 ")) << "not trimmed";
-  QSignalSpy closed(&vm, &ParentalSettingsViewModel::pinPromptClosed);
-  EXPECT_TRUE(vm.submitPin("2468"));
-  EXPECT_EQ(closed.count(), 1);
+  vm.answerPin(true);
+  EXPECT_FALSE(unlocked()) << "an answered prompt runs nothing later";
+
+  vm.toggleLock();
+  vm.answerPin(true);
   EXPECT_TRUE(unlocked());
   EXPECT_TRUE(vm.unlocked());
 
   vm.toggleLock();
   EXPECT_FALSE(unlocked());
-  EXPECT_EQ(prompts.count(), 1) << "closing never asks";
-
-  vm.toggleLock();
-  vm.cancelPin();
-  EXPECT_FALSE(vm.submitPin("2468")) << "a cancelled prompt runs nothing later";
-  EXPECT_FALSE(unlocked());
+  EXPECT_EQ(prompts.count(), 2) << "closing never asks";
 }
 
 TEST_F(ParentalSettingsTest, ChangePinAsksOnlyWhileLocked) {
@@ -81,7 +79,7 @@ TEST_F(ParentalSettingsTest, ChangePinAsksOnlyWhileLocked) {
   vm.changePin();
   EXPECT_EQ(setPinRequests.count(), 0);
   ASSERT_EQ(prompts.count(), 1);
-  ASSERT_TRUE(vm.submitPin("1357"));
+  vm.answerPin(true);
   EXPECT_EQ(setPinRequests.count(), 1);
   EXPECT_FALSE(unlocked()) << "changing the PIN does not open the lock";
 
@@ -100,8 +98,8 @@ TEST_F(ParentalSettingsTest, TurningOffAlwaysAsksAndKeepsTheLocksForALaterPin) {
 
   vm.turnOff();
   ASSERT_EQ(prompts.count(), 1);
-  EXPECT_EQ(vm.pinPromptTitle(), QStringLiteral("Confirm PIN to disable"));
-  ASSERT_TRUE(vm.submitPin("1234"));
+  EXPECT_EQ(promptTitle(), QStringLiteral("Confirm PIN to disable"));
+  vm.answerPin(true);
   EXPECT_FALSE(vm.parentalEnabled());
   EXPECT_FALSE(unlocked());
 
@@ -126,7 +124,7 @@ TEST_F(ParentalSettingsTest, EditorTicksSharedIdsTogetherAndKeepsUnlistedIds) {
   vm.editLockedCategories();
   ASSERT_EQ(prompts.count(), 1) << "locked: the PIN comes first";
   EXPECT_EQ(opened.count(), 0);
-  ASSERT_TRUE(vm.submitPin("1234"));
+  vm.answerPin(true);
   ASSERT_TRUE(waitFor([&] { return opened.count() == 1; }));
 
   ASSERT_EQ(model.rowCount(), 3) << "live categories only";

@@ -150,24 +150,24 @@ TEST_F(SettingsScreenTest, ParentalControlIsSetUpAndUnlockedWithTheKeyboard) {
 
   ASSERT_NO_FATAL_FAILURE(focus(lockRow));
   key(Qt::Key_Space);
-  ASSERT_TRUE(waitFor([this] { return popupVisible("pinPromptDialog"); }));
-  auto* field = find<QQuickItem>("pinPromptField");
+  ASSERT_TRUE(waitFor([this] { return popupVisible("pinDialog"); }));
+  auto* field = find<QQuickItem>("pinField");
   ASSERT_TRUE(waitFor([field] { return field->hasActiveFocus(); }));
   type(QStringLiteral("9999"));
   key(Qt::Key_Return);
-  EXPECT_TRUE(find("pinPromptError")->isVisible());
+  EXPECT_TRUE(find("pinError")->isVisible());
   EXPECT_TRUE(field->property("text").toString().isEmpty()) << "a wrong PIN clears the field";
   type(QStringLiteral("1234"));
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([this] { return !popupVisible("pinPromptDialog"); }));
+  ASSERT_TRUE(waitFor([this] { return !popupVisible("pinDialog"); }));
   EXPECT_EQ(lockRow->property("title").toString(), QStringLiteral("Unlocked for this session"));
 
   // Escape on the prompt counts as a wrong answer.
   ASSERT_NO_FATAL_FAILURE(focus(find("turnOffParentalRow")));
   key(Qt::Key_Space);
-  ASSERT_TRUE(waitFor([this] { return popupVisible("pinPromptDialog"); }));
+  ASSERT_TRUE(waitFor([this] { return popupVisible("pinDialog"); }));
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([this] { return !popupVisible("pinPromptDialog"); }));
+  ASSERT_TRUE(waitFor([this] { return !popupVisible("pinDialog"); }));
   EXPECT_TRUE(parental().enabled());
 }
 
@@ -257,6 +257,46 @@ TEST_F(SettingsScreenTest, RenameAndIntervalDialogsChangeThePlaylist) {
   ASSERT_TRUE(waitFor([] {
     return container().read(playlistsProvider).value().at(0).refreshInterval == RefreshInterval::disabled;
   }));
+}
+
+TEST_F(SettingsScreenTest, EditingTheActiveProfileMakesTheSavedCopyActive) {
+  auto& profiles = container().notifier(profilesProvider);
+  const Profile ana = test::runTask(profiles.createProfile("Ana", 0, {.isKids = true}));
+  container().set(activeProfileProvider, std::optional<Profile>(ana));
+  ASSERT_NO_FATAL_FAILURE(load());
+  auto* row = test::findItem(window.contentItem(), QStringLiteral("editProfileButton"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(
+      model->profiles()->data(model->profiles()->index(0), SettingsProfilesModel::SubtitleRole).toString(),
+      QStringLiteral("Kids"));
+  ASSERT_NO_FATAL_FAILURE(focus(row));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([this] { return test::findItem(window.contentItem(), QStringLiteral("nameField")); }));
+  auto* name = test::findItem(window.contentItem(), QStringLiteral("nameField"));
+  ASSERT_TRUE(waitFor([name] { return name->hasActiveFocus(); }));
+  QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+  type(QStringLiteral("Anna"));
+  ASSERT_NO_FATAL_FAILURE(focus(test::findItem(window.contentItem(), QStringLiteral("saveButton"))));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([] {
+    const auto& active = container().read(activeProfileProvider);
+    return active && active->name == "Anna";
+  }));
+  EXPECT_EQ(container().read(activeProfileProvider)->id, ana.id);
+  EXPECT_TRUE(container().read(activeProfileProvider)->isKids);
+
+  // A profile added here is not made active.
+  ASSERT_NO_FATAL_FAILURE(focus(find("addProfileRow")));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([this] {
+    auto* field = test::findItem(window.contentItem(), QStringLiteral("nameField"));
+    return field && field->hasActiveFocus();
+  }));
+  type(QStringLiteral("Ben"));
+  ASSERT_NO_FATAL_FAILURE(focus(test::findItem(window.contentItem(), QStringLiteral("saveButton"))));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([this] { return model->profiles()->rowCount() == 2; }));
+  EXPECT_EQ(container().read(activeProfileProvider)->name, "Anna");
 }
 
 }  // namespace

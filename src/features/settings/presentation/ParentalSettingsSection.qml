@@ -15,6 +15,20 @@ ColumnLayout {
         id: vm
         onSetPinRequested: setPinDialog.open()
         onCategoriesEditorRequested: categoriesDialog.open()
+        onPinPromptRequested: (pinHash, title) => {
+            const dialog = pinDialog.createObject(root) as PinDialog
+            dialog.prompt.pinHash = pinHash
+            dialog.prompt.title = title
+            dialog.finished.connect(unlocked => vm.answerPin(unlocked))
+            dialog.open()
+        }
+    }
+
+    Component {
+        id: pinDialog
+        PinDialog {
+            destroyOnClose: true
+        }
     }
 
     SettingsRow {
@@ -58,9 +72,6 @@ ColumnLayout {
 
     SetPinDialog {
         id: setPinDialog
-        viewModel: vm
-    }
-    PinPromptDialog {
         viewModel: vm
     }
     LockedCategoriesDialog {

@@ -153,11 +153,20 @@ Page {
 
                     required property string profileId
                     required property string name
+                    required subtitle
 
                     glyph: "person"
                     title: profileRow.name
                     focusPolicy: Qt.NoFocus
 
+                    ToolButton {
+                        objectName: "editProfileButton"
+                        text: IconGlyphs.glyph("edit")
+                        Accessible.name: L10n.editProfile
+                        ToolTip.visible: hovered
+                        ToolTip.text: L10n.editProfile
+                        onClicked: profileDialog.createObject(root, {editor: vm.profiles.editor(profileRow.profileId)}).open()
+                    }
                     ToolButton {
                         objectName: "deleteProfileButton"
                         text: IconGlyphs.glyph("delete")
@@ -167,6 +176,14 @@ Page {
                         onClicked: deleteProfileDialog.ask(profileRow.profileId, profileRow.name)
                     }
                 }
+            }
+
+            SettingsRow {
+                objectName: "addProfileRow"
+                glyph: "person_add"
+                title: L10n.addProfile
+                // The new profile is not made active.
+                onClicked: profileDialog.createObject(root, {editor: vm.profiles.editor("")}).open()
             }
 
             SettingsSectionHeader { text: L10n.sectionParental }
@@ -198,6 +215,13 @@ Page {
             }
 
             Item { Layout.preferredHeight: 48 }
+        }
+    }
+
+    Component {
+        id: profileDialog
+        CreateProfileDialog {
+            destroyOnClose: true
         }
     }
 

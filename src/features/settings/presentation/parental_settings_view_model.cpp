@@ -42,33 +42,14 @@ QString ParentalSettingsViewModel::lockedCountText() const {
 void ParentalSettingsViewModel::setUnlocked(bool on) { container_->set(parentalUnlockedProvider, on); }
 
 void ParentalSettingsViewModel::askPin(QString title, std::function<void()> then) {
-  pendingHash_ = settings().pinHash.value_or(std::string());
   afterPin_ = std::move(then);
-  pinPromptTitle_ = std::move(title);
-  pinError_.clear();
-  emit pinPromptChanged();
-  emit pinPromptRequested();
+  emit pinPromptRequested(QString::fromStdString(settings().pinHash.value_or(std::string())), title);
 }
 
-bool ParentalSettingsViewModel::submitPin(const QString& pin) {
-  if (!afterPin_) return false;
-  // Typed exactly as entered: no trimming.
-  if (pendingHash_.empty() || hashPin(pin.toStdString()) != pendingHash_) {
-    pinError_ = L10n::current().incorrectPin();
-    emit pinPromptChanged();
-    return false;
-  }
+void ParentalSettingsViewModel::answerPin(bool unlocked) {
   auto then = std::move(afterPin_);
   afterPin_ = nullptr;
-  emit pinPromptClosed();
-  then();
-  return true;
-}
-
-void ParentalSettingsViewModel::cancelPin() {
-  if (!afterPin_) return;
-  afterPin_ = nullptr;
-  emit pinPromptClosed();
+  if (unlocked && then) then();
 }
 
 void ParentalSettingsViewModel::setUp() {

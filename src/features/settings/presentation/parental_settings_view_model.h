@@ -18,16 +18,15 @@ struct ParentalControlSettings;
 
 // The parental-control section: set, change and clear the PIN, open and close
 // the lock for this run, and edit the locked live categories. Steps that need
-// the PIN ask through the PIN prompt (pinPromptRequested, then submitPin or
-// cancelPin) and go on only after the right PIN; the PIN itself is never kept.
+// the PIN ask through the shared PIN prompt (pinPromptRequested with the
+// stored hash, answered by answerPin) and go on only after the right PIN; the
+// PIN itself is never kept.
 class ParentalSettingsViewModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool parentalEnabled READ parentalEnabled NOTIFY stateChanged)
   Q_PROPERTY(bool unlocked READ unlocked NOTIFY stateChanged)
   Q_PROPERTY(QString lockedCountText READ lockedCountText NOTIFY stateChanged)
-  Q_PROPERTY(QString pinPromptTitle READ pinPromptTitle NOTIFY pinPromptChanged)
-  Q_PROPERTY(QString pinError READ pinError NOTIFY pinPromptChanged)
   Q_PROPERTY(int pinMaxLength READ pinMaxLength CONSTANT)
   Q_PROPERTY(kelv::LockedCategoriesModel* categories READ categories CONSTANT)
 
@@ -38,8 +37,6 @@ class ParentalSettingsViewModel : public QObject {
   [[nodiscard]] bool parentalEnabled() const;
   [[nodiscard]] bool unlocked() const;
   [[nodiscard]] QString lockedCountText() const;
-  [[nodiscard]] const QString& pinPromptTitle() const noexcept { return pinPromptTitle_; }
-  [[nodiscard]] const QString& pinError() const noexcept { return pinError_; }
   [[nodiscard]] static int pinMaxLength() noexcept { return 8; }
   [[nodiscard]] LockedCategoriesModel* categories() noexcept { return &categories_; }
 
@@ -54,18 +51,15 @@ class ParentalSettingsViewModel : public QObject {
   // Stores the PIN's hash and returns true, or returns false and changes nothing.
   Q_INVOKABLE bool savePin(const QString& pin, const QString& confirmation);
 
-  // PIN prompt: true when the PIN is right (the prompt closes and the waiting
-  // step goes on); false sets pinError and keeps the prompt open.
-  Q_INVOKABLE bool submitPin(const QString& pin);
-  Q_INVOKABLE void cancelPin();
+  // The PIN prompt's outcome: true (the right PIN) runs the waiting step;
+  // false (cancelled or dismissed) drops it.
+  Q_INVOKABLE void answerPin(bool unlocked);
 
   Q_INVOKABLE void saveLockedCategories();
 
  signals:
   void stateChanged();
-  void pinPromptChanged();
-  void pinPromptRequested();
-  void pinPromptClosed();
+  void pinPromptRequested(const QString& pinHash, const QString& title);
   void setPinRequested();
   void categoriesEditorRequested();
 
@@ -80,9 +74,6 @@ class ParentalSettingsViewModel : public QObject {
 
   state::Container* container_;
   LockedCategoriesModel categories_;
-  QString pinPromptTitle_;
-  QString pinError_;
-  std::string pendingHash_;
   std::function<void()> afterPin_;
   std::vector<state::Subscription> subscriptions_;
 };

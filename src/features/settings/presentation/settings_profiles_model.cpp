@@ -1,8 +1,11 @@
 #include "features/settings/presentation/settings_profiles_model.h"
 
 #include "core/async/detach.h"
+#include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "l10n/l10n.h"
+
+#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -66,6 +69,20 @@ void SettingsProfilesModel::remove(const QString& id) {
   if (std::none_of(rows_.begin(), rows_.end(), [&key](const Profile& p) { return p.id == key; })) return;
   detach(container_->notifier(profilesProvider).deleteProfile(std::move(key)), QStringLiteral("settings"),
          QStringLiteral("profile delete failed"));
+}
+
+ProfileEditorViewModel* SettingsProfilesModel::editor(const QString& id) {
+  auto* editor = new ProfileEditorViewModel(*container_, nullptr);
+  // The dialog holds it; the QML engine frees it once the dialog is gone.
+  QQmlEngine::setObjectOwnership(editor, QQmlEngine::JavaScriptOwnership);
+  if (!id.isEmpty()) editor->setProfileId(id);
+  state::Container* container = container_;
+  connect(editor, &ProfileEditorViewModel::saved, editor, [editor, container] {
+    const auto& saved = editor->savedProfile();
+    const auto& active = container->read(activeProfileProvider);
+    if (saved && active && active->id == saved->id) container->set(activeProfileProvider, saved);
+  });
+  return editor;
 }
 
 }  // namespace kelv

@@ -6,6 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 
+#include "features/profiles/presentation/profile_editor_view_model.h"
+
 #include <vector>
 
 namespace kelv {
@@ -28,6 +30,10 @@ class SettingsProfilesModel : public QAbstractListModel {
 
   // Call only after the user confirmed; an id no longer listed does nothing.
   Q_INVOKABLE void remove(const QString& id);
+  // The profile dialog's editor: edit mode for a listed id, create mode for
+  // the empty text. Saving the active profile makes the saved copy active,
+  // so every per-profile reader sees the change at once.
+  Q_INVOKABLE kelv::ProfileEditorViewModel* editor(const QString& id);
 
  private:
   void reload();
