@@ -165,7 +165,7 @@ Page {
                         Accessible.name: L10n.editProfile
                         ToolTip.visible: hovered
                         ToolTip.text: L10n.editProfile
-                        onClicked: profileDialog.createObject(root, {editor: vm.profiles.editor(profileRow.profileId)}).open()
+                        onClicked: (profileDialog.createObject(root, {editor: vm.profiles.editor(profileRow.profileId)}) as CreateProfileDialog).open()
                     }
                     ToolButton {
                         objectName: "deleteProfileButton"
@@ -183,7 +183,7 @@ Page {
                 glyph: "person_add"
                 title: L10n.addProfile
                 // The new profile is not made active.
-                onClicked: profileDialog.createObject(root, {editor: vm.profiles.editor("")}).open()
+                onClicked: (profileDialog.createObject(root, {editor: vm.profiles.editor("")}) as CreateProfileDialog).open()
             }
 
             SettingsSectionHeader { text: L10n.sectionParental }
