@@ -35,6 +35,7 @@ class LegalPagesTest : public ::testing::Test {
     caller.reset(qobject_cast<QQuickItem*>(component.create()));
     ASSERT_NE(caller, nullptr) << component.errorString().toStdString();
     caller->setParentItem(window.contentItem());
+    caller->setSize(window.size());
     window.show();
     caller->forceActiveFocus();
   }

@@ -24,11 +24,11 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("chevron_forward"), QStringLiteral("\u203a")},
       {QStringLiteral("arrow_back"), QStringLiteral("\u2190")},
       {QStringLiteral("network_check"), QStringLiteral("\u21c4")},
-      {QStringLiteral("language"), QStringLiteral("\U0001f310")},
+      {QStringLiteral("language"), QStringLiteral("\u2295")},
       {QStringLiteral("check"), QStringLiteral("\u2713")},
       {QStringLiteral("radio_off"), QStringLiteral("\u25cb")},
       {QStringLiteral("arrow_drop_down"), QStringLiteral("\u25be")},
-      {QStringLiteral("verified_user"), QStringLiteral("\U0001f6e1")},
+      {QStringLiteral("verified_user"), QStringLiteral("\u2611")},
       {QStringLiteral("inbox"), QStringLiteral("\u2610")},
   };
   return glyphs.value(name, QStringLiteral("\u26a0"));

@@ -3,6 +3,7 @@
 #include "core/logging/app_logger.h"
 #include "features/legal/domain/legal_document.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,9 +17,11 @@ static_assert(static_cast<int>(LegalNavigator::DataProtection) == static_cast<in
 QQuickItem* LegalNavigator::show(QQuickItem* context, int document) {
   QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
   if (!engine || !context->window() || document < 0 || document > Faq) return nullptr;
-  // The window's content holds the router's pages: the page covers them all,
-  // and the caller stays underneath, state and all.
-  QQuickItem* host = context->window()->contentItem();
+  // The top item under the window's content is the root view holding the
+  // router's pages: the page covers them, takes the root view's theme and
+  // direction, and the caller stays underneath, state and all.
+  QQuickItem* host = context;
+  while (host->parentItem() && host->parentItem() != context->window()->contentItem()) host = host->parentItem();
   const bool faq = document == Faq;
   QQmlComponent component(engine, QUrl(faq ? QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/FaqScreen.qml")
                                            : QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/LegalDocumentScreen.qml")));
