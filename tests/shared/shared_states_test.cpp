@@ -168,7 +168,7 @@ TEST_F(SharedStatesQmlTest, TileOpensThePickerAndCancelChangesNothing) {
   key(Qt::Key_Escape);
   auto* picker = root->findChild<QObject*>(QStringLiteral("languagePicker"));
   ASSERT_NE(picker, nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !picker->property("opened").toBool(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }));
   EXPECT_TRUE(root->property("requests").toList().isEmpty());
 
   key(Qt::Key_Return);
