@@ -75,12 +75,19 @@ class SharedStatesQmlTest : public ::testing::Test {
     return root.get();
   }
 
-  QQuickItem* find(const char* name) const { return test::findItem(window.contentItem(), QString::fromLatin1(name)); }
-  QString focused() const { return window.activeFocusItem() ? window.activeFocusItem()->objectName() : QString(); }
+  QQuickItem* find(const char* name) const {
+    return test::findItem(window.contentItem(), QString::fromLatin1(name));
+  }
+  QString focused() const {
+    return window.activeFocusItem() ? window.activeFocusItem()->objectName() : QString();
+  }
   ::testing::AssertionResult waitForFocus(const char* name) {
-    if (QTest::qWaitFor([&] { return focused() == QLatin1String(name); }, 5000)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "focus is on '" << focused().toStdString() << "' ("
-                                         << (window.activeFocusItem() ? window.activeFocusItem()->metaObject()->className() : "none") << ")";
+    if (QTest::qWaitFor([&] { return focused() == QLatin1String(name); }, 5000))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "focus is on '" << focused().toStdString() << "' ("
+           << (window.activeFocusItem() ? window.activeFocusItem()->metaObject()->className() : "none")
+           << ")";
   }
   void key(Qt::Key k) { QTest::keyClick(&window, k); }
 
@@ -99,7 +106,8 @@ TEST_F(SharedStatesQmlTest, EmptyStateShowsItsButtonOnlyWithLabelAndAction) {
       {R"(action: () => runs++)", false},
   };
   for (const auto& c : cases) {
-    ASSERT_NE(load(QByteArray("EmptyState { property int runs: 0; title: \"Nothing here\"; ") + c.properties + " }"),
+    ASSERT_NE(load(QByteArray("EmptyState { property int runs: 0; title: \"Nothing here\"; ") + c.properties +
+                   " }"),
               nullptr);
     auto* button = find("emptyAction");
     ASSERT_NE(button, nullptr);

@@ -12,7 +12,8 @@
 namespace kelv {
 
 static_assert(static_cast<int>(LegalNavigator::Faq) == static_cast<int>(LegalDocument::faq));
-static_assert(static_cast<int>(LegalNavigator::DataProtection) == static_cast<int>(LegalDocument::dataProtection));
+static_assert(static_cast<int>(LegalNavigator::DataProtection) ==
+              static_cast<int>(LegalDocument::dataProtection));
 
 QQuickItem* LegalNavigator::show(QQuickItem* context, int document) {
   QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
@@ -21,16 +22,19 @@ QQuickItem* LegalNavigator::show(QQuickItem* context, int document) {
   // router's pages: the page covers them, takes the root view's theme and
   // direction, and the caller stays underneath, state and all.
   QQuickItem* host = context;
-  while (host->parentItem() && host->parentItem() != context->window()->contentItem()) host = host->parentItem();
+  while (host->parentItem() && host->parentItem() != context->window()->contentItem())
+    host = host->parentItem();
   const bool faq = document == Faq;
-  QQmlComponent component(engine, QUrl(faq ? QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/FaqScreen.qml")
-                                           : QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/LegalDocumentScreen.qml")));
+  QQmlComponent component(
+      engine,
+      QUrl(faq ? QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/FaqScreen.qml")
+               : QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/LegalDocumentScreen.qml")));
   QObject* object = component.isReady() ? component.beginCreate(engine->rootContext()) : nullptr;
   auto* page = qobject_cast<QQuickItem*>(object);
   if (!page) {
     delete object;
-    AppLogger::instance().warning(QStringLiteral("legal"), QStringLiteral("legal page failed to load: ") +
-                                                               component.errorString());
+    AppLogger::instance().warning(QStringLiteral("legal"),
+                                  QStringLiteral("legal page failed to load: ") + component.errorString());
     return nullptr;
   }
   if (!faq) component.setInitialProperties(page, {{QStringLiteral("document"), document}});
