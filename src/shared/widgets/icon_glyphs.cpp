@@ -46,18 +46,20 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("network_check"), QStringLiteral("\u21c4")},
       {QStringLiteral("face"), QStringLiteral("\u263a")},
       {QStringLiteral("star"), QStringLiteral("\u2605")},
-      {QStringLiteral("pets"), QStringLiteral("\U0001f43e")},
-      {QStringLiteral("rocket"), QStringLiteral("\U0001f680")},
+      // Shapes the default fonts have: a club for a paw print, a plane for
+      // a rocket, a die for a game controller.
+      {QStringLiteral("pets"), QStringLiteral("\u2663")},
+      {QStringLiteral("rocket"), QStringLiteral("\u2708")},
       {QStringLiteral("music_note"), QStringLiteral("\u266a")},
-      {QStringLiteral("gamepad"), QStringLiteral("\U0001f3ae")},
+      {QStringLiteral("gamepad"), QStringLiteral("\u2680")},
       {QStringLiteral("heart"), QStringLiteral("\u2665")},
       {QStringLiteral("bolt"), QStringLiteral("\u26a1")},
       {QStringLiteral("add"), QStringLiteral("+")},
-      {QStringLiteral("language"), QStringLiteral("\U0001f310")},
+      {QStringLiteral("language"), QStringLiteral("\u2295")},
       {QStringLiteral("check"), QStringLiteral("\u2713")},
       {QStringLiteral("radio_off"), QStringLiteral("\u25cb")},
       {QStringLiteral("arrow_drop_down"), QStringLiteral("\u25be")},
-      {QStringLiteral("verified_user"), QStringLiteral("\U0001f6e1")},
+      {QStringLiteral("verified_user"), QStringLiteral("\u2611")},
       {QStringLiteral("inbox"), QStringLiteral("\u2610")},
   };
   return glyphs.value(name, QStringLiteral("\u26a0"));
