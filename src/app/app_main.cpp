@@ -71,7 +71,7 @@ void startAfterFirstFrame(state::Container& container, QQuickView& view) {
       [&container] {
         detach(container.notifier(playlistsProvider).refreshDuePlaylists(), QStringLiteral("import"));
         detach(container.read(adManagerProvider)->start(), QStringLiteral("ads"));
-        detach(container.read(announcementsProvider)->start(), QStringLiteral("announcements"));
+        detach(container.notifier(announcementsProvider).start(), QStringLiteral("announcements"));
       },
       Qt::SingleShotConnection);
 }
