@@ -9,6 +9,7 @@
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
+#include "support/process_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -65,18 +66,7 @@ struct App {
   state::Container container;
 };
 
-App* g_app = nullptr;
-
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { g_app = new App; }
-  void TearDown() override {
-    delete g_app;
-    g_app = nullptr;
-  }
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+[[maybe_unused]] const bool kInstalled = test::ProcessFixture<App>::install();
 
 class AnnouncementViewsTest : public ::testing::Test {
  protected:
@@ -93,8 +83,8 @@ class AnnouncementViewsTest : public ::testing::Test {
     test::runTask(controller().refresh());
   }
 
-  static state::Container& container() { return g_app->container; }
-  static ScriptedSource& source() { return *g_app->source; }
+  static state::Container& container() { return test::ProcessFixture<App>::get().container; }
+  static ScriptedSource& source() { return *test::ProcessFixture<App>::get().source; }
   static AnnouncementsController& controller() { return container().notifier(announcementsProvider); }
   static const AnnouncementsState& state() { return container().read(announcementsProvider); }
   static AppRouter& router() { return *container().read(routerProvider); }
