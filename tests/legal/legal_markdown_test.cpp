@@ -29,15 +29,19 @@ TEST(LegalMarkdownTest, ParsesTheSubsetAndLeavesTheRestLiteral) {
     const char* text;
     QList<LegalBlock> blocks;
   } cases[] = {
-      {"headings and bullets", "# Title\n## Part  \n- one\n- two ",
+      {"headings and bullets",
+       "# Title\n## Part  \n- one\n- two ",
        {heading(1, "Title"), heading(2, "Part"), bullet("one"), bullet("two")}},
-      {"lines join into one paragraph", "first line\n  second line  \nthird",
+      {"lines join into one paragraph",
+       "first line\n  second line  \nthird",
        {paragraph("first line\nsecond line\nthird")}},
       {"blank lines make no empty paragraph", "a\n\n\n   \nb", {paragraph("a"), paragraph("b")}},
-      {"a heading or bullet ends the paragraph", "a\n## H\nb\n- c\nd",
+      {"a heading or bullet ends the paragraph",
+       "a\n## H\nb\n- c\nd",
        {paragraph("a"), heading(2, "H"), paragraph("b"), bullet("c"), paragraph("d")}},
       {"every line ending counts", "a\r\n\r\nb\rc\r", {paragraph("a"), paragraph("b\nc")}},
-      {"indented, deeper or spaceless markers are text", "  # not\n### deep\n#tag\n-dash\n1. one *em* [x](y)",
+      {"indented, deeper or spaceless markers are text",
+       "  # not\n### deep\n#tag\n-dash\n1. one *em* [x](y)",
        {paragraph("# not\n### deep\n#tag\n-dash\n1. one *em* [x](y)")}},
       {"empty text", "", {}},
   };
@@ -70,7 +74,8 @@ TEST(LegalTextTest, LinksRunToSpaceOrBracketAndTheRestIsEscaped) {
     QString html;
   } cases[] = {
       {"See https://kelv.example.", QStringLiteral("See ") + link("https://kelv.example.")},
-      {"(http://a.example/x) end", QStringLiteral("(") + link("http://a.example/x") + QStringLiteral(") end")},
+      {"(http://a.example/x) end",
+       QStringLiteral("(") + link("http://a.example/x") + QStringLiteral(") end")},
       {"HTTPS://LOUD.example", QStringLiteral("HTTPS://LOUD.example")},
       {"<b>x</b> & y\nz", QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; y<br>z")},
       {"https://a.example?q=\"<x>\"", link("https://a.example?q=&quot;&lt;x&gt;&quot;")},

@@ -35,6 +35,7 @@ class LegalPagesTest : public ::testing::Test {
     caller.reset(qobject_cast<QQuickItem*>(component.create()));
     ASSERT_NE(caller, nullptr) << component.errorString().toStdString();
     caller->setParentItem(window.contentItem());
+    caller->setSize(window.size());
     window.show();
     caller->forceActiveFocus();
   }
@@ -56,7 +57,8 @@ TEST_F(LegalPagesTest, DocumentOpensOverTheCallerAndEscapeReturnsToIt) {
     auto* view = child(page, QStringLiteral("legal-terms"));
     return view && view->isVisible();
   }));
-  EXPECT_TRUE(child(page, QStringLiteral("legal-terms"))->property("markdown").toString().contains(u"Kelv IPTV"));
+  EXPECT_TRUE(
+      child(page, QStringLiteral("legal-terms"))->property("markdown").toString().contains(u"Kelv IPTV"));
   EXPECT_FALSE(caller->hasActiveFocus());
 
   QTest::keyClick(&window, Qt::Key_Escape);

@@ -1,5 +1,5 @@
-#include "core/errors/app_failure.h"
 #include "features/legal/data/legal_repository.h"
+#include "core/errors/app_failure.h"
 #include "support/coro_test.h"
 
 #include <QDir>
@@ -40,7 +40,8 @@ TEST(LegalLanguageTest, OnlyTurkishPicksTheTurkishFiles) {
     const char* language;
   } cases[] = {{"tr", "tr"}, {"tr_TR", "tr"}, {"en_US", "en"}, {"de", "en"}, {"ar", "en"}, {"C", "en"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(LegalRepository::languageFor(QLocale(QString::fromLatin1(c.locale))), QString::fromLatin1(c.language))
+    EXPECT_EQ(LegalRepository::languageFor(QLocale(QString::fromLatin1(c.locale))),
+              QString::fromLatin1(c.language))
         << c.locale;
   }
 }
@@ -57,8 +58,9 @@ TEST_F(LegalRepositoryTest, LoadsTheLanguagesFileAndFallsBackToEnglish) {
 }
 
 TEST_F(LegalRepositoryTest, CompanyFileAddsTextEntriesOverTheAppName) {
-  write(QStringLiteral("company.json"),
-        R"({"app": "Renamed", "_note": "for editors", "email": "a@b.example", "year": 2026, "nested": {"x": "y"}})");
+  write(
+      QStringLiteral("company.json"),
+      R"({"app": "Renamed", "_note": "for editors", "email": "a@b.example", "year": 2026, "nested": {"x": "y"}})");
   const CompanyDetails details = company();
   EXPECT_EQ(details, (CompanyDetails{{QStringLiteral("app"), QStringLiteral("Renamed")},
                                      {QStringLiteral("email"), QStringLiteral("a@b.example")}}));
@@ -100,7 +102,8 @@ TEST(LegalFillTest, ReplacesWordKeysOnlyAndNeverRescans) {
       {"{{{app}}}", "{Kelv IPTV}"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LegalRepository::fill(QString::fromUtf8(c.text), company), QString::fromUtf8(c.filled)) << c.text;
+    EXPECT_EQ(LegalRepository::fill(QString::fromUtf8(c.text), company), QString::fromUtf8(c.filled))
+        << c.text;
   }
 }
 
@@ -109,7 +112,8 @@ TEST(LegalAssetsTest, EveryDocumentShipsInBothLanguagesWithKnownPlaceholders) {
   const CompanyDetails details = test::runTask(bundled.company());
   for (const LegalDocument document : kLegalDocuments) {
     for (const char* language : {"en", "tr"}) {
-      QFile file(QStringLiteral(":/assets/legal/%1/%2.md").arg(QLatin1String(language), legalDocumentStem(document)));
+      QFile file(QStringLiteral(":/assets/legal/%1/%2.md")
+                     .arg(QLatin1String(language), legalDocumentStem(document)));
       ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
       const QString text = QString::fromUtf8(file.readAll());
       static const QRegularExpression placeholder(QStringLiteral("\\{\\{(\\w+)\\}\\}"));

@@ -70,10 +70,12 @@ void setAppLanguage(AppLanguage language) {
   });
 }
 
-const UtcTime kAcceptedAt{std::chrono::sys_days{std::chrono::December / 14 / 2026} + 10h + 17min + 59s + 123ms};
+const UtcTime kAcceptedAt{std::chrono::sys_days{std::chrono::December / 14 / 2026} + 10h + 17min + 59s +
+                          123ms};
 
 TEST(OnboardingViewModelTest, StepsOnlyMoveForwardAndLegalNeedsTheTick) {
-  OnboardingViewModel model(container(), [] { return kAcceptedAt; }, nullptr);
+  OnboardingViewModel model(
+      container(), [] { return kAcceptedAt; }, nullptr);
   QSignalSpy steps(&model, &OnboardingViewModel::stepChanged);
   EXPECT_EQ(model.step(), Step::Welcome);
 
@@ -100,14 +102,16 @@ TEST(OnboardingViewModelTest, StepsOnlyMoveForwardAndLegalNeedsTheTick) {
 
 TEST(OnboardingViewModelTest, AcceptanceIsRecordedEachTimeWithItsUtcTime) {
   for (const auto at : {kAcceptedAt, kAcceptedAt + 1min}) {
-    OnboardingViewModel model(container(), [at] { return at; }, nullptr);
+    OnboardingViewModel model(
+        container(), [at] { return at; }, nullptr);
     model.getStarted();
     model.setAccepted(true);
     model.acceptLegal();
     EXPECT_EQ(storedAcceptance(), OnboardingViewModel::legalAcceptanceRecord(at));
   }
   EXPECT_EQ(storedAcceptance(), R"({"version":"1","at":"2026-12-14T10:18:59.123Z"})");
-  EXPECT_EQ(OnboardingViewModel::legalAcceptanceRecord(UtcTime{std::chrono::sys_days{std::chrono::January / 2 / 2027}}),
+  EXPECT_EQ(OnboardingViewModel::legalAcceptanceRecord(
+                UtcTime{std::chrono::sys_days{std::chrono::January / 2 / 2027}}),
             R"({"version":"1","at":"2027-01-02T00:00:00.000Z"})");
   EXPECT_NO_THROW(test::runTask(container().read(settingsStoreProvider)->flush()));
 }
@@ -140,7 +144,8 @@ class OnboardingScreenTest : public ::testing::Test {
 
   void load() {
     QQmlComponent component(
-        &engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/onboarding/presentation/OnboardingScreen.qml")));
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/onboarding/presentation/OnboardingScreen.qml")));
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     root.reset(qobject_cast<QQuickItem*>(component.create()));
     ASSERT_NE(root, nullptr) << component.errorString().toStdString();
@@ -152,8 +157,12 @@ class OnboardingScreenTest : public ::testing::Test {
     ASSERT_NE(model, nullptr);
   }
 
-  QQuickItem* find(const char* name) const { return test::findItem(window.contentItem(), QString::fromLatin1(name)); }
-  QString focused() const { return window.activeFocusItem() ? window.activeFocusItem()->objectName() : QString(); }
+  QQuickItem* find(const char* name) const {
+    return test::findItem(window.contentItem(), QString::fromLatin1(name));
+  }
+  QString focused() const {
+    return window.activeFocusItem() ? window.activeFocusItem()->objectName() : QString();
+  }
   bool waitForFocus(const char* name) {
     return QTest::qWaitFor([&] { return focused() == QLatin1String(name); }, 5000);
   }
@@ -206,7 +215,8 @@ TEST_F(OnboardingScreenTest, ReadingADocumentKeepsTheTick) {
   key(Qt::Key_Return);
   auto* page = find("legal-privacy");
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return page->property("markdown").toString().startsWith(u"# Privacy Policy"); }));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return page->property("markdown").toString().startsWith(u"# Privacy Policy"); }));
 
   key(Qt::Key_Escape);
   EXPECT_TRUE(waitForFocus("onboarding-privacy"));

@@ -3,6 +3,7 @@
 #include "features/profiles/domain/pin_hash.h"
 #include "features/profiles/presentation/profile_gate_view_model.h"
 #include "profiles/gate_app.h"
+#include "support/quick_find.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -54,53 +55,23 @@ class ProfileGateScreenTest : public ::testing::Test {
     ASSERT_TRUE(waitFor([model] { return model->status() != ProfileGateViewModel::Status::Loading; }));
   }
 
-  // Repeater delegates and dialog contents are found through the item tree;
+  // Repeater delegates and popup contents are reached through the item tree;
   // popups themselves through their QObject parent, the page.
-  template <class T = QQuickItem>
-  T* find(const QString& name) const {
-    if (auto* found = root->findChild<T*>(name)) return found;
-    std::vector<QQuickItem*> todo{window.contentItem()};
-    while (!todo.empty()) {
-      QQuickItem* item = todo.back();
-      todo.pop_back();
-      if (item->objectName() == name) {
-        if (auto* typed = qobject_cast<T*>(item)) return typed;
-      }
-      for (QQuickItem* child : item->childItems()) todo.push_back(child);
-    }
-    return nullptr;
-  }
+  QQuickItem* find(const QString& name) const { return test::findItem(window.contentItem(), name); }
   QObject* dialog(const char* name) const {
     for (QObject* o : root->findChildren<QObject*>(QString::fromLatin1(name))) {
       if (o->property("opened").toBool()) return o;
     }
     return nullptr;
   }
-  // A child of a popup, which lives in the window's overlay.
-  QQuickItem* inDialog(QObject* popup, const char* name) const {
+  // Inside a popup's frame, which lives in the window's overlay.
+  static QQuickItem* inDialog(QObject* popup, const char* name) {
     auto* content = popup->property("contentItem").value<QQuickItem*>();
-    auto* frame = content ? content->parentItem() : nullptr;
-    if (!frame) return nullptr;
-    std::vector<QQuickItem*> todo{frame};
-    while (!todo.empty()) {
-      QQuickItem* item = todo.back();
-      todo.pop_back();
-      if (item->objectName() == QLatin1String(name)) return item;
-      for (QQuickItem* child : item->childItems()) todo.push_back(child);
-    }
-    return nullptr;
+    return test::findItem(content ? content->parentItem() : nullptr, QString::fromLatin1(name));
   }
   bool focused(const QString& name) const {
     auto* item = find(name);
     return item && item->hasActiveFocus();
-  }
-
-  static QQuickItem* child(QQuickItem* item, const QString& name) {
-    for (QQuickItem* c : item->childItems()) {
-      if (c->objectName() == name) return c;
-      if (QQuickItem* found = child(c, name)) return found;
-    }
-    return nullptr;
   }
 
   void key(Qt::Key k) { QTest::keyClick(&window, k); }
@@ -116,6 +87,7 @@ class ProfileGateScreenTest : public ::testing::Test {
 TEST_F(ProfileGateScreenTest, WithoutProfilesOnlyTheAddTileShowsAndHasTheFocus) {
   ASSERT_NO_FATAL_FAILURE(openGate());
   EXPECT_EQ(find(QStringLiteral("heading"))->property("text").toString(), QStringLiteral("Who's watching?"));
+  EXPECT_DOUBLE_EQ(find(QStringLiteral("logo"))->property("size").toDouble(), 28.0);
   EXPECT_EQ(find(QStringLiteral("profileTile0")), nullptr);
   EXPECT_TRUE(waitFor([this] { return focused(QStringLiteral("addProfileTile")); }));
 }
@@ -129,10 +101,10 @@ TEST_F(ProfileGateScreenTest, TilesShowLockAndKidsAndArrowsMoveBetweenThem) {
   auto* ann = find(QStringLiteral("profileTile0"));
   auto* bob = find(QStringLiteral("profileTile1"));
   ASSERT_NE(bob, nullptr);
-  EXPECT_FALSE(child(ann, QStringLiteral("lockBadge"))->isVisible());
-  EXPECT_TRUE(child(bob, QStringLiteral("lockBadge"))->isVisible());
-  EXPECT_FALSE(child(ann, QStringLiteral("kidsLabel"))->isVisible());
-  EXPECT_TRUE(child(bob, QStringLiteral("kidsLabel"))->isVisible());
+  EXPECT_FALSE(test::findItem(ann, QStringLiteral("lockBadge"))->isVisible());
+  EXPECT_TRUE(test::findItem(bob, QStringLiteral("lockBadge"))->isVisible());
+  EXPECT_FALSE(test::findItem(ann, QStringLiteral("kidsLabel"))->isVisible());
+  EXPECT_TRUE(test::findItem(bob, QStringLiteral("kidsLabel"))->isVisible());
   EXPECT_EQ(bob->property("label").toString(), QStringLiteral("Profile Bob"));
 
   key(Qt::Key_Right);
@@ -228,7 +200,7 @@ TEST_F(ProfileGateScreenTest, EditDialogSavedWithAnEmptyPinRemovesIt) {
   const Profile ann = addProfile("Ann", 0, "1234");
   ASSERT_NO_FATAL_FAILURE(openGate());
   ASSERT_TRUE(waitFor([this] { return find(QStringLiteral("profileTile0")) != nullptr; }));
-  auto* badge = child(find(QStringLiteral("profileTile0")), QStringLiteral("lockBadge"));
+  auto* badge = test::findItem(find(QStringLiteral("profileTile0")), QStringLiteral("lockBadge"));
   ASSERT_TRUE(badge->isVisible());
 
   QQmlComponent component(

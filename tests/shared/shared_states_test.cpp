@@ -75,12 +75,19 @@ class SharedStatesQmlTest : public ::testing::Test {
     return root.get();
   }
 
-  QQuickItem* find(const char* name) const { return test::findItem(window.contentItem(), QString::fromLatin1(name)); }
-  QString focused() const { return window.activeFocusItem() ? window.activeFocusItem()->objectName() : QString(); }
+  QQuickItem* find(const char* name) const {
+    return test::findItem(window.contentItem(), QString::fromLatin1(name));
+  }
+  QString focused() const {
+    return window.activeFocusItem() ? window.activeFocusItem()->objectName() : QString();
+  }
   ::testing::AssertionResult waitForFocus(const char* name) {
-    if (QTest::qWaitFor([&] { return focused() == QLatin1String(name); }, 5000)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "focus is on '" << focused().toStdString() << "' ("
-                                         << (window.activeFocusItem() ? window.activeFocusItem()->metaObject()->className() : "none") << ")";
+    if (QTest::qWaitFor([&] { return focused() == QLatin1String(name); }, 5000))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "focus is on '" << focused().toStdString() << "' ("
+           << (window.activeFocusItem() ? window.activeFocusItem()->metaObject()->className() : "none")
+           << ")";
   }
   void key(Qt::Key k) { QTest::keyClick(&window, k); }
 
@@ -99,7 +106,8 @@ TEST_F(SharedStatesQmlTest, EmptyStateShowsItsButtonOnlyWithLabelAndAction) {
       {R"(action: () => runs++)", false},
   };
   for (const auto& c : cases) {
-    ASSERT_NE(load(QByteArray("EmptyState { property int runs: 0; title: \"Nothing here\"; ") + c.properties + " }"),
+    ASSERT_NE(load(QByteArray("EmptyState { property int runs: 0; title: \"Nothing here\"; ") + c.properties +
+                   " }"),
               nullptr);
     auto* button = find("emptyAction");
     ASSERT_NE(button, nullptr);
@@ -168,7 +176,7 @@ TEST_F(SharedStatesQmlTest, TileOpensThePickerAndCancelChangesNothing) {
   key(Qt::Key_Escape);
   auto* picker = root->findChild<QObject*>(QStringLiteral("languagePicker"));
   ASSERT_NE(picker, nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !picker->property("opened").toBool(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }));
   EXPECT_TRUE(root->property("requests").toList().isEmpty());
 
   key(Qt::Key_Return);

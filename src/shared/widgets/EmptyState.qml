@@ -68,7 +68,10 @@ ScrollView {
             focus: root.hasAction
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
-            onClicked: root.action()
+            onClicked: {
+                const run = root.action
+                run()
+            }
             Component.onCompleted: if (root.hasAction) forceActiveFocus()
         }
 

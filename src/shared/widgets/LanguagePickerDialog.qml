@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kelv
 
 // The interface-language picker: one row per language, the current one checked
@@ -13,8 +14,13 @@ Dialog {
 
     signal changeRequested(int language)
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
+    anchors.centerIn: Overlay.overlay
+    // Popups take their style from the window, not from the root view.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.colors.primary
+    Material.background: Theme.colors.raisedSurface
+    Material.foreground: Theme.colors.text
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     modal: true
     // Focus is taken on opening only: a closed popup with focus would take it
     // from the page that declares it.
@@ -28,14 +34,16 @@ Dialog {
         onChangeRequested: language => root.changeRequested(language)
     }
 
-    contentItem: ListView {
+    ListView {
         id: list
         objectName: "languageList"
         implicitWidth: 360
-        implicitHeight: Math.min(contentHeight, (root.parent ? root.parent.height : 600) * 0.7)
+        implicitHeight: Math.min(contentHeight, (root.Overlay.overlay ? root.Overlay.overlay.height : 600) * 0.7)
         clip: true
         focus: true
         keyNavigationEnabled: true
+        LayoutMirroring.enabled: L10n.isRightToLeft
+        LayoutMirroring.childrenInherit: true
         currentIndex: languages.current
         model: languages
         ScrollBar.vertical: ScrollBar {}
@@ -60,7 +68,7 @@ Dialog {
                 Label {
                     width: 24
                     text: IconGlyphs.glyph(row.selected ? "check" : "radio_off")
-                    color: row.selected ? Theme.colors.primary : Theme.colors.outline
+                    color: row.selected ? Theme.colors.primary : Theme.colors.hintText
                 }
                 Label {
                     width: row.availableWidth - 36
@@ -80,12 +88,18 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: Item {
+        implicitHeight: cancel.implicitHeight + 16
+
         Button {
+            id: cancel
             objectName: "languageCancel"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
             text: L10n.cancel
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: root.reject()
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Kelv
 
 // The product logo at `size`, optionally followed by the product name, which
 // shrinks (never grows) to fit the width it is given.

@@ -37,12 +37,18 @@ QVariant LanguageListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const AppLanguage language = kAppLanguages[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case LanguageRole: return index.row();
-    case KeyRole: return QStringLiteral("language-") + QString::fromLatin1(appLanguageName(language));
-    case DisplayNameRole: return languageDisplayName(L10n::current(), language);
-    case RightToLeftRole: return rightToLeft(language);
-    case SelectedRole: return language == current_;
-    default: return {};
+    case LanguageRole:
+      return index.row();
+    case KeyRole:
+      return QStringLiteral("language-") + QString::fromLatin1(appLanguageName(language));
+    case DisplayNameRole:
+      return languageDisplayName(L10n::current(), language);
+    case RightToLeftRole:
+      return rightToLeft(language);
+    case SelectedRole:
+      return language == current_;
+    default:
+      return {};
   }
 }
 

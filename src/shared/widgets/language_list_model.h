@@ -2,8 +2,8 @@
 
 #include "domain/entities/app_language.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 
 namespace kelv {
 

@@ -11,8 +11,8 @@ namespace kelv {
 // The documents shipped as markdown assets, each under its own file stem.
 enum class LegalDocument { privacy, dataProtection, terms, faq };
 
-inline constexpr std::array<LegalDocument, 4> kLegalDocuments{LegalDocument::privacy, LegalDocument::dataProtection,
-                                                              LegalDocument::terms, LegalDocument::faq};
+inline constexpr std::array<LegalDocument, 4> kLegalDocuments{
+    LegalDocument::privacy, LegalDocument::dataProtection, LegalDocument::terms, LegalDocument::faq};
 
 // The asset file stem: "privacy", "kvkk", "terms", "faq".
 [[nodiscard]] QString legalDocumentStem(LegalDocument document);

@@ -21,10 +21,14 @@ int FaqModel::rowCount(const QModelIndex& parent) const {
 QVariant FaqModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   switch (role) {
-    case QuestionRole: return entries_[index.row()].question;
-    case AnswerRole: return entries_[index.row()].answer;
-    case ExpandedRole: return expanded_[index.row()];
-    default: return {};
+    case QuestionRole:
+      return entries_[index.row()].question;
+    case AnswerRole:
+      return entries_[index.row()].answer;
+    case ExpandedRole:
+      return expanded_[index.row()];
+    default:
+      return {};
   }
 }
 

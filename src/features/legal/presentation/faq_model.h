@@ -2,8 +2,8 @@
 
 #include "features/legal/domain/legal_markdown.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 
 namespace kelv {
 

@@ -34,14 +34,18 @@ QVariant LegalBlocksModel::data(const QModelIndex& index, int role) const {
       switch (block.kind) {
         case LegalBlock::Kind::heading:
           return block.level == 1 ? QStringLiteral("heading1") : QStringLiteral("heading2");
-        case LegalBlock::Kind::paragraph: return QStringLiteral("paragraph");
-        case LegalBlock::Kind::bullet: return QStringLiteral("bullet");
+        case LegalBlock::Kind::paragraph:
+          return QStringLiteral("paragraph");
+        case LegalBlock::Kind::bullet:
+          return QStringLiteral("bullet");
       }
       return {};
     case TextRole:
       // Headings show as written; paragraphs and bullets carry links.
-      return block.kind == LegalBlock::Kind::heading ? block.text.toHtmlEscaped() : linkifyLegalText(block.text, linkColor_);
-    default: return {};
+      return block.kind == LegalBlock::Kind::heading ? block.text.toHtmlEscaped()
+                                                     : linkifyLegalText(block.text, linkColor_);
+    default:
+      return {};
   }
 }
 

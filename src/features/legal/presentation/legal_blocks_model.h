@@ -2,9 +2,9 @@
 
 #include "features/legal/domain/legal_markdown.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QColor>
-#include <QtQml/qqmlregistration.h>
 
 namespace kelv {
 

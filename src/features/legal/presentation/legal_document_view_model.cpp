@@ -39,8 +39,9 @@ void LegalDocumentViewModel::reload() {
   detach(run(this, container_, document_, ++generation_), QStringLiteral("legal"));
 }
 
-QCoro::Task<void> LegalDocumentViewModel::run(QPointer<LegalDocumentViewModel> self, state::Container* container,
-                                              LegalDocument document, int generation) {
+QCoro::Task<void> LegalDocumentViewModel::run(QPointer<LegalDocumentViewModel> self,
+                                              state::Container* container, LegalDocument document,
+                                              int generation) {
   const auto repository = container->read(legalRepositoryProvider);
   auto loading = repository->load(document, QLocale(L10n::instance().localeName()));
   const QString text = co_await std::move(loading);

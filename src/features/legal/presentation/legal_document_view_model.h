@@ -2,10 +2,10 @@
 
 #include "features/legal/domain/legal_document.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 namespace kelv {
 

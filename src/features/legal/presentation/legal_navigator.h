@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 #include <QQuickItem>
 
 namespace kelv {
 
-// showLegalDocument for QML: opens a legal page or the FAQ over the page that
-// holds `context`; closing it gives the focus back to `context`.
+// showLegalDocument for QML: opens a legal page or the FAQ over the root view
+// that holds `context`; closing it gives the focus back to `context`.
 class LegalNavigator : public QObject {
   Q_OBJECT
   QML_ELEMENT

@@ -8,7 +8,9 @@ namespace kelv {
 
 namespace {
 
-QString escapedLines(QStringView text) { return text.toString().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")); }
+QString escapedLines(QStringView text) {
+  return text.toString().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+}
 
 }  // namespace
 
@@ -21,7 +23,8 @@ QString linkifyLegalText(const QString& text, const QColor& linkColor) {
     const QRegularExpressionMatch match = it.next();
     html += escapedLines(QStringView(text).mid(last, match.capturedStart() - last));
     const QString url = match.captured().toHtmlEscaped();
-    html += QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%1</a>").arg(url, color);
+    html +=
+        QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%1</a>").arg(url, color);
     last = match.capturedEnd();
   }
   html += escapedLines(QStringView(text).mid(last));

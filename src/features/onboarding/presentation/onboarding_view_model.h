@@ -3,8 +3,8 @@
 #include "core/state/container.h"
 #include "core/utils/utc_clock.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 #include <string>
 

@@ -43,6 +43,14 @@ Page {
             width: scroll.availableWidth
             spacing: 0
 
+            QuorvantaLogo {
+                objectName: "logo"
+                Layout.topMargin: 48
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: scroll.availableWidth - 32
+                size: 28
+                showName: true
+            }
             Label {
                 objectName: "heading"
                 Layout.topMargin: 48
