@@ -1,6 +1,8 @@
 #include "features/settings/presentation/settings_view_model.h"
 
 #include "app/app_context.h"
+#include "core/async/detach.h"
+#include "features/announcements/application/announcements_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
@@ -95,8 +97,11 @@ void SettingsViewModel::setLanguage(int language) {
 
 void SettingsViewModel::setReduceAnimations(bool on) { update({.reduceAnimations = on}); }
 
-// Stored here until the announcements controller, which owns this flag, exists.
-void SettingsViewModel::setNotificationsEnabled(bool on) { update({.notificationsEnabled = on}); }
+// The announcements controller owns this flag: it stores it and follows it.
+void SettingsViewModel::setNotificationsEnabled(bool on) {
+  detach(container_->notifier(announcementsProvider).setNotificationsEnabled(on), QStringLiteral("settings"),
+         QStringLiteral("notification switch failed"));
+}
 
 void SettingsViewModel::setAutoPlayNextEpisode(bool on) { update({.autoPlayNextEpisode = on}); }
 
