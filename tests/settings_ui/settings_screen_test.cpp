@@ -63,6 +63,15 @@ class SettingsScreenTest : public test::SettingsAppTest {
     return row ? row->findChild<T*>(QString::fromLatin1(name)) : nullptr;
   }
 
+  // Opens the first playlist's menu with the keyboard and activates an entry.
+  void choosePlaylistMenuItem(const char* item) {
+    ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow("menuButton")));
+    key(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([this] { return isShown(inPlaylistRow<QObject>("playlistMenu")); }));
+    ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow(item)));
+    key(Qt::Key_Space);
+  }
+
   void key(Qt::Key k) { QTest::keyClick(&window, k); }
   void type(const QString& text) {
     for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
@@ -200,13 +209,7 @@ TEST_F(SettingsScreenTest, DeletingAPlaylistNeedsTheRedButton) {
   seedPlaylists({{.id = "p1", .name = "Mine"}});
   ASSERT_NO_FATAL_FAILURE(load());
   ASSERT_EQ(model->playlists()->rowCount(), 1);
-  auto* menuButton = inPlaylistRow("menuButton");
-  ASSERT_NE(menuButton, nullptr);
-  ASSERT_NO_FATAL_FAILURE(focus(menuButton));
-  key(Qt::Key_Space);
-  ASSERT_TRUE(waitFor([this] { return isShown(inPlaylistRow<QObject>("playlistMenu")); }));
-  ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow("deleteItem")));
-  key(Qt::Key_Space);
+  ASSERT_NO_FATAL_FAILURE(choosePlaylistMenuItem("deleteItem"));
   ASSERT_TRUE(waitFor([this] { return popupVisible("deletePlaylistDialog"); }));
   EXPECT_EQ(popup("deletePlaylistDialog")->property("title").toString(), QStringLiteral("Delete \"Mine\"?"));
   key(Qt::Key_Escape);
@@ -214,11 +217,7 @@ TEST_F(SettingsScreenTest, DeletingAPlaylistNeedsTheRedButton) {
   QTest::qWait(50);
   EXPECT_EQ(model->playlists()->rowCount(), 1) << "dismissing deletes nothing";
 
-  ASSERT_NO_FATAL_FAILURE(focus(menuButton));
-  key(Qt::Key_Space);
-  ASSERT_TRUE(waitFor([this] { return isShown(inPlaylistRow<QObject>("playlistMenu")); }));
-  ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow("deleteItem")));
-  key(Qt::Key_Space);
+  ASSERT_NO_FATAL_FAILURE(choosePlaylistMenuItem("deleteItem"));
   ASSERT_TRUE(waitFor([this] { return popupVisible("deletePlaylistDialog"); }));
   auto* deleteButton = popup("deletePlaylistDialog")->findChild<QQuickItem*>(QStringLiteral("deleteButton"));
   ASSERT_NO_FATAL_FAILURE(focus(deleteButton));
@@ -230,11 +229,7 @@ TEST_F(SettingsScreenTest, DeletingAPlaylistNeedsTheRedButton) {
 TEST_F(SettingsScreenTest, RenameAndIntervalDialogsChangeThePlaylist) {
   seedPlaylists({{.id = "p1", .name = "Old"}});
   ASSERT_NO_FATAL_FAILURE(load());
-  ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow("menuButton")));
-  key(Qt::Key_Space);
-  ASSERT_TRUE(waitFor([this] { return isShown(inPlaylistRow<QObject>("playlistMenu")); }));
-  ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow("renameItem")));
-  key(Qt::Key_Space);
+  ASSERT_NO_FATAL_FAILURE(choosePlaylistMenuItem("renameItem"));
   ASSERT_TRUE(waitFor([this] { return popupVisible("renameDialog"); }));
   auto* field = find<QQuickItem>("renameField");
   ASSERT_TRUE(waitFor([field] { return field->hasActiveFocus(); }));
@@ -244,11 +239,7 @@ TEST_F(SettingsScreenTest, RenameAndIntervalDialogsChangeThePlaylist) {
   auto name = [] { return container().read(playlistsProvider).value().at(0).name; };
   ASSERT_TRUE(waitFor([&] { return name() == "New"; }));
 
-  ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow("menuButton")));
-  key(Qt::Key_Space);
-  ASSERT_TRUE(waitFor([this] { return isShown(inPlaylistRow<QObject>("playlistMenu")); }));
-  ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow("intervalItem")));
-  key(Qt::Key_Space);
+  ASSERT_NO_FATAL_FAILURE(choosePlaylistMenuItem("intervalItem"));
   ASSERT_TRUE(waitFor([this] { return popupVisible("intervalDialog"); }));
   // The first choice has the focus; Down walks to the fifth, "Disabled".
   ASSERT_TRUE(waitFor([this] { return find("intervalChoices")->hasActiveFocus(); }));
