@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/playlists/application/playlists_controller.h"
+#include "features/settings/presentation/listed_rows.h"
 #include "l10n/l10n.h"
 
 #include <algorithm>
@@ -36,12 +37,8 @@ SettingsPlaylistsModel::SettingsPlaylistsModel(state::Container& container, QObj
 }
 
 void SettingsPlaylistsModel::reload() {
-  const auto& state = container_->read(playlistsProvider);
-  std::vector<Playlist> next;
-  if (state.hasValue() && !state.hasError()) next = state.value();
-  const bool sameRows = std::equal(next.begin(), next.end(), rows_.begin(), rows_.end(),
-                                   [](const Playlist& a, const Playlist& b) { return a.id == b.id; });
-  if (sameRows) {
+  std::vector<Playlist> next = listedRows(container_->read(playlistsProvider));
+  if (sameIds(rows_, next)) {
     rows_ = std::move(next);
     if (!rows_.empty()) emit dataChanged(index(0), index(rowCount() - 1));
     return;

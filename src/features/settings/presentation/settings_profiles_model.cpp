@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profiles_controller.h"
+#include "features/settings/presentation/listed_rows.h"
 #include "l10n/l10n.h"
 
 #include <QQmlEngine>
@@ -21,12 +22,8 @@ SettingsProfilesModel::SettingsProfilesModel(state::Container& container, QObjec
 }
 
 void SettingsProfilesModel::reload() {
-  const auto& state = container_->read(profilesProvider);
-  std::vector<Profile> next;
-  if (state.hasValue() && !state.hasError()) next = state.value();
-  const bool sameRows = std::equal(next.begin(), next.end(), rows_.begin(), rows_.end(),
-                                   [](const Profile& a, const Profile& b) { return a.id == b.id; });
-  if (sameRows) {
+  std::vector<Profile> next = listedRows(container_->read(profilesProvider));
+  if (sameIds(rows_, next)) {
     rows_ = std::move(next);
     if (!rows_.empty()) emit dataChanged(index(0), index(rowCount() - 1));
     return;
