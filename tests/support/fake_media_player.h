@@ -15,6 +15,11 @@ class FakeMediaPlayer final : public MediaPlayerService {
   std::vector<MediaRequest> opened;
   std::vector<Duration> seeks;
   int stops = 0;
+  int plays = 0;
+  int pauses = 0;
+  // Every volume and bit-rate cap asked for, in order.
+  std::vector<double> volumes;
+  std::vector<std::optional<std::int64_t>> bitrateCaps;
   bool disposed = false;
   bool playOnOpen = true;
 
@@ -31,10 +36,12 @@ class FakeMediaPlayer final : public MediaPlayerService {
     co_return;
   }
   QCoro::Task<void> play() override {
+    ++plays;
     update({.status = PlaybackStatus::playing});
     co_return;
   }
   QCoro::Task<void> pause() override {
+    ++pauses;
     update({.status = PlaybackStatus::paused});
     co_return;
   }
@@ -43,11 +50,17 @@ class FakeMediaPlayer final : public MediaPlayerService {
     seeks.push_back(position);
     co_return;
   }
-  QCoro::Task<void> setVolume(double) override { co_return; }
+  QCoro::Task<void> setVolume(double volume) override {
+    volumes.push_back(volume);
+    co_return;
+  }
   QCoro::Task<void> setPlaybackSpeed(double) override { co_return; }
   QCoro::Task<void> setAudioTrack(MediaTrack) override { co_return; }
   QCoro::Task<void> setSubtitleTrack(std::optional<MediaTrack>) override { co_return; }
-  QCoro::Task<void> setPreferredMaxBitrate(std::optional<std::int64_t>) override { co_return; }
+  QCoro::Task<void> setPreferredMaxBitrate(std::optional<std::int64_t> cap) override {
+    bitrateCaps.push_back(cap);
+    co_return;
+  }
   QCoro::Task<void> stop() override {
     ++stops;
     update({.status = PlaybackStatus::idle});
