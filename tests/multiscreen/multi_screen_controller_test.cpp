@@ -1,7 +1,7 @@
 // The multi-screen controller against scripted engines, a real catalogue and
 // an in-memory settings store.
-#include "core/logging/app_logger.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
+#include "core/logging/app_logger.h"
 #include "multi_screen_world.h"
 #include "support/coro_test.h"
 
@@ -39,7 +39,8 @@ class MultiScreenControllerTest : public ::testing::Test {
   }
   int warnings(const QString& text) {
     int n = 0;
-    for (const auto& e : AppLogger::instance().entries()) n += e.level == LogLevel::warning && e.message == text;
+    for (const auto& e : AppLogger::instance().entries())
+      n += e.level == LogLevel::warning && e.message == text;
     return n;
   }
 
@@ -78,7 +79,8 @@ TEST_F(MultiScreenControllerTest, RestoresSavedSessionDroppingVanishedChannelsWi
 }
 
 TEST_F(MultiScreenControllerTest, NothingRestoredSavedOrRecordedWithoutProfile) {
-  store_->writeRaw("multi_screen_session.", MultiScreenSession::empty(MultiScreenAudioMode::single).resized(2).toJson().dump());
+  store_->writeRaw("multi_screen_session.",
+                   MultiScreenSession::empty(MultiScreenAudioMode::single).resized(2).toJson().dump());
   setProfile("");
   run(controller().initialize());
   EXPECT_TRUE(state().restored);
@@ -165,7 +167,8 @@ TEST_F(MultiScreenControllerTest, SelectWithPendingMoveSwapsPlayersRuntimesAndSl
   EXPECT_EQ(state().runtimeAt(1).status, PlaybackStatus::idle);
 
   // The moved engine now reports under its new slot.
-  static_cast<test::FakeMediaPlayer*>(moving)->report({.status = PlaybackStatus::error, .errorMessage = QString("boom")});
+  static_cast<test::FakeMediaPlayer*>(moving)->report(
+      {.status = PlaybackStatus::error, .errorMessage = QString("boom")});
   test::drainEvents();
   EXPECT_EQ(state().runtimeAt(3).status, PlaybackStatus::error);
   EXPECT_EQ(state().runtimeAt(3).error, QStringLiteral("boom"));

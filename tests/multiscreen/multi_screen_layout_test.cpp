@@ -13,17 +13,28 @@ TEST(MultiScreenLayout, LandscapeNeedsRatioOfOnePointTwo) {
   struct Case {
     QSizeF size;
     bool landscape;
-  } cases[] = {{{1920, 1080}, true}, {{1200, 1000}, true}, {{1199, 1000}, false}, {{500, 0}, false}, {{500, -3}, false}};
-  for (const auto& c : cases) EXPECT_EQ(MultiScreenLayout::isLandscape(c.size), c.landscape) << c.size.width();
+  } cases[] = {{{1920, 1080}, true},
+               {{1200, 1000}, true},
+               {{1199, 1000}, false},
+               {{500, 0}, false},
+               {{500, -3}, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(MultiScreenLayout::isLandscape(c.size), c.landscape) << c.size.width();
 }
 
 TEST(MultiScreenLayout, RowsFollowTheTable) {
   struct Case {
     int count;
     std::vector<int> landscape, portrait;
-  } cases[] = {{1, {1}, {1}},          {2, {2}, {1, 1}},          {3, {2, 1}, {1, 1, 1}},
-               {4, {2, 2}, {2, 2}},    {5, {3, 2}, {2, 2, 1}},    {6, {3, 3}, {2, 2, 2}},
-               {7, {4, 3}, {2, 2, 2, 1}}, {8, {4, 4}, {2, 2, 2, 2}}, {0, {4, 4}, {2, 2, 2, 2}}};
+  } cases[] = {{1, {1}, {1}},
+               {2, {2}, {1, 1}},
+               {3, {2, 1}, {1, 1, 1}},
+               {4, {2, 2}, {2, 2}},
+               {5, {3, 2}, {2, 2, 1}},
+               {6, {3, 3}, {2, 2, 2}},
+               {7, {4, 3}, {2, 2, 2, 1}},
+               {8, {4, 4}, {2, 2, 2, 2}},
+               {0, {4, 4}, {2, 2, 2, 2}}};
   for (const auto& c : cases) {
     EXPECT_EQ(MultiScreenLayout::rows(c.count, true), c.landscape) << c.count;
     EXPECT_EQ(MultiScreenLayout::rows(c.count, false), c.portrait) << c.count;
@@ -50,8 +61,13 @@ TEST(MultiScreenLayout, NeighbourPrefersStraightAheadThenLowerIndex) {
     int from, dx, dy;
     std::optional<int> expected;
   } cases[] = {
-      {&three, 2, 0, -1, 0},  {&four, 1, 1, 0, std::nullopt}, {&four, 0, 0, 1, 2}, {&four, 3, -1, 0, 2},
-      {&five, 1, 0, 1, 3},    {&four, 4, 1, 0, std::nullopt}, {&four, -1, 1, 0, std::nullopt},
+      {&three, 2, 0, -1, 0},
+      {&four, 1, 1, 0, std::nullopt},
+      {&four, 0, 0, 1, 2},
+      {&four, 3, -1, 0, 2},
+      {&five, 1, 0, 1, 3},
+      {&four, 4, 1, 0, std::nullopt},
+      {&four, -1, 1, 0, std::nullopt},
       {&four, 0, 0, -1, std::nullopt},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 // The multi-screen session value, its JSON form and the per-profile store.
+#include "features/multiscreen/domain/multi_screen_session.h"
 #include "data/datasources/local/settings_store.h"
 #include "features/multiscreen/data/multi_screen_repository_impl.h"
-#include "features/multiscreen/domain/multi_screen_session.h"
 #include "support/coro_test.h"
 
 #include <gtest/gtest.h>
@@ -54,18 +54,19 @@ TEST(MultiScreenSession, SwapMovesChannelMuteAndVolumeWithTheSlot) {
 }
 
 TEST(MultiScreenSession, SingleModeKeepsOneSlotAudible) {
-  const auto single = MultiScreenSession::empty(MultiScreenAudioMode::single)
-                          .withMuted(0, false)
-                          .withMuted(1, false);
+  const auto single =
+      MultiScreenSession::empty(MultiScreenAudioMode::single).withMuted(0, false).withMuted(1, false);
   EXPECT_EQ(mutedFlags(single), (std::vector<bool>{true, false, true, true}));
   EXPECT_EQ(mutedFlags(single.withMuted(2, false)), (std::vector<bool>{true, true, false, true}));
-  const auto multi = MultiScreenSession::empty(MultiScreenAudioMode::multiple).withMuted(0, false).withMuted(1, false);
+  const auto multi =
+      MultiScreenSession::empty(MultiScreenAudioMode::multiple).withMuted(0, false).withMuted(1, false);
   EXPECT_EQ(mutedFlags(multi.withMuted(1, true)), (std::vector<bool>{false, true, true, true}))
       << "muting never touches other slots";
 }
 
 TEST(MultiScreenSession, SwitchingToSingleKeepsSelectedOrLowestAudibleSlot) {
-  const auto base = MultiScreenSession::empty(MultiScreenAudioMode::multiple).withMuted(0, false).withMuted(3, false);
+  const auto base =
+      MultiScreenSession::empty(MultiScreenAudioMode::multiple).withMuted(0, false).withMuted(3, false);
   const auto keptSelected = base.copyWith({.selectedIndex = 3}).withAudioMode(MultiScreenAudioMode::single);
   EXPECT_EQ(mutedFlags(keptSelected), (std::vector<bool>{true, true, true, false}));
   EXPECT_EQ(keptSelected.audioMode(), MultiScreenAudioMode::single);
@@ -99,10 +100,12 @@ TEST(MultiScreenSession, EmptySessionIsStoredInItsFixedForm) {
     one.replace(one.find("%d"), 2, std::to_string(i));
     slotList += (i ? "," : "") + one;
   }
-  EXPECT_EQ(empty.toJson().dump(), R"({"slotCount":4,"slots":[)" + slotList +
-                                       R"(],"selectedIndex":0,"audioMode":"single","masterVolume":1.0,"quality":"auto"})");
+  EXPECT_EQ(empty.toJson().dump(),
+            R"({"slotCount":4,"slots":[)" + slotList +
+                R"(],"selectedIndex":0,"audioMode":"single","masterVolume":1.0,"quality":"auto"})");
   EXPECT_EQ(MultiScreenSession::fromJson(empty.toJson()), empty);
-  const auto busy = withChannels(6).copyWith({.selectedIndex = 5, .masterVolume = 0.3, .quality = StreamQuality::medium});
+  const auto busy =
+      withChannels(6).copyWith({.selectedIndex = 5, .masterVolume = 0.3, .quality = StreamQuality::medium});
   EXPECT_EQ(MultiScreenSession::fromJson(nlohmann::ordered_json::parse(busy.toJson().dump())), busy);
 }
 
@@ -128,8 +131,8 @@ TEST_F(MultiScreenRepositoryTest, SavesPerProfileAndClearLeavesAnEmptyEntry) {
 }
 
 TEST_F(MultiScreenRepositoryTest, UnreadableTextLoadsNothing) {
-  for (const char* text : {"", "not json", "[1,2]", R"({"slotCount":"4"})",
-                           R"({"slots":[{"muted":1}]})", R"({"slots":{}})", R"({"audioMode":3})"}) {
+  for (const char* text : {"", "not json", "[1,2]", R"({"slotCount":"4"})", R"({"slots":[{"muted":1}]})",
+                           R"({"slots":{}})", R"({"audioMode":3})"}) {
     EXPECT_EQ(loadStored(text), std::nullopt) << text;
   }
 }
@@ -144,9 +147,11 @@ TEST_F(MultiScreenRepositoryTest, StoredValuesAreClampedAndMissingOnesDefaulted)
   EXPECT_EQ(loadStored(R"({"quality":"low"})")->quality(), StreamQuality::low);
   EXPECT_EQ(loadStored(R"({})")->audioMode(), MultiScreenAudioMode::single);
 
-  const auto partial = loadStored(R"({"slotCount":4,"slots":[{"index":7,"channelId":"a"},5,{"volume":0.25,"muted":false}]})");
+  const auto partial =
+      loadStored(R"({"slotCount":4,"slots":[{"index":7,"channelId":"a"},5,{"volume":0.25,"muted":false}]})");
   ASSERT_TRUE(partial);
-  EXPECT_EQ(partial->slot(0), (MultiScreenSlot{0, "a", true, 1.0})) << "placement by position, muted by default";
+  EXPECT_EQ(partial->slot(0), (MultiScreenSlot{0, "a", true, 1.0}))
+      << "placement by position, muted by default";
   EXPECT_EQ(partial->slot(1), MultiScreenSlot::fresh(1)) << "a non-object element becomes a new slot";
   EXPECT_EQ(partial->slot(2), (MultiScreenSlot{2, std::nullopt, false, 0.25}));
   EXPECT_EQ(partial->slot(3), MultiScreenSlot::fresh(3));

@@ -54,7 +54,9 @@ struct MultiScreenWorld {
     container->set(activeProfileProvider, profile);
   }
   void updateSettings(AppSettings::Changes changes) {
-    container->notifier(settingsProvider).update([changes](const AppSettings& s) { return s.copyWith(changes); });
+    container->notifier(settingsProvider).update([changes](const AppSettings& s) {
+      return s.copyWith(changes);
+    });
   }
   static Channel channel(const std::string& id) {
     Channel c;

@@ -45,7 +45,8 @@ class FakeLibraryRepository final : public LibraryRepository {
     for (const auto& [key, entry] : entries) {
       if (key.first == profileId) found.push_back(entry);
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.watchedAt > b.watchedAt; });
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.watchedAt > b.watchedAt; });
     if (static_cast<std::int64_t>(found.size()) > limit) found.resize(static_cast<std::size_t>(limit));
     co_return found;
   }

@@ -51,7 +51,8 @@ QCoro::Task<void> openThenSetVolume(QPointer<MediaPlayerService> player, MediaRe
     }
   } catch (...) {
     AppLogger::instance().warning(
-        kTag, QStringLiteral("tile %1 open failed %2").arg(index).arg(errorTypeName(std::current_exception())));
+        kTag,
+        QStringLiteral("tile %1 open failed %2").arg(index).arg(errorTypeName(std::current_exception())));
   }
 }
 
@@ -70,8 +71,8 @@ namespace {
 
 MultiScreenState initialState(state::Ref& ref) {
   MultiScreenState initial;
-  initial.session =
-      MultiScreenSession::empty(multiScreenAudioModeFromName(ref.read(settingsProvider).multiScreenAudioMode));
+  initial.session = MultiScreenSession::empty(
+      multiScreenAudioModeFromName(ref.read(settingsProvider).multiScreenAudioMode));
   return initial;
 }
 
@@ -84,12 +85,17 @@ MultiScreenController::~MultiScreenController() {
   disposeAll();
 }
 
-std::optional<std::int64_t> MultiScreenController::qualityCap(StreamQuality quality, int activeStreams) noexcept {
+std::optional<std::int64_t> MultiScreenController::qualityCap(StreamQuality quality,
+                                                              int activeStreams) noexcept {
   switch (quality) {
-    case StreamQuality::low: return kLowCap;
-    case StreamQuality::medium: return kMediumCap;
-    case StreamQuality::high: return std::nullopt;
-    case StreamQuality::automatic: break;
+    case StreamQuality::low:
+      return kLowCap;
+    case StreamQuality::medium:
+      return kMediumCap;
+    case StreamQuality::high:
+      return std::nullopt;
+    case StreamQuality::automatic:
+      break;
   }
   if (activeStreams >= 5) return kLowCap;
   if (activeStreams >= 3) return kMediumCap;
@@ -179,9 +185,8 @@ QCoro::Task<void> MultiScreenController::assignChannel(int index, Channel channe
   if (!validIndex(index)) co_return;
   disposePlayer(index);
   const std::string id = channel.id;
-  auto session = state().session.updateSlot(index, [&id](const MultiScreenSlot& s) {
-    return s.copyWith({.channelId = id});
-  });
+  auto session = state().session.updateSlot(
+      index, [&id](const MultiScreenSlot& s) { return s.copyWith({.channelId = id}); });
   auto channels = state().channels;
   channels.insert_or_assign(id, channel);
   auto runtime = state().runtime;
@@ -212,9 +217,8 @@ void MultiScreenController::clearSlot(int index) {
   disposePlayer(index);
   auto runtime = state().runtime;
   runtime.erase(index);
-  auto session = state().session.updateSlot(index, [](const MultiScreenSlot& s) {
-    return s.copyWith({.clearChannel = true, .muted = true});
-  });
+  auto session = state().session.updateSlot(
+      index, [](const MultiScreenSlot& s) { return s.copyWith({.clearChannel = true, .muted = true}); });
   setState(state().copyWith({.session = std::move(session),
                              .runtime = std::move(runtime),
                              .clearMaximized = state().maximizedIndex == index}));
@@ -341,7 +345,8 @@ QCoro::Task<void> MultiScreenController::pauseAll() {
       auto pausing = player->pause();
       co_await std::move(pausing);
     } catch (...) {
-      AppLogger::instance().warning(kTag, QStringLiteral("tile %1 pause failed").arg(*index), std::current_exception());
+      AppLogger::instance().warning(kTag, QStringLiteral("tile %1 pause failed").arg(*index),
+                                    std::current_exception());
     }
   }
 }
@@ -398,8 +403,10 @@ void MultiScreenController::openPlayer(int index, const Channel& channel) {
 
   MediaRequest request;
   request.url = QString::fromStdString(channel.streamUrl);
-  if (channel.userAgent) request.headers.emplace(QStringLiteral("user-agent"), QString::fromStdString(*channel.userAgent));
-  if (channel.referrer) request.headers.emplace(QStringLiteral("referer"), QString::fromStdString(*channel.referrer));
+  if (channel.userAgent)
+    request.headers.emplace(QStringLiteral("user-agent"), QString::fromStdString(*channel.userAgent));
+  if (channel.referrer)
+    request.headers.emplace(QStringLiteral("referer"), QString::fromStdString(*channel.referrer));
   request.title = QString::fromStdString(channel.name);
 
   const auto alive = alive_;
@@ -422,8 +429,8 @@ void MultiScreenController::subscribe(int index) {
   auto it = players_.find(index);
   if (it == players_.end()) return;
   it->second.subscription.reset();
-  it->second.subscription =
-      it->second.player->states().listen([this, index](const PlayerState& next) { onPlayerState(index, next); });
+  it->second.subscription = it->second.player->states().listen(
+      [this, index](const PlayerState& next) { onPlayerState(index, next); });
 }
 
 void MultiScreenController::onPlayerState(int index, const PlayerState& next) {
@@ -432,7 +439,8 @@ void MultiScreenController::onPlayerState(int index, const PlayerState& next) {
   if (next.status == PlaybackStatus::error) {
     runtime.error = next.errorMessage ? AppLogger::sanitize(*next.errorMessage) : QStringLiteral("error");
     if (state().runtimeAt(index).status != PlaybackStatus::error) {
-      AppLogger::instance().warning(kTag, QStringLiteral("tile %1 stream error (others keep playing)").arg(index));
+      AppLogger::instance().warning(kTag,
+                                    QStringLiteral("tile %1 stream error (others keep playing)").arg(index));
     }
   }
   auto all = state().runtime;
@@ -450,8 +458,8 @@ void MultiScreenController::recordHistory(const Channel& channel) {
     AppLogger::instance().debug(kTag, QStringLiteral("history skipped"));
     return;
   }
-  detach(saveHistory(std::move(library),
-                     PlaybackEntry{profile, ContentRef{ContentType::channel, channel.id}, now(), 0, 0, false}),
+  detach(saveHistory(std::move(library), PlaybackEntry{profile, ContentRef{ContentType::channel, channel.id},
+                                                       now(), 0, 0, false}),
          kTag);
 }
 

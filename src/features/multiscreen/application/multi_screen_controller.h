@@ -53,7 +53,8 @@ class MultiScreenController : public state::Notifier<MultiScreenState> {
   void disposeAll();
 
   // Bits per second; absent is no cap.
-  [[nodiscard]] static std::optional<std::int64_t> qualityCap(StreamQuality quality, int activeStreams) noexcept;
+  [[nodiscard]] static std::optional<std::int64_t> qualityCap(StreamQuality quality,
+                                                              int activeStreams) noexcept;
 
  private:
   struct SlotPlayer {

@@ -13,25 +13,41 @@ bool MultiScreenLayout::isLandscape(QSizeF size) noexcept {
 std::vector<int> MultiScreenLayout::rows(int count, bool landscape) {
   if (landscape) {
     switch (count) {
-      case 1: return {1};
-      case 2: return {2};
-      case 3: return {2, 1};
-      case 4: return {2, 2};
-      case 5: return {3, 2};
-      case 6: return {3, 3};
-      case 7: return {4, 3};
-      default: return {4, 4};
+      case 1:
+        return {1};
+      case 2:
+        return {2};
+      case 3:
+        return {2, 1};
+      case 4:
+        return {2, 2};
+      case 5:
+        return {3, 2};
+      case 6:
+        return {3, 3};
+      case 7:
+        return {4, 3};
+      default:
+        return {4, 4};
     }
   }
   switch (count) {
-    case 1: return {1};
-    case 2: return {1, 1};
-    case 3: return {1, 1, 1};
-    case 4: return {2, 2};
-    case 5: return {2, 2, 1};
-    case 6: return {2, 2, 2};
-    case 7: return {2, 2, 2, 1};
-    default: return {2, 2, 2, 2};
+    case 1:
+      return {1};
+    case 2:
+      return {1, 1};
+    case 3:
+      return {1, 1, 1};
+    case 4:
+      return {2, 2};
+    case 5:
+      return {2, 2, 1};
+    case 6:
+      return {2, 2, 2};
+    case 7:
+      return {2, 2, 2, 1};
+    default:
+      return {2, 2, 2, 2};
   }
 }
 

@@ -21,7 +21,8 @@ class MultiScreenLayout {
   // One rectangle per tile, row by row; the count is clamped to 1…8.
   [[nodiscard]] static std::vector<QRectF> slotRects(int count, QSizeF size);
   // The nearest tile from `from` in direction (dx, dy); exactly one of them is ±1.
-  [[nodiscard]] static std::optional<int> neighbour(const std::vector<QRectF>& rects, int from, int dx, int dy);
+  [[nodiscard]] static std::optional<int> neighbour(const std::vector<QRectF>& rects, int from, int dx,
+                                                    int dy);
 };
 
 }  // namespace kelv

@@ -26,8 +26,8 @@ StreamQuality streamQualityFromName(std::optional<std::string_view> name) noexce
 }
 
 MultiScreenSession::MultiScreenSession(MultiScreenAudioMode audioMode, int slotCount,
-                                       std::vector<MultiScreenSlot> slotList, int selectedIndex, double masterVolume,
-                                       StreamQuality quality)
+                                       std::vector<MultiScreenSlot> slotList, int selectedIndex,
+                                       double masterVolume, StreamQuality quality)
     : audioMode_(audioMode),
       slotCount_(slotCount),
       slots_(std::move(slotList)),
@@ -55,7 +55,8 @@ double MultiScreenSession::effectiveVolume(int index) const {
 }
 
 int MultiScreenSession::activeStreamCount() const noexcept {
-  return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s.channelId; }));
+  return static_cast<int>(
+      std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s.channelId; }));
 }
 
 MultiScreenSession MultiScreenSession::updateSlot(
@@ -71,9 +72,11 @@ MultiScreenSession MultiScreenSession::resized(int count) const {
   std::vector<MultiScreenSlot> next;
   next.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    next.push_back(i < static_cast<int>(slots_.size()) ? slot(i).copyWith({.index = i}) : MultiScreenSlot::fresh(i));
+    next.push_back(i < static_cast<int>(slots_.size()) ? slot(i).copyWith({.index = i})
+                                                       : MultiScreenSlot::fresh(i));
   }
-  return copyWith({.slotCount = n, .slotList = std::move(next), .selectedIndex = std::clamp(selectedIndex_, 0, n - 1)});
+  return copyWith(
+      {.slotCount = n, .slotList = std::move(next), .selectedIndex = std::clamp(selectedIndex_, 0, n - 1)});
 }
 
 MultiScreenSession MultiScreenSession::swapped(int a, int b) const {
@@ -100,8 +103,8 @@ MultiScreenSession MultiScreenSession::withAudioMode(MultiScreenAudioMode mode) 
   const auto unmuted = std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return !s.muted; });
   if (mode == MultiScreenAudioMode::multiple || unmuted <= 1) return copyWith({.audioMode = mode});
   int keep = -1;
-  const bool selectedAudible = selectedIndex_ >= 0 && selectedIndex_ < static_cast<int>(slots_.size()) &&
-                               !slot(selectedIndex_).muted;
+  const bool selectedAudible =
+      selectedIndex_ >= 0 && selectedIndex_ < static_cast<int>(slots_.size()) && !slot(selectedIndex_).muted;
   if (selectedAudible) {
     keep = selectedIndex_;
   } else {
@@ -143,7 +146,7 @@ MultiScreenSession MultiScreenSession::fromJson(const nlohmann::ordered_json& js
   for (int i = 0; i < n; ++i) {
     const bool present = stored && static_cast<std::size_t>(i) < stored->size() && (*stored)[i].is_object();
     slotList.push_back(present ? MultiScreenSlot::fromJson((*stored)[i]).copyWith({.index = i})
-                            : MultiScreenSlot::fresh(i));
+                               : MultiScreenSlot::fresh(i));
   }
   const int selected = truncatedInto(optionalNumber(json, "selectedIndex").value_or(0.0), 0, n - 1);
   const auto modeName = optionalString(json, "audioMode");

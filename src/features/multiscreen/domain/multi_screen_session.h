@@ -26,7 +26,8 @@ struct EnumNames<StreamQuality> {
 };
 
 // Any name other than a value's name gives single.
-[[nodiscard]] MultiScreenAudioMode multiScreenAudioModeFromName(std::optional<std::string_view> name) noexcept;
+[[nodiscard]] MultiScreenAudioMode multiScreenAudioModeFromName(
+    std::optional<std::string_view> name) noexcept;
 // Any name other than a value's name gives automatic.
 [[nodiscard]] StreamQuality streamQualityFromName(std::optional<std::string_view> name) noexcept;
 
@@ -45,7 +46,9 @@ class MultiScreenSession {
 
   [[nodiscard]] int slotCount() const noexcept { return slotCount_; }
   [[nodiscard]] const std::vector<MultiScreenSlot>& slotList() const noexcept { return slots_; }
-  [[nodiscard]] const MultiScreenSlot& slot(int index) const { return slots_.at(static_cast<std::size_t>(index)); }
+  [[nodiscard]] const MultiScreenSlot& slot(int index) const {
+    return slots_.at(static_cast<std::size_t>(index));
+  }
   [[nodiscard]] int selectedIndex() const noexcept { return selectedIndex_; }
   [[nodiscard]] MultiScreenAudioMode audioMode() const noexcept { return audioMode_; }
   [[nodiscard]] double masterVolume() const noexcept { return masterVolume_; }
@@ -66,8 +69,8 @@ class MultiScreenSession {
   [[nodiscard]] int activeStreamCount() const noexcept;
 
   // The index is not checked: callers pass a valid one.
-  [[nodiscard]] MultiScreenSession updateSlot(int index,
-                                              const std::function<MultiScreenSlot(const MultiScreenSlot&)>& change) const;
+  [[nodiscard]] MultiScreenSession updateSlot(
+      int index, const std::function<MultiScreenSlot(const MultiScreenSlot&)>& change) const;
   [[nodiscard]] MultiScreenSession resized(int count) const;
   [[nodiscard]] MultiScreenSession swapped(int a, int b) const;
   // Unmuting in single mode mutes every other slot.

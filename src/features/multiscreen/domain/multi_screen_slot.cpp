@@ -33,7 +33,8 @@ MultiScreenSlot MultiScreenSlot::fromJson(const nlohmann::ordered_json& json) {
   using namespace json_fields;
   MultiScreenSlot slot;
   // Clamped before the cast: a huge stored number must not overflow the int.
-  slot.index = static_cast<int>(std::trunc(std::clamp(optionalNumber(json, "index").value_or(0.0), -1e9, 1e9)));
+  slot.index =
+      static_cast<int>(std::trunc(std::clamp(optionalNumber(json, "index").value_or(0.0), -1e9, 1e9)));
   slot.channelId = optionalString(json, "channelId");
   slot.muted = optionalBool(json, "muted").value_or(true);
   slot.volume = std::clamp(optionalNumber(json, "volume").value_or(1.0), 0.0, 1.0);

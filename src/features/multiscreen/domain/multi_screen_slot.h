@@ -28,7 +28,9 @@ struct MultiScreenSlot {
   [[nodiscard]] MultiScreenSlot copyWith(const Changes& changes) const;
 
   // An empty, muted slot at full volume.
-  [[nodiscard]] static MultiScreenSlot fresh(int index) { return MultiScreenSlot{index, std::nullopt, true, 1.0}; }
+  [[nodiscard]] static MultiScreenSlot fresh(int index) {
+    return MultiScreenSlot{index, std::nullopt, true, 1.0};
+  }
 
   [[nodiscard]] nlohmann::ordered_json toJson() const;
   // Throws JsonFieldError for a value of the wrong type.
