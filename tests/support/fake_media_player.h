@@ -4,6 +4,8 @@
 
 #include <QQuickItem>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace kelv::test {
@@ -15,11 +17,16 @@ class FakeMediaPlayer final : public MediaPlayerService {
   std::vector<MediaRequest> opened;
   std::vector<Duration> seeks;
   int stops = 0;
+  int toggles = 0;
   int plays = 0;
   int pauses = 0;
   // Every volume and bit-rate cap asked for, in order.
   std::vector<double> volumes;
   std::vector<std::optional<std::int64_t>> bitrateCaps;
+  std::vector<double> speeds;
+  std::vector<MediaTrack> audioChoices;
+  std::vector<std::optional<MediaTrack>> subtitleChoices;
+  PlaybackDiagnostics diagnosticsValue;
   bool disposed = false;
   bool playOnOpen = true;
 
@@ -45,18 +52,36 @@ class FakeMediaPlayer final : public MediaPlayerService {
     update({.status = PlaybackStatus::paused});
     co_return;
   }
-  QCoro::Task<void> togglePlayPause() override { co_return; }
+  QCoro::Task<void> togglePlayPause() override {
+    ++toggles;
+    const bool playing = currentState().status == PlaybackStatus::playing;
+    update({.status = playing ? PlaybackStatus::paused : PlaybackStatus::playing});
+    co_return;
+  }
   QCoro::Task<void> seek(Duration position) override {
     seeks.push_back(position);
     co_return;
   }
   QCoro::Task<void> setVolume(double volume) override {
     volumes.push_back(volume);
+    update({.volume = std::clamp(volume, 0.0, 1.0)});
     co_return;
   }
-  QCoro::Task<void> setPlaybackSpeed(double) override { co_return; }
-  QCoro::Task<void> setAudioTrack(MediaTrack) override { co_return; }
-  QCoro::Task<void> setSubtitleTrack(std::optional<MediaTrack>) override { co_return; }
+  QCoro::Task<void> setPlaybackSpeed(double rate) override {
+    speeds.push_back(rate);
+    update({.speed = rate});
+    co_return;
+  }
+  QCoro::Task<void> setAudioTrack(MediaTrack track) override {
+    audioChoices.push_back(track);
+    update({.activeAudioTrack = track});
+    co_return;
+  }
+  QCoro::Task<void> setSubtitleTrack(std::optional<MediaTrack> track) override {
+    subtitleChoices.push_back(track);
+    update({.activeSubtitleTrack = track.value_or(MediaTrack::off())});
+    co_return;
+  }
   QCoro::Task<void> setPreferredMaxBitrate(std::optional<std::int64_t> cap) override {
     bitrateCaps.push_back(cap);
     co_return;
@@ -71,7 +96,7 @@ class FakeMediaPlayer final : public MediaPlayerService {
     closeStates();
     co_return;
   }
-  [[nodiscard]] PlaybackDiagnostics diagnostics() override { return {}; }
+  [[nodiscard]] PlaybackDiagnostics diagnostics() override { return diagnosticsValue; }
   [[nodiscard]] QQuickItem* buildVideoWidget(VideoFit) override { return new QQuickItem; }
 };
 
