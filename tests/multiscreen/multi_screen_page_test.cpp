@@ -2,6 +2,7 @@
 // picker, and the QML page driven with real key events.
 #include "app/qml_module.h"
 #include "core/state/container.h"
+#include "features/ads/application/player_visible.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/multiscreen/presentation/multi_screen_view_model.h"
 #include "l10n/l10n.h"
@@ -124,12 +125,15 @@ TEST_F(MultiScreenPageTest, EscapeRestoresCancelsLeavesFullScreenThenLeaves) {
 }
 
 TEST_F(MultiScreenPageTest, ClosingThePageInFullScreenRestoresTheWindow) {
+  model().initialize();
+  EXPECT_TRUE(world().container->read(playerVisibleProvider));
   model().toggleFullScreen();
   test::drainEvents();
   EXPECT_TRUE(world().windows->fullScreenNow);
   vm.reset();
   test::drainEvents();
   EXPECT_FALSE(world().windows->fullScreenNow);
+  EXPECT_FALSE(world().container->read(playerVisibleProvider));
 }
 
 TEST_F(MultiScreenPageTest, ArrowKeysMoveToTheNearestTile) {
@@ -369,6 +373,12 @@ TEST_F(MultiScreenQmlTest, KeyboardPicksAChannelForTheSelectedTile) {
       [this] { return state().session.slot(1).channelId == std::optional<std::string>("d"); }));
   EXPECT_FALSE(picker->property("visible").toBool());
   test::drainEvents();
+  auto* controls = findItem(find(QStringLiteral("tile-1")), QStringLiteral("tileControls"));
+  EXPECT_FALSE(controls->isVisible());
+  key(Qt::Key_Return);
+  EXPECT_TRUE(controls->isVisible()) << "Enter on an occupied tile shows its controls";
+  key(Qt::Key_Return);
+  EXPECT_FALSE(controls->isVisible());
   auto* chip = findItem(find(QStringLiteral("tile-1")), QStringLiteral("nameChip"));
   ASSERT_NE(chip, nullptr);
   EXPECT_TRUE(chip->isVisible());

@@ -224,6 +224,7 @@ FocusScope {
         id: tileMenu
         property var entries: []
         objectName: "tileMenu"
+        onClosed: root.vm.focusSelected()
         Repeater {
             model: tileMenu.entries
             delegate: MenuItem {
@@ -243,7 +244,10 @@ FocusScope {
         anchors.centerIn: parent
         title: L10n.bandwidthWarningTitle
         onOpened: understood.forceActiveFocus()
-        onClosed: root.vm.closeBandwidthWarning(dontShow.checked)
+        onClosed: {
+            root.vm.closeBandwidthWarning(dontShow.checked);
+            root.vm.focusSelected();
+        }
 
         ColumnLayout {
             spacing: 12
@@ -270,5 +274,6 @@ FocusScope {
     ChannelPicker {
         id: picker
         vm: root.vm
+        onClosed: root.vm.focusSelected()
     }
 }

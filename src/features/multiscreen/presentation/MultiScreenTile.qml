@@ -47,6 +47,18 @@ FocusScope {
             event.accepted = true;
     }
 
+    Connections {
+        target: tile.vm
+        function onControlsToggled(index: int) {
+            if (index !== tile.slotIndex)
+                return;
+            if (tile.controlsVisible)
+                tile.hideControls();
+            else
+                tile.showControls();
+        }
+    }
+
     Timer {
         id: hideTimer
         interval: 4000
@@ -293,12 +305,6 @@ FocusScope {
         onTapped: {
             tile.forceActiveFocus();
             tile.vm.activate(tile.slotIndex);
-            if (tile.hasChannel) {
-                if (tile.controlsVisible)
-                    tile.hideControls();
-                else
-                    tile.showControls();
-            }
         }
         onDoubleTapped: {
             if (tile.hasChannel)

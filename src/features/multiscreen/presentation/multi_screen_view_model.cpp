@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/providers_http.h"
 #include "core/async/detach.h"
+#include "features/ads/application/player_visible.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/multiscreen/domain/multi_screen_layout.h"
 #include "features/settings/application/settings_controller.h"
@@ -51,6 +52,11 @@ MultiScreenViewModel::MultiScreenViewModel(state::Container& container, QObject*
 }
 
 MultiScreenViewModel::~MultiScreenViewModel() {
+  try {
+    if (initialized_) container_->set(playerVisibleProvider, false);
+  } catch (...) {
+    // Nothing to undo: the flag only tells others the player is gone.
+  }
   if (fullScreen_) {
     try {
       detach(container_->read(desktopWindowProvider)->setFullScreen(false), kTag);
@@ -137,6 +143,7 @@ void MultiScreenViewModel::refresh() {
 void MultiScreenViewModel::initialize() {
   if (initialized_) return;
   initialized_ = true;
+  container_->set(playerVisibleProvider, true);
   detach(controller().initialize(), kTag, QStringLiteral("session restore failed"));
 }
 
@@ -223,6 +230,8 @@ void MultiScreenViewModel::setLayout(int count) {
   }
 }
 
+void MultiScreenViewModel::focusSelected() { emit focusTile(selectedIndex()); }
+
 void MultiScreenViewModel::closeBandwidthWarning(bool dontShowAgain) {
   bandwidthWarning_ = false;
   if (dontShowAgain) {
@@ -235,7 +244,11 @@ void MultiScreenViewModel::closeBandwidthWarning(bool dontShowAgain) {
 
 void MultiScreenViewModel::activate(int index) {
   controller().select(index);
-  if (!state().channelAt(index)) pickChannel(index);
+  if (state().channelAt(index)) {
+    emit controlsToggled(index);
+  } else {
+    pickChannel(index);
+  }
 }
 
 void MultiScreenViewModel::pickChannel(int index) {

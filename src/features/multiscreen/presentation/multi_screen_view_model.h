@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/wake_lock.h"
 #include "core/state/container.h"
 #include "features/multiscreen/presentation/channel_picker_model.h"
 #include "features/multiscreen/presentation/multi_screen_tiles_model.h"
@@ -57,7 +58,8 @@ class MultiScreenViewModel : public QObject {
   [[nodiscard]] bool fullScreen() const noexcept { return fullScreen_; }
   [[nodiscard]] bool bandwidthWarningVisible() const noexcept { return bandwidthWarning_; }
 
-  // Restores the saved session; the page calls it once it is shown.
+  // Tells the ad layer a player is visible, then restores the saved session;
+  // the page calls it once it is shown.
   Q_INVOKABLE void initialize();
   // Page keys (layout digits, full screen, the Escape chain); true when handled.
   Q_INVOKABLE bool pageKey(int key);
@@ -66,8 +68,11 @@ class MultiScreenViewModel : public QObject {
   // Keys of a focused tile; false for keys it leaves to the grid and page.
   Q_INVOKABLE bool tileKey(int index, int key);
   Q_INVOKABLE void setLayout(int count);
+  // Gives the keyboard back to the selected tile (after a dialog or menu).
+  Q_INVOKABLE void focusSelected();
   Q_INVOKABLE void closeBandwidthWarning(bool dontShowAgain);
-  // A tap: selects, then asks for a channel for an empty slot.
+  // A tap: selects, then asks for a channel for an empty slot or shows or
+  // hides the controls of an occupied one.
   Q_INVOKABLE void activate(int index);
   Q_INVOKABLE void pickChannel(int index);
   // The picker's row was activated: its channel goes to the slot being picked for.
@@ -101,6 +106,8 @@ class MultiScreenViewModel : public QObject {
   void stateChanged();
   // The page opens the channel picker for this slot.
   void pickRequested(int index);
+  // The tile shows its controls when hidden and hides them when shown.
+  void controlsToggled(int index);
   // The page shows the tile menu for this slot.
   void menuRequested(int index);
   // A layout key was handled: the grid keeps the focus on the selected tile.
@@ -123,6 +130,8 @@ class MultiScreenViewModel : public QObject {
   bool initialized_ = false;
   bool backgrounded_ = false;
   std::optional<int> pickingFor_;
+  // The display stays awake while the page is open.
+  platform::WakeLockHold wakeLock_;
 };
 
 }  // namespace kelv
