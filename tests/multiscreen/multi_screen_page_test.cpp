@@ -179,6 +179,17 @@ TEST_F(MultiScreenPageTest, TileMenuOffersWhatTheSlotAllows) {
   EXPECT_EQ(ids(0), QStringList{"change"});
 }
 
+TEST_F(MultiScreenPageTest, DroppingATileSwapsOnceButNotOntoItself) {
+  auto& m = model();
+  assign(0, "a");
+  EXPECT_FALSE(m.dropTile(0, 0));
+  EXPECT_EQ(state().session.slot(0).channelId, "a");
+  EXPECT_FALSE(m.dropTile(0, 4)) << "outside the layout";
+  EXPECT_TRUE(m.dropTile(0, 3));
+  EXPECT_EQ(state().session.slot(3).channelId, "a");
+  EXPECT_FALSE(state().session.slot(0).channelId);
+}
+
 TEST_F(MultiScreenPageTest, WheelUnmutesOnTheWayUpAndStepsTheVolume) {
   auto& m = model();
   m.wheel(0, 120);
@@ -383,6 +394,24 @@ TEST_F(MultiScreenQmlTest, KeyboardPicksAChannelForTheSelectedTile) {
   ASSERT_NE(chip, nullptr);
   EXPECT_TRUE(chip->isVisible());
   EXPECT_FALSE(findItem(find(QStringLiteral("tile-0")), QStringLiteral("nameChip"))->isVisible());
+}
+
+TEST_F(MultiScreenQmlTest, DraggingATileOntoAnotherSwapsThem) {
+  assign(0, "a");
+  auto* from = find(QStringLiteral("tile-0"));
+  auto* to = find(QStringLiteral("tile-3"));
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  const QPoint start = from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint();
+  const QPoint end = to->mapToScene(QPointF(to->width() / 2, to->height() / 2)).toPoint();
+  QTest::mousePress(&window, Qt::LeftButton, {}, start);
+  for (int step = 1; step <= 10; ++step) {
+    QTest::mouseMove(&window, start + (end - start) * step / 10, 10);
+  }
+  QTest::mouseRelease(&window, Qt::LeftButton, {}, end, 10);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return state().session.slot(3).channelId == std::optional<std::string>("a"); }));
+  EXPECT_FALSE(state().session.slot(0).channelId);
 }
 
 TEST_F(MultiScreenQmlTest, MenuKeyOpensTheTileMenuAndLayoutSelectorListsEightLayouts) {

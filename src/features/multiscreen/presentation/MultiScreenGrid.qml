@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import Kelv
 
 // The tiles of the session, placed by the layout geometry; arrow keys move
@@ -9,6 +10,8 @@ FocusScope {
     id: grid
 
     required property MultiScreenViewModel vm
+    // The slot whose tile is being dragged, -1 when none.
+    property int draggingFrom: -1
 
     signal menuRequested(int index, point at)
 
@@ -61,6 +64,7 @@ FocusScope {
             MultiScreenTile {
                 id: tile
                 anchors.fill: parent
+                opacity: dragHandler.active ? 0.4 : 1
                 focus: true
                 vm: grid.vm
                 slotIndex: cell.slotIndex
@@ -77,6 +81,62 @@ FocusScope {
                 accessibleName: cell.accessibleName
                 compact: !cell.maximized && grid.vm.compact
                 onMenuRequested: at => grid.menuRequested(cell.slotIndex, at)
+            }
+
+            DragHandler {
+                id: dragHandler
+                objectName: "tileDrag"
+                enabled: !cell.maximized
+                target: null
+                onActiveChanged: {
+                    if (active) {
+                        grid.draggingFrom = cell.slotIndex;
+                    } else {
+                        dragCard.Drag.drop();
+                        grid.draggingFrom = -1;
+                    }
+                }
+            }
+
+            DropArea {
+                id: dropArea
+                anchors.fill: parent
+                keys: ["kelv-multiscreen-tile"]
+                onDropped: grid.vm.dropTile(grid.draggingFrom, cell.slotIndex)
+            }
+
+            Rectangle {
+                objectName: "dropHighlight"
+                anchors.fill: parent
+                visible: dropArea.containsDrag && grid.draggingFrom !== cell.slotIndex
+                color: "transparent"
+                border.width: 2
+                border.color: "#F5B84C"
+            }
+
+            Rectangle {
+                id: dragCard
+                parent: grid
+                visible: dragHandler.active
+                z: 10
+                width: 160
+                height: 90
+                radius: 8
+                color: Qt.rgba(0, 0, 0, 0.87)
+                x: cell.x + dragHandler.centroid.position.x - 80
+                y: cell.y + dragHandler.centroid.position.y - 45
+                Accessible.ignored: true
+                Drag.active: dragHandler.active
+                Drag.keys: ["kelv-multiscreen-tile"]
+                Drag.hotSpot.x: 80
+                Drag.hotSpot.y: 45
+                Label {
+                    anchors.centerIn: parent
+                    text: IconGlyphs.glyph("move")
+                    color: "white"
+                    opacity: 0.8
+                    font.pixelSize: 28
+                }
             }
         }
     }

@@ -318,6 +318,12 @@ void MultiScreenViewModel::cancelMove() { controller().cancelMove(); }
 void MultiScreenViewModel::clearSlot(int index) { controller().clearSlot(index); }
 void MultiScreenViewModel::retry(int index) { detach(controller().retry(index), kTag); }
 void MultiScreenViewModel::swap(int from, int to) { controller().swap(from, to); }
+bool MultiScreenViewModel::dropTile(int from, int to) {
+  if (from == to || from < 0 || to < 0 || from >= slotCount() || to >= slotCount()) return false;
+  controller().swap(from, to);
+  return true;
+}
+
 void MultiScreenViewModel::setMasterVolume(double volume) { controller().setMasterVolume(volume); }
 void MultiScreenViewModel::setMultipleAudio(bool multiple) {
   controller().setAudioMode(multiple ? MultiScreenAudioMode::multiple : MultiScreenAudioMode::single);

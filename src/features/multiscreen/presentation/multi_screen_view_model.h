@@ -91,6 +91,8 @@ class MultiScreenViewModel : public QObject {
   Q_INVOKABLE void clearSlot(int index);
   Q_INVOKABLE void retry(int index);
   Q_INVOKABLE void swap(int from, int to);
+  // A tile dragged onto another; dropping on itself is refused (false).
+  Q_INVOKABLE bool dropTile(int from, int to);
   Q_INVOKABLE void setMasterVolume(double volume);
   Q_INVOKABLE void setMultipleAudio(bool multiple);
   Q_INVOKABLE void setQuality(int quality);
