@@ -13,6 +13,8 @@ class AdManager {
  public:
   QCoro::Task<void> start() { co_return; }
   QCoro::Task<void> onContentStart() { co_return; }
+  QCoro::Task<void> onSectionChange() { co_return; }
+  QCoro::Task<void> recordAction() { co_return; }
 };
 
 inline const state::Provider<std::shared_ptr<AdManager>> adManagerProvider{

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The active profile at the foot of the sidebar; pressing it switches profiles.
+Focusable {
+    id: root
+
+    property bool collapsed: false
+    property string name
+    property int avatarIndex: 0
+
+    signal activated
+
+    objectName: "profileButton"
+    implicitHeight: 36 + 16 + 6
+    label: L10n.switchProfile
+    onTapped: root.activated()
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 8
+
+        // The shared avatar, once its component exists.
+        Loader {
+            id: avatar
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
+            Component.onCompleted: {
+                const url = AppContext.pageUrl("ProfileAvatar")
+                if (url.toString() !== "")
+                    setSource(url, { size: 36, avatarIndex: root.avatarIndex })
+            }
+        }
+        Label {
+            objectName: "profileName"
+            visible: !root.collapsed
+            Layout.fillWidth: true
+            text: root.name
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Label {
+            visible: !root.collapsed
+            text: IconGlyphs.glyph("swap")
+            font.pixelSize: 18
+            color: Theme.colors.secondaryText
+        }
+    }
+}
