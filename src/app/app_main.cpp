@@ -20,7 +20,6 @@
 #include "shared/widgets/content_image_policy.h"
 
 #include <QFileInfo>
-#include <QQmlEngine>
 #include <QQuickView>
 
 namespace kelv {
@@ -82,9 +81,6 @@ void startAfterFirstFrame(state::Container& container, QQuickView& view) {
 state::Container* appContainer() { return g_container.get(); }
 
 QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
-  // Qt 6.4 does not search the module's resource prefix on its own; without
-  // it a QML file cannot use the module's QML types from other folders.
-  view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   // 1. The Qt application (the UI binding) exists: the host made it.
   try {
     initializeMediaEngine();

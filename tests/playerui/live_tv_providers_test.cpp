@@ -1,6 +1,6 @@
 // The live channel list and its now/next map, over a real catalogue.
-#include "app/providers_repos.h"
 #include "features/live_tv/application/live_tv_providers.h"
+#include "app/providers_repos.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "support/catalogue_seed.h"
@@ -13,7 +13,8 @@ namespace kelv {
 namespace {
 
 std::int64_t nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -40,8 +41,8 @@ class LiveTvProvidersTest : public ::testing::Test {
   }
   void lock(std::set<std::string> categories, std::set<std::string> channels = {}, bool pin = true) {
     container_->notifier(parentalControlProvider).update([&](const ParentalControlSettings& s) {
-      ParentalControlSettings next = s.copyWith({.pinHash = pin ? std::string("hash") : std::string(),
-                                                 .lockedCategoryIds = categories});
+      ParentalControlSettings next =
+          s.copyWith({.pinHash = pin ? std::string("hash") : std::string(), .lockedCategoryIds = categories});
       next.lockedChannelIds = channels;
       return next;
     });

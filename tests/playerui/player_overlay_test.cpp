@@ -22,9 +22,12 @@ class PlayerOverlayTest : public test::PlayerPageFixture {
   void seedGuide() {
     const auto now = std::chrono::system_clock::now();
     db_.seed([now](SQLite::Database& db) {
-      test::seedProgram(db, {.tvgId = "tv1", .startMs = epochMs(now - 20min), .endMs = epochMs(now + 10min),
-                             .title = "News"});
-      test::seedProgram(db, {.tvgId = "tv1", .startMs = epochMs(now + 10min), .endMs = epochMs(now + 70min),
+      test::seedProgram(
+          db,
+          {.tvgId = "tv1", .startMs = epochMs(now - 20min), .endMs = epochMs(now + 10min), .title = "News"});
+      test::seedProgram(db, {.tvgId = "tv1",
+                             .startMs = epochMs(now + 10min),
+                             .endMs = epochMs(now + 70min),
                              .title = "Weather"});
     });
   }
@@ -113,7 +116,8 @@ TEST_F(PlayerOverlayTest, DisplayMenuChoicesReachTheDisplayState) {
   overlay().chooseDisplay(player_menus::kZoomIn);
   EXPECT_EQ(container_->read(videoDisplayProvider).zoom, 1.75);
   overlay().chooseDisplay(QStringLiteral("zoom:1.00"));
-  EXPECT_EQ(container_->read(videoDisplayProvider).mode, VideoDisplayMode::fit) << "factor 1.00 returns to fit";
+  EXPECT_EQ(container_->read(videoDisplayProvider).mode, VideoDisplayMode::fit)
+      << "factor 1.00 returns to fit";
   EXPECT_EQ(overlay().zoomBadge(), QString());
 }
 

@@ -1,5 +1,7 @@
 // The player page's pure rules: key map, zap order, number entry and the
 // contents of its menus and sheets.
+#include "core/logging/app_logger.h"
+#include "core/platform/dbus_wake_lock.h"
 #include "features/player/presentation/number_entry.h"
 #include "features/player/presentation/player_key_map.h"
 #include "features/player/presentation/player_menus.h"
@@ -11,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace kelv {
 namespace {
@@ -136,7 +139,8 @@ TEST(PlayerMenusTest, SpeedAndZoomTexts) {
 TEST(PlayerMenusTest, SpeedMenuMarksTheCurrentSpeed) {
   const auto entries = player_menus::speedMenu(1.25);
   ASSERT_EQ(entries.size(), 6u);
-  for (const auto& e : entries) EXPECT_EQ(e.checked, e.label == QStringLiteral("1.25x")) << e.label.toStdString();
+  for (const auto& e : entries)
+    EXPECT_EQ(e.checked, e.label == QStringLiteral("1.25x")) << e.label.toStdString();
 }
 
 std::vector<bool> enabledTail(const std::vector<OptionEntry>& entries) {
@@ -152,9 +156,11 @@ TEST(PlayerMenusTest, DisplayMenuEnablesZoomEntriesByState) {
   EXPECT_EQ(enabledTail(fit), (std::vector<bool>{true, false, false}));
   EXPECT_EQ(fit[5].label, QStringLiteral("Zoom 1.00\u00D7"));
 
-  auto maxed = player_menus::displayMenu(VideoDisplayState{VideoDisplayMode::zoom, 4.0, {}, false}, english());
+  auto maxed =
+      player_menus::displayMenu(VideoDisplayState{VideoDisplayMode::zoom, 4.0, {}, false}, english());
   EXPECT_EQ(enabledTail(maxed), (std::vector<bool>{false, true, true}));
-  auto at150 = player_menus::displayMenu(VideoDisplayState{VideoDisplayMode::zoom, 1.5, {}, false}, english());
+  auto at150 =
+      player_menus::displayMenu(VideoDisplayState{VideoDisplayMode::zoom, 1.5, {}, false}, english());
   EXPECT_TRUE(at150[7].checked);
   EXPECT_FALSE(at150[1].checked);
 }
@@ -236,6 +242,26 @@ TEST(OptionListModelTest, ReplacingRowsSignalsOnlyTheDifference) {
   EXPECT_EQ(reset.count(), 0);
   EXPECT_EQ(model.indexOfValue(player_menus::kInfo), 1);
   EXPECT_EQ(model.data(model.index(1), OptionListModel::LabelRole), QStringLiteral("Stream information"));
+}
+
+TEST(WakeLockTest, WithoutADesktopServiceItSaysSoOnceAndCarriesOn) {
+  AppLogger::instance().clear();
+  {
+    platform::DbusWakeLock lock;
+    for (int i = 0; i < 3; ++i) {
+      lock.enable();
+      lock.enable();
+      lock.disable();
+      lock.disable();
+      lock.disable();  // one disable too many changes nothing
+    }
+    QTest::qWait(200);
+  }
+  int unavailable = 0;
+  for (const LogEntry& e : AppLogger::instance().entries()) {
+    if (e.message.startsWith(QStringLiteral("wake lock unavailable"))) ++unavailable;
+  }
+  EXPECT_LE(unavailable, 1);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The player page as QML, driven with real key events under the offscreen
 // platform: its wiring, not its decisions (those have their own tests).
 #include "app/app_context.h"
-#include "features/player/presentation/widgets/video_surface.h"
+#include "app/qml_module.h"
+#include "features/player/presentation/video_host.h"
 #include "support/player_page_fixture.h"
 
 #include <QQmlComponent>
@@ -20,9 +21,9 @@ class PlayerScreenQmlTest : public test::PlayerPageFixture {
  protected:
   void SetUp() override {
     AppContext::install(container_.get());
-    qml_.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&qml_, QUrl(QStringLiteral(
-                                          "qrc:/qt/qml/Kelv/features/player/presentation/PlayerScreen.qml")));
+    addAppModuleImportPath(qml_);
+    QQmlComponent component(
+        &qml_, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/player/presentation/PlayerScreen.qml")));
     page_.reset(qobject_cast<QQuickItem*>(component.create()));
     ASSERT_NE(page_, nullptr) << component.errorString().toStdString();
     view_.resize(1280, 720);
@@ -64,9 +65,9 @@ TEST_F(PlayerScreenQmlTest, PlaysAChannelWithVideoUnderTheLiveOverlay) {
   play(channel("c1"));
   EXPECT_EQ(find("player-title")->property("text").toString(), QStringLiteral("One"));
   EXPECT_TRUE(find("live-badge")->isVisible());
-  auto* surface = find<VideoSurface>("video-surface");
+  auto* surface = find<VideoHost>("video-surface");
   ASSERT_NE(surface, nullptr);
-  EXPECT_NE(surface->videoView(), nullptr) << "the engine's view is in the page";
+  EXPECT_NE(surface->view(), nullptr) << "the engine's view is in the page";
   EXPECT_EQ(focusedName(), QStringLiteral("live-play-pause")) << "play/pause has the initial focus";
   EXPECT_TRUE(QTest::qWaitFor([&] { return container_->read(playerOnScreenProvider); }, 3000))
       << "set after the first frame";

@@ -139,8 +139,11 @@ TEST_F(PlayerScreenTest, VolumeKeysStepMuteAndClamp) {
     int key;
     double after;
   };
-  const Case cases[] = {{0.35, Qt::Key_M, 0.0}, {0.0, Qt::Key_M, 1.0}, {0.95, Qt::Key_Equal, 1.0},
-                        {0.05, Qt::Key_Minus, 0.0}, {0.5, Qt::Key_Plus, 0.6}};
+  const Case cases[] = {{0.35, Qt::Key_M, 0.0},
+                        {0.0, Qt::Key_M, 1.0},
+                        {0.95, Qt::Key_Equal, 1.0},
+                        {0.05, Qt::Key_Minus, 0.0},
+                        {0.5, Qt::Key_Plus, 0.6}};
   for (const Case& c : cases) {
     engine_->report({.volume = c.before});
     drainEvents();
@@ -251,9 +254,8 @@ TEST_F(PlayerScreenTest, AnyPopStopsTheSessionOnce) {
   auto& screen = open();
   play(channel("c1"));
   router_->go(QStringLiteral("/home"));
-  drainEvents();
   EXPECT_FALSE(screen.shown());
-  EXPECT_FALSE(sessionState().nowPlaying.has_value());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !sessionState().nowPlaying.has_value(); }, 3000));
   screen_.reset();
   drainEvents();
   EXPECT_EQ(engine_->stops, 1);

@@ -1,43 +1,24 @@
 // The track sheet of the player page switches the audio and subtitle tracks
 // of real media played by libmpv.
-#include "features/player/data/mpv_player_service.h"
 #include "support/player_page_fixture.h"
-#include "support/media_fixtures.h"
-#include "support/media_http_server.h"
+#include "support/real_playback.h"
 
 #include <QTest>
 
 namespace kelv {
 namespace {
 
-std::unique_ptr<MediaPlayerService> silentEngine(const AppSettings&) {
-  mpv::EngineConfig config;
-  config.audioOutput = "null";
-  config.hardwareAcceleration = false;
-  return std::make_unique<MpvPlayerService>(config);
-}
-
 class RealMediaTracksTest : public test::PlayerPageFixture {
  protected:
-  RealMediaTracksTest() : PlayerPageFixture(silentEngine) {}
-
-  static void SetUpTestSuite() {
-    fixtures_ = new test::MediaFixtures;
-    movie_ = fixtures_->movie(8);
-  }
-  static void TearDownTestSuite() {
-    delete fixtures_;
-    fixtures_ = nullptr;
-  }
+  RealMediaTracksTest() : PlayerPageFixture(test::silentMpvEngine) {}
 
   const PlayerState& playerState() { return sessionState().playerState; }
   bool waitFor(const std::function<bool(const PlayerState&)>& condition) {
     return QTest::qWaitFor([&] { return condition(playerState()); }, 15000);
   }
 
-  static inline test::MediaFixtures* fixtures_ = nullptr;
-  static inline QString movie_;
-  test::MediaHttpServer server_{fixtures_->dir()};
+  const QString movie_ = test::SharedMovie::file();
+  test::MediaHttpServer server_{test::SharedMovie::fixtures().dir()};
 };
 
 TEST_F(RealMediaTracksTest, SheetSwitchesAudioAndSubtitles) {
@@ -60,15 +41,17 @@ TEST_F(RealMediaTracksTest, SheetSwitchesAudioAndSubtitles) {
 
   const QString german = tracks.audio()->entries()[2].value.toString();
   tracks.chooseAudio(german);
-  EXPECT_TRUE(waitFor([&](const PlayerState& s) { return s.activeAudioTrack && s.activeAudioTrack->id == german; }));
+  EXPECT_TRUE(
+      waitFor([&](const PlayerState& s) { return s.activeAudioTrack && s.activeAudioTrack->id == german; }));
   EXPECT_TRUE(QTest::qWaitFor([&] { return tracks.audio()->entries()[2].checked; }, 5000));
 
   const QString english = tracks.subtitles()->entries()[1].value.toString();
   tracks.chooseSubtitle(english);
-  EXPECT_TRUE(
-      waitFor([&](const PlayerState& s) { return s.activeSubtitleTrack && s.activeSubtitleTrack->id == english; }));
+  EXPECT_TRUE(waitFor(
+      [&](const PlayerState& s) { return s.activeSubtitleTrack && s.activeSubtitleTrack->id == english; }));
   tracks.chooseSubtitle(MediaTrack::kOffId);
-  EXPECT_TRUE(waitFor([](const PlayerState& s) { return !s.activeSubtitleTrack || s.activeSubtitleTrack->isOff(); }));
+  EXPECT_TRUE(
+      waitFor([](const PlayerState& s) { return !s.activeSubtitleTrack || s.activeSubtitleTrack->isOff(); }));
   EXPECT_TRUE(QTest::qWaitFor([&] { return tracks.subtitles()->entries()[0].checked; }, 5000));
 }
 

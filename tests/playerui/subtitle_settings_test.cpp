@@ -2,6 +2,7 @@
 // stores it with that profile only on Save.
 #include "app/app_context.h"
 #include "app/providers.h"
+#include "app/qml_module.h"
 #include "core/errors/app_failure.h"
 #include "data/repositories/profile_repository_impl.h"
 #include "features/profiles/application/active_profile.h"
@@ -33,7 +34,9 @@ class FlakyProfileRepository final : public ProfileRepository {
   bool failSaves = false;
 
   QCoro::Task<std::vector<Profile>> getProfiles() override { return real_.getProfiles(); }
-  QCoro::Task<std::optional<Profile>> getProfile(std::string id) override { return real_.getProfile(std::move(id)); }
+  QCoro::Task<std::optional<Profile>> getProfile(std::string id) override {
+    return real_.getProfile(std::move(id));
+  }
   QCoro::Task<void> saveProfile(Profile profile) override {
     if (failSaves) throw StorageFailure(QStringLiteral("disk full"));
     return real_.saveProfile(std::move(profile));
@@ -59,7 +62,9 @@ class SubtitleSettingsTest : public ::testing::Test {
   }
 
   Profile stored(const std::string& id) { return *test::runTask(repository_->getProfile(id)); }
-  void activate(const std::string& id) { container_->set(activeProfileProvider, std::optional<Profile>(stored(id))); }
+  void activate(const std::string& id) {
+    container_->set(activeProfileProvider, std::optional<Profile>(stored(id)));
+  }
   std::unique_ptr<SubtitleSettingsModel> openSheet() {
     return std::make_unique<SubtitleSettingsModel>(*container_);
   }
@@ -187,15 +192,16 @@ TEST_F(SubtitleSettingsTest, SheetSavesTheChosenColourByKeyboard) {
   activate("ann");
   AppContext::install(container_.get());
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  addAppModuleImportPath(engine);
   QQuickWindow window;
   window.resize(800, 900);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QQmlComponent component(
-      &engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SubtitleSettingsSheet.qml")));
-  std::unique_ptr<QObject> sheet(
-      component.createWithInitialProperties({{QStringLiteral("parent"), QVariant::fromValue(window.contentItem())}}));
+      &engine,
+      QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SubtitleSettingsSheet.qml")));
+  std::unique_ptr<QObject> sheet(component.createWithInitialProperties(
+      {{QStringLiteral("parent"), QVariant::fromValue(window.contentItem())}}));
   ASSERT_NE(sheet, nullptr) << component.errorString().toStdString();
   QMetaObject::invokeMethod(sheet.get(), "open");
   ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 2000));

@@ -34,8 +34,10 @@ class TrackSelectorTest : public ::testing::Test {
   TrackSelectorTest() { model_.setPlayer(&engine_); }
   test::FakeMediaPlayer engine_;
   TrackSelectorModel model_;
-  QAbstractItemModelTester audioTester_{model_.audio(), QAbstractItemModelTester::FailureReportingMode::Fatal};
-  QAbstractItemModelTester subtitleTester_{model_.subtitles(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+  QAbstractItemModelTester audioTester_{model_.audio(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal};
+  QAbstractItemModelTester subtitleTester_{model_.subtitles(),
+                                           QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 TEST_F(TrackSelectorTest, WithoutAudioTracksOnlySubtitlesOfferOff) {
@@ -47,8 +49,8 @@ TEST_F(TrackSelectorTest, WithoutAudioTracksOnlySubtitlesOfferOff) {
 
 TEST_F(TrackSelectorTest, ListsAndLabelsTracksWithOffSelectedEitherWay) {
   PlayerState state;
-  state.audioTracks = {track("1", QStringLiteral("Main"), QStringLiteral("eng")), track("2", {}, QStringLiteral("ger")),
-                       track("3")};
+  state.audioTracks = {track("1", QStringLiteral("Main"), QStringLiteral("eng")),
+                       track("2", {}, QStringLiteral("ger")), track("3")};
   state.activeAudioTrack = track("2");
   state.subtitleTracks = {MediaTrack::off(), track("1", {}, QStringLiteral("eng")), track("3")};
   model_.refresh(state);
@@ -185,11 +187,11 @@ TEST_F(VideoViewportTest, VerticalFlingsZapChannelsUnlessZoomed) {
 TEST_F(VideoViewportTest, FitFollowsTheDisplayMode) {
   open();
   display().setMode(VideoDisplayMode::fill);
-  EXPECT_EQ(viewport().fit(), static_cast<int>(VideoFit::cover));
+  EXPECT_EQ(viewport().fit(), VideoHost::Fit::Cover);
   display().setMode(VideoDisplayMode::original);
-  EXPECT_EQ(viewport().fit(), static_cast<int>(VideoFit::none));
+  EXPECT_EQ(viewport().fit(), VideoHost::Fit::None);
   display().setZoom(1.25);
-  EXPECT_EQ(viewport().fit(), static_cast<int>(VideoFit::contain));
+  EXPECT_EQ(viewport().fit(), VideoHost::Fit::Contain);
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 // overlay on top. The frame is kept as screenshots/player_overlay.png beside
 // the test executable.
 #include "app/app_context.h"
-#include "features/player/data/mpv_player_service.h"
-#include "support/media_fixtures.h"
-#include "support/media_http_server.h"
+#include "app/qml_module.h"
 #include "support/player_page_fixture.h"
+#include "support/real_playback.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,14 +18,6 @@
 namespace kelv {
 namespace {
 
-std::unique_ptr<MediaPlayerService> silentEngine(const AppSettings&) {
-  mpv::EngineConfig config;
-  config.audioOutput = "null";
-  config.hardwareAcceleration = false;
-  config.outputSize = QSize(1280, 720);
-  return std::make_unique<MpvPlayerService>(config);
-}
-
 bool near(QColor actual, QColor expected) {
   return std::abs(actual.red() - expected.red()) < 60 && std::abs(actual.green() - expected.green()) < 60 &&
          std::abs(actual.blue() - expected.blue()) < 60;
@@ -34,32 +25,23 @@ bool near(QColor actual, QColor expected) {
 
 class PlayerScreenshotTest : public test::PlayerPageFixture {
  protected:
-  PlayerScreenshotTest() : PlayerPageFixture(silentEngine) {}
+  PlayerScreenshotTest() : PlayerPageFixture(test::silentMpvEngine) {}
 
-  static void SetUpTestSuite() {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    fixtures_ = new test::MediaFixtures;
-    movie_ = fixtures_->movie(30);
-  }
-  static void TearDownTestSuite() {
-    delete fixtures_;
-    fixtures_ = nullptr;
-  }
+  static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
 
-  static inline test::MediaFixtures* fixtures_ = nullptr;
-  static inline QString movie_;
-  test::MediaHttpServer server_{fixtures_->dir()};
+  const QString movie_ = test::SharedMovie::file();
+  test::MediaHttpServer server_{test::SharedMovie::fixtures().dir()};
 };
 
 TEST_F(PlayerScreenshotTest, VideoIsDrawnUnderTheOverlay) {
   ASSERT_FALSE(movie_.isEmpty()) << "ffmpeg could not make the test movie";
   AppContext::install(container_.get());
   QQmlEngine qml;
-  qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  addAppModuleImportPath(qml);
   QQuickWindow view;
   view.resize(1280, 720);
-  QQmlComponent component(&qml,
-                          QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/player/presentation/PlayerScreen.qml")));
+  QQmlComponent component(
+      &qml, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/player/presentation/PlayerScreen.qml")));
   std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.create()));
   ASSERT_NE(page, nullptr) << component.errorString().toStdString();
   page->setParentItem(view.contentItem());

@@ -75,8 +75,9 @@ class PlayerPageFixture : public ::testing::Test {
     drainEvents();
   }
 
-  PlayerScreenModel& open(PlayerScreenTiming timing = {std::chrono::seconds(30), std::chrono::milliseconds(40),
-                                                        std::chrono::milliseconds(60000)}) {
+  PlayerScreenModel& open(PlayerScreenTiming timing = {std::chrono::seconds(30),
+                                                       std::chrono::milliseconds(40),
+                                                       std::chrono::milliseconds(60000)}) {
     screen_ = std::make_unique<PlayerScreenModel>(*container_, timing);
     return *screen_;
   }

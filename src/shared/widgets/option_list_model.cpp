@@ -8,9 +8,12 @@ namespace {
 
 QString kindName(OptionEntry::Kind kind) {
   switch (kind) {
-    case OptionEntry::Kind::heading: return QStringLiteral("heading");
-    case OptionEntry::Kind::divider: return QStringLiteral("divider");
-    case OptionEntry::Kind::item: break;
+    case OptionEntry::Kind::heading:
+      return QStringLiteral("heading");
+    case OptionEntry::Kind::divider:
+      return QStringLiteral("divider");
+    case OptionEntry::Kind::item:
+      break;
   }
   return QStringLiteral("item");
 }
@@ -46,8 +49,9 @@ void OptionListModel::setEntries(std::vector<OptionEntry> entries) {
 }
 
 int OptionListModel::indexOfValue(const QVariant& value) const {
-  const auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [&](const OptionEntry& e) { return e.kind == OptionEntry::Kind::item && e.value == value; });
+  const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const OptionEntry& e) {
+    return e.kind == OptionEntry::Kind::item && e.value == value;
+  });
   return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
 }
 
@@ -59,23 +63,33 @@ QVariant OptionListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const OptionEntry& e = entries_[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case KindRole: return kindName(e.kind);
+    case KindRole:
+      return kindName(e.kind);
     case Qt::DisplayRole:
-    case LabelRole: return e.label;
-    case IconRole: return e.icon;
-    case ValueRole: return e.value;
-    case CheckableRole: return e.checkable;
-    case CheckedRole: return e.checked;
-    case EnabledRole: return e.enabled;
-    case KeyRole: return e.key;
-    default: return {};
+    case LabelRole:
+      return e.label;
+    case IconRole:
+      return e.icon;
+    case ValueRole:
+      return e.value;
+    case CheckableRole:
+      return e.checkable;
+    case CheckedRole:
+      return e.checked;
+    case EnabledRole:
+      return e.enabled;
+    case KeyRole:
+      return e.key;
+    default:
+      return {};
   }
 }
 
 QHash<int, QByteArray> OptionListModel::roleNames() const {
-  return {{KindRole, "optionKind"},         {LabelRole, "optionLabel"},     {IconRole, "optionIcon"},
-          {ValueRole, "optionValue"},       {CheckableRole, "optionCheckable"}, {CheckedRole, "optionChecked"},
-          {EnabledRole, "optionEnabled"}, {KeyRole, "optionKey"}};
+  return {{KindRole, "optionKind"},           {LabelRole, "optionLabel"},
+          {IconRole, "optionIcon"},           {ValueRole, "optionValue"},
+          {CheckableRole, "optionCheckable"}, {CheckedRole, "optionChecked"},
+          {EnabledRole, "optionEnabled"},     {KeyRole, "optionKey"}};
 }
 
 }  // namespace kelv

@@ -14,7 +14,8 @@ namespace kelv {
 // kids profile is active whatever the PIN.
 class ParentalLock {
  public:
-  ParentalLock(const ParentalControlSettings& settings, bool unlocked, const std::optional<Profile>& activeProfile);
+  ParentalLock(const ParentalControlSettings& settings, bool unlocked,
+               const std::optional<Profile>& activeProfile);
 
   [[nodiscard]] bool engaged() const noexcept { return engaged_; }
   // A channel without a category id is never hidden by category locks.

@@ -42,19 +42,23 @@ inline const QString kInfo = QStringLiteral("info");
 // Two decimals: 1.25, 1.50.
 [[nodiscard]] QString zoomFactorText(double zoom);
 // The zoom badge of the top bar, absent unless zoomed above 1.
-[[nodiscard]] std::optional<QString> zoomBadge(const VideoDisplayState& display, const AppLocalizations& l10n);
+[[nodiscard]] std::optional<QString> zoomBadge(const VideoDisplayState& display,
+                                               const AppLocalizations& l10n);
 // The current programme, then "  ·  Next: …" when a next one is known.
-[[nodiscard]] std::optional<QString> nowNextLine(const std::optional<NowNext>& entry, const AppLocalizations& l10n);
+[[nodiscard]] std::optional<QString> nowNextLine(const std::optional<NowNext>& entry,
+                                                 const AppLocalizations& l10n);
 // volume_off at 0 or below, volume_down below 0.5, volume_up from 0.5.
 [[nodiscard]] QString volumeIcon(double volume);
 
-[[nodiscard]] std::vector<OptionEntry> displayMenu(const VideoDisplayState& display, const AppLocalizations& l10n);
+[[nodiscard]] std::vector<OptionEntry> displayMenu(const VideoDisplayState& display,
+                                                   const AppLocalizations& l10n);
 [[nodiscard]] std::vector<OptionEntry> speedMenu(double current);
 [[nodiscard]] std::vector<OptionEntry> moreMenu(bool live, bool muted, bool fullscreen, bool sleepRunning,
                                                 const AppLocalizations& l10n);
 [[nodiscard]] std::vector<OptionEntry> sleepTimerOptions(const AppLocalizations& l10n);
 // The stream information sheet: label and value per row.
-[[nodiscard]] std::vector<OptionEntry> diagnosticsRows(const PlaybackDiagnostics& diagnostics, const PlayerState& state,
+[[nodiscard]] std::vector<OptionEntry> diagnosticsRows(const PlaybackDiagnostics& diagnostics,
+                                                       const PlayerState& state,
                                                        const AppLocalizations& l10n);
 
 }  // namespace kelv::player_menus

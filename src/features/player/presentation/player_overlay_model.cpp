@@ -38,7 +38,8 @@ void PlayerOverlayModel::refresh() {
   followGuide(playingChannel(session) != nullptr);
   displayMenu_.setEntries(player_menus::displayMenu(display, l10n));
   speedMenu_.setEntries(player_menus::speedMenu(session.playerState.speed));
-  moreMenu_.setEntries(player_menus::moreMenu(live(), muted(), display.fullscreen, screen_.sleepRunning(), l10n));
+  moreMenu_.setEntries(
+      player_menus::moreMenu(live(), muted(), display.fullscreen, screen_.sleepRunning(), l10n));
   emit changed();
 }
 
@@ -74,14 +75,18 @@ QString PlayerOverlayModel::nowNext() const {
 bool PlayerOverlayModel::live() const { return screen_.isLive(); }
 
 QString PlayerOverlayModel::zoomBadge() const {
-  return player_menus::zoomBadge(screen_.container().read(videoDisplayProvider), L10n::current()).value_or(QString());
+  return player_menus::zoomBadge(screen_.container().read(videoDisplayProvider), L10n::current())
+      .value_or(QString());
 }
 
-bool PlayerOverlayModel::hasDuration() const { return screen_.sessionState().playerState.duration > Duration::zero(); }
+bool PlayerOverlayModel::hasDuration() const {
+  return screen_.sessionState().playerState.duration > Duration::zero();
+}
 
 double PlayerOverlayModel::position() const {
   const PlayerState& state = screen_.sessionState().playerState;
-  return static_cast<double>(std::clamp(state.position, Duration::zero(), std::max(state.duration, Duration::zero())).count());
+  return static_cast<double>(
+      std::clamp(state.position, Duration::zero(), std::max(state.duration, Duration::zero())).count());
 }
 
 double PlayerOverlayModel::duration() const {
@@ -124,7 +129,9 @@ double PlayerOverlayModel::volume() const { return screen_.sessionState().player
 
 QString PlayerOverlayModel::volumeIcon() const { return player_menus::volumeIcon(volume()); }
 
-bool PlayerOverlayModel::fullscreen() const { return screen_.container().read(videoDisplayProvider).fullscreen; }
+bool PlayerOverlayModel::fullscreen() const {
+  return screen_.container().read(videoDisplayProvider).fullscreen;
+}
 
 void PlayerOverlayModel::back() { screen_.exit(); }
 
@@ -164,7 +171,8 @@ void PlayerOverlayModel::openTracks() {
 
 void PlayerOverlayModel::chooseSpeed(double speed) {
   screen_.showOverlay();
-  if (std::find(player_menus::kSpeeds.begin(), player_menus::kSpeeds.end(), speed) == player_menus::kSpeeds.end()) {
+  if (std::find(player_menus::kSpeeds.begin(), player_menus::kSpeeds.end(), speed) ==
+      player_menus::kSpeeds.end()) {
     return;
   }
   detach(screen_.player()->setPlaybackSpeed(speed), kTag);

@@ -4,8 +4,8 @@
 #include "domain/entities/epg.h"
 #include "shared/widgets/option_list_model.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 #include <map>
 #include <optional>

@@ -13,9 +13,9 @@
 #include "features/player/presentation/player_key_map.h"
 #include "features/player/presentation/player_menus.h"
 #include "features/player/presentation/player_overlay_model.h"
-#include "features/player/presentation/zap_order.h"
 #include "features/player/presentation/widgets/track_selector_model.h"
 #include "features/player/presentation/widgets/video_viewport_model.h"
+#include "features/player/presentation/zap_order.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "features/settings/application/settings_controller.h"
@@ -106,9 +106,13 @@ PlayerScreenModel::~PlayerScreenModel() {
   }
 }
 
-PlayerSessionController& PlayerScreenModel::session() const { return container_.notifier(playerSessionProvider); }
+PlayerSessionController& PlayerScreenModel::session() const {
+  return container_.notifier(playerSessionProvider);
+}
 
-const PlayerSessionState& PlayerScreenModel::sessionState() const { return container_.read(playerSessionProvider); }
+const PlayerSessionState& PlayerScreenModel::sessionState() const {
+  return container_.read(playerSessionProvider);
+}
 
 MediaPlayerService* PlayerScreenModel::player() const { return &session().service(); }
 
@@ -123,14 +127,18 @@ bool PlayerScreenModel::showSpinner() const {
   return state.isBuffering || state.status == PlaybackStatus::loading;
 }
 
-bool PlayerScreenModel::showRetryBanner() const { return sessionState().recoveryPhase == RecoveryPhase::retrying; }
+bool PlayerScreenModel::showRetryBanner() const {
+  return sessionState().recoveryPhase == RecoveryPhase::retrying;
+}
 
-QString PlayerScreenModel::retryText() const { return L10n::current().reconnecting(sessionState().retryAttempt); }
+QString PlayerScreenModel::retryText() const {
+  return L10n::current().reconnecting(sessionState().retryAttempt);
+}
 
 bool PlayerScreenModel::showError() const {
   const PlayerSessionState& state = sessionState();
-  return state.recoveryPhase == RecoveryPhase::gaveUp ||
-         (state.playerState.status == PlaybackStatus::error && state.recoveryPhase != RecoveryPhase::retrying);
+  return state.recoveryPhase == RecoveryPhase::gaveUp || (state.playerState.status == PlaybackStatus::error &&
+                                                          state.recoveryPhase != RecoveryPhase::retrying);
 }
 
 int PlayerScreenModel::bannerOffset() const { return overlayVisible_ && !isChannel() ? kBannerOffset : 0; }
@@ -280,8 +288,8 @@ void PlayerScreenModel::chooseSleepTimer() {
 }
 
 void PlayerScreenModel::setSleepTimer(int minutes) {
-  if (!shown() || std::find(player_menus::kSleepMinutes.begin(), player_menus::kSleepMinutes.end(), minutes) ==
-                      player_menus::kSleepMinutes.end()) {
+  if (!shown() || std::find(player_menus::kSleepMinutes.begin(), player_menus::kSleepMinutes.end(),
+                            minutes) == player_menus::kSleepMinutes.end()) {
     return;
   }
   sleepTimer_.stop();
@@ -350,10 +358,9 @@ void PlayerScreenModel::onSessionChanged() {
   const bool channel = isChannel();
   viewport_->setHandlers(VideoViewportModel::Handlers{
       [this] { toggleOverlay(); },
-      channel ? std::nullopt
-              : std::optional<std::function<void(int)>>([this](int side) {
-                  seekBy(static_cast<int>((side < 0 ? kSeekBack : kSeekForward).count()));
-                }),
+      channel ? std::nullopt : std::optional<std::function<void(int)>>([this](int side) {
+        seekBy(static_cast<int>((side < 0 ? kSeekBack : kSeekForward).count()));
+      }),
       channel ? std::optional<std::function<void(double)>>([this](double velocity) {
         // Downwards steps back, upwards steps on.
         detach(zapChannel(velocity >= 0 ? -1 : +1), kTag);
@@ -410,8 +417,8 @@ int PlayerScreenModel::playerRouteCount() const {
   const auto& router = container_.read(routerProvider);
   if (!router) return 0;
   const auto& entries = router->entries();
-  return static_cast<int>(
-      std::count_if(entries.begin(), entries.end(), [](const RouteMatch& m) { return m.location == kPlayerRoute; }));
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                        [](const RouteMatch& m) { return m.location == kPlayerRoute; }));
 }
 
 void PlayerScreenModel::onRouterChanged() {

@@ -10,12 +10,12 @@
 #include "features/player/presentation/widgets/video_viewport_model.h"
 #include "shared/widgets/option_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <memory>

@@ -63,9 +63,12 @@ QPointF SubtitleSettingsModel::shadowOffset() const {
 
 double SubtitleSettingsModel::shadowBlur() const {
   switch (style_.edgeStyle) {
-    case SubtitleEdgeStyle::outline: return 2;
-    case SubtitleEdgeStyle::dropShadow: return 6;
-    case SubtitleEdgeStyle::none: break;
+    case SubtitleEdgeStyle::outline:
+      return 2;
+    case SubtitleEdgeStyle::dropShadow:
+      return 6;
+    case SubtitleEdgeStyle::none:
+      break;
   }
   return 0;
 }
@@ -102,16 +105,19 @@ void SubtitleSettingsModel::edit(const SubtitleStyle::Changes& changes) {
 void SubtitleSettingsModel::refreshChoices() {
   std::vector<OptionEntry> colors;
   for (std::int64_t color : kColors) {
-    colors.push_back(
-        OptionEntry{.value = QColor::fromRgba(static_cast<QRgb>(color)), .checkable = true, .checked = color == style_.textColor});
+    colors.push_back(OptionEntry{.value = QColor::fromRgba(static_cast<QRgb>(color)),
+                                 .checkable = true,
+                                 .checked = color == style_.textColor});
   }
   colors_.setEntries(std::move(colors));
   const AppLocalizations& l10n = L10n::current();
   const std::array<QString, 3> labels{l10n.edgeNone(), l10n.edgeOutline(), l10n.edgeShadow()};
   std::vector<OptionEntry> edges;
   for (int i = 0; i < 3; ++i) {
-    edges.push_back(OptionEntry{
-        .label = labels[static_cast<std::size_t>(i)], .value = i, .checkable = true, .checked = i == edgeStyle()});
+    edges.push_back(OptionEntry{.label = labels[static_cast<std::size_t>(i)],
+                                .value = i,
+                                .checkable = true,
+                                .checked = i == edgeStyle()});
   }
   edges_.setEntries(std::move(edges));
 }

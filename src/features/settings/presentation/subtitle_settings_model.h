@@ -4,10 +4,10 @@
 #include "domain/entities/profile.h"
 #include "shared/widgets/option_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
 #include <QPointF>
-#include <QtQml/qqmlregistration.h>
 
 #include <array>
 
@@ -41,7 +41,8 @@ class SubtitleSettingsModel : public QObject {
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
 
  public:
-  static constexpr std::array<std::int64_t, 5> kColors{0xFFFFFFFF, 0xFFF5E642, 0xFF7BE3AF, 0xFF8AE4EF, 0xFFFF9FB8};
+  static constexpr std::array<std::int64_t, 5> kColors{0xFFFFFFFF, 0xFFF5E642, 0xFF7BE3AF, 0xFF8AE4EF,
+                                                       0xFFFF9FB8};
 
   // In the app's container.
   explicit SubtitleSettingsModel(QObject* parent = nullptr);

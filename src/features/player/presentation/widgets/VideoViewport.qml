@@ -18,7 +18,7 @@ Item {
         value: Qt.size(root.width, root.height)
     }
 
-    VideoSurface {
+    VideoHost {
         id: surface
         objectName: "video-surface"
         width: root.width

@@ -46,8 +46,10 @@ void TrackSelectorModel::refresh(const PlayerState& state) {
   }
   audio_.setEntries(std::move(audioRows));
 
-  const QString activeSubtitle = state.activeSubtitleTrack ? state.activeSubtitleTrack->id : MediaTrack::kOffId;
-  std::vector<OptionEntry> subtitleRows{radioRow(l10n.off(), MediaTrack::kOffId, activeSubtitle == MediaTrack::kOffId)};
+  const QString activeSubtitle =
+      state.activeSubtitleTrack ? state.activeSubtitleTrack->id : MediaTrack::kOffId;
+  std::vector<OptionEntry> subtitleRows{
+      radioRow(l10n.off(), MediaTrack::kOffId, activeSubtitle == MediaTrack::kOffId)};
   for (const MediaTrack& track : subtitleTracks_) {
     if (track.isOff()) continue;
     subtitleRows.push_back(radioRow(trackLabel(track, l10n), track.id, activeSubtitle == track.id));
@@ -57,7 +59,8 @@ void TrackSelectorModel::refresh(const PlayerState& state) {
 }
 
 void TrackSelectorModel::chooseAudio(const QString& id) {
-  if (auto track = findTrack(audioTracks_, id); track && player_) detach(player_->setAudioTrack(*track), kTag);
+  if (auto track = findTrack(audioTracks_, id); track && player_)
+    detach(player_->setAudioTrack(*track), kTag);
   emit closeRequested();
 }
 

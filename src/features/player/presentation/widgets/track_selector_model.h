@@ -3,9 +3,9 @@
 #include "features/player/domain/player_state.h"
 #include "shared/widgets/option_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 namespace kelv {
 

@@ -1,7 +1,6 @@
 #include "features/player/presentation/widgets/video_viewport_model.h"
 
 #include "features/player/application/video_display_controller.h"
-#include "features/player/domain/video_fit.h"
 
 #include <cmath>
 
@@ -28,17 +27,22 @@ void VideoViewportModel::setViewportSize(QSizeF size) {
   emit changed();
 }
 
-int VideoViewportModel::fit() const {
+VideoHost::Fit VideoViewportModel::fit() const {
   switch (display_.mode) {
-    case VideoDisplayMode::fill: return static_cast<int>(VideoFit::cover);
-    case VideoDisplayMode::original: return static_cast<int>(VideoFit::none);
+    case VideoDisplayMode::fill:
+      return VideoHost::Fit::Cover;
+    case VideoDisplayMode::original:
+      return VideoHost::Fit::None;
     case VideoDisplayMode::fit:
-    case VideoDisplayMode::zoom: break;
+    case VideoDisplayMode::zoom:
+      break;
   }
-  return static_cast<int>(VideoFit::contain);
+  return VideoHost::Fit::Contain;
 }
 
-double VideoViewportModel::scale() const { return display_.mode == VideoDisplayMode::zoom ? display_.zoom : 1.0; }
+double VideoViewportModel::scale() const {
+  return display_.mode == VideoDisplayMode::zoom ? display_.zoom : 1.0;
+}
 
 QPointF VideoViewportModel::offset() const {
   if (display_.mode != VideoDisplayMode::zoom) return {};

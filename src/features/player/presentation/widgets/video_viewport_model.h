@@ -2,11 +2,12 @@
 
 #include "core/state/container.h"
 #include "features/player/application/video_display_state.h"
+#include "features/player/presentation/video_host.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -20,8 +21,7 @@ class VideoViewportModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("part of the player page")
-  // VideoFit as an int: 0 contain, 1 cover, 2 natural size.
-  Q_PROPERTY(int fit READ fit NOTIFY changed)
+  Q_PROPERTY(kelv::VideoHost::Fit fit READ fit NOTIFY changed)
   Q_PROPERTY(double scale READ scale NOTIFY changed)
   Q_PROPERTY(QPointF offset READ offset NOTIFY changed)
   Q_PROPERTY(QSizeF viewportSize READ viewportSize WRITE setViewportSize NOTIFY changed)
@@ -43,7 +43,7 @@ class VideoViewportModel : public QObject {
   void setDisplay(const VideoDisplayState& display);
   void setVideoSize(QSizeF size);
 
-  [[nodiscard]] int fit() const;
+  [[nodiscard]] VideoHost::Fit fit() const;
   [[nodiscard]] double scale() const;
   [[nodiscard]] QPointF offset() const;
   [[nodiscard]] QSizeF viewportSize() const noexcept { return viewport_; }
