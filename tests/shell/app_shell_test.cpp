@@ -123,7 +123,7 @@ TEST_F(AppShellModelTest, RootViewShowsShellPagesInsideTheShell) {
   EXPECT_NE(root.find<QQuickItem>(QStringLiteral("shell-banner-bannerHome")), nullptr);
 
   root.resize({900, 479});
-  QTRY_COMPARE(sidebar->width(), 240.0);
+  KELV_WAIT_EQ(sidebar->width(), 240.0);
   EXPECT_EQ(root.find<QQuickItem>(QStringLiteral("shell-banner-bannerHome")), nullptr);
 
   // A root page covers the window; the shell page underneath is hidden.
@@ -137,14 +137,14 @@ TEST_F(AppShellModelTest, RootViewShowsShellPagesInsideTheShell) {
 TEST_F(AppShellModelTest, KeyboardOpensADestinationAndTheProfileButtonSwitches) {
   test::QmlWindow root(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
   ASSERT_NE(root.item, nullptr);
-  QTRY_VERIFY(root.find<QQuickItem>(QStringLiteral("destination:/live")) != nullptr);
+  KELV_WAIT_TRUE(root.find<QQuickItem>(QStringLiteral("destination:/live")) != nullptr);
   auto* live = root.find<QQuickItem>(QStringLiteral("destination:/live"));
   live->forceActiveFocus();
   QTest::keyClick(&root.window, Qt::Key_Down);
   QTest::keyClick(&root.window, Qt::Key_Return);
   EXPECT_EQ(app().router().location(), QStringLiteral("/guide"));
 
-  QTRY_VERIFY(root.find<QQuickItem>(QStringLiteral("profileButton")) != nullptr);
+  KELV_WAIT_TRUE(root.find<QQuickItem>(QStringLiteral("profileButton")) != nullptr);
   auto* profile = root.find<QQuickItem>(QStringLiteral("profileButton"));
   EXPECT_TRUE(profile->isVisible());
   profile->forceActiveFocus();

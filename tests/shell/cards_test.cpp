@@ -42,7 +42,7 @@ TEST(ContentImageTest, FailedLoadFallsBack) {
                        {{QStringLiteral("source"), QStringLiteral("http://127.0.0.1:9/poster.png")}},
                        {120, 180});
   ASSERT_NE(view.item, nullptr);
-  QTRY_VERIFY_WITH_TIMEOUT(view.item->property("showsFallback").toBool(), 10000);
+  KELV_WAIT_TRUE(view.item->property("showsFallback").toBool());
 }
 
 TEST(WideCardTest, ProgressIsClampedAndZeroShowsNoBar) {
@@ -79,8 +79,8 @@ TEST(PosterCardTest, ArtworkTakesFocusScalesAndActivatesWithTheKeyboard) {
   auto* art = view.find<QQuickItem>(QStringLiteral("posterArtwork"));
   ASSERT_NE(art, nullptr);
   EXPECT_NEAR(art->height(), art->width() * 1.5, 0.5);
-  QTRY_VERIFY(art->hasActiveFocus());
-  QTRY_COMPARE(art->scale(), 1.06);
+  KELV_WAIT_TRUE(art->hasActiveFocus());
+  KELV_WAIT_EQ(art->scale(), 1.06);
   QSignalSpy tapped(view.object.get(), SIGNAL(tapped()));
   QTest::keyClick(&view.window, Qt::Key_Return);
   EXPECT_EQ(tapped.count(), 1);

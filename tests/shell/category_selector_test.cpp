@@ -41,7 +41,7 @@ TEST_F(CategorySelectorTest, HidingTheSelectedCategorySelectsAllAndOffersRestore
   QAbstractItemModelTester tester(browser.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   browser.setAllLabel(QStringLiteral("All channels"));
   browser.setSelectedId(QStringLiteral("sport"));
-  QTRY_COMPARE(browser.status(), QStringLiteral("ready"));
+  KELV_WAIT_EQ(browser.status(), QStringLiteral("ready"));
   EXPECT_EQ(keys(*browser.rows()),
             (QStringList{"category-all", "category-special:favorites", "category-news", "category-sport"}));
   EXPECT_EQ(browser.selectorLabel(), QStringLiteral("Sport"));
@@ -50,11 +50,11 @@ TEST_F(CategorySelectorTest, HidingTheSelectedCategorySelectsAllAndOffersRestore
   QSignalSpy chosen(&browser, &CategoryBrowserModel::chosen);
   QSignalSpy hidden(&browser, &CategoryBrowserModel::hidden);
   browser.hide(QStringLiteral("sport"));
-  QTRY_COMPARE(hidden.count(), 1);
+  KELV_WAIT_EQ(hidden.count(), 1);
   EXPECT_EQ(hidden.front().at(1).toString(), QStringLiteral("\u201cSport\u201d hidden"));
   ASSERT_EQ(chosen.count(), 1);
   EXPECT_EQ(chosen.front().at(0).toString(), QString());
-  QTRY_COMPARE(keys(*browser.rows()).last(), QStringLiteral("hidden-categories-toggle"));
+  KELV_WAIT_EQ(keys(*browser.rows()).last(), QStringLiteral("hidden-categories-toggle"));
 
   browser.setSearch(QStringLiteral("spo"));
   EXPECT_EQ(browser.rows()->rowCount(), 0);
@@ -63,16 +63,16 @@ TEST_F(CategorySelectorTest, HidingTheSelectedCategorySelectsAllAndOffersRestore
   browser.toggleShowHidden();
   EXPECT_EQ(keys(*browser.rows()).last(), QStringLiteral("hidden-sport"));
   browser.activate(browser.rows()->rowCount() - 1);  // a hidden row restores
-  QTRY_COMPARE(keys(*browser.rows()).last(), QStringLiteral("category-sport"));
+  KELV_WAIT_EQ(keys(*browser.rows()).last(), QStringLiteral("category-sport"));
 }
 
 TEST_F(CategorySelectorTest, DroppingInTheReorderListSavesTheOrderAsCustom) {
   CategoryBrowserModel browser(*app().container);
   QAbstractItemModelTester tester(browser.order(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  QTRY_COMPARE(browser.status(), QStringLiteral("ready"));
+  KELV_WAIT_EQ(browser.status(), QStringLiteral("ready"));
   EXPECT_FALSE(browser.customSort());
   browser.moveCategory(1, 0);
-  QTRY_VERIFY(browser.customSort());
+  KELV_WAIT_TRUE(browser.customSort());
   EXPECT_EQ(keys(*browser.rows()).mid(2), (QStringList{"category-sport", "category-news"}));
 }
 
@@ -92,25 +92,27 @@ TEST_F(CategorySelectorTest, NarrowScaffoldOpensTheSheetAndAChoiceClosesIt) {
   QTest::keyClick(&page.window, Qt::Key_Space);
   auto* sheet = page.item->property("sheet").value<QObject*>();
   ASSERT_NE(sheet, nullptr);
-  QTRY_VERIFY(sheet->property("opened").toBool());
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
 
   // The rail holds a hidden copy of the list: take the sheet's, the visible one.
   const auto visibleNews = [&page]() -> QQuickItem* {
-    for (auto* item : page.window.contentItem()->findChildren<QQuickItem*>(QStringLiteral("category-news"))) {
-      if (item->isVisible()) return item;
+    for (QObject* found :
+         test::QmlWindow::findAllIn(page.window.contentItem(), QStringLiteral("category-news"))) {
+      auto* item = qobject_cast<QQuickItem*>(found);
+      if (item && item->isVisible()) return item;
     }
     return nullptr;
   };
-  QTRY_VERIFY(visibleNews() != nullptr);
+  KELV_WAIT_TRUE(visibleNews() != nullptr);
   QQuickItem* news = visibleNews();
   news->findChild<QQuickItem*>(QStringLiteral("categoryFrame"))->forceActiveFocus();
   QTest::keyClick(&page.window, Qt::Key_Return);
   ASSERT_EQ(selected.count(), 1);
   EXPECT_EQ(selected.front().at(0).toString(), QStringLiteral("news"));
-  QTRY_VERIFY(!sheet->property("visible").toBool());
+  KELV_WAIT_TRUE(!sheet->property("visible").toBool());
 
   page.resize({840, 700});
-  QTRY_VERIFY(page.find<QQuickItem>(QStringLiteral("categoryRail"))->isVisible());
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("categoryRail"))->isVisible());
 }
 
 }  // namespace

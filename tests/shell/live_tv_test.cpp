@@ -101,15 +101,15 @@ TEST_F(LiveTvTest, PinningMovesAChannelUpAndHidingRemovesIt) {
   EXPECT_EQ(listed(), (Ids{"n1", "n2", "n3"}));
 
   live.togglePinned(QStringLiteral("n3"));
-  QTRY_COMPARE(done.count(), 1);
+  KELV_WAIT_EQ(done.count(), 1);
   EXPECT_EQ(listed(), (Ids{"n3", "n1", "n2"}));
-  QTRY_COMPARE(live.channelAt(0).value(QStringLiteral("id")).toString(), QStringLiteral("n3"));
+  KELV_WAIT_EQ(live.channelAt(0).value(QStringLiteral("id")).toString(), QStringLiteral("n3"));
   live.togglePinned(QStringLiteral("n3"));
-  QTRY_COMPARE(done.count(), 2);
+  KELV_WAIT_EQ(done.count(), 2);
   EXPECT_EQ(listed(), (Ids{"n1", "n2", "n3"}));
 
   live.hideChannel(QStringLiteral("n2"));
-  QTRY_COMPARE(done.count(), 3);
+  KELV_WAIT_EQ(done.count(), 3);
   EXPECT_EQ(listed(), (Ids{"n1", "n3"}));
   app().container->set(selectedLiveCategoryProvider, std::optional<std::string>());
   const auto all = listed();
@@ -119,15 +119,15 @@ TEST_F(LiveTvTest, PinningMovesAChannelUpAndHidingRemovesIt) {
 
 TEST_F(LiveTvTest, FavouriteToggleFeedsTheFavouritesCategory) {
   LiveTvViewModel live(*app().container);
-  QTRY_COMPARE(live.channelsStatus(), QStringLiteral("ready"));
+  KELV_WAIT_EQ(live.channelsStatus(), QStringLiteral("ready"));
   live.toggleFavorite(1);  // Bravo
   auto* model = live.channels();
-  QTRY_VERIFY(model->data(model->index(1, 0), ChannelListModel::FavoriteRole).toBool());
+  KELV_WAIT_TRUE(model->data(model->index(1, 0), ChannelListModel::FavoriteRole).toBool());
 
   app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("special:favorites"));
   EXPECT_EQ(listed(), (Ids{"n2"}));
   live.toggleFavorite(0);
-  QTRY_VERIFY(test::runTask(app().container->future(favoriteChannelIdsProvider)).empty());
+  KELV_WAIT_TRUE(test::runTask(app().container->future(favoriteChannelIdsProvider)).empty());
 }
 
 TEST_F(LiveTvTest, GroupsTakeChannelsAndBlankNamesCreateNothing) {
@@ -142,14 +142,14 @@ TEST_F(LiveTvTest, GroupsTakeChannelsAndBlankNamesCreateNothing) {
   EXPECT_EQ(test::runTask(library->getGroups("me")).size(), before);
 
   live.createGroupAndAdd(QStringLiteral("  My Sports "), QStringLiteral("s1"));
-  QTRY_COMPARE(groupDone.count(), 2);
+  KELV_WAIT_EQ(groupDone.count(), 2);
   live.loadGroups(QStringLiteral("n1"));
-  QTRY_COMPARE(ready.count(), 1);
+  KELV_WAIT_EQ(ready.count(), 1);
   ASSERT_EQ(live.groups().size(), static_cast<qsizetype>(before + 1));
   const auto group = live.groups().back().toMap();
   EXPECT_EQ(group.value(QStringLiteral("name")).toString(), QStringLiteral("My Sports"));
   live.addToGroup(group.value(QStringLiteral("id")).toString(), QStringLiteral("n1"));
-  QTRY_COMPARE(groupDone.count(), 3);
+  KELV_WAIT_EQ(groupDone.count(), 3);
 
   app().container->set(
       selectedLiveCategoryProvider,
@@ -166,24 +166,24 @@ TEST_F(LiveTvTest, ScreenPlaysWithTheKeyboardAndPicksCategoriesFromTheRail) {
   test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"), {},
                        {1200, 800});
   ASSERT_NE(page.item, nullptr);
-  QTRY_VERIFY(page.find<QQuickItem>(QStringLiteral("channel-n1")) != nullptr);
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-n1")) != nullptr);
   auto* rail = page.find<QQuickItem>(QStringLiteral("categoryRail"));
   ASSERT_NE(rail, nullptr);
   EXPECT_TRUE(rail->isVisible()) << "1200 wide shows the rail";
 
-  QTRY_VERIFY(page.find<QQuickItem>(QStringLiteral("category-sport")) != nullptr);
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("category-sport")) != nullptr);
   auto* sport = page.find<QQuickItem>(QStringLiteral("category-sport"));
   sport->findChild<QQuickItem*>(QStringLiteral("categoryFrame"))->forceActiveFocus();
   QTest::keyClick(&page.window, Qt::Key_Return);
-  QTRY_COMPARE(app().container->read(selectedLiveCategoryProvider), std::optional<std::string>("sport"));
+  KELV_WAIT_EQ(app().container->read(selectedLiveCategoryProvider), std::optional<std::string>("sport"));
 
-  QTRY_VERIFY(page.find<QQuickItem>(QStringLiteral("channel-s1")) != nullptr);
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-s1")) != nullptr);
   page.find<QQuickItem>(QStringLiteral("channel-s1"))->forceActiveFocus();
   QTest::keyClick(&page.window, Qt::Key_Return);
   EXPECT_EQ(app().router().location(), QStringLiteral("/player"));
 
   page.resize({800, 700});
-  QTRY_VERIFY(!rail->isVisible());
+  KELV_WAIT_TRUE(!rail->isVisible());
   EXPECT_TRUE(page.find<QQuickItem>(QStringLiteral("category-selector"))->isVisible());
 }
 

@@ -12,10 +12,20 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Waits for a condition on the event loop and fails the test (not only
+// QtTest's log, as QTRY_* would) when it does not come true.
+#define KELV_WAIT_TRUE(cond) \
+  ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(cond); }, 5000)) << "waited for " #cond
+#define KELV_WAIT_EQ(actual, expected)                                       \
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 5000)) \
+      << "waited for " #actual " == " #expected
 
 namespace kelv::test {
 
@@ -81,19 +91,28 @@ class QmlWindow {
   T* find(const QString& name) const {
     return qobject_cast<T*>(findIn(window.contentItem(), name));
   }
-  static QObject* findIn(QObject* from, const QString& name) {
-    if (!from) return nullptr;
-    if (from->objectName() == name) return from;
-    for (QObject* child : from->children()) {
-      if (QObject* hit = findIn(child, name)) return hit;
-    }
-    if (auto* quick = qobject_cast<QQuickItem*>(from)) {
-      for (QQuickItem* child : quick->childItems()) {
-        if (child->parent() == from) continue;  // already searched
-        if (QObject* hit = findIn(child, name)) return hit;
+  static QObject* findIn(QObject* root, const QString& name) {
+    const auto all = findAllIn(root, name, true);
+    return all.isEmpty() ? nullptr : all.front();
+  }
+  static QList<QObject*> findAllIn(QObject* root, const QString& name, bool firstOnly = false) {
+    QList<QObject*> found;
+    QSet<QObject*> seen;
+    QList<QObject*> queue{root};
+    while (!queue.isEmpty()) {
+      QObject* next = queue.takeFirst();
+      if (!next || seen.contains(next)) continue;
+      seen.insert(next);
+      if (next->objectName() == name) {
+        found.append(next);
+        if (firstOnly) break;
+      }
+      queue.append(next->children());
+      if (auto* quick = qobject_cast<QQuickItem*>(next)) {
+        for (QQuickItem* child : quick->childItems()) queue.append(child);
       }
     }
-    return nullptr;
+    return found;
   }
 
   void resize(QSize size) {

@@ -6,28 +6,28 @@
 
 namespace kelv {
 
-QCoro::Task<void> CategoryPreferences::hide(CategoryKind kind, std::string id) {
+QCoro::Task<void> CategoryPreferences::editHidden(CategoryKind kind, std::string id, bool hide) {
   const std::string profileId = container_->read(activeProfileIdProvider);
   if (profileId.empty()) co_return;
   const auto repo = container_->read(channelRepositoryProvider);
   auto read = repo->getHiddenCategories(profileId, kind);
   auto hidden = co_await std::move(read);
-  hidden.insert(std::move(id));
+  if (hide) {
+    hidden.insert(std::move(id));
+  } else {
+    hidden.erase(id);
+  }
   auto save = repo->saveHiddenCategories(profileId, kind, std::move(hidden));
   co_await std::move(save);
   refresh(kind);
 }
 
+QCoro::Task<void> CategoryPreferences::hide(CategoryKind kind, std::string id) {
+  return editHidden(kind, std::move(id), true);
+}
+
 QCoro::Task<void> CategoryPreferences::restore(CategoryKind kind, std::string id) {
-  const std::string profileId = container_->read(activeProfileIdProvider);
-  if (profileId.empty()) co_return;
-  const auto repo = container_->read(channelRepositoryProvider);
-  auto read = repo->getHiddenCategories(profileId, kind);
-  auto hidden = co_await std::move(read);
-  hidden.erase(id);
-  auto save = repo->saveHiddenCategories(profileId, kind, std::move(hidden));
-  co_await std::move(save);
-  refresh(kind);
+  return editHidden(kind, std::move(id), false);
 }
 
 QCoro::Task<void> CategoryPreferences::restoreAll(CategoryKind kind) {

@@ -26,6 +26,7 @@ class CategoryPreferences {
   QCoro::Task<void> saveOrder(CategoryKind kind, std::vector<std::string> ids);
 
  private:
+  QCoro::Task<void> editHidden(CategoryKind kind, std::string id, bool hide);
   void refresh(CategoryKind kind);
 
   state::Container* container_;
