@@ -182,6 +182,20 @@ TEST_F(LiveTvTest, ScreenPlaysWithTheKeyboardAndPicksCategoriesFromTheRail) {
   QTest::keyClick(&page.window, Qt::Key_Return);
   EXPECT_EQ(app().router().location(), QStringLiteral("/player"));
 
+  // The menu key opens the channel's actions; the first one pins it.
+  page.find<QQuickItem>(QStringLiteral("channel-s1"))->forceActiveFocus();
+  QTest::keyClick(&page.window, Qt::Key_Menu);
+  auto* sheet = page.find<QObject>(QStringLiteral("channelActions"));
+  ASSERT_NE(sheet, nullptr);
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
+  auto* pin = page.find<QQuickItem>(QStringLiteral("pinAction"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  QTest::keyClick(&page.window, Qt::Key_Space);
+  KELV_WAIT_TRUE(!sheet->property("visible").toBool());
+  EXPECT_TRUE(test::runTask(app().container->future(liveChannelsProvider)).front().pinned);
+  test::runTask(app().container->read(channelRepositoryProvider)->setPinned("s1", false));
+
   page.resize({800, 700});
   KELV_WAIT_TRUE(!rail->isVisible());
   EXPECT_TRUE(page.find<QQuickItem>(QStringLiteral("category-selector"))->isVisible());
