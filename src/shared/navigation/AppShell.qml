@@ -21,13 +21,6 @@ Item {
         windowHeight: root.height
     }
 
-    Binding {
-        when: logo.status === Loader.Ready
-        target: logo.item
-        property: "showName"
-        value: !shellModel.collapsed
-    }
-
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -59,17 +52,11 @@ Item {
                 anchors.bottomMargin: 24
                 spacing: 0
 
-                // The shared logo, once its component exists.
-                Loader {
-                    id: logo
+                QuorvantaLogo {
                     objectName: "sidebarLogo"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 22 * 1.3
-                    Component.onCompleted: {
-                        const url = AppContext.pageUrl("QuorvantaLogo")
-                        if (url.toString() !== "")
-                            setSource(url, { size: 22, showName: !shellModel.collapsed })
-                    }
+                    size: 22
+                    showName: !shellModel.collapsed
                 }
 
                 Item { Layout.preferredHeight: 32 }

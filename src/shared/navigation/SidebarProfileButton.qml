@@ -23,16 +23,9 @@ Focusable {
         anchors.margins: 8
         spacing: 8
 
-        // The shared avatar, once its component exists.
-        Loader {
-            id: avatar
-            Layout.preferredWidth: 36
-            Layout.preferredHeight: 36
-            Component.onCompleted: {
-                const url = AppContext.pageUrl("ProfileAvatar")
-                if (url.toString() !== "")
-                    setSource(url, { size: 36, avatarIndex: root.avatarIndex })
-            }
+        ProfileAvatar {
+            size: 36
+            avatarIndex: root.avatarIndex
         }
         Label {
             objectName: "profileName"

@@ -63,7 +63,7 @@ int AppShellModel::profileAvatarIndex() const {
 
 void AppShellModel::open(const QString& path) {
   container_->read(routerProvider)->go(path);
-  detach(container_->read(adManagerProvider)->onSectionChange(), QStringLiteral("AppShell"));
+  detach(container_->notifier(adManagerProvider).onSectionChange(), QStringLiteral("AppShell"));
 }
 
 void AppShellModel::switchProfile() {

@@ -144,7 +144,7 @@ void CategoryBrowserModel::activate(int row) {
     case CategoryRow::Kind::entry:
       break;
   }
-  detach(container_->read(adManagerProvider)->recordAction(), kTag);
+  container_->notifier(adManagerProvider).recordAction();
   emit chosen(QString::fromStdString(r.entry.id.value_or(std::string())));
 }
 

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/providers_repos.h"
 #include "core/async/detach.h"
+#include "features/ads/application/ad_manager.h"
 #include "features/favorites/application/favorites_controller.h"
 #include "features/live_tv/application/live_categories.h"
 #include "features/live_tv/application/live_tv_providers.h"
@@ -37,6 +38,8 @@ LiveTvViewModel::LiveTvViewModel(state::Container& container, QObject* parent)
   subscriptions_.push_back(container_->listen(favoriteChannelIdsProvider, [this] { updateFavorites(); }));
   subscriptions_.push_back(
       container_->listen(selectedLiveCategoryProvider, [this] { emit selectedCategoryChanged(); }));
+  subscriptions_.push_back(container_->listen(adManagerProvider, [this] { updateAdPosition(); }));
+  updateAdPosition();
   static_cast<void>(container_->read(liveCategoriesProvider));
   updateChannels();
   updateGuide();
@@ -73,6 +76,13 @@ void LiveTvViewModel::updateGuide() {
 void LiveTvViewModel::updateFavorites() {
   const auto& value = container_->read(favoriteChannelIdsProvider);
   if (value.hasValue()) channels_.setFavorites(value.value());
+}
+
+// The inline ad's row comes from the ad configuration; 8 until one is loaded.
+void LiveTvViewModel::updateAdPosition() {
+  const auto& config = container_->read(adManagerProvider).config;
+  channels_.setAdPosition(config ? config->offsetFor(AdPlacement::liveTvInline)
+                                 : ChannelListModel::kDefaultAdPosition);
 }
 
 void LiveTvViewModel::selectCategory(const QString& id) {

@@ -73,6 +73,7 @@ class LiveTvViewModel : public QObject {
   void updateChannels();
   void updateGuide();
   void updateFavorites();
+  void updateAdPosition();
 
   state::Container* container_;
   std::vector<state::Subscription> subscriptions_;
