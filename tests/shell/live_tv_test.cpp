@@ -196,6 +196,15 @@ TEST_F(LiveTvTest, ScreenPlaysWithTheKeyboardAndPicksCategoriesFromTheRail) {
   EXPECT_TRUE(test::runTask(app().container->future(liveChannelsProvider)).front().pinned);
   test::runTask(app().container->read(channelRepositoryProvider)->setPinned("s1", false));
 
+  // A category without channels says so.
+  test::runTask(app().container->read(channelRepositoryProvider)->setHidden("s1", true));
+  app().container->invalidate(liveChannelsProvider);
+  auto* empty = page.find<QQuickItem>(QStringLiteral("noChannelsInCategory"));
+  ASSERT_NE(empty, nullptr);
+  KELV_WAIT_TRUE(empty->isVisible());
+  test::runTask(app().container->read(channelRepositoryProvider)->setHidden("s1", false));
+  app().container->invalidate(liveChannelsProvider);
+
   page.resize({800, 700});
   KELV_WAIT_TRUE(!rail->isVisible());
   EXPECT_TRUE(page.find<QQuickItem>(QStringLiteral("category-selector"))->isVisible());

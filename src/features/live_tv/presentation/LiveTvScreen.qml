@@ -39,40 +39,15 @@ FocusScope {
         }
     }
 
-    ColumnLayout {
+    EmptyState {
         objectName: "noLiveChannels"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 64, 420)
+        anchors.fill: parent
         visible: live.categoriesStatus === "empty"
-        spacing: 8
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: IconGlyphs.glyph("live_tv")
-            font.pixelSize: 40
-        }
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: L10n.noChannelsTitle
-            font: Theme.text.headlineSmall.font
-        }
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: L10n.noChannelsBody
-            color: Theme.colors.secondaryText
-        }
-        Button {
-            objectName: "managePlaylists"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 16
-            highlighted: true
-            text: L10n.managePlaylists
-            focus: live.categoriesStatus === "empty"
-            onClicked: live.managePlaylists()
-        }
+        icon: "live_tv"
+        title: L10n.noChannelsTitle
+        body: L10n.noChannelsBody
+        actionLabel: L10n.managePlaylists
+        action: () => live.managePlaylists()
     }
 
     CategoryBrowserScaffold {
@@ -109,30 +84,13 @@ FocusScope {
                     onRetry: live.retryChannels()
                 }
             }
-            ColumnLayout {
+            EmptyState {
                 objectName: "noChannelsInCategory"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 64, 420)
+                anchors.fill: parent
                 visible: live.channelsStatus === "empty"
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: IconGlyphs.glyph("tv_off")
-                    font.pixelSize: 40
-                }
-                Label {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: L10n.noChannelsInCategoryTitle
-                    font: Theme.text.headlineSmall.font
-                }
-                Label {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: L10n.noChannelsInCategoryBody
-                    color: Theme.colors.secondaryText
-                }
+                icon: "tv_off"
+                title: L10n.noChannelsInCategoryTitle
+                body: L10n.noChannelsInCategoryBody
             }
             ListView {
                 id: channelList
