@@ -6,6 +6,7 @@
 #include "features/player/application/player_providers.h"
 #include "routing/router_provider.h"
 #include "support/fake_media_player.h"
+#include "support/wait.h"
 #include "support/temp_database.h"
 
 #include <QQmlComponent>
@@ -18,14 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Waits for a condition on the event loop and fails the test (not only
-// QtTest's log, as QTRY_* would) when it does not come true.
-#define KELV_WAIT_TRUE(cond) \
-  ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(cond); }, 5000)) << "waited for " #cond
-#define KELV_WAIT_EQ(actual, expected)                                       \
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 5000)) \
-      << "waited for " #actual " == " #expected
 
 namespace kelv::test {
 
