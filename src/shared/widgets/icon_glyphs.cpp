@@ -74,6 +74,13 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("history"), QStringLiteral("\u231a")},
       {QStringLiteral("search"), QStringLiteral("\u2315")},
       {QStringLiteral("live_tv"), QStringLiteral("\u25a3")},
+      {QStringLiteral("wifi"), QStringLiteral("\u2301")},
+      {QStringLiteral("help"), QStringLiteral("?")},
+      {QStringLiteral("speed"), QStringLiteral("\u23f2")},
+      {QStringLiteral("timer"), QStringLiteral("\u23f1")},
+      {QStringLiteral("equalizer"), QStringLiteral("\u2261")},
+      {QStringLiteral("warning"), QStringLiteral("\u26a0")},
+      {QStringLiteral("content_copy"), QStringLiteral("\u2398")},
   };
   return glyphs.value(name, QStringLiteral("\u26a0"));
 }
