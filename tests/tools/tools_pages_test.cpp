@@ -133,7 +133,8 @@ TEST_F(SpeedTestTest, PageRunsFromTheKeyboardAndShowsTheFigures) {
 
   // A failed run first: the intro shows the failure text.
   server.route("/__down", LoopbackResponse::withStatus(503));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return test::findItem(page, QStringLiteral("startTestButton"))->hasActiveFocus(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::findItem(page, QStringLiteral("startTestButton"))->hasActiveFocus(); }))
+      << (host.window.activeFocusItem() ? host.window.activeFocusItem()->metaObject()->className() : "none");
   QTest::keyClick(&host.window, Qt::Key_Return);
   EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestSpinner"))->isVisible());
   ASSERT_TRUE(QTest::qWaitFor([&] { return model->failed(); }));

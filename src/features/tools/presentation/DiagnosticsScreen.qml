@@ -61,7 +61,7 @@ LegalPage {
                 font.pixelSize: infoRow.dense ? 12 : 15
                 // Log lines read left to right in every language.
                 LayoutMirroring.enabled: infoRow.dense ? false : infoRow.LayoutMirroring.enabled
-                horizontalAlignment: infoRow.dense ? Text.AlignLeft : Text.AlignLeading
+                horizontalAlignment: Text.AlignLeft
             }
             Label {
                 Layout.fillWidth: true

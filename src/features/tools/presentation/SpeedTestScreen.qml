@@ -20,7 +20,6 @@ LegalPage {
         anchors.fill: parent
         contentHeight: column.implicitHeight + 48
         clip: true
-        focus: true
 
         ColumnLayout {
             id: column
@@ -48,6 +47,7 @@ LegalPage {
             ColumnLayout {
                 objectName: "speedTestIntro"
                 visible: !viewModel.running && !viewModel.hasResult
+                onVisibleChanged: if (visible) startButton.forceActiveFocus()
                 Layout.fillWidth: true
                 spacing: 0
 
@@ -75,6 +75,7 @@ LegalPage {
                 }
                 Item { Layout.preferredHeight: 24 }
                 Button {
+                    id: startButton
                     objectName: "startTestButton"
                     Layout.alignment: Qt.AlignHCenter
                     text: L10n.startTest
@@ -89,6 +90,7 @@ LegalPage {
             ColumnLayout {
                 objectName: "speedTestResult"
                 visible: !viewModel.running && viewModel.hasResult
+                onVisibleChanged: if (visible) runAgainButton.forceActiveFocus()
                 Layout.fillWidth: true
                 spacing: 0
 
@@ -123,10 +125,10 @@ LegalPage {
                 }
                 Item { Layout.preferredHeight: 24 }
                 Button {
+                    id: runAgainButton
                     objectName: "runAgainButton"
                     Layout.alignment: Qt.AlignHCenter
                     text: IconGlyphs.glyph("refresh") + "  " + L10n.runAgain
-                    focus: visible
                     onClicked: viewModel.start()
                     Keys.onReturnPressed: viewModel.start()
                     Keys.onEnterPressed: viewModel.start()
