@@ -1,6 +1,7 @@
+#include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/tools/domain/diagnostics_report.h"
-#include "features/tools/domain/speed_test_result.h"
 #include "l10n/l10n.h"
+#include "features/tools/domain/speed_test_result.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +83,8 @@ TEST(DiagnosticsReportTest, PlaylistsAndProblemsInOrderWithoutSecrets) {
 TEST(DiagnosticsReportTest, HealthLabels) {
   L10n::setCurrentLanguage(QStringLiteral("en"));
   const std::pair<PlaylistHealth, const char16_t*> cases[] = {
-      {PlaylistHealth::unknown, u"not checked"},
-      {PlaylistHealth::slow, u"slow"},
-      {PlaylistHealth::authFailed, u"sign-in failed"},
-      {PlaylistHealth::online, u"online"},
+      {PlaylistHealth::unknown, u"not checked"}, {PlaylistHealth::slow, u"slow"},
+      {PlaylistHealth::authFailed, u"sign-in failed"}, {PlaylistHealth::online, u"online"},
       {PlaylistHealth::offline, u"offline"},
   };
   for (const auto& [health, label] : cases)

@@ -1,8 +1,8 @@
 #include "features/tools/domain/diagnostics_report.h"
 
-#include "l10n/app_localizations.h"
 
 #include <QDateTime>
+#include <QSysInfo>
 
 namespace kelv {
 
@@ -60,22 +60,6 @@ QString buildDiagnosticsReport(const DiagnosticsFacts& facts, const std::vector<
   }
   line(problems.join(QLatin1Char('\n')));
   return out;
-}
-
-QString playlistHealthLabel(const AppLocalizations& l10n, PlaylistHealth health) {
-  switch (health) {
-    case PlaylistHealth::online:
-      return l10n.healthOnline();
-    case PlaylistHealth::slow:
-      return l10n.healthSlow();
-    case PlaylistHealth::offline:
-      return l10n.healthOffline();
-    case PlaylistHealth::authFailed:
-      return l10n.healthAuthFailed();
-    case PlaylistHealth::unknown:
-      break;
-  }
-  return l10n.healthUnknown();
 }
 
 }  // namespace kelv

@@ -12,8 +12,6 @@
 
 namespace kelv {
 
-class AppLocalizations;
-
 // The facts a support report is made of, as read at the page's last build.
 struct DiagnosticsFacts {
   QString version;
@@ -34,7 +32,5 @@ struct DiagnosticsFacts {
 
 // The running platform's lower-case name ("windows", "linux", "macos").
 [[nodiscard]] QString platformName();
-
-[[nodiscard]] QString playlistHealthLabel(const AppLocalizations& l10n, PlaylistHealth health);
 
 }  // namespace kelv

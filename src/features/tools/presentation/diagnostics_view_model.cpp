@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/providers_http.h"
 #include "build_settings.h"
+#include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/date_formats.h"
