@@ -189,16 +189,16 @@ class DiagnosticsTest : public ::testing::Test {
 TEST_F(DiagnosticsTest, FollowsPlaylistsSettingsAndNetwork) {
   DiagnosticsViewModel vm(container, nullptr);
   QAbstractItemModelTester tester(vm.playlists());
-  EXPECT_EQ(vm.playlists()->count(), 0);
+  EXPECT_EQ(vm.playlists()->rowCount(), 0);
   EXPECT_EQ(vm.versionText(), QStringLiteral("1.0.0+1"));
   EXPECT_TRUE(vm.online());
 
   addPlaylist("Never", std::nullopt);
-  ASSERT_EQ(vm.playlists()->count(), 1);
-  const DiagnosticsRow row = vm.playlists()->rows().front();
+  ASSERT_EQ(vm.playlists()->rowCount(), 1);
+  const OptionEntry row = vm.playlists()->entries().front();
   EXPECT_EQ(row.label, QStringLiteral("Never"));
-  EXPECT_EQ(row.detail, QStringLiteral("3 live · 0 movies · 0 series · slow\nUpdated: Never"));
-  EXPECT_EQ(row.kind, QStringLiteral("slow"));
+  EXPECT_EQ(row.value.toString(), QStringLiteral("3 live · 0 movies · 0 series · slow\nUpdated: Never"));
+  EXPECT_EQ(row.icon, QStringLiteral("slow"));
 
   container.notifier(settingsProvider).update([](const AppSettings& s) {
     AppSettings next = s;
@@ -227,9 +227,9 @@ TEST_F(DiagnosticsTest, PageShowsTheNewestFifteenAndCopiesThemAll) {
   EXPECT_EQ(page->property("title").toString(), QStringLiteral("Diagnostics"));
   auto* vm = host.viewModel<DiagnosticsViewModel>(page, "diagnosticsViewModel");
   ASSERT_NE(vm, nullptr);
-  ASSERT_EQ(vm->problems()->count(), DiagnosticsViewModel::kShownProblems);
-  EXPECT_EQ(vm->problems()->rows().front().label, QStringLiteral("tag: problem 19"));
-  EXPECT_EQ(vm->problems()->rows().back().label, QStringLiteral("tag: problem 5"));
+  ASSERT_EQ(vm->problems()->rowCount(), DiagnosticsViewModel::kShownProblems);
+  EXPECT_EQ(vm->problems()->entries().front().label, QStringLiteral("tag: problem 19"));
+  EXPECT_EQ(vm->problems()->entries().back().label, QStringLiteral("tag: problem 5"));
   EXPECT_FALSE(test::findItem(page, QStringLiteral("diagnosticsNoProblems"))->isVisible());
   EXPECT_EQ(test::findItem(page, QStringLiteral("diagnosticsVersion"))->property("subtitle").toString(),
             QStringLiteral("1.0.0+1"));

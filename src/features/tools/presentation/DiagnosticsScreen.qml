@@ -130,11 +130,12 @@ LegalPage {
                 objectName: "diagnosticsPlaylists"
                 model: viewModel.playlists
                 delegate: InfoRow {
-                    required property string label
-                    required property string detail
-                    required property string kind
-                    title: label
-                    subtitle: detail
+                    required property string optionLabel
+                    required property var optionValue
+                    required property string optionIcon
+                    readonly property string kind: optionIcon
+                    title: optionLabel
+                    subtitle: optionValue
                     icon: ({unknown: "help", online: "check", slow: "speed", offline: "cloud_off",
                                authFailed: "lock"})[kind] ?? "help"
                     iconColor: ({online: root.green, slow: root.amber, offline: root.red,
@@ -153,11 +154,12 @@ LegalPage {
                 objectName: "diagnosticsProblems"
                 model: viewModel.problems
                 delegate: InfoRow {
-                    required property string label
-                    required property string detail
-                    required property string kind
-                    title: label
-                    subtitle: detail
+                    required property string optionLabel
+                    required property var optionValue
+                    required property string optionIcon
+                    readonly property string kind: optionIcon
+                    title: optionLabel
+                    subtitle: optionValue
                     dense: true
                     iconSize: 18
                     icon: kind === "error" ? "error" : "warning"

@@ -64,25 +64,30 @@ void DiagnosticsViewModel::rebuild() {
   facts_.appLanguage = settings.appLanguage;
   facts_.network = container_->read(connectivityProvider)->status();
 
-  QList<DiagnosticsRow> playlistRows;
+  std::vector<OptionEntry> playlistRows;
   for (const Playlist& p : facts_.playlists) {
     const QString updated = p.lastUpdated ? pageTime(*p.lastUpdated) : l10n.never();
-    playlistRows.push_back({QString::fromStdString(p.name),
-                            l10n.playlistSummary(int(p.liveCount), int(p.vodCount), int(p.seriesCount),
-                                                 playlistHealthLabel(l10n, p.health)) +
-                                QLatin1Char('\n') + l10n.playlistUpdated(updated),
-                            QString::fromUtf8(enumName(p.health).data())});
+    OptionEntry row;
+    row.label = QString::fromStdString(p.name);
+    row.value = l10n.playlistSummary(int(p.liveCount), int(p.vodCount), int(p.seriesCount),
+                                     playlistHealthLabel(l10n, p.health)) +
+                QLatin1Char('\n') + l10n.playlistUpdated(updated);
+    row.icon = QString::fromUtf8(enumName(p.health).data());
+    playlistRows.push_back(std::move(row));
   }
-  playlists_.reset(std::move(playlistRows));
+  playlists_.setEntries(std::move(playlistRows));
 
   const std::vector<LogEntry> log = AppLogger::instance().recentErrors();
-  QList<DiagnosticsRow> problemRows;
-  for (auto it = log.rbegin(); it != log.rend() && problemRows.size() < kShownProblems; ++it) {
+  std::vector<OptionEntry> problemRows;
+  for (auto it = log.rbegin(); it != log.rend() && int(problemRows.size()) < kShownProblems; ++it) {
     if (it->level != LogLevel::warning && it->level != LogLevel::error) continue;
-    problemRows.push_back({it->tag + QStringLiteral(": ") + it->message, pageTime(it->time),
-                           it->level == LogLevel::error ? QStringLiteral("error") : QStringLiteral("warning")});
+    OptionEntry row;
+    row.label = it->tag + QStringLiteral(": ") + it->message;
+    row.value = pageTime(it->time);
+    row.icon = it->level == LogLevel::error ? QStringLiteral("error") : QStringLiteral("warning");
+    problemRows.push_back(std::move(row));
   }
-  problems_.reset(std::move(problemRows));
+  problems_.setEntries(std::move(problemRows));
   emit changed();
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/state/container.h"
 #include "features/tools/domain/diagnostics_report.h"
-#include "features/tools/presentation/diagnostics_rows_model.h"
+#include "shared/widgets/option_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>
@@ -10,6 +10,8 @@
 
 namespace kelv {
 
+// Rows are label/value entries: the value is the detail line and the icon
+// names the row's kind (a health name, or "warning"/"error").
 // The diagnostics page: version, network, engine, playlists and the newest
 // warnings and errors; `copy` puts the plain-text report on the clipboard.
 // The page follows the playlists, the settings and the connectivity service;
@@ -20,8 +22,8 @@ class DiagnosticsViewModel : public QObject {
   Q_PROPERTY(QString versionText READ versionText NOTIFY changed)
   Q_PROPERTY(bool online READ online NOTIFY changed)
   Q_PROPERTY(QString engineText READ engineText NOTIFY changed)
-  Q_PROPERTY(kelv::DiagnosticsRowsModel* playlists READ playlists CONSTANT)
-  Q_PROPERTY(kelv::DiagnosticsRowsModel* problems READ problems CONSTANT)
+  Q_PROPERTY(kelv::OptionListModel* playlists READ playlists CONSTANT)
+  Q_PROPERTY(kelv::OptionListModel* problems READ problems CONSTANT)
 
  public:
   static constexpr int kShownProblems = 15;
@@ -34,8 +36,8 @@ class DiagnosticsViewModel : public QObject {
   [[nodiscard]] QString versionText() const;
   [[nodiscard]] bool online() const noexcept { return facts_.network == NetworkStatus::online; }
   [[nodiscard]] QString engineText() const;
-  [[nodiscard]] DiagnosticsRowsModel* playlists() noexcept { return &playlists_; }
-  [[nodiscard]] DiagnosticsRowsModel* problems() noexcept { return &problems_; }
+  [[nodiscard]] OptionListModel* playlists() noexcept { return &playlists_; }
+  [[nodiscard]] OptionListModel* problems() noexcept { return &problems_; }
 
   // The report from the last build's facts and the log as it is now.
   [[nodiscard]] QString report() const;
@@ -51,8 +53,8 @@ class DiagnosticsViewModel : public QObject {
 
   state::Container* container_;
   DiagnosticsFacts facts_;
-  DiagnosticsRowsModel playlists_;
-  DiagnosticsRowsModel problems_;
+  OptionListModel playlists_;
+  OptionListModel problems_;
   state::Subscription playlistsSub_;
   state::Subscription settingsSub_;
   QMetaObject::Connection connectivity_;
