@@ -115,6 +115,12 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("expand_more"), QStringLiteral("\u25be")},
       {QStringLiteral("expand_less"), QStringLiteral("\u25b4")},
       {QStringLiteral("replay"), QStringLiteral("\u21ba")},
+      {QStringLiteral("wifi"), QStringLiteral("\u2301")},
+      {QStringLiteral("speed"), QStringLiteral("\u23f2")},
+      {QStringLiteral("timer"), QStringLiteral("\u23f1")},
+      {QStringLiteral("equalizer"), QStringLiteral("\u2261")},
+      {QStringLiteral("warning"), QStringLiteral("\u26a0")},
+      {QStringLiteral("content_copy"), QStringLiteral("\u2398")},
   };
   return glyphs.value(name, QStringLiteral("\u26a0"));
 }

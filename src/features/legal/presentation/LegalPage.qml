@@ -8,6 +8,9 @@ import Kelv
 Page {
     id: root
 
+    // Extra buttons at the end of the title bar.
+    property alias actions: actionRow.data
+
     signal closed
 
     anchors.fill: parent
@@ -35,6 +38,9 @@ Page {
                 text: root.title
                 font.pixelSize: 20
                 elide: Text.ElideRight
+            }
+            Row {
+                id: actionRow
             }
         }
     }

@@ -1,0 +1,180 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// What support needs first: version, network, engine, playlists and the
+// newest warnings and errors; the title bar's action copies the report.
+LegalPage {
+    id: root
+
+    readonly property color green: "#34C77B"
+    readonly property color amber: "#F5B84C"
+    readonly property color red: "#EF5A6F"
+
+    title: L10n.diagnostics
+
+    actions: [
+        ToolButton {
+            objectName: "copyDiagnosticsButton"
+            text: IconGlyphs.glyph("content_copy")
+            Accessible.name: L10n.copyDiagnostics
+            ToolTip.visible: hovered
+            ToolTip.text: L10n.copyDiagnostics
+            onClicked: viewModel.copy()
+        }
+    ]
+
+    DiagnosticsViewModel {
+        id: viewModel
+        objectName: "diagnosticsViewModel"
+        onCopied: copiedBar.open()
+    }
+
+    component InfoRow: RowLayout {
+        id: infoRow
+        property string icon
+        property color iconColor: Theme.colors.text
+        property string title
+        property string subtitle
+        property int iconSize: 22
+        property bool dense: false
+        Layout.fillWidth: true
+        Layout.topMargin: dense ? 4 : 8
+        Layout.bottomMargin: dense ? 4 : 8
+        spacing: 16
+        Label {
+            Layout.alignment: Qt.AlignTop
+            text: IconGlyphs.glyph(infoRow.icon)
+            color: infoRow.iconColor
+            font.pixelSize: infoRow.iconSize
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: infoRow.title
+                wrapMode: Text.Wrap
+                font.pixelSize: infoRow.dense ? 12 : 15
+                // Log lines read left to right in every language.
+                LayoutMirroring.enabled: infoRow.dense ? false : infoRow.LayoutMirroring.enabled
+                horizontalAlignment: Text.AlignLeft
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: infoRow.subtitle
+                wrapMode: Text.Wrap
+                color: Theme.colors.secondaryText
+                font.pixelSize: 12
+            }
+        }
+    }
+
+    component Heading: ColumnLayout {
+        id: heading
+        property string text
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        MenuSeparator { Layout.fillWidth: true }
+        Label {
+            text: heading.text
+            color: Theme.colors.primary
+            font.bold: true
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "diagnosticsList"
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 32
+        clip: true
+        focus: true
+        ScrollBar.vertical: ScrollBar {}
+        Keys.onDownPressed: flick.flick(0, -800)
+        Keys.onUpPressed: flick.flick(0, 800)
+
+        ColumnLayout {
+            id: column
+            x: 16
+            y: 16
+            width: flick.width - 32
+            spacing: 0
+
+            InfoRow {
+                objectName: "diagnosticsVersion"
+                icon: "info"
+                title: L10n.version
+                subtitle: viewModel.versionText
+            }
+            InfoRow {
+                objectName: "diagnosticsNetwork"
+                icon: viewModel.online ? "wifi" : "wifi_off"
+                iconColor: viewModel.online ? root.green : root.red
+                title: L10n.network
+                subtitle: viewModel.online ? L10n.online : L10n.offline
+            }
+            InfoRow {
+                objectName: "diagnosticsEngine"
+                icon: "play"
+                title: L10n.playerEngine
+                subtitle: viewModel.engineText
+            }
+
+            Heading { text: L10n.sectionPlaylists }
+            Repeater {
+                objectName: "diagnosticsPlaylists"
+                model: viewModel.playlists
+                delegate: InfoRow {
+                    required property string optionLabel
+                    required property var optionValue
+                    required property string optionIcon
+                    readonly property string kind: optionIcon
+                    title: optionLabel
+                    subtitle: optionValue
+                    icon: ({unknown: "help", online: "check", slow: "speed", offline: "cloud_off",
+                               authFailed: "lock"})[kind] ?? "help"
+                    iconColor: ({online: root.green, slow: root.amber, offline: root.red,
+                                    authFailed: root.red})[kind] ?? Theme.colors.text
+                }
+            }
+
+            Heading { text: L10n.recentWarnings }
+            InfoRow {
+                objectName: "diagnosticsNoProblems"
+                visible: viewModel.problems.count === 0
+                icon: "check"
+                title: L10n.noRecentProblems
+            }
+            Repeater {
+                objectName: "diagnosticsProblems"
+                model: viewModel.problems
+                delegate: InfoRow {
+                    required property string optionLabel
+                    required property var optionValue
+                    required property string optionIcon
+                    readonly property string kind: optionIcon
+                    title: optionLabel
+                    subtitle: optionValue
+                    dense: true
+                    iconSize: 18
+                    icon: kind === "error" ? "error" : "warning"
+                    iconColor: kind === "error" ? root.red : root.amber
+                }
+            }
+        }
+    }
+
+    ToolTip {
+        id: copiedBar
+        objectName: "diagnosticsCopied"
+        x: (root.width - width) / 2
+        y: root.height - height - 32
+        timeout: 3000
+        text: L10n.diagnosticsCopied
+    }
+}

@@ -1,0 +1,47 @@
+#include "shared/widgets/overlay_page.h"
+
+#include "core/logging/app_logger.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace kelv {
+
+QQuickItem* showOverlayPage(QQuickItem* context, const QUrl& url, const QVariantMap& properties,
+                            const QString& tag) {
+  QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+  if (!engine || !context->window()) return nullptr;
+  // The top item under the window's content is the root view holding the
+  // router's pages: the page covers them, takes the root view's theme and
+  // direction, and the caller stays underneath, state and all.
+  QQuickItem* host = context;
+  while (host->parentItem() && host->parentItem() != context->window()->contentItem())
+    host = host->parentItem();
+  QQmlComponent component(engine, url);
+  QObject* object = component.isReady() ? component.beginCreate(engine->rootContext()) : nullptr;
+  auto* page = qobject_cast<QQuickItem*>(object);
+  if (!page) {
+    delete object;
+    AppLogger::instance().warning(tag, QStringLiteral("page failed to load: ") + component.errorString());
+    return nullptr;
+  }
+  if (!properties.isEmpty()) component.setInitialProperties(page, properties);
+  QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+  page->setParent(host);
+  page->setParentItem(host);
+  page->setZ(1000);
+  component.completeCreate();
+
+  QPointer<QQuickItem> caller = context;
+  QObject::connect(page, SIGNAL(closed()), page, SLOT(deleteLater()));
+  QObject::connect(page, &QObject::destroyed, context, [caller] {
+    if (caller) caller->forceActiveFocus();
+  });
+  page->forceActiveFocus();
+  return page;
+}
+
+}  // namespace kelv

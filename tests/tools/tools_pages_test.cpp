@@ -1,0 +1,263 @@
+#include "app/app_context.h"
+#include "app/providers.h"
+#include "app/providers_http.h"
+#include "app/qml_module.h"
+#include "features/playlists/application/playlists_controller.h"
+#include "features/settings/application/settings_controller.h"
+#include "features/tools/presentation/diagnostics_view_model.h"
+#include "features/tools/presentation/speed_test_view_model.h"
+#include "features/tools/presentation/tools_navigator.h"
+#include "l10n/l10n.h"
+#include "support/coro_test.h"
+#include "support/fake_connectivity_monitor.h"
+#include "support/loopback_http_server.h"
+#include "support/quick_find.h"
+#include "support/temp_database.h"
+
+#include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelv {
+namespace {
+
+using test::LoopbackHttpServer;
+using test::LoopbackResponse;
+
+// A window holding a focused caller item, as a settings screen would be.
+class PageHost {
+ public:
+  PageHost() {
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+    addAppModuleImportPath(engine);
+    window.resize(900, 800);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nItem { focus: true }", QUrl());
+    caller.reset(qobject_cast<QQuickItem*>(component.create()));
+    caller->setParentItem(window.contentItem());
+    caller->setSize(window.size());
+    window.show();
+    caller->forceActiveFocus();
+  }
+
+  template <class T>
+  T* viewModel(QQuickItem* page, const char* name) {
+    return page->findChild<T*>(QString::fromLatin1(name));
+  }
+
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<QQuickItem> caller;
+  ToolsNavigator navigator;
+};
+
+class SpeedTestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.route("/generate_204", LoopbackResponse::withStatus(204));
+    server.route("/__down", LoopbackResponse::ok(QByteArray(200'000, 'x')));
+    vm.setProperty("probeUrl", server.url(QStringLiteral("/generate_204")));
+    vm.setProperty("downloadUrl", server.url(QStringLiteral("/__down?bytes=10000000")));
+  }
+
+  LoopbackHttpServer server;
+  SpeedTestViewModel vm;
+};
+
+TEST_F(SpeedTestTest, FiveProbesThenOneDownload) {
+  test::runTask(vm.run());
+  ASSERT_TRUE(vm.hasResult());
+  EXPECT_FALSE(vm.running());
+  EXPECT_FALSE(vm.failed());
+  EXPECT_EQ(server.hits("/generate_204"), 5);
+  ASSERT_EQ(server.hits("/__down"), 1);
+  EXPECT_EQ(server.requests().back().query, QByteArray("bytes=10000000"));
+  EXPECT_GE(vm.jitterMs(), 0);
+}
+
+TEST_F(SpeedTestTest, ProbeStatusesDoNotMatterButADownloadServerErrorFails) {
+  server.route("/generate_204", LoopbackResponse::withStatus(404));
+  server.route("/__down", LoopbackResponse::withStatus(404));
+  test::runTask(vm.run());
+  ASSERT_TRUE(vm.hasResult());  // a 404 body is still measured
+
+  server.route("/__down", LoopbackResponse::withStatus(503));
+  test::runTask(vm.run());
+  EXPECT_TRUE(vm.failed());
+  EXPECT_FALSE(vm.hasResult());
+  EXPECT_FALSE(vm.running());
+}
+
+TEST_F(SpeedTestTest, AProbeThatCannotConnectFailsTheRun) {
+  vm.setProperty("probeUrl", QUrl(QStringLiteral("http://127.0.0.1:%1/generate_204")
+                                      .arg(LoopbackHttpServer::refusedPort())));
+  test::runTask(vm.run(), 30000);
+  EXPECT_TRUE(vm.failed());
+  EXPECT_EQ(server.hits("/__down"), 0);
+}
+
+TEST_F(SpeedTestTest, ClosingThePageMidRunLeavesNothingBehind) {
+  server.route("/generate_204", [] {
+    LoopbackResponse r = LoopbackResponse::withStatus(204);
+    r.delay = std::chrono::milliseconds(50);
+    return r;
+  }());
+  auto* page = new SpeedTestViewModel;
+  page->setProperty("probeUrl", server.url(QStringLiteral("/generate_204")));
+  page->setProperty("downloadUrl", server.url(QStringLiteral("/__down")));
+  page->start();
+  EXPECT_TRUE(page->running());
+  delete page;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server.hits("/generate_204") >= 1; }));
+  QTest::qWait(400);  // the run goes on to its end without touching the page
+  EXPECT_EQ(server.hits("/__down"), 0);
+}
+
+TEST_F(SpeedTestTest, PageRunsFromTheKeyboardAndShowsTheFigures) {
+  PageHost host;
+  QPointer<QQuickItem> page = host.navigator.show(host.caller.get(), ToolsNavigator::SpeedTest);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->property("title").toString(), QStringLiteral("Network check"));
+  auto* model = host.viewModel<SpeedTestViewModel>(page, "speedTestViewModel");
+  ASSERT_NE(model, nullptr);
+  model->setProperty("probeUrl", server.url(QStringLiteral("/generate_204")));
+  model->setProperty("downloadUrl", server.url(QStringLiteral("/__down")));
+
+  // A failed run first: the intro shows the failure text.
+  server.route("/__down", LoopbackResponse::withStatus(503));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::findItem(page, QStringLiteral("startTestButton"))->hasActiveFocus(); }))
+      << (host.window.activeFocusItem() ? host.window.activeFocusItem()->metaObject()->className() : "none");
+  QTest::keyClick(&host.window, Qt::Key_Return);
+  EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestSpinner"))->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->failed(); }));
+  auto* message = test::findItem(page, QStringLiteral("speedTestMessage"));
+  EXPECT_TRUE(message->property("text").toString().startsWith(u"The test could not complete"));
+
+  server.route("/__down", LoopbackResponse::ok({}));
+  QTest::keyClick(&host.window, Qt::Key_Return);
+  EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestSpinner"))->isVisible());
+  EXPECT_FALSE(test::findItem(page, QStringLiteral("speedTestIntro"))->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasResult(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::findItem(page, QStringLiteral("speedTestResult"))->isVisible(); }));
+  const QString download = test::findItem(page, QStringLiteral("speedTestValue-download"))->property("text").toString();
+  EXPECT_TRUE(download == u"0.0 Mbps" || download == u"—") << download.toStdString();
+  EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestValue-latency"))->property("text").toString().endsWith(u" ms"));
+  EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestValue-jitter"))->property("text").toString().endsWith(u"ms spread"));
+
+  QTest::keyClick(&host.window, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+  EXPECT_TRUE(host.caller->hasActiveFocus());
+}
+
+class DiagnosticsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::PlatformServices::instance().provide<platform::ConnectivityMonitor>(monitor);
+    AppLogger::instance().clear();
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+  }
+  void TearDown() override {
+    platform::PlatformServices::instance().provide<platform::ConnectivityMonitor>(nullptr);
+    AppLogger::instance().clear();
+  }
+
+  void addPlaylist(std::string name, std::optional<UtcTime> updated) {
+    Playlist p;
+    p.id = name;
+    p.name = std::move(name);
+    p.url = "http://u:p@example.invalid/list.m3u";
+    p.health = PlaylistHealth::slow;
+    p.lastUpdated = updated;
+    p.liveCount = 3;
+    test::runTask(container.read(playlistRepositoryProvider)->savePlaylist(p));
+    test::runTask(container.notifier(playlistsProvider).reload());
+  }
+
+  std::shared_ptr<test::FakeConnectivityMonitor> monitor = std::make_shared<test::FakeConnectivityMonitor>();
+  test::TempDatabase data;
+  state::Container container{{appDatabaseProvider.overrideWithValue(data.db)}};
+};
+
+TEST_F(DiagnosticsTest, FollowsPlaylistsSettingsAndNetwork) {
+  DiagnosticsViewModel vm(container, nullptr);
+  QAbstractItemModelTester tester(vm.playlists());
+  EXPECT_EQ(vm.playlists()->rowCount(), 0);
+  EXPECT_EQ(vm.versionText(), QStringLiteral("1.0.0+1"));
+  EXPECT_TRUE(vm.online());
+
+  addPlaylist("Never", std::nullopt);
+  ASSERT_EQ(vm.playlists()->rowCount(), 1);
+  const OptionEntry row = vm.playlists()->entries().front();
+  EXPECT_EQ(row.label, QStringLiteral("Never"));
+  EXPECT_EQ(row.value.toString(), QStringLiteral("3 live · 0 movies · 0 series · slow\nUpdated: Never"));
+  EXPECT_EQ(row.icon, QStringLiteral("slow"));
+
+  container.notifier(settingsProvider).update([](const AppSettings& s) {
+    AppSettings next = s;
+    next.playerBackend = PlayerBackend::platformNative;
+    return next;
+  });
+  EXPECT_EQ(vm.engineText(), QStringLiteral("Platform native"));
+
+  monitor->report({platform::ConnectionKind::none});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !vm.online(); }));
+  const QString report = vm.report();
+  EXPECT_TRUE(report.contains(u"Player: platformNative\n"));
+  EXPECT_TRUE(report.contains(u"Network: offline\n"));
+  EXPECT_TRUE(report.contains(u"  - Never: slow, 3 live / 0 vod / 0 series, updated never\n"));
+  EXPECT_FALSE(report.contains(u"example.invalid"));
+}
+
+TEST_F(DiagnosticsTest, PageShowsTheNewestFifteenAndCopiesThemAll) {
+  for (int i = 0; i < 20; ++i)
+    AppLogger::instance().warning(QStringLiteral("tag"), QStringLiteral("problem %1").arg(i));
+  AppLogger::instance().info(QStringLiteral("tag"), QStringLiteral("just info"));
+  AppContext::install(&container);
+  PageHost host;
+  QPointer<QQuickItem> page = host.navigator.show(host.caller.get(), ToolsNavigator::Diagnostics);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->property("title").toString(), QStringLiteral("Diagnostics"));
+  auto* vm = host.viewModel<DiagnosticsViewModel>(page, "diagnosticsViewModel");
+  ASSERT_NE(vm, nullptr);
+  ASSERT_EQ(vm->problems()->rowCount(), DiagnosticsViewModel::kShownProblems);
+  EXPECT_EQ(vm->problems()->entries().front().label, QStringLiteral("tag: problem 19"));
+  EXPECT_EQ(vm->problems()->entries().back().label, QStringLiteral("tag: problem 5"));
+  EXPECT_FALSE(test::findItem(page, QStringLiteral("diagnosticsNoProblems"))->isVisible());
+  EXPECT_EQ(test::findItem(page, QStringLiteral("diagnosticsVersion"))->property("subtitle").toString(),
+            QStringLiteral("1.0.0+1"));
+
+  QGuiApplication::clipboard()->clear();
+  QMetaObject::invokeMethod(test::findItem(page, QStringLiteral("copyDiagnosticsButton")), "clicked");
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.startsWith(u"Kelv IPTV 1.0.0+1\n"));
+  EXPECT_TRUE(copied.contains(u"] tag: problem 0\n"));
+  EXPECT_TRUE(copied.contains(u"] tag: problem 19\n"));
+  EXPECT_FALSE(copied.contains(u"just info"));
+  auto* bar = page->findChild<QObject*>(QStringLiteral("diagnosticsCopied"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->property("opened").toBool(); }));
+
+  QTest::keyClick(&host.window, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+}
+
+TEST_F(DiagnosticsTest, NoProblemsRow) {
+  AppContext::install(&container);
+  PageHost host;
+  QPointer<QQuickItem> page = host.navigator.show(host.caller.get(), ToolsNavigator::Diagnostics);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return test::findItem(page, QStringLiteral("diagnosticsNoProblems"))->isVisible(); }));
+  QTest::keyClick(&host.window, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+}
+
+}  // namespace
+}  // namespace kelv
