@@ -38,6 +38,17 @@ Item {
         }
     }
 
+    // Below the pages, so a page's own drop target (the add-playlist picker) comes first.
+    DropArea {
+        objectName: "windowDropArea"
+        anchors.fill: parent
+        onEntered: drag => drag.accepted = PlaylistFileDrop.accepts(drag.urls)
+        onDropped: drop => {
+            if (PlaylistFileDrop.open(drop.urls))
+                drop.accept()
+        }
+    }
+
     Repeater {
         model: root.router ? root.router.stack : []
 

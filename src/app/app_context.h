@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+class QJSEngine;
+class QQmlEngine;
+
 namespace kelv {
 
 // What the root view reads from the container: the router and the settings

@@ -4,6 +4,7 @@
 #include "app/desktop_window_setup.h"
 #include "app/launch_file.h"
 #include "app/lifecycle_observer.h"
+#include "app/qml_module.h"
 #include "app/providers.h"
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
@@ -109,6 +110,7 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
   AppContext::install(&container);
   g_lifecycle = std::make_unique<LifecycleObserver>(container);
   startAfterFirstFrame(container, view);
+  addAppModuleImportPath(*view.engine());
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml")));
   if (view.status() == QQuickView::Error) {
     for (const auto& error : view.errors()) AppLogger::instance().error(kStartup, error.toString());

@@ -39,6 +39,15 @@ const FutureProvider<int> asyncProvider{"async", [](Ref& ref) -> QCoro::Task<int
                                           co_return 10 + factor;
                                         }};
 
+// Settles without suspending, as a read on the UI thread's connection does.
+const FutureProvider<int> immediateProvider{"immediate", [](Ref& ref) -> QCoro::Task<int> {
+                                              co_return ref.watch(counterProvider) + 1;
+                                            }};
+const FutureProvider<int> dependentProvider{"dependent", [](Ref& ref) -> QCoro::Task<int> {
+                                              const auto& inner = ref.watch(immediateProvider);
+                                              co_return inner.hasValue() ? inner.value() * 100 : -1;
+                                            }};
+
 class Counter : public Notifier<int> {
  public:
   explicit Counter(Ref& ref) : Notifier(ref, 0) {}
@@ -114,6 +123,14 @@ TEST(ContainerTest, FutureProviderLoadsThenHoldsDataOrError) {
   EXPECT_THROW(test::runTask(c.future(asyncProvider)), std::runtime_error);
   EXPECT_TRUE(c.read(asyncProvider).hasError());
   EXPECT_TRUE(c.read(asyncProvider).hasValue()) << "the last data stays visible";
+}
+
+TEST(ContainerTest, WatchingAnImmediatelySettledFutureKeepsTheWatch) {
+  Container c;
+  auto keep = c.listen(dependentProvider, [] {});
+  EXPECT_EQ(test::runTask(c.future(dependentProvider)), 100);
+  c.set(counterProvider, 4);
+  EXPECT_EQ(test::runTask(c.future(dependentProvider)), 500) << "a change below reaches the watcher";
 }
 
 TEST(ContainerTest, NotifierPublishesEveryNewState) {

@@ -5,6 +5,8 @@
 #include <QQuickItem>
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace kelv::test {
@@ -21,6 +23,12 @@ class FakeMediaPlayer final : public MediaPlayerService {
   std::vector<MediaRequest> opened;
   std::vector<Duration> seeks;
   int stops = 0;
+  int toggles = 0;
+  std::vector<double> volumes;
+  std::vector<double> speeds;
+  std::vector<MediaTrack> audioChoices;
+  std::vector<std::optional<MediaTrack>> subtitleChoices;
+  PlaybackDiagnostics diagnosticsValue;
   bool disposed = false;
   bool playOnOpen = true;
   bool seekMovesPosition = false;
@@ -50,6 +58,7 @@ class FakeMediaPlayer final : public MediaPlayerService {
   }
   QCoro::Task<void> togglePlayPause() override {
     commands << QStringLiteral("toggle");
+    ++toggles;
     const bool playing = currentState().status == PlaybackStatus::playing;
     update({.status = playing ? PlaybackStatus::paused : PlaybackStatus::playing});
     co_return;
@@ -60,10 +69,26 @@ class FakeMediaPlayer final : public MediaPlayerService {
     if (seekMovesPosition) update({.position = position});
     co_return;
   }
-  QCoro::Task<void> setVolume(double) override { co_return; }
-  QCoro::Task<void> setPlaybackSpeed(double) override { co_return; }
-  QCoro::Task<void> setAudioTrack(MediaTrack) override { co_return; }
-  QCoro::Task<void> setSubtitleTrack(std::optional<MediaTrack>) override { co_return; }
+  QCoro::Task<void> setVolume(double volume) override {
+    volumes.push_back(volume);
+    update({.volume = std::clamp(volume, 0.0, 1.0)});
+    co_return;
+  }
+  QCoro::Task<void> setPlaybackSpeed(double rate) override {
+    speeds.push_back(rate);
+    update({.speed = rate});
+    co_return;
+  }
+  QCoro::Task<void> setAudioTrack(MediaTrack track) override {
+    audioChoices.push_back(track);
+    update({.activeAudioTrack = track});
+    co_return;
+  }
+  QCoro::Task<void> setSubtitleTrack(std::optional<MediaTrack> track) override {
+    subtitleChoices.push_back(track);
+    update({.activeSubtitleTrack = track.value_or(MediaTrack::off())});
+    co_return;
+  }
   QCoro::Task<void> setPreferredMaxBitrate(std::optional<std::int64_t>) override { co_return; }
   QCoro::Task<void> stop() override {
     commands << QStringLiteral("stop");
@@ -76,7 +101,7 @@ class FakeMediaPlayer final : public MediaPlayerService {
     closeStates();
     co_return;
   }
-  [[nodiscard]] PlaybackDiagnostics diagnostics() override { return {}; }
+  [[nodiscard]] PlaybackDiagnostics diagnostics() override { return diagnosticsValue; }
   [[nodiscard]] QQuickItem* buildVideoWidget(VideoFit) override { return new QQuickItem; }
 };
 

@@ -1,5 +1,6 @@
 #include "core/platform/qt_platform_plugins.h"
 
+#include "core/platform/dbus_wake_lock.h"
 #include "core/platform/keychain_storage.h"
 #include "core/platform/platform_services.h"
 #include "core/platform/qt_connectivity_monitor.h"
@@ -46,6 +47,8 @@ void registerQtPlatformPlugins() {
     if (auto it = steps.constFind(plugin); it != steps.constEnd()) it.value()();
     services.markRegistered(plugin);
   }
+  // Not a host plugin slot: the wake lock is the desktop's own service.
+  services.provide<WakeLock>(std::make_shared<DbusWakeLock>());
 }
 
 }  // namespace kelv::platform

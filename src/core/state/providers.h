@@ -94,7 +94,9 @@ class FutureElement : public ElementBase {
   void build(Ref& ref) override {
     const int generation = ++generation_;
     value_ = previous_ ? previous_->reloading() : AsyncValue<T>::loading();
+    inBuild_ = true;
     run(ref, generation, alive_);
+    inBuild_ = false;
   }
   void clear() override {
     if (value_ && value_->hasValue()) previous_ = value_;
@@ -115,13 +117,16 @@ class FutureElement : public ElementBase {
     }
     if (!*alive || generation != generation_) co_return;
     value_ = data ? AsyncValue<T>::data(std::move(*data)) : value_->failed(error);
-    ref.container().valueChanged(*this);
+    // A task that settles inside build hands its value to the reader of the
+    // build; telling dependants then would drop the reader's own watch.
+    if (!inBuild_) ref.container().valueChanged(*this);
   }
 
   Factory factory_;
   std::optional<AsyncValue<T>> value_;
   std::optional<AsyncValue<T>> previous_;
   int generation_ = 0;
+  bool inBuild_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

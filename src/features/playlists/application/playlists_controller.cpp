@@ -1,24 +1,202 @@
 #include "features/playlists/application/playlists_controller.h"
 
 #include "app/providers.h"
+#include "app/providers_import.h"
 #include "core/async/detach.h"
+#include "core/errors/app_failure.h"
+#include "core/logging/app_logger.h"
+#include "core/network/error_mapping.h"
+#include "core/utils/utc_clock.h"
+#include "core/utils/utf8_text.h"
+
+#include <QCoroSignal>
+#include <QUuid>
 
 namespace kelv {
+
+namespace {
+
+std::string trimmed(std::string_view text) { return std::string(Utf8Text::trim(text)); }
+
+PlaylistHealth healthAfter(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::unauthorized:
+      return PlaylistHealth::authFailed;
+    case FailureKind::timeout:
+      return PlaylistHealth::slow;
+    default:
+      return PlaylistHealth::offline;
+  }
+}
+
+// Started without waiting; holds what it needs so it may outlive the controller.
+QCoro::Task<void> refreshGuide(std::shared_ptr<PlaylistRepository> repository,
+                               std::shared_ptr<PlaylistImportService> service, state::Container* container,
+                               std::weak_ptr<bool> alive, std::string id) {
+  try {
+    auto playlist = co_await repository->getPlaylist(id);
+    if (!playlist) co_return;
+    auto password = co_await repository->getSecret(id);
+    co_await service->importEpg(std::move(*playlist), std::move(password));
+    if (!alive.expired()) container->invalidate(epgVersionProvider);
+  } catch (...) {
+    AppLogger::instance().warning(QStringLiteral("epg"), QStringLiteral("EPG refresh failed"),
+                                  std::current_exception());
+  }
+}
+
+}  // namespace
 
 PlaylistsController::PlaylistsController(state::Ref& ref)
     : Notifier(ref, state::AsyncValue<PlaylistList>::loading()) {
   detach(reload(), QStringLiteral("import"), QStringLiteral("playlist load failed"));
 }
 
+PlaylistsController::~PlaylistsController() = default;
+
 QCoro::Task<void> PlaylistsController::reload() {
+  std::weak_ptr<bool> alive = alive_;
+  const int generation = ++reloadGeneration_;
+  if (!state().isLoading()) setState(state().reloading());
   auto repository = ref().read(playlistRepositoryProvider);
+  std::optional<PlaylistList> list;
+  std::exception_ptr error;
   try {
-    setState(state::AsyncValue<PlaylistList>::data(co_await repository->getPlaylists()));
+    list = co_await repository->getPlaylists();
   } catch (...) {
-    setState(state::AsyncValue<PlaylistList>::error(std::current_exception()));
+    error = std::current_exception();
+  }
+  // A newer reload, or the end of the controller, makes this result stale.
+  if (alive.expired() || generation != reloadGeneration_) co_return;
+  setState(list ? state::AsyncValue<PlaylistList>::data(std::move(*list)) : state().failed(error));
+}
+
+Playlist PlaylistsController::makePlaylist(const NewPlaylist& request) {
+  Playlist p;
+  p.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  p.name = trimmed(request.name);
+  p.sourceType = request.sourceType;
+  p.url = trimmed(request.url);
+  if (request.username) p.username = trimmed(*request.username);
+  if (request.epgUrl) {
+    std::string epg = trimmed(*request.epgUrl);
+    if (!epg.empty()) p.epgUrl = std::move(epg);
+  }
+  p.enabled = true;
+  p.priority = 0;
+  p.refreshInterval = RefreshInterval::daily;
+  p.health = PlaylistHealth::unknown;
+  return p;
+}
+
+QCoro::Task<ImportSummary> PlaylistsController::addPlaylist(NewPlaylist request,
+                                                            ImportProgressCallback onProgress) {
+  auto repository = ref().read(playlistRepositoryProvider);
+  auto service = ref().read(playlistImportServiceProvider);
+  Playlist playlist = makePlaylist(request);
+  const std::string id = playlist.id;
+  co_await repository->savePlaylist(playlist);
+  if (request.password && !request.password->empty()) co_await repository->saveSecret(id, *request.password);
+
+  std::optional<ImportSummary> summary;
+  std::exception_ptr error;
+  try {
+    summary = co_await service->import(std::move(playlist), request.password, std::move(onProgress));
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) {
+    // Takes the row, any guide rows and the password with it.
+    co_await repository->deletePlaylist(id);
+    co_await reload();
+    std::rethrow_exception(error);
+  }
+  startGuideRefresh(id);
+  co_await reload();
+  co_return *summary;
+}
+
+QCoro::Task<ImportSummary> PlaylistsController::refreshPlaylist(std::string id) {
+  if (auto running = inFlight_.find(id); running != inFlight_.end()) {
+    auto ticket = running->second;
+    if (!ticket->isSettled()) co_await qCoro(ticket.get(), &ImportTicket::settled);
+    co_return ticket->result();
+  }
+  auto ticket = std::make_shared<ImportTicket>();
+  inFlight_.emplace(id, ticket);
+  std::optional<ImportSummary> summary;
+  std::exception_ptr error;
+  try {
+    summary = co_await runRefresh(id);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  inFlight_.erase(id);
+  ticket->settle(summary, error);
+  if (error) std::rethrow_exception(error);
+  co_return *summary;
+}
+
+QCoro::Task<ImportSummary> PlaylistsController::runRefresh(std::string id) {
+  auto repository = ref().read(playlistRepositoryProvider);
+  auto service = ref().read(playlistImportServiceProvider);
+  auto playlist = co_await repository->getPlaylist(id);
+  if (!playlist) throw NotFoundFailure(QStringLiteral("playlist missing"));
+  auto password = co_await repository->getSecret(id);
+
+  std::optional<ImportSummary> summary;
+  std::exception_ptr error;
+  try {
+    summary = co_await service->import(std::move(*playlist), std::move(password));
+  } catch (const AppFailure&) {
+    error = std::current_exception();
+  }
+  if (error) {
+    co_await repository->updateHealth(id, healthAfter(ErrorMapping::failureOf(error).kind()));
+    co_await reload();
+    std::rethrow_exception(error);
+  }
+  startGuideRefresh(id);
+  co_await reload();
+  co_return *summary;
+}
+
+QCoro::Task<void> PlaylistsController::refreshDuePlaylists() {
+  if (walking_) co_return;
+  walking_ = true;
+  struct WalkEnd {
+    bool& walking;
+    ~WalkEnd() { walking = false; }
+  } walkEnd{walking_};
+
+  const PlaylistList list = state().valueOrNull().value_or(PlaylistList{});
+  for (const Playlist& playlist : list) {
+    if (!playlist.enabled) continue;
+    const auto interval = RefreshIntervalX::duration(playlist.refreshInterval);
+    if (!interval) continue;
+    if (playlist.lastUpdated && utcNow() - *playlist.lastUpdated <= *interval) continue;
+    try {
+      co_await refreshPlaylist(playlist.id);
+    } catch (const AppFailure&) {
+      // Logged by the import, health written by the refresh.
+    }
   }
 }
 
-QCoro::Task<void> PlaylistsController::refreshDuePlaylists() { co_return; }
+QCoro::Task<void> PlaylistsController::deletePlaylist(std::string id) {
+  co_await ref().read(playlistRepositoryProvider)->deletePlaylist(std::move(id));
+  co_await reload();
+}
+
+QCoro::Task<void> PlaylistsController::updatePlaylist(Playlist playlist) {
+  co_await ref().read(playlistRepositoryProvider)->savePlaylist(std::move(playlist));
+  co_await reload();
+}
+
+void PlaylistsController::startGuideRefresh(const std::string& id) {
+  detach(refreshGuide(ref().read(playlistRepositoryProvider), ref().read(playlistImportServiceProvider),
+                      &ref().container(), alive_, id),
+         QStringLiteral("epg"));
+}
 
 }  // namespace kelv

@@ -1,33 +1,82 @@
 #pragma once
 
 #include "core/state/providers.h"
+#include "data/services/import_progress.h"
+#include "data/services/import_summary.h"
 #include "domain/entities/playlist.h"
+#include "features/playlists/application/import_ticket.h"
 
 #include <QCoroTask>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kelv {
 
 using PlaylistList = std::vector<Playlist>;
 
-// The playlist list; loads on creation.
+// What the add-playlist screen hands over for a new source.
+struct NewPlaylist {
+  std::string name;
+  PlaylistSourceType sourceType = PlaylistSourceType::m3uUrl;
+  std::string url;  // URL or local file path
+  std::optional<std::string> username;
+  std::optional<std::string> password;
+  std::optional<std::string> epgUrl;
+};
+
+// Owns the list of playlist sources and every change to it: adding (with its
+// first import), refreshing, refreshing when due, deleting and editing. After
+// each change the list is read again from the repository; while it reloads,
+// readers keep the previous list. A successful import starts the playlist's
+// guide refresh without waiting for it.
 class PlaylistsController : public state::Notifier<state::AsyncValue<PlaylistList>> {
  public:
   explicit PlaylistsController(state::Ref& ref);
+  ~PlaylistsController() override;
+
+  // Re-reads the list; never fails (a failure becomes the error state).
   QCoro::Task<void> reload();
-  // Re-imports playlists whose refresh interval has elapsed.
+
+  // Stores the new source and imports it; a failed import removes it again.
+  QCoro::Task<ImportSummary> addPlaylist(NewPlaylist request, ImportProgressCallback onProgress = {});
+  // Re-imports one source. A call while the same source is importing waits
+  // for that import and shares its outcome.
+  QCoro::Task<ImportSummary> refreshPlaylist(std::string id);
+  // Re-imports, one after another, the switched-on sources whose automatic
+  // interval has elapsed. A call while a walk runs returns at once.
   QCoro::Task<void> refreshDuePlaylists();
+  QCoro::Task<void> deletePlaylist(std::string id);
+  QCoro::Task<void> updatePlaylist(Playlist playlist);
+
+  // The playlist a new source becomes (exposed for the add screen's preview).
+  [[nodiscard]] static Playlist makePlaylist(const NewPlaylist& request);
+
+ private:
+  QCoro::Task<ImportSummary> runRefresh(std::string id);
+  void startGuideRefresh(const std::string& id);
+
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  int reloadGeneration_ = 0;
+  bool walking_ = false;
+  std::unordered_map<std::string, std::shared_ptr<ImportTicket>> inFlight_;
 };
 
 inline const state::NotifierProvider<PlaylistsController> playlistsProvider{
     "playlistsProvider", [](state::Ref& ref) { return std::make_unique<PlaylistsController>(ref); }};
 
-// True only when the list has loaded and is non-empty.
-inline const state::Provider<bool> hasPlaylistsProvider{
-    "hasPlaylistsProvider", [](state::Ref& ref) {
-      const auto& list = ref.watch(playlistsProvider);
-      return list.hasValue() && !list.value().empty();
-    }};
+// True only when the last known list is not empty (a reload keeps it).
+inline const state::Provider<bool> hasPlaylistsProvider{"hasPlaylistsProvider", [](state::Ref& ref) {
+                                                          const auto& list = ref.watch(playlistsProvider);
+                                                          return list.hasValue() && !list.value().empty();
+                                                        }};
+
+// Carries no value: it is invalidated after every finished guide import so
+// that guide views read their data again.
+inline const state::StateProvider<int> epgVersionProvider{"epgVersionProvider",
+                                                          [](state::Ref&) { return 0; }};
 
 }  // namespace kelv

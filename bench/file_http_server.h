@@ -1,0 +1,90 @@
+#pragma once
+
+// A loopback HTTP server on its own thread that answers from files on disk,
+// streaming them with back-pressure, so a benchmark measures the importing
+// side only: the server adds neither UI-thread work nor resident memory.
+
+#include <QFile>
+#include <QHash>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+namespace kelv::bench {
+
+class FileHttpServer {
+ public:
+  // Maps the request (path and query) to the file that answers it.
+  using Route = std::function<QString(const QString& path, const QUrlQuery& query)>;
+
+  explicit FileHttpServer(Route route) : route_(std::move(route)) {
+    thread_.start();
+    context_.moveToThread(&thread_);
+    QMetaObject::invokeMethod(
+        &context_,
+        [this] {
+          server_ = std::make_unique<QTcpServer>();
+          QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(), [this] { accept(); });
+          server_->listen(QHostAddress::LocalHost, 0);
+          port_ = server_->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+  }
+
+  ~FileHttpServer() {
+    QMetaObject::invokeMethod(
+        &context_, [this] { server_.reset(); }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+
+  [[nodiscard]] QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+ private:
+  void accept() {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
+      auto buffer = std::make_shared<QByteArray>();
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        if (end < 0) return;
+        const QList<QByteArray> line = buffer->left(buffer->indexOf("\r\n")).split(' ');
+        QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        const QUrl target(QString::fromLatin1(line.value(1)));
+        serve(socket, route_(target.path(), QUrlQuery(target)));
+      });
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+  }
+
+  void serve(QTcpSocket* socket, const QString& path) {
+    auto file = std::make_shared<QFile>(path);
+    if (path.isEmpty() || !file->open(QIODevice::ReadOnly)) {
+      socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      socket->disconnectFromHost();
+      return;
+    }
+    const QByteArray type = path.endsWith(QStringLiteral(".json")) ? "application/json" : "application/xml";
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
+                  QByteArray::number(file->size()) + "\r\nConnection: close\r\n\r\n");
+    auto pump = [socket, file] {
+      while (socket->bytesToWrite() < (1 << 20) && !file->atEnd()) socket->write(file->read(256 * 1024));
+      if (file->atEnd() && socket->bytesToWrite() == 0) socket->disconnectFromHost();
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
+  }
+
+  Route route_;
+  QThread thread_;
+  QObject context_;
+  std::unique_ptr<QTcpServer> server_;
+  quint16 port_ = 0;
+};
+
+}  // namespace kelv::bench

@@ -1,0 +1,120 @@
+#pragma once
+
+// Shared pieces of the import benchmarks: a database with one playlist row
+// and an import service over it, a probe that measures how long the UI event
+// loop goes without running a 5 ms timer, and a runner that awaits a task on
+// that loop.
+
+#include "bench_support.h"
+
+#include "core/network/http_client_factory.h"
+#include "data/datasources/local/app_database.h"
+#include "data/services/playlist_import_service.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <QTemporaryDir>
+
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kelv::bench {
+
+// One stored playlist "p1" and the service that imports it.
+struct BenchImport {
+  BenchImport(const QTemporaryDir& dir, PlaylistSourceType type, std::string url)
+      : db(AppDatabase::open(dir.filePath(QStringLiteral("db")))),
+        service(std::make_unique<PlaylistImportService>(db, HttpClientFactory::create())) {
+    playlist.id = "p1";
+    playlist.name = "Bench";
+    playlist.sourceType = type;
+    playlist.url = std::move(url);
+    SQLite::Statement s(db->db(),
+                        "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Bench', ?, ?)");
+    s.bind(1, std::string(enumName(type)));
+    s.bind(2, *playlist.url);
+    s.exec();
+  }
+
+  std::shared_ptr<AppDatabase> db;
+  std::unique_ptr<PlaylistImportService> service;
+  Playlist playlist;
+};
+
+class UiStallProbe {
+ public:
+  UiStallProbe() {
+    clock_.start();
+    last_ = 0;
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.elapsed();
+      longest_ = std::max(longest_, now - last_ - 5);
+      last_ = now;
+    });
+    timer_.start();
+  }
+  [[nodiscard]] qint64 longestStallMs() const noexcept { return std::max<qint64>(longest_, 0); }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+  qint64 longest_ = 0;
+};
+
+template <class T>
+T runOnEventLoop(QCoro::Task<T> task) {
+  std::optional<T> result;
+  std::exception_ptr error;
+  bool done = false;
+  QEventLoop loop;
+  auto wrapper = [](QCoro::Task<T> t, std::optional<T>& result, std::exception_ptr& error, bool& done,
+                    QEventLoop& loop) -> QCoro::Task<void> {
+    try {
+      result.emplace(co_await std::move(t));
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+  };
+  auto running = wrapper(std::move(task), result, error, done, loop);
+  // A blocking loop, so the probe measures the UI thread and not a busy wait.
+  if (!done) loop.exec();
+  if (error) std::rethrow_exception(error);
+  return std::move(*result);
+}
+
+}  // namespace kelv::bench
+
+namespace kelv::bench {
+
+// Runs `work` twice (into an empty store, then replacing what the first run
+// wrote) and prints time, memory and the longest UI stall of each run;
+// `work` returns the text that describes what it wrote.
+inline void runRounds(const char* first, const char* second, const std::function<std::string()>& work) {
+  for (int round = 1; round <= 2; ++round) {
+    resetPeakRss();
+    const double base = currentRssMiB();
+    UiStallProbe probe;
+    const Stopwatch watch;
+    const std::string what = work();
+    std::printf("round %d (%s): %.3f s, peak +%.1f MiB (peak RSS %.1f MiB), longest UI stall %lld ms, %s\n",
+                round, round == 1 ? first : second, watch.seconds(), peakRssMiB() - base, peakRssMiB(),
+                static_cast<long long>(probe.longestStallMs()), what.c_str());
+  }
+}
+
+}  // namespace kelv::bench

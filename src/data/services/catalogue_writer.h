@@ -1,0 +1,78 @@
+#pragma once
+
+#include "domain/entities/channel.h"
+#include "domain/entities/vod.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace kelv {
+
+// The tables an import counts; names come only from here.
+enum class CatalogueTable { channels, vodItems, series };
+
+// How a row goes in. Plain INSERT for an id's first row; REPLACE only for
+// the rare later row with an id already written (the later one wins). INSERT
+// OR REPLACE for every row would write a statement journal per row with
+// foreign keys on, several times slower on a large catalogue.
+enum class RowWrite { insert, replace };
+
+// Replaces one playlist's catalogue on the writer connection. Every member
+// runs inside the caller's transaction and holds no waits.
+class CatalogueWriter {
+ public:
+  CatalogueWriter(SQLite::Database& conn, std::string playlistId);
+  ~CatalogueWriter();
+  CatalogueWriter(const CatalogueWriter&) = delete;
+  CatalogueWriter& operator=(const CatalogueWriter&) = delete;
+
+  // Deletes the playlist's channels, movies, series (with seasons and
+  // episodes) and categories; remembers the user's hidden and pinned flags so
+  // that channels keeping their id keep them.
+  void clearPlaylistContent();
+
+  void insertCategory(const std::string& id, const std::string& name, CategoryKind kind,
+                      std::int64_t sortIndex);
+  void insertChannel(const Channel& channel, const std::string& normName, RowWrite mode = RowWrite::insert);
+  void insertVod(const VodItem& item, const std::string& normTitle, RowWrite mode = RowWrite::insert);
+  void insertSeries(const Series& series, const std::string& normTitle, RowWrite mode = RowWrite::insert);
+  void insertSeason(const Season& season);
+  void insertEpisode(const Episode& episode, const std::string& normTitle);
+
+  // Counts, update time and health "online"; a guide URL fills only an empty one.
+  void updatePlaylistCounts(std::int64_t live, std::int64_t vod, std::int64_t series,
+                            const std::optional<std::string>& epgUrl);
+  [[nodiscard]] std::int64_t count(CatalogueTable table);
+
+  [[nodiscard]] const std::string& playlistId() const noexcept { return playlistId_; }
+
+ private:
+  struct Flags {
+    bool hidden = false;
+    bool pinned = false;
+  };
+
+  SQLite::Statement& statement(std::unique_ptr<SQLite::Statement>& slot, const char* sql);
+  // The statement for `mode`: "INSERT" or "INSERT OR REPLACE" before `rest`.
+  SQLite::Statement& statement(std::unique_ptr<SQLite::Statement> (&variants)[2], RowWrite mode,
+                               const char* rest);
+
+  SQLite::Database& conn_;
+  std::string playlistId_;
+  std::unordered_map<std::string, Flags> keptFlags_;
+  std::unique_ptr<SQLite::Statement> category_;
+  std::unique_ptr<SQLite::Statement> channel_[2];
+  std::unique_ptr<SQLite::Statement> vod_[2];
+  std::unique_ptr<SQLite::Statement> series_[2];
+  std::unique_ptr<SQLite::Statement> season_;
+  std::unique_ptr<SQLite::Statement> episode_;
+};
+
+}  // namespace kelv

@@ -1,0 +1,245 @@
+#include "data/services/connection_test_service.h"
+
+#include "core/errors/app_failure.h"
+#include "core/logging/app_logger.h"
+#include "core/network/error_mapping.h"
+#include "core/network/http_client.h"
+#include "core/network/http_client_factory.h"
+#include "core/utils/lenient_number.h"
+#include "data/parsers/m3u_parser.h"
+#include "data/services/m3u_head.h"
+
+#include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QHostInfo>
+#include <QMetaEnum>
+#include <QTcpSocket>
+
+namespace kelv {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+ConnectionTestStep step(ConnectionTestStage stage, bool ok, ConnectionTestDetail detail) {
+  return ConnectionTestStep{stage, ok, std::move(detail)};
+}
+
+template <class Enum>
+QString enumKey(Enum value) {
+  const char* key = QMetaEnum::fromType<Enum>().valueToKey(static_cast<int>(value));
+  return key ? QString::fromLatin1(key) : QStringLiteral("UnknownError");
+}
+
+// The first line of the head, at most 40 characters and an ellipsis.
+QString firstLineOf(const std::string& text) {
+  QString line = QString::fromUtf8(M3uHead::withoutLeadingSpace(text));
+  if (const auto lf = line.indexOf(u'\n'); lf >= 0) line.truncate(lf);
+  return M3uHead::firstCharacters(line, 40, QString(QChar(0x2026)));
+}
+
+}  // namespace
+
+QString connectionTestStageLabel(ConnectionTestStage stage) {
+  switch (stage) {
+    case ConnectionTestStage::url:
+      return QStringLiteral("URL");
+    case ConnectionTestStage::dns:
+      return QStringLiteral("DNS");
+    case ConnectionTestStage::tcp:
+      return QStringLiteral("TCP");
+    case ConnectionTestStage::http:
+      return QStringLiteral("HTTP");
+    case ConnectionTestStage::playlist:
+      return QStringLiteral("M3U");
+  }
+  return {};
+}
+
+QString formatSize(std::int64_t bytes) {
+  if (bytes < 1'048'576)
+    return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
+  return QString::number(static_cast<double>(bytes) / 1'048'576.0, 'f', 1) + QStringLiteral(" MB");
+}
+
+ConnectionTestService::ConnectionTestService(std::shared_ptr<HttpClient> http, QObject* parent)
+    : QObject(parent), http_(std::move(http)), cancelToken_(std::make_shared<HttpCancelToken>()) {}
+
+ConnectionTestService::~ConnectionTestService() = default;
+
+std::optional<QUrl> ConnectionTestService::normalizeUrl(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  QUrl url(trimmed);
+  if ((!url.isValid() || url.host().isEmpty()) && !trimmed.contains(QStringLiteral("://"))) {
+    url = QUrl(QStringLiteral("http://") + trimmed);
+  }
+  if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
+  return url;
+}
+
+int ConnectionTestService::portOf(const QUrl& url) {
+  if (url.port() != -1) return url.port();
+  return url.scheme().toLower() == QStringLiteral("https") ? 443 : 80;
+}
+
+void ConnectionTestService::cancel() {
+  if (cancelled_) return;
+  cancelled_ = true;
+  cancelToken_->cancel();
+  emit cancelled();
+}
+
+QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) {
+  QElapsedTimer stopwatch;
+  stopwatch.start();
+  ConnectionTestReport report;
+  auto finish = [&]() -> ConnectionTestReport {
+    report.elapsed = std::chrono::microseconds(stopwatch.nsecsElapsed() / 1000);
+    return std::move(report);
+  };
+
+  const auto url = normalizeUrl(input);
+  if (!url) {
+    report.steps.push_back(step(ConnectionTestStage::url, false, InvalidUrlDetail{}));
+    co_return finish();
+  }
+  const int port = portOf(*url);
+  report.steps.push_back(step(ConnectionTestStage::url, true,
+                              ParsedUrlDetail{url->scheme(), url->host(), port, url->port() != -1}));
+
+  // DNS, bounded in time; cancelling ends the wait.
+  std::optional<QHostInfo> lookup;
+  {
+    StepSignal signal;
+    const int id = QHostInfo::lookupHost(url->host(), &signal, [&lookup, &signal](const QHostInfo& info) {
+      lookup = info;
+      emit signal.done();
+    });
+    connect(this, &ConnectionTestService::cancelled, &signal, &StepSignal::done);
+    if (!lookup && !cancelled_)
+      co_await qCoro(&signal, &StepSignal::done, std::chrono::milliseconds(kLookupTimeoutMs));
+    if (!lookup) QHostInfo::abortHostLookup(id);
+  }
+  if (cancelled_) co_return finish();
+  if (!lookup) {
+    report.steps.push_back(
+        step(ConnectionTestStage::dns, false, DnsFailedDetail{QStringLiteral("TimeoutError")}));
+    co_return finish();
+  }
+  if (lookup->error() != QHostInfo::NoError) {
+    const QString type = lookup->error() == QHostInfo::HostNotFound ? QStringLiteral("HostNotFound")
+                                                                    : QStringLiteral("UnknownError");
+    report.steps.push_back(step(ConnectionTestStage::dns, false, DnsFailedDetail{type}));
+    co_return finish();
+  }
+  const QList<QHostAddress> found = lookup->addresses();
+  if (found.isEmpty()) {
+    report.steps.push_back(step(ConnectionTestStage::dns, false, DnsNoAddressesDetail{}));
+    co_return finish();
+  }
+  report.steps.push_back(
+      step(ConnectionTestStage::dns, true, DnsResolvedDetail{url->host(), found.first().toString()}));
+
+  // TCP: IPv4 addresses first, each in its returned order.
+  QList<QHostAddress> addresses;
+  for (const auto& a : found) {
+    if (a.protocol() == QAbstractSocket::IPv4Protocol) addresses << a;
+  }
+  for (const auto& a : found) {
+    if (a.protocol() != QAbstractSocket::IPv4Protocol) addresses << a;
+  }
+  QElapsedTimer connectWatch;
+  connectWatch.start();
+  std::optional<QHostAddress> reached;
+  QString lastError = QStringLiteral("UnknownSocketError");
+  for (const auto& address : addresses) {
+    QTcpSocket socket;
+    StepSignal signal;
+    // A refused connection ends the wait at once, not after the time limit.
+    connect(&socket, &QTcpSocket::connected, &signal, &StepSignal::done);
+    connect(&socket, &QTcpSocket::errorOccurred, &signal, &StepSignal::done);
+    connect(this, &ConnectionTestService::cancelled, &signal, &StepSignal::done);
+    socket.connectToHost(address, static_cast<quint16>(port));
+    if (socket.state() != QAbstractSocket::ConnectedState &&
+        socket.error() == QAbstractSocket::UnknownSocketError) {
+      co_await qCoro(&signal, &StepSignal::done, std::chrono::milliseconds(kConnectTimeoutMs));
+    }
+    if (cancelled_) co_return finish();
+    if (socket.state() == QAbstractSocket::ConnectedState) {
+      socket.abort();
+      reached = address;
+      break;
+    }
+    lastError = socket.error() == QAbstractSocket::UnknownSocketError ? QStringLiteral("SocketTimeoutError")
+                                                                      : enumKey(socket.error());
+    socket.abort();
+  }
+  if (!reached) {
+    report.steps.push_back(step(ConnectionTestStage::tcp, false,
+                                TcpUnreachableDetail{port, static_cast<int>(addresses.size()), lastError}));
+    co_return finish();
+  }
+  report.steps.push_back(step(ConnectionTestStage::tcp, true,
+                              TcpReachableDetail{port, reached->toString(), connectWatch.elapsed()}));
+
+  // The text as typed when it names a scheme, so path and query go out unchanged.
+  const QString trimmed = input.trimmed();
+  const QString requestUrl = trimmed.contains(QStringLiteral("://")) ? trimmed : url->toString();
+  co_await runHttp(requestUrl, report);
+  co_return finish();
+}
+
+QCoro::Task<void> ConnectionTestService::runHttp(QString requestUrl, ConnectionTestReport& report) {
+  try {
+    HttpOptions options;
+    options.acceptAnyStatus = true;
+    options.receiveTimeout = std::chrono::milliseconds(kReceiveTimeoutMs);
+    options.cancelToken = cancelToken_;
+    QByteArray head;
+    std::int64_t bytesRead = 0;
+    HttpBodySink sink;
+    sink.onHead = [](const HttpResponse&) { return true; };
+    // Only the head is judged: stop reading once it is full, so a live
+    // stream is not downloaded on.
+    sink.onChunk = [&](QByteArrayView chunk) {
+      head.append(chunk);
+      bytesRead += chunk.size();
+      return head.size() < M3uHead::kBytes;
+    };
+    auto request = http_->getStream(QUrl(requestUrl), std::move(sink), options);
+    const HttpResponse response = co_await std::move(request);
+
+    auto header = [&](QByteArrayView name) { return response.header(name); };
+    HttpResponseDetail detail;
+    detail.statusCode = response.status;
+    const auto type = header("content-type");
+    detail.contentType = type ? QString::fromUtf8(*type) : QStringLiteral("unset");
+    detail.attachment = header("content-disposition").has_value();
+    detail.bytesRead = bytesRead;
+    if (const auto length = header("content-length")) {
+      detail.declaredLength = LenientNumber::parseInt(std::string_view(length->constData(), length->size()));
+    }
+    const bool ok = response.status == 200 || response.status == 206;
+    report.steps.push_back(step(ConnectionTestStage::http, ok, detail));
+    if (!ok) co_return;
+
+    const std::string text = M3uParser::decodeBytes(std::string_view(head.constData(), head.size()));
+    if (M3uHead::looksLikePlaylist(text)) {
+      const auto entries = static_cast<std::int64_t>(M3uParser::parse(text).entries.size());
+      report.steps.push_back(step(ConnectionTestStage::playlist, true, PlaylistDetectedDetail{entries}));
+    } else {
+      report.steps.push_back(
+          step(ConnectionTestStage::playlist, false, NotPlaylistDetail{firstLineOf(text)}));
+    }
+  } catch (...) {
+    const auto mapped = HttpClientFactory::mapError(std::current_exception());
+    const AppFailure& failure = ErrorMapping::failureOf(mapped);
+    report.steps.push_back(
+        step(ConnectionTestStage::http, false,
+             HttpFailedDetail{failureKindName(failure.kind()),
+                              AppLogger::sanitize(failure.detail().value_or(failure.message()))}));
+  }
+}
+
+}  // namespace kelv

@@ -1,0 +1,92 @@
+#include "data/services/playlist_import_service.h"
+
+#include "core/errors/app_failure.h"
+#include "core/logging/app_logger.h"
+#include "core/network/http_client_factory.h"
+#include "core/utils/text_normalizer.h"
+#include "data/datasources/local/app_database.h"
+#include "data/services/catalogue_writer.h"
+#include "data/services/error_text.h"
+#include "data/services/progress_relay.h"
+
+namespace kelv {
+
+namespace {
+
+const QString kTag = QStringLiteral("import");
+
+}  // namespace
+
+PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db,
+                                             std::shared_ptr<HttpClient> http, std::int64_t maxDownloadBytes)
+    : db_(std::move(db)), http_(std::move(http)), maxDownloadBytes_(maxDownloadBytes) {}
+
+PlaylistImportService::~PlaylistImportService() = default;
+
+QCoro::Task<ImportSummary> PlaylistImportService::import(Playlist playlist,
+                                                         std::optional<std::string> password,
+                                                         ImportProgressCallback onProgress) {
+  std::exception_ptr error;
+  try {
+    switch (playlist.sourceType) {
+      case PlaylistSourceType::xtream:
+        co_return co_await importXtream(std::move(playlist), std::move(password), onProgress);
+      case PlaylistSourceType::m3uUrl:
+      case PlaylistSourceType::m3uFile:
+        co_return co_await importM3u(std::move(playlist), onProgress);
+      case PlaylistSourceType::directStream:
+        co_return co_await importDirectStream(std::move(playlist), onProgress);
+    }
+    throw ValidationFailure(QStringLiteral("Unsupported playlist source."));
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (onProgress) onProgress({ImportStage::failed, std::nullopt});
+  try {
+    std::rethrow_exception(error);
+  } catch (const AppFailure& failure) {
+    AppLogger::instance().error(kTag, QStringLiteral("playlist import failed: kind=") +
+                                          failureKindName(failure.kind()) + QStringLiteral(" detail=") +
+                                          failure.detail().value_or(QStringLiteral("null")));
+    throw;
+  } catch (const std::exception& e) {
+    AppLogger::instance().error(kTag, QStringLiteral("playlist import failed: ") + ErrorText::typeName(error),
+                                e);
+  } catch (...) {
+    AppLogger::instance().error(kTag, QStringLiteral("playlist import failed: unknown"));
+  }
+  std::rethrow_exception(HttpClientFactory::mapError(error));
+}
+
+QCoro::Task<ImportSummary> PlaylistImportService::importDirectStream(
+    Playlist playlist, const ImportProgressCallback& onProgress) {
+  const ProgressRelay progress(onProgress);
+  progress.report({ImportStage::savingChannels, std::nullopt});
+  // Checked before the write so that the previous channel stays.
+  if (!playlist.url || playlist.url->empty()) {
+    throw ValidationFailure(QStringLiteral("Missing stream URL."),
+                            QStringLiteral("direct stream without URL"));
+  }
+  auto job = [playlist](SQLite::Database& conn) {
+    static const std::string kCategory = "Direct Streams";
+    CatalogueWriter writer(conn, playlist.id);
+    writer.clearPlaylistContent();
+    Channel channel;
+    channel.id = playlist.id + ":direct:1";
+    channel.playlistId = playlist.id;
+    channel.name = playlist.name;
+    channel.streamUrl = *playlist.url;
+    channel.categoryId = "g:" + TextNormalizer::normalize(kCategory);
+    channel.categoryName = kCategory;
+    channel.userAgent = playlist.userAgent;
+    writer.insertChannel(channel, TextNormalizer::normalize(channel.name));
+    writer.insertCategory(*channel.categoryId, kCategory, CategoryKind::live, 0);
+    writer.updatePlaylistCounts(1, 0, 0, std::nullopt);
+  };
+  auto write = db_->write(std::move(job));
+  co_await std::move(write);
+  progress.report({ImportStage::done, std::nullopt});
+  co_return ImportSummary{1, 0, 0, 0, {}};
+}
+
+}  // namespace kelv

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "data/services/import_progress.h"
+#include "data/services/import_summary.h"
+#include "domain/entities/playlist.h"
+#include "domain/entities/vod.h"
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QElapsedTimer;
+
+namespace kelv {
+
+class AppDatabase;
+class HttpClient;
+class ImportDiagnostics;
+
+// Turns a playlist source into catalogue rows. Network work is awaited on the
+// UI thread; parsing runs on a worker fed from the downloaded file, and each
+// import's rows go to the writer thread as one bulk job (one transaction), so
+// the window never waits for the catalogue write and two imports never
+// interleave. A failure leaves the previous catalogue as it was.
+class PlaylistImportService {
+ public:
+  // Downloads bigger than this fail; real catalogues and guides stay well below.
+  static constexpr std::int64_t kMaxDownloadBytes = std::int64_t(1) << 30;
+  // Receive limit of playlist and guide downloads.
+  static constexpr int kDownloadReceiveTimeoutMs = 300'000;
+
+  PlaylistImportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<HttpClient> http,
+                        std::int64_t maxDownloadBytes = kMaxDownloadBytes);
+  ~PlaylistImportService();
+  PlaylistImportService(const PlaylistImportService&) = delete;
+  PlaylistImportService& operator=(const PlaylistImportService&) = delete;
+
+  // Replaces everything the playlist contributed to the catalogue. Reports
+  // progress through `onProgress` (on the calling thread) and fails with an
+  // AppFailure.
+  QCoro::Task<ImportSummary> import(Playlist playlist, std::optional<std::string> password = std::nullopt,
+                                    ImportProgressCallback onProgress = {});
+
+  // Fetches and stores one panel series' seasons and episodes.
+  QCoro::Task<std::pair<std::vector<Season>, std::vector<Episode>>> importSeriesDetail(Playlist playlist,
+                                                                                       std::string password,
+                                                                                       std::string seriesId);
+
+  // Replaces the playlist's guide; the number of programmes read, 0 when the
+  // playlist has no guide or the guide holds no programme.
+  QCoro::Task<std::int64_t> importEpg(Playlist playlist, std::optional<std::string> password = std::nullopt);
+
+ private:
+  QCoro::Task<ImportSummary> importXtream(Playlist playlist, std::optional<std::string> password,
+                                          const ImportProgressCallback& onProgress);
+  QCoro::Task<ImportSummary> importM3u(Playlist playlist, const ImportProgressCallback& onProgress);
+  QCoro::Task<ImportSummary> importDirectStream(Playlist playlist, const ImportProgressCallback& onProgress);
+  QCoro::Task<void> downloadToFile(const Playlist& playlist, QString target, ImportDiagnostics& record,
+                                   const QElapsedTimer& stopwatch);
+  QCoro::Task<QString> downloadGuide(std::string url, QString target);
+
+  std::shared_ptr<AppDatabase> db_;
+  std::shared_ptr<HttpClient> http_;
+  std::int64_t maxDownloadBytes_;
+};
+
+}  // namespace kelv

@@ -1,0 +1,82 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The frequently asked questions as rows that expand to their answers.
+LegalPage {
+    id: root
+
+    title: viewModel.title
+
+    LegalDocumentViewModel {
+        id: viewModel
+        document: LegalNavigator.Faq
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: !viewModel.loaded
+        running: visible
+    }
+
+    ListView {
+        id: list
+        objectName: "faq-list"
+        anchors.fill: parent
+        topMargin: 8
+        bottomMargin: 8
+        clip: true
+        focus: true
+        visible: viewModel.loaded
+        keyNavigationEnabled: true
+        ScrollBar.vertical: ScrollBar {}
+
+        model: FaqModel {
+            id: faq
+            markdown: viewModel.markdown
+        }
+
+        delegate: ColumnLayout {
+            id: entry
+
+            required property int index
+            required property string question
+            required property string answer
+            required property bool expanded
+
+            width: Math.min(list.width, 760)
+            spacing: 0
+
+            ItemDelegate {
+                objectName: "faq-question-" + entry.index
+                Layout.fillWidth: true
+                focus: entry.ListView.isCurrentItem
+                text: (entry.expanded ? "\u25be  " : "\u25b8  ") + entry.question
+                font: Theme.text.titleSmall.font
+                Keys.onReturnPressed: faq.toggle(entry.index)
+                Keys.onEnterPressed: faq.toggle(entry.index)
+                onClicked: {
+                    list.currentIndex = entry.index
+                    faq.toggle(entry.index)
+                }
+            }
+            Label {
+                objectName: "faq-answer-" + entry.index
+                visible: entry.expanded
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.bottomMargin: 16
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: entry.answer
+                color: Theme.colors.secondaryText
+                font: Theme.text.bodyMedium.font
+            }
+        }
+    }
+}

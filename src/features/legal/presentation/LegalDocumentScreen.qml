@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import Kelv
+
+// One legal document on a read-only page; a spinner until its text is there.
+LegalPage {
+    id: root
+
+    property int document: LegalNavigator.Terms
+
+    title: viewModel.title
+
+    LegalDocumentViewModel {
+        id: viewModel
+        document: root.document
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: !viewModel.loaded
+        running: visible
+    }
+
+    LegalMarkdownView {
+        objectName: "legal-" + viewModel.stem
+        anchors.fill: parent
+        visible: viewModel.loaded
+        markdown: viewModel.markdown
+    }
+}

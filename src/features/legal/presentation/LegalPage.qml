@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The frame of a legal page: a title bar (the page title) with a back button
+// over the body; Escape and the back button close it.
+Page {
+    id: root
+
+    signal closed
+
+    anchors.fill: parent
+    focus: true
+    background: Rectangle { color: Theme.colors.background }
+
+    Keys.onEscapePressed: root.closed()
+    Keys.onBackPressed: root.closed()
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+            spacing: 8
+
+            ToolButton {
+                objectName: "legalBackButton"
+                text: IconGlyphs.glyph("arrow_back")
+                Accessible.name: L10n.back
+                ToolTip.visible: hovered
+                ToolTip.text: L10n.back
+                onClicked: root.closed()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: root.title
+                font.pixelSize: 20
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    // Swallows clicks so the page underneath cannot be reached through it.
+    MouseArea {
+        anchors.fill: parent
+        z: -1
+        acceptedButtons: Qt.AllButtons
+    }
+}

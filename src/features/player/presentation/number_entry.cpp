@@ -1,0 +1,20 @@
+#include "features/player/presentation/number_entry.h"
+
+namespace kelv {
+
+bool NumberEntry::append(QChar digit) {
+  if (!digit.isDigit() || digit.unicode() > u'9' || digits_.size() >= kMaxDigits) return false;
+  digits_.append(digit);
+  return true;
+}
+
+std::optional<std::int64_t> NumberEntry::take() {
+  const QString digits = std::exchange(digits_, QString());
+  bool ok = false;
+  // Leading zeros parse away ("007" is 7); toLongLong reports overflow as failure.
+  const qlonglong value = digits.toLongLong(&ok, 10);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+}  // namespace kelv

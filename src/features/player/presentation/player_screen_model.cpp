@@ -1,0 +1,434 @@
+#include "features/player/presentation/player_screen_model.h"
+
+#include "app/app_context.h"
+#include "app/providers_http.h"
+#include "app/providers_repos.h"
+#include "core/async/detach.h"
+#include "features/ads/application/player_visible.h"
+#include "features/live_tv/application/live_tv_providers.h"
+#include "features/live_tv/application/parental_lock.h"
+#include "features/player/application/player_providers.h"
+#include "features/player/application/player_session_controller.h"
+#include "features/player/application/video_display_controller.h"
+#include "features/player/presentation/player_key_map.h"
+#include "features/player/presentation/player_menus.h"
+#include "features/player/presentation/player_overlay_model.h"
+#include "features/player/presentation/widgets/track_selector_model.h"
+#include "features/player/presentation/widgets/video_viewport_model.h"
+#include "features/player/presentation/zap_order.h"
+#include "features/profiles/application/active_profile.h"
+#include "features/settings/application/parental_control_controller.h"
+#include "features/settings/application/settings_controller.h"
+#include "l10n/l10n.h"
+#include "routing/router_provider.h"
+
+#include <QCoroTimer>
+#include <QKeyEvent>
+#include <QQuickWindow>
+
+#include <algorithm>
+
+namespace kelv {
+
+namespace {
+
+const QString kTag = QStringLiteral("player");
+const QString kPlayerRoute = QStringLiteral("/player");
+
+const NowPlayingChannel* playingChannel(const PlayerSessionState& state) {
+  return state.nowPlaying ? std::get_if<NowPlayingChannel>(&state.nowPlaying->kind()) : nullptr;
+}
+
+}  // namespace
+
+PlayerScreenModel::PlayerScreenModel(QObject* parent)
+    : PlayerScreenModel(AppContext::container(), PlayerScreenTiming{}, parent) {}
+
+PlayerScreenModel::PlayerScreenModel(state::Container& container, PlayerScreenTiming timing, QObject* parent)
+    : QObject(parent),
+      container_(container),
+      timing_(timing),
+      windowService_(container.read(desktopWindowProvider)),
+      wakeLock_(std::make_unique<platform::WakeLockHold>()),
+      overlay_(std::make_unique<PlayerOverlayModel>(*this)),
+      tracks_(std::make_unique<TrackSelectorModel>()),
+      viewport_(std::make_unique<VideoViewportModel>(container)) {
+  hideTimer_.setSingleShot(true);
+  hideTimer_.setInterval(timing_.hideDelay);
+  connect(&hideTimer_, &QTimer::timeout, this, [this] {
+    if (!shown() || !overlayVisible_) return;
+    overlayVisible_ = false;
+    emit changed();
+  });
+  numberTimer_.setSingleShot(true);
+  numberTimer_.setInterval(timing_.numberDelay);
+  connect(&numberTimer_, &QTimer::timeout, this, &PlayerScreenModel::onNumberTimer);
+  sleepTimer_.setSingleShot(true);
+  connect(&sleepTimer_, &QTimer::timeout, this, [this] {
+    if (shown()) exit();
+  });
+  sleepOptions_.setEntries(player_menus::sleepTimerOptions(L10n::current()));
+
+  tracks_->setPlayer(player());
+  viewport_->setHandlers(VideoViewportModel::Handlers{[this] { toggleOverlay(); }, std::nullopt, std::nullopt,
+                                                      [this] { showOverlay(); }});
+  connect(overlay_.get(), &PlayerOverlayModel::changed, this, &PlayerScreenModel::changed);
+
+  subscriptions_.push_back(container_.listen(playerSessionProvider, [this] { onSessionChanged(); }));
+  subscriptions_.push_back(container_.listen(videoDisplayProvider, [this] { onDisplayChanged(); }));
+  lastFullscreen_ = container_.read(videoDisplayProvider).fullscreen;
+  if (const auto& router = container_.read(routerProvider)) {
+    routeCount_ = playerRouteCount();
+    routerConnection_ =
+        connect(router.get(), &AppRouter::stackChanged, this, &PlayerScreenModel::onRouterChanged);
+  }
+  scheduleHide();
+  onSessionChanged();
+  onDisplayChanged();
+}
+
+PlayerScreenModel::~PlayerScreenModel() {
+  // The page may go before the router has told us it was popped.
+  disconnect(routerConnection_);
+  if (window_) window_->removeEventFilter(this);
+  onRouterChanged();
+  hideTimer_.stop();
+  numberTimer_.stop();
+  sleepTimer_.stop();
+  wakeLock_.reset();
+  if (fullscreenApplied_) applyFullscreen(false);
+  subscriptions_.clear();
+  try {
+    container_.set(playerVisibleProvider, false);
+    container_.set(playerOnScreenProvider, false);
+  } catch (...) {
+    // Nothing to undo: the flags only tell others the player is gone.
+  }
+}
+
+PlayerSessionController& PlayerScreenModel::session() const {
+  return container_.notifier(playerSessionProvider);
+}
+
+const PlayerSessionState& PlayerScreenModel::sessionState() const {
+  return container_.read(playerSessionProvider);
+}
+
+MediaPlayerService* PlayerScreenModel::player() const { return &session().service(); }
+
+bool PlayerScreenModel::isChannel() const { return playingChannel(sessionState()) != nullptr; }
+
+bool PlayerScreenModel::isLive() const {
+  return isChannel() && sessionState().playerState.duration == Duration::zero();
+}
+
+bool PlayerScreenModel::showSpinner() const {
+  const PlayerState& state = sessionState().playerState;
+  return state.isBuffering || state.status == PlaybackStatus::loading;
+}
+
+bool PlayerScreenModel::showRetryBanner() const {
+  return sessionState().recoveryPhase == RecoveryPhase::retrying;
+}
+
+QString PlayerScreenModel::retryText() const {
+  return L10n::current().reconnecting(sessionState().retryAttempt);
+}
+
+bool PlayerScreenModel::showError() const {
+  const PlayerSessionState& state = sessionState();
+  return state.recoveryPhase == RecoveryPhase::gaveUp || (state.playerState.status == PlaybackStatus::error &&
+                                                          state.recoveryPhase != RecoveryPhase::retrying);
+}
+
+int PlayerScreenModel::bannerOffset() const { return overlayVisible_ && !isChannel() ? kBannerOffset : 0; }
+
+void PlayerScreenModel::setPage(QQuickItem* page) {
+  if (page_ == page) return;
+  if (page_) disconnect(page_.data(), nullptr, this, nullptr);
+  page_ = page;
+  if (page_) {
+    connect(page_, &QQuickItem::windowChanged, this, &PlayerScreenModel::attachWindow);
+    attachWindow(page_->window());
+  }
+  emit pageChanged();
+}
+
+void PlayerScreenModel::attachWindow(QQuickWindow* window) {
+  if (window_ == window) return;
+  if (window_) {
+    window_->removeEventFilter(this);
+    disconnect(window_.data(), nullptr, this, nullptr);
+  }
+  window_ = window;
+  if (!window_) return;
+  window_->installEventFilter(this);
+  connect(window_, &QQuickWindow::frameSwapped, this, &PlayerScreenModel::firstFrame, Qt::QueuedConnection);
+}
+
+bool PlayerScreenModel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || watched != window_ || !page_ || !page_->isVisible()) return false;
+  // Menus, dialogs and sheets live outside the page: their keys are theirs.
+  QQuickItem* focused = window_->activeFocusItem();
+  if (!focused || (focused != page_ && !page_->isAncestorOf(focused))) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  return handleKey(key->key(), key->modifiers().toInt(), key->text(), key->isAutoRepeat());
+}
+
+bool PlayerScreenModel::moveFocus(int key) {
+  if (!window_ || !page_) return false;
+  const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+  if (!forward && key != Qt::Key_Left && key != Qt::Key_Up) return false;
+  QQuickItem* from = window_->activeFocusItem();
+  if (!from) return false;
+  QQuickItem* next = from->nextItemInFocusChain(forward);
+  if (!next || next == from || !page_->isAncestorOf(next)) return false;
+  next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, bool autoRepeat) {
+  const PlayerKeyPress press{key, Qt::KeyboardModifiers::fromInt(modifiers), text, autoRepeat};
+  const PlayerKeyAction action = mapPlayerKey(press, PlayerKeyContext{isChannel(), overlayVisible_});
+  const double volume = sessionState().playerState.volume;
+  auto& display = container_.notifier(videoDisplayProvider);
+  switch (action) {
+    case PlayerKeyAction::none:
+      return false;
+    case PlayerKeyAction::togglePlayPause:
+      detach(player()->togglePlayPause(), kTag);
+      showOverlay();
+      break;
+    case PlayerKeyAction::toggleFullscreen:
+      display.toggleFullscreen();
+      showOverlay();
+      break;
+    case PlayerKeyAction::zoomIn:
+      display.zoomIn();
+      showOverlay();
+      break;
+    case PlayerKeyAction::zoomOut:
+      display.zoomOut();
+      showOverlay();
+      break;
+    case PlayerKeyAction::resetZoom:
+      display.resetZoom();
+      showOverlay();
+      break;
+    case PlayerKeyAction::toggleMute:
+      setVolume(volume > 0 ? 0.0 : 1.0);
+      break;
+    case PlayerKeyAction::escape:
+      if (container_.read(videoDisplayProvider).fullscreen) {
+        display.setFullscreen(false);
+      } else {
+        exit();
+      }
+      break;
+    case PlayerKeyAction::seekBack:
+      seekBy(static_cast<int>(kSeekBack.count()));
+      break;
+    case PlayerKeyAction::seekForward:
+      seekBy(static_cast<int>(kSeekForward.count()));
+      break;
+    case PlayerKeyAction::zapNext:
+      detach(zapChannel(+1), kTag);
+      break;
+    case PlayerKeyAction::zapPrevious:
+      detach(zapChannel(-1), kTag);
+      break;
+    case PlayerKeyAction::volumeUp:
+      setVolume(std::clamp(volume + 0.1, 0.0, 1.0));
+      break;
+    case PlayerKeyAction::volumeDown:
+      setVolume(std::clamp(volume - 0.1, 0.0, 1.0));
+      break;
+    case PlayerKeyAction::showOverlay:
+      showOverlay();
+      break;
+    case PlayerKeyAction::digit:
+      onNumericInput(text.at(0));
+      break;
+  }
+  return true;
+}
+
+void PlayerScreenModel::setVolume(double volume) { detach(player()->setVolume(volume), kTag); }
+
+void PlayerScreenModel::showOverlay() {
+  const bool wasHidden = !overlayVisible_;
+  overlayVisible_ = true;
+  scheduleHide();
+  if (wasHidden) emit changed();
+}
+
+void PlayerScreenModel::scheduleHide() { hideTimer_.start(); }
+
+void PlayerScreenModel::toggleOverlay() {
+  overlayVisible_ = !overlayVisible_;
+  if (overlayVisible_) scheduleHide();
+  emit changed();
+}
+
+void PlayerScreenModel::seekBy(int milliseconds) {
+  // Unclamped: the engine keeps the target inside the stream.
+  detach(player()->seek(sessionState().playerState.position + Duration(milliseconds)), kTag);
+  showOverlay();
+}
+
+void PlayerScreenModel::exit() {
+  if (!shown()) return;
+  if (const auto& router = container_.read(routerProvider)) router->pop();
+}
+
+void PlayerScreenModel::retry() { detach(session().retryNow(), kTag); }
+
+void PlayerScreenModel::chooseSleepTimer() {
+  if (shown()) emit sleepDialogRequested();
+}
+
+void PlayerScreenModel::setSleepTimer(int minutes) {
+  if (!shown() || std::find(player_menus::kSleepMinutes.begin(), player_menus::kSleepMinutes.end(),
+                            minutes) == player_menus::kSleepMinutes.end()) {
+    return;
+  }
+  sleepTimer_.stop();
+  if (minutes == 0) {
+    sleepEnd_.reset();
+  } else {
+    sleepEnd_ = std::chrono::system_clock::now() + std::chrono::minutes(minutes);
+    sleepTimer_.start(timing_.minute * minutes);
+    emit notice(L10n::current().sleepTimerSet(minutes));
+  }
+  overlay_->refresh();
+  emit changed();
+}
+
+void PlayerScreenModel::firstFrame() {
+  if (firstFrameDone_ || !shown()) return;
+  firstFrameDone_ = true;
+  if (window_) disconnect(window_.data(), &QQuickWindow::frameSwapped, this, &PlayerScreenModel::firstFrame);
+  container_.set(playerVisibleProvider, true);
+  container_.set(playerOnScreenProvider, true);
+  if (container_.read(videoDisplayProvider).fullscreen) applyFullscreen(true);
+}
+
+QCoro::Task<void> PlayerScreenModel::zapChannel(int step) {
+  const NowPlayingChannel* playing = playingChannel(sessionState());
+  if (!playing) co_return;
+  const std::string playingId = playing->channel.id;
+  QPointer<PlayerScreenModel> self(this);
+  PlayerSessionController* session = &this->session();
+  const std::vector<Channel> list = co_await container_.future(liveChannelsProvider);
+  if (!self || list.empty()) co_return;
+  if (const auto target = zapTarget(list, playingId, step)) {
+    detach(session->playChannel(list[*target]), kTag);
+  }
+  showOverlay();
+}
+
+void PlayerScreenModel::onNumericInput(QChar digit) {
+  numberEntry_.append(digit);
+  showOverlay();
+  numberTimer_.start();
+  emit changed();
+}
+
+void PlayerScreenModel::onNumberTimer() {
+  const auto number = numberEntry_.take();
+  emit changed();
+  if (number) detach(playNumber(*number), kTag);
+}
+
+QCoro::Task<void> PlayerScreenModel::playNumber(std::int64_t number) {
+  QPointer<PlayerScreenModel> self(this);
+  const auto repository = container_.read(channelRepositoryProvider);
+  const std::optional<Channel> channel = co_await repository->getByNumber(number);
+  if (!self || !shown() || !channel) co_return;
+  const ParentalLock lock(container_.read(parentalControlProvider), container_.read(parentalUnlockedProvider),
+                          container_.read(activeProfileProvider));
+  if (lock.hides(*channel)) co_return;
+  detach(session().playChannel(*channel), kTag);
+}
+
+void PlayerScreenModel::onSessionChanged() {
+  const PlayerSessionState& state = sessionState();
+  tracks_->refresh(state.playerState);
+  viewport_->setVideoSize(QSizeF(state.playerState.videoWidth, state.playerState.videoHeight));
+  const bool channel = isChannel();
+  viewport_->setHandlers(VideoViewportModel::Handlers{
+      [this] { toggleOverlay(); },
+      channel ? std::nullopt : std::optional<std::function<void(int)>>([this](int side) {
+        seekBy(static_cast<int>((side < 0 ? kSeekBack : kSeekForward).count()));
+      }),
+      channel ? std::optional<std::function<void(double)>>([this](double velocity) {
+        // Downwards steps back, upwards steps on.
+        detach(zapChannel(velocity >= 0 ? -1 : +1), kTag);
+      })
+              : std::nullopt,
+      [this] { showOverlay(); }});
+  overlay_->refresh();
+  maybeAutoplayNext();
+  emit changed();
+}
+
+void PlayerScreenModel::onDisplayChanged() {
+  const VideoDisplayState& display = container_.read(videoDisplayProvider);
+  viewport_->setDisplay(display);
+  overlay_->refresh();
+  if (display.fullscreen != lastFullscreen_) {
+    lastFullscreen_ = display.fullscreen;
+    applyFullscreen(display.fullscreen);
+  }
+  emit changed();
+}
+
+void PlayerScreenModel::applyFullscreen(bool fullscreen) {
+  fullscreenApplied_ = fullscreen;
+  if (windowService_) detach(windowService_->setFullScreen(fullscreen), kTag);
+}
+
+void PlayerScreenModel::maybeAutoplayNext() {
+  const PlayerSessionState& state = sessionState();
+  if (autoplayPending_ || state.playerState.status != PlaybackStatus::ended || !state.nowPlaying) return;
+  const auto* episode = std::get_if<NowPlayingEpisode>(&state.nowPlaying->kind());
+  if (!episode || !container_.read(settingsProvider).autoPlayNextEpisode) return;
+  autoplayPending_ = true;
+  detach(autoplayNext(episode->episode, episode->seriesName), kTag);
+}
+
+QCoro::Task<void> PlayerScreenModel::autoplayNext(Episode episode, std::optional<std::string> seriesName) {
+  QPointer<PlayerScreenModel> self(this);
+  const auto repository = container_.read(vodRepositoryProvider);
+  // A later turn of the event loop, not inside the state notification.
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (!self) co_return;
+  // Tasks are made before they are awaited (GCC 12 argument temporaries).
+  auto lookup = repository->getNextEpisode(std::move(episode));
+  const std::optional<Episode> next = co_await std::move(lookup);
+  // Without a next episode autoplay stays pending: the ended state stays.
+  if (!next || !self || !shown()) co_return;
+  auto playing = session().playEpisode(*next, std::move(seriesName));
+  co_await std::move(playing);
+  if (self) autoplayPending_ = false;
+}
+
+int PlayerScreenModel::playerRouteCount() const {
+  const auto& router = container_.read(routerProvider);
+  if (!router) return 0;
+  const auto& entries = router->entries();
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                        [](const RouteMatch& m) { return m.location == kPlayerRoute; }));
+}
+
+void PlayerScreenModel::onRouterChanged() {
+  if (popped_ || routeCount_ == 0 || playerRouteCount() >= routeCount_) return;
+  // The pop guard: however the route went, the session stops.
+  popped_ = true;
+  hideTimer_.stop();
+  numberTimer_.stop();
+  sleepTimer_.stop();
+  detach(session().stop(), kTag);
+}
+
+}  // namespace kelv

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "core/platform/wake_lock.h"
+#include "core/state/container.h"
+#include "features/player/application/player_session_state.h"
+#include "features/player/domain/media_player_service.h"
+#include "features/player/presentation/number_entry.h"
+#include "features/player/presentation/player_overlay_model.h"
+#include "features/player/presentation/widgets/track_selector_model.h"
+#include "features/player/presentation/widgets/video_viewport_model.h"
+#include "shared/widgets/option_list_model.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kelv {
+
+class DesktopWindowService;
+class PlayerSessionController;
+
+// The player page's timers (tests shorten them).
+struct PlayerScreenTiming {
+  std::chrono::milliseconds hideDelay{4000};
+  std::chrono::milliseconds numberDelay{1600};
+  std::chrono::milliseconds minute{60000};
+};
+
+// The full-window player page: turns keys into session, engine and display
+// commands, zaps through the live channel list, takes typed channel numbers,
+// shows and hides the overlay, runs the sleep timer, keeps the window's full
+// screen in step with the display state, keeps the screen awake, plays the
+// next episode, and stops the session once its route is popped.
+class PlayerScreenModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool overlayVisible READ overlayVisible NOTIFY changed)
+  Q_PROPERTY(QString numberText READ numberText NOTIFY changed)
+  Q_PROPERTY(bool sleepRunning READ sleepRunning NOTIFY changed)
+  Q_PROPERTY(bool channel READ isChannel NOTIFY changed)
+  Q_PROPERTY(bool live READ isLive NOTIFY changed)
+  Q_PROPERTY(bool showSpinner READ showSpinner NOTIFY changed)
+  Q_PROPERTY(bool showRetryBanner READ showRetryBanner NOTIFY changed)
+  Q_PROPERTY(QString retryText READ retryText NOTIFY changed)
+  Q_PROPERTY(bool showError READ showError NOTIFY changed)
+  Q_PROPERTY(int bannerOffset READ bannerOffset NOTIFY changed)
+  Q_PROPERTY(kelv::MediaPlayerService* player READ player CONSTANT)
+  Q_PROPERTY(kelv::PlayerOverlayModel* overlay READ overlay CONSTANT)
+  Q_PROPERTY(kelv::TrackSelectorModel* tracks READ tracks CONSTANT)
+  Q_PROPERTY(kelv::VideoViewportModel* viewport READ viewport CONSTANT)
+  Q_PROPERTY(kelv::OptionListModel* sleepOptions READ sleepOptions CONSTANT)
+  // The page's root item: keys pressed while the focus is inside it reach
+  // the key map before the focused control.
+  Q_PROPERTY(QQuickItem* page READ page WRITE setPage NOTIFY pageChanged)
+
+ public:
+  static constexpr std::chrono::milliseconds kSeekBack{-10000};
+  static constexpr std::chrono::milliseconds kSeekForward{30000};
+  static constexpr int kBannerOffset = 150;
+
+  // In the app's container.
+  explicit PlayerScreenModel(QObject* parent = nullptr);
+  PlayerScreenModel(state::Container& container, PlayerScreenTiming timing, QObject* parent = nullptr);
+  ~PlayerScreenModel() override;
+
+  [[nodiscard]] bool overlayVisible() const noexcept { return overlayVisible_; }
+  [[nodiscard]] QString numberText() const { return numberEntry_.text(); }
+  [[nodiscard]] bool sleepRunning() const noexcept { return sleepEnd_.has_value(); }
+  [[nodiscard]] bool isChannel() const;
+  // A channel whose stream has no duration (a catch-up replay has one).
+  [[nodiscard]] bool isLive() const;
+  [[nodiscard]] bool showSpinner() const;
+  [[nodiscard]] bool showRetryBanner() const;
+  [[nodiscard]] QString retryText() const;
+  [[nodiscard]] bool showError() const;
+  [[nodiscard]] int bannerOffset() const;
+  [[nodiscard]] MediaPlayerService* player() const;
+  [[nodiscard]] PlayerOverlayModel* overlay() const { return overlay_.get(); }
+  [[nodiscard]] TrackSelectorModel* tracks() const { return tracks_.get(); }
+  [[nodiscard]] VideoViewportModel* viewport() const { return viewport_.get(); }
+  [[nodiscard]] OptionListModel* sleepOptions() { return &sleepOptions_; }
+  [[nodiscard]] QQuickItem* page() const { return page_; }
+  void setPage(QQuickItem* page);
+
+  [[nodiscard]] state::Container& container() const noexcept { return container_; }
+  [[nodiscard]] PlayerSessionController& session() const;
+  [[nodiscard]] const PlayerSessionState& sessionState() const;
+  // Shown from construction until the route is popped.
+  [[nodiscard]] bool shown() const noexcept { return !popped_; }
+
+  // Key-down events of the page; true when handled.
+  Q_INVOKABLE bool handleKey(int key, int modifiers, const QString& text, bool autoRepeat);
+  // An arrow key no control took moves the focus to the previous or next
+  // control of the page; true when it moved.
+  Q_INVOKABLE bool moveFocus(int key);
+  Q_INVOKABLE void showOverlay();
+  Q_INVOKABLE void toggleOverlay();
+  Q_INVOKABLE void seekBy(int milliseconds);
+  Q_INVOKABLE void exit();
+  Q_INVOKABLE void retry();
+  // Asks the page to open the sleep-timer chooser.
+  Q_INVOKABLE void chooseSleepTimer();
+  // The chooser's answer in minutes; 0 turns the timer off.
+  Q_INVOKABLE void setSleepTimer(int minutes);
+  // Runs once after the page's first frame (also when a window reports it).
+  Q_INVOKABLE void firstFrame();
+
+  // Zapping: +1 next, -1 previous. Completes after the channel was chosen.
+  QCoro::Task<void> zapChannel(int step);
+
+ signals:
+  void changed();
+  void pageChanged();
+  void sleepDialogRequested();
+  void tracksRequested();
+  void diagnosticsRequested();
+  // A short message for the page to show briefly.
+  void notice(const QString& text);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void attachWindow(QQuickWindow* window);
+  void scheduleHide();
+  void onSessionChanged();
+  void onDisplayChanged();
+  void onRouterChanged();
+  void onNumericInput(QChar digit);
+  void onNumberTimer();
+  QCoro::Task<void> playNumber(std::int64_t number);
+  void maybeAutoplayNext();
+  QCoro::Task<void> autoplayNext(Episode episode, std::optional<std::string> seriesName);
+  void applyFullscreen(bool fullscreen);
+  void setVolume(double volume);
+  [[nodiscard]] int playerRouteCount() const;
+
+  state::Container& container_;
+  PlayerScreenTiming timing_;
+  std::shared_ptr<DesktopWindowService> windowService_;
+  std::unique_ptr<platform::WakeLockHold> wakeLock_;
+  std::unique_ptr<PlayerOverlayModel> overlay_;
+  std::unique_ptr<TrackSelectorModel> tracks_;
+  std::unique_ptr<VideoViewportModel> viewport_;
+  OptionListModel sleepOptions_;
+  std::vector<state::Subscription> subscriptions_;
+  QMetaObject::Connection routerConnection_;
+  QPointer<QQuickItem> page_;
+  QPointer<QQuickWindow> window_;
+
+  bool overlayVisible_ = true;
+  QTimer hideTimer_;
+  NumberEntry numberEntry_;
+  QTimer numberTimer_;
+  bool autoplayPending_ = false;
+  bool fullscreenApplied_ = false;
+  bool lastFullscreen_ = false;
+  QTimer sleepTimer_;
+  std::optional<std::chrono::system_clock::time_point> sleepEnd_;
+  bool firstFrameDone_ = false;
+  int routeCount_ = 0;
+  bool popped_ = false;
+};
+
+}  // namespace kelv

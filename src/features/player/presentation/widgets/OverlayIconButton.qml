@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Kelv
+
+// A white icon control of the player overlay with a focus highlight; Enter
+// and Return activate it as Space does.
+ToolButton {
+    id: root
+
+    property string iconName
+    property int iconSize: 28
+    property string tooltip
+
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: root.tooltip
+    ToolTip.visible: root.hovered && root.tooltip !== ""
+    ToolTip.text: root.tooltip
+
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    contentItem: Label {
+        text: IconGlyphs.glyph(root.iconName)
+        color: "white"
+        font.pixelSize: root.iconSize
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        implicitWidth: root.iconSize + 20
+        implicitHeight: root.iconSize + 20
+        radius: width / 2
+        color: root.activeFocus ? Qt.rgba(0.36, 0.78, 0.96, 0.4)
+                                : (root.hovered ? Qt.rgba(1, 1, 1, 0.15) : "transparent")
+    }
+}

@@ -1,0 +1,265 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The controls layer: the top bar, then either one large play/pause control
+// (live) or the seek bar and control row (everything else).
+FocusScope {
+    id: root
+
+    required property PlayerScreenModel screen
+    readonly property PlayerOverlayModel model: screen.overlay
+
+    focus: true
+
+    Binding {
+        target: root.model
+        property: "pageWidth"
+        value: root.width
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: topBar.implicitHeight + 48
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.75) }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
+
+    RowLayout {
+        id: topBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 8
+        spacing: 12
+
+        OverlayIconButton {
+            objectName: "player-back"
+            iconName: "arrow_back"
+            tooltip: L10n.back
+            onClicked: root.model.back()
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "player-title"
+                Layout.fillWidth: true
+                text: root.model.title
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: "white"
+                font.pixelSize: 20
+                font.bold: true
+            }
+            Label {
+                objectName: "player-now-next"
+                Layout.fillWidth: true
+                visible: root.model.nowNext !== ""
+                text: root.model.nowNext
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: "white"
+                opacity: 0.7
+            }
+        }
+        Rectangle {
+            objectName: "live-badge"
+            visible: root.model.live
+            implicitWidth: liveLabel.implicitWidth + 16
+            implicitHeight: liveLabel.implicitHeight + 6
+            radius: height / 2
+            color: "#EF5A6F"
+            Label {
+                id: liveLabel
+                anchors.centerIn: parent
+                text: L10n.liveBadge
+                color: "white"
+                font.bold: true
+            }
+        }
+        Label {
+            objectName: "zoom-badge"
+            visible: root.model.zoomBadge !== ""
+            text: root.model.zoomBadge
+            color: "white"
+        }
+        OverlayIconButton {
+            objectName: "player-more"
+            iconName: "more_vert"
+            tooltip: L10n.more
+            onClicked: moreMenu.popup(this, 0, height)
+            OptionMenu {
+                id: moreMenu
+                objectName: "player-more-menu"
+                entries: root.model.moreMenu
+                onChosen: value => root.model.chooseMore(value)
+            }
+        }
+    }
+
+    FocusScope {
+        anchors.fill: parent
+        visible: root.model.live
+        focus: root.model.live
+
+        OverlayIconButton {
+            objectName: "live-play-pause"
+            anchors.centerIn: parent
+            iconName: root.model.playing ? "pause" : "play"
+            iconSize: 72
+            tooltip: root.model.playing ? L10n.pause : L10n.play
+            focus: true
+            onClicked: root.model.togglePlayPause()
+        }
+    }
+
+    FocusScope {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: bottomBar.implicitHeight + 40
+        visible: !root.model.live
+        focus: !root.model.live
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.8) }
+            }
+        }
+
+        ColumnLayout {
+            id: bottomBar
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.bottomMargin: 8
+            spacing: 4
+
+            RowLayout {
+                visible: root.model.hasDuration
+                spacing: 12
+                Label {
+                    text: root.model.positionLabel
+                    color: "white"
+                }
+                Slider {
+                    objectName: "seek-slider"
+                    Layout.fillWidth: true
+                    from: 0
+                    to: root.model.duration
+                    value: root.model.position
+                    onMoved: root.model.seekTo(value)
+                }
+                Label {
+                    text: root.model.durationLabel
+                    color: "white"
+                }
+            }
+
+            RowLayout {
+                spacing: 4
+                OverlayIconButton {
+                    visible: root.model.hasDuration
+                    iconName: "replay_10"
+                    tooltip: L10n.back10
+                    onClicked: root.model.seekBy(-10000)
+                }
+                OverlayIconButton {
+                    objectName: "play-pause"
+                    iconName: root.model.playing ? "pause" : "play"
+                    iconSize: 44
+                    tooltip: root.model.playing ? L10n.pause : L10n.play
+                    focus: true
+                    onClicked: root.model.togglePlayPause()
+                }
+                OverlayIconButton {
+                    visible: root.model.hasDuration
+                    iconName: "forward_30"
+                    tooltip: L10n.forward30
+                    onClicked: root.model.seekBy(30000)
+                }
+                Item { Layout.fillWidth: true }
+                OverlayIconButton {
+                    objectName: "restart-program"
+                    visible: root.model.showRestart
+                    iconName: "restart"
+                    tooltip: L10n.restartProgram
+                    onClicked: root.model.restartProgram()
+                }
+                ToolButton {
+                    objectName: "player-speed"
+                    visible: !root.model.compact
+                    text: root.model.speedLabel
+                    contentItem: Label {
+                        text: root.model.speedLabel
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    ToolTip.visible: hovered
+                    ToolTip.text: L10n.playbackSpeed
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    onClicked: speedMenu.popup(this, 0, -speedMenu.height)
+                    OptionMenu {
+                        id: speedMenu
+                        entries: root.model.speedMenu
+                        onChosen: value => root.model.chooseSpeed(value)
+                    }
+                }
+                OverlayIconButton {
+                    objectName: "player-display-menu"
+                    iconName: "aspect_ratio"
+                    tooltip: L10n.displayMode
+                    onClicked: displayMenu.popup(this, 0, -displayMenu.height)
+                    OptionMenu {
+                        id: displayMenu
+                        entries: root.model.displayMenu
+                        onChosen: value => root.model.chooseDisplay(value)
+                    }
+                }
+                OverlayIconButton {
+                    objectName: "player-tracks"
+                    iconName: "subtitles"
+                    tooltip: L10n.audioAndSubtitles
+                    onClicked: root.model.openTracks()
+                }
+                OverlayIconButton {
+                    objectName: "player-volume"
+                    iconName: root.model.volumeIcon
+                    tooltip: root.model.muted ? L10n.unmute : L10n.mute
+                    onClicked: root.model.toggleMute()
+                }
+                Slider {
+                    objectName: "volume-slider"
+                    visible: !root.model.compact
+                    Layout.preferredWidth: 90
+                    from: 0
+                    to: 1
+                    value: root.model.volume
+                    onMoved: root.model.setVolume(value)
+                }
+                OverlayIconButton {
+                    objectName: "player-fullscreen"
+                    iconName: root.model.fullscreen ? "fullscreen_exit" : "fullscreen"
+                    tooltip: root.model.fullscreen ? L10n.exitFullscreen : L10n.fullscreen
+                    onClicked: root.model.toggleFullscreen()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,102 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The audio and subtitle track choice, as a sheet from the bottom: two
+// lists side by side, Up and Down within a list, Left and Right between
+// them. It follows the engine while open, so late tracks appear.
+Drawer {
+    id: root
+
+    required property TrackSelectorModel model
+
+    objectName: "track-sheet"
+    edge: Qt.BottomEdge
+    width: parent ? parent.width : 0
+    height: Math.min(content.implicitHeight + 48, parent ? parent.height * 0.8 : 0)
+    modal: true
+    focus: true
+    onOpened: (audioList.count > 0 ? audioList : subtitleList).forceActiveFocus()
+
+    Connections {
+        target: root.model
+        function onCloseRequested() { root.close() }
+    }
+
+    component TrackList: ListView {
+        id: list
+        required property OptionListModel options
+        signal chosen(string id)
+        Layout.fillWidth: true
+        Layout.preferredHeight: count * 48
+        interactive: false
+        keyNavigationEnabled: true
+        model: list.options
+        delegate: Component {
+            RadioDelegate {
+                id: row
+                required property string optionLabel
+                required property var optionValue
+                required property bool optionChecked
+                required property int index
+                width: list.width
+                height: 48
+                text: row.optionLabel
+                checked: row.optionChecked
+                highlighted: row.ListView.isCurrentItem && list.activeFocus
+                Keys.onReturnPressed: row.clicked()
+                Keys.onEnterPressed: row.clicked()
+                onClicked: list.chosen(row.optionValue)
+            }
+        }
+    }
+
+    RowLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 24
+        spacing: 24
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Label {
+                text: L10n.audio
+                font.bold: true
+            }
+            Label {
+                visible: !root.model.hasAudio
+                text: L10n.noAudioTracks
+                opacity: 0.7
+            }
+            TrackList {
+                id: audioList
+                objectName: "audio-list"
+                options: root.model.audio
+                KeyNavigation.right: subtitleList
+                onChosen: id => root.model.chooseAudio(id)
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Label {
+                text: L10n.subtitles
+                font.bold: true
+            }
+            TrackList {
+                id: subtitleList
+                objectName: "subtitle-list"
+                options: root.model.subtitles
+                KeyNavigation.left: audioList
+                onChosen: id => root.model.chooseSubtitle(id)
+            }
+        }
+    }
+}

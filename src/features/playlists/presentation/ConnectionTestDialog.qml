@@ -1,0 +1,98 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The connection test of one URL: "Testing…" until the report comes, then
+// one row per step and the total time. Closing it ends the run.
+Dialog {
+    id: root
+
+    required property string url
+
+    objectName: "connectionTestDialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 420
+    contentHeight: content.implicitHeight
+    modal: true
+    title: L10n.connectionTest
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onClosed: destroy()
+
+    ConnectionTestViewModel {
+        id: test
+        url: root.url
+    }
+
+    ColumnLayout {
+        id: content
+        width: root.availableWidth
+        spacing: 10
+
+        RowLayout {
+            visible: test.testing
+            spacing: 12
+            BusyIndicator {
+                implicitWidth: 28
+                implicitHeight: 28
+                running: test.testing
+            }
+            Label {
+                text: L10n.ctTesting
+            }
+        }
+
+        Repeater {
+            model: test.steps
+            delegate: RowLayout {
+                id: row
+
+                required property bool ok
+                required property string stage
+                required property string description
+                required property string status
+
+                Layout.fillWidth: true
+                spacing: 8
+
+                Label {
+                    Layout.alignment: Qt.AlignTop
+                    text: IconGlyphs.glyph(row.ok ? "check_circle" : "cancel")
+                    color: row.ok ? "#34C77B" : Theme.colors.error
+                    Accessible.name: row.status
+                }
+                Label {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: 64
+                    text: row.stage
+                    font.bold: true
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: row.description
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        Label {
+            objectName: "totalText"
+            visible: !test.testing
+            text: test.totalText
+            font.pixelSize: 12
+            opacity: 0.7
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "closeButton"
+            text: L10n.close
+            flat: true
+            onClicked: root.close()
+        }
+    }
+}

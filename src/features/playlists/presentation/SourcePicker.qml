@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The four kinds of source and the demo offer. Playlist files dropped here
+// open the local-file form.
+ScrollView {
+    id: root
+
+    required property AddPlaylistViewModel viewModel
+
+    contentWidth: availableWidth
+    focus: true
+
+    DropArea {
+        objectName: "pickerDropArea"
+        width: root.availableWidth
+        height: Math.max(root.availableHeight, column.implicitHeight)
+        onEntered: drag => drag.accepted = drag.hasUrls
+        onDropped: drop => {
+            if (root.viewModel.dropFiles(drop.urls))
+                drop.accept()
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        width: Math.min(root.availableWidth - 48, 640)
+        x: (root.availableWidth - width) / 2
+        spacing: 12
+
+        Item { Layout.preferredHeight: 24 }
+
+        Label {
+            Layout.fillWidth: true
+            text: L10n.addYourPlaylist
+            font.pixelSize: 28
+            font.bold: true
+            wrapMode: Text.Wrap
+        }
+        Label {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 12
+            text: L10n.connectSourceIntro + " " + L10n.dropFileHint
+            opacity: 0.7
+            wrapMode: Text.Wrap
+        }
+
+        SourceOption {
+            id: xtream
+            objectName: "sourceXtream"
+            icon: "server"
+            title: L10n.sourceXtream
+            subtitle: L10n.sourceXtreamSubtitle
+            autofocus: true
+            KeyNavigation.down: m3uUrl
+            onTapped: root.viewModel.chooseSource(AddPlaylistForm.Xtream)
+        }
+        SourceOption {
+            id: m3uUrl
+            objectName: "sourceM3uUrl"
+            icon: "link"
+            title: L10n.sourceM3uUrl
+            subtitle: L10n.sourceM3uUrlSubtitle
+            KeyNavigation.up: xtream
+            KeyNavigation.down: localFile
+            onTapped: root.viewModel.chooseSource(AddPlaylistForm.M3uUrl)
+        }
+        SourceOption {
+            id: localFile
+            objectName: "sourceLocalFile"
+            icon: "open_file"
+            title: L10n.sourceLocalFile
+            subtitle: L10n.sourceLocalFileSubtitle
+            KeyNavigation.up: m3uUrl
+            KeyNavigation.down: directStream
+            onTapped: root.viewModel.chooseSource(AddPlaylistForm.M3uFile)
+        }
+        SourceOption {
+            id: directStream
+            objectName: "sourceDirectStream"
+            icon: "play_circle"
+            title: L10n.sourceDirectStream
+            subtitle: L10n.sourceDirectStreamSubtitle
+            KeyNavigation.up: localFile
+            KeyNavigation.down: demo
+            onTapped: root.viewModel.chooseSource(AddPlaylistForm.DirectStream)
+        }
+
+        Button {
+            id: demo
+            objectName: "demoButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            flat: true
+            text: L10n.demoPrompt
+            KeyNavigation.up: directStream
+            onClicked: root.viewModel.importDemo()
+        }
+
+        Item { Layout.preferredHeight: 24 }
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "data/services/import_progress.h"
+#include "data/services/import_summary.h"
+#include "features/playlists/presentation/add_playlist_form.h"
+#include "shared/widgets/failure_info.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+namespace kelv {
+
+namespace state {
+class Container;
+}
+
+// The add-playlist body: which view shows (source picker, form, progress,
+// success, error), the submission and demo import through the playlists
+// controller, and the texts of the progress and result views.
+class AddPlaylistViewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(kelv::AddPlaylistForm* form READ form CONSTANT)
+  Q_PROPERTY(View view READ view NOTIFY viewChanged)
+  Q_PROPERTY(QString initialFile READ initialFile WRITE setInitialFile NOTIFY initialFileChanged)
+  Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+  Q_PROPERTY(QString countsText READ countsText NOTIFY resultChanged)
+  Q_PROPERTY(QString skippedText READ skippedText NOTIFY resultChanged)
+  Q_PROPERTY(bool partial READ partial NOTIFY resultChanged)
+  Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY resultChanged)
+  Q_PROPERTY(bool failureOffersConnectionTest READ failureOffersConnectionTest NOTIFY resultChanged)
+
+ public:
+  enum class View { Picker, Form, Progress, Success, Error };
+  Q_ENUM(View)
+
+  // Works in the process container (AppContext::container()).
+  explicit AddPlaylistViewModel(QObject* parent = nullptr);
+  AddPlaylistViewModel(state::Container& container, QObject* parent);
+  ~AddPlaylistViewModel() override;
+
+  [[nodiscard]] AddPlaylistForm* form() noexcept { return &form_; }
+  [[nodiscard]] View view() const;
+  [[nodiscard]] const QString& initialFile() const noexcept { return initialFile_; }
+  void setInitialFile(const QString& path);
+  [[nodiscard]] QString progressText() const;
+  [[nodiscard]] QString countsText() const;
+  [[nodiscard]] QString skippedText() const;
+  [[nodiscard]] bool partial() const { return summary_ && summary_->isPartial(); }
+  // The failure the error view shows; the last one while no view shows it.
+  [[nodiscard]] FailureInfo* failure() const noexcept { return failure_; }
+  [[nodiscard]] bool failureOffersConnectionTest() const;
+
+  Q_INVOKABLE void chooseSource(kelv::AddPlaylistForm::Source source);
+  Q_INVOKABLE void back();
+  Q_INVOKABLE void browse();
+  // The file dialog's answer; an empty or non-local URL changes nothing.
+  Q_INVOKABLE void fileChosen(const QUrl& file);
+  // Files dropped on the source picker; true when a playlist file was taken.
+  Q_INVOKABLE bool dropFiles(const QList<QUrl>& urls);
+  Q_INVOKABLE void submit();
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void editDetails();
+  Q_INVOKABLE void importDemo();
+  // Asks for the connection test dialog when the URL field holds text.
+  Q_INVOKABLE void testConnection();
+  Q_INVOKABLE void continueToProfiles();
+
+ signals:
+  void viewChanged();
+  void initialFileChanged();
+  void progressChanged();
+  void resultChanged();
+  void filePickerRequested();
+  void connectionTestRequested(const QString& url);
+
+ private:
+  enum class Attempt { form, demo };
+
+  void start(Attempt attempt);
+  void setProgress(const ImportProgress& progress);
+  void finish(std::optional<ImportSummary> summary, std::exception_ptr error);
+  void setFailure(std::exception_ptr error);
+  static QCoro::Task<void> run(QPointer<AddPlaylistViewModel> self, state::Container* container,
+                               std::optional<NewPlaylist> request, QString demoName);
+
+  state::Container* container_;
+  AddPlaylistForm form_;
+  QString initialFile_;
+  bool busy_ = false;
+  Attempt lastAttempt_ = Attempt::form;
+  std::optional<ImportProgress> progress_;
+  std::optional<ImportSummary> summary_;
+  bool failed_ = false;
+  FailureInfo* failure_ = nullptr;
+};
+
+}  // namespace kelv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace kelv {
+
+// Files dropped anywhere on the window: an M3U file opens the add-playlist
+// screen with it. Where that screen or onboarding is on top, their own
+// source picker takes drops instead, and where the route would be redirected
+// (no playlist or no profile yet) nothing happens.
+class PlaylistFileDrop : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+
+  // The location to push for a drop, or none.
+  [[nodiscard]] static std::optional<QString> target(const QList<QUrl>& urls, const QString& currentLocation,
+                                                     bool hasPlaylists, bool hasActiveProfile);
+
+  Q_INVOKABLE bool accepts(const QList<QUrl>& urls) const;
+  Q_INVOKABLE bool open(const QList<QUrl>& urls);
+
+ private:
+  [[nodiscard]] std::optional<QString> targetNow(const QList<QUrl>& urls) const;
+};
+
+}  // namespace kelv

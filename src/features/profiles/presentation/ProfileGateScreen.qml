@@ -1,0 +1,153 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The page of "/profiles": "Who's watching?" over one tile per profile and
+// an add tile. Choosing or creating a profile makes it active and goes home.
+Page {
+    id: root
+
+    readonly property ProfileGateViewModel viewModel: gate
+    readonly property int tileSpacing: 24
+    readonly property int tileWidth: 132
+
+    ProfileGateViewModel {
+        id: gate
+    }
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        running: gate.status === ProfileGateViewModel.Loading
+        visible: running
+    }
+
+    Label {
+        objectName: "loadFailed"
+        anchors.centerIn: parent
+        visible: gate.status === ProfileGateViewModel.Failed
+        text: L10n.couldNotLoadProfiles
+        font: Theme.text.titleLarge.font
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        visible: gate.status === ProfileGateViewModel.Ready
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 0
+
+            QuorvantaLogo {
+                objectName: "logo"
+                Layout.topMargin: 48
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: scroll.availableWidth - 32
+                size: 28
+                showName: true
+            }
+            Label {
+                objectName: "heading"
+                Layout.topMargin: 48
+                Layout.alignment: Qt.AlignHCenter
+                text: L10n.whosWatching
+                font: Theme.text.headlineMedium.font
+            }
+            Flow {
+                id: tiles
+
+                // As many whole tiles per row as fit, the block centred.
+                readonly property int perRow: Math.max(1, Math.floor((scroll.availableWidth + root.tileSpacing)
+                                                                      / (root.tileWidth + root.tileSpacing)))
+                readonly property int columns: Math.min(tiles.perRow, profileTiles.count + 1)
+
+                Layout.topMargin: 32
+                Layout.bottomMargin: 48
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: tiles.columns * (root.tileWidth + root.tileSpacing) - root.tileSpacing
+                spacing: root.tileSpacing
+
+                Keys.onRightPressed: tiles.step(!tiles.LayoutMirroring.enabled)
+                Keys.onLeftPressed: tiles.step(tiles.LayoutMirroring.enabled)
+
+                function step(forward: bool) {
+                    const next = root.Window.activeFocusItem?.nextItemInFocusChain(forward)
+                    if (next && tiles.contains(tiles.mapFromItem(next, 0, 0)))
+                        next.forceActiveFocus()
+                }
+
+                Repeater {
+                    id: profileTiles
+                    model: gate.profiles
+                    delegate: ProfileTile {
+                        onTapped: gate.choose(index)
+                    }
+                }
+                AddProfileTile {
+                    id: addTile
+                    onTapped: gate.addProfile()
+                }
+            }
+        }
+    }
+
+    // The first profile takes the focus; with no profiles, the add tile.
+    function focusFirstTile() {
+        if (gate.status !== ProfileGateViewModel.Ready)
+            return
+        const first = profileTiles.count > 0 ? profileTiles.itemAt(0) : addTile
+        first.forceActiveFocus()
+    }
+
+    // A dismissed dialog hands the focus back to the tile that opened it.
+    function returnFocus(tile: Item): var {
+        return () => {
+            if (tile)
+                tile.forceActiveFocus()
+        }
+    }
+
+    // Once the tiles exist: after this frame's layout.
+    Timer {
+        id: initialFocus
+        interval: 0
+        onTriggered: root.focusFirstTile()
+    }
+
+    Component.onCompleted: initialFocus.restart()
+
+    Component {
+        id: pinDialog
+        PinDialog {
+            destroyOnClose: true
+        }
+    }
+    Component {
+        id: profileDialog
+        CreateProfileDialog {
+            destroyOnClose: true
+        }
+    }
+
+    Connections {
+        target: gate
+        function onStatusChanged() {
+            initialFocus.restart()
+        }
+        function onPinRequested(prompt: PinPromptViewModel) {
+            const dialog = pinDialog.createObject(root, {prompt: prompt}) as PinDialog
+            dialog.finished.connect(root.returnFocus(root.Window.activeFocusItem))
+            dialog.open()
+        }
+        function onEditorRequested(editor: ProfileEditorViewModel) {
+            const dialog = profileDialog.createObject(root, {editor: editor}) as CreateProfileDialog
+            dialog.finished.connect(root.returnFocus(root.Window.activeFocusItem))
+            dialog.open()
+        }
+    }
+}

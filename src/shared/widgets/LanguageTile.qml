@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The settings row for the interface language: opens the picker;
+// changeRequested runs only for a different language.
+ItemDelegate {
+    id: root
+
+    property int current
+
+    signal changeRequested(int language)
+
+    objectName: "language-tile"
+    Accessible.name: L10n.language + ": " + selection.currentName
+
+    LanguageListModel {
+        id: selection
+        current: root.current
+    }
+
+    contentItem: RowLayout {
+        spacing: 16
+        Label { text: IconGlyphs.glyph("language") }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: L10n.language
+                font: Theme.text.titleMedium.font
+            }
+            Label {
+                objectName: "languageTileName"
+                Layout.fillWidth: true
+                text: selection.currentName
+                color: Theme.colors.secondaryText
+                elide: Text.ElideRight
+                LayoutMirroring.enabled: false
+                horizontalAlignment: selection.currentRightToLeft ? Text.AlignRight : Text.AlignLeft
+            }
+        }
+        Label { text: IconGlyphs.glyph("chevron_forward") }
+    }
+
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    onClicked: picker.open()
+
+    LanguagePickerDialog {
+        id: picker
+        objectName: "languagePicker"
+        current: root.current
+        onChangeRequested: language => root.changeRequested(language)
+        onClosed: root.forceActiveFocus()
+    }
+}

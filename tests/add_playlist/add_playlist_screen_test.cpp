@@ -1,0 +1,426 @@
+#include "app/app_context.h"
+#include "app/launch_file.h"
+#include "app/providers.h"
+#include "app/providers_stores.h"
+#include "app/qml_module.h"
+#include "core/errors/app_failure.h"
+#include "features/playlists/application/playlists_controller.h"
+#include "features/playlists/presentation/add_playlist_view_model.h"
+#include "features/playlists/presentation/connection_test_view_model.h"
+#include "features/profiles/application/active_profile.h"
+#include "l10n/l10n.h"
+#include "routing/router_provider.h"
+#include "support/coro_test.h"
+#include "support/fake_panel_server.h"
+#include "support/fake_platform.h"
+#include "support/loopback_http_server.h"
+#include "support/memory_secret_store.h"
+#include "support/temp_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelv {
+namespace {
+
+// One container for the whole process: the QML singleton AppContext binds to
+// the container it first sees.
+struct App {
+  App() {
+    test::useTemporaryPaths(scratch);
+    QDir().mkpath(scratch.filePath(QStringLiteral("support")));
+    QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
+    container = std::make_unique<state::Container>(std::vector<state::Override>{
+        appDatabaseProvider.overrideWithValue(data.db),
+        secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets))});
+    AppContext::install(container.get());
+  }
+
+  QTemporaryDir scratch;
+  test::TempDatabase data;
+  std::shared_ptr<test::MemorySecretStore> secrets = std::make_shared<test::MemorySecretStore>();
+  std::unique_ptr<state::Container> container;
+};
+
+App* g_app = nullptr;
+
+class AppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { g_app = new App; }
+  void TearDown() override {
+    delete g_app;
+    g_app = nullptr;
+  }
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
+  return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// A screen in its own window, driven with real key events.
+class AddPlaylistScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+    auto& controller = container().notifier(playlistsProvider);
+    test::runTask(controller.reload());
+    for (const Playlist& p : controller.state().valueOrNull().value_or(PlaylistList{})) {
+      test::runTask(controller.deletePlaylist(p.id));
+    }
+    container().set(activeProfileProvider, std::optional<Profile>());
+    router().go(QStringLiteral("/onboarding"));
+    window.resize(1280, 800);
+    addAppModuleImportPath(engine);
+  }
+
+  static state::Container& container() { return *g_app->container; }
+  static AppRouter& router() { return *container().read(routerProvider); }
+  static std::int64_t playlistRows() { return g_app->data.count("SELECT COUNT(*) FROM playlists"); }
+
+  // The add-playlist body as onboarding shows it: no file, inside the window.
+  void openBody(const QVariantMap& properties = {}) {
+    ASSERT_NO_FATAL_FAILURE(load(
+        QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), properties));
+    model = root->property("viewModel").value<AddPlaylistViewModel*>();
+    ASSERT_NE(model, nullptr);
+  }
+
+  void load(const QString& url, const QVariantMap& properties) {
+    QQmlComponent component(&engine, QUrl(url));
+    // Qt 6.4 crashes creating a component that failed to load.
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    root.reset(component.createWithInitialProperties(properties));
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    window.show();
+    item->forceActiveFocus();
+    QCoreApplication::processEvents();
+  }
+
+  template <class T = QQuickItem>
+  T* find(const char* name) const {
+    return root->findChild<T*>(QString::fromLatin1(name));
+  }
+
+  // The text input inside one of the form's labelled fields.
+  QQuickItem* input(const char* field) const {
+    auto* f = find(field);
+    return f ? f->property("input").value<QQuickItem*>() : nullptr;
+  }
+
+  void key(Qt::Key k) { QTest::keyClick(&window, k); }
+  // QtTest types into windows one ASCII character at a time.
+  void type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
+  }
+
+  // Waits until the import settles into the success or the error view.
+  AddPlaylistViewModel::View settledView() {
+    waitFor([this] { return model->view() != AddPlaylistViewModel::View::Progress; }, 30000);
+    return model->view();
+  }
+
+  QString failureTitle() const { return model->failure() ? model->failure()->title() : QString(); }
+
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<QObject> root;
+  AddPlaylistViewModel* model = nullptr;
+  test::LoopbackHttpServer server;
+};
+
+const QByteArray kPlaylist =
+    "#EXTM3U\n"
+    "#EXTINF:-1 group-title=\"News\",News One\nhttp://127.0.0.1/live/1.ts\n"
+    "#EXTINF:-1 group-title=\"News\",News Two\nhttp://127.0.0.1/live/2.ts\n"
+    "#EXTINF:-1 group-title=\"Sport\",Sport One\nhttp://127.0.0.1/live/3.ts\n";
+
+TEST_F(AddPlaylistScreenTest, NewUserAddsAnM3uUrlAndContinuesToProfiles) {
+  server.route("/list.m3u", test::LoopbackResponse::ok(kPlaylist, "audio/x-mpegurl"));
+  ASSERT_NO_FATAL_FAILURE(openBody());
+  EXPECT_EQ(model->view(), AddPlaylistViewModel::View::Picker);
+  EXPECT_TRUE(find("sourceXtream")->hasActiveFocus()) << "the first option has the focus";
+
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  ASSERT_EQ(model->view(), AddPlaylistViewModel::View::Form);
+  EXPECT_EQ(model->form()->source(), AddPlaylistForm::Source::M3uUrl);
+  ASSERT_TRUE(input("nameField")->hasActiveFocus());
+  type(QStringLiteral("  My news "));
+  key(Qt::Key_Tab);
+  type(server.url(QStringLiteral("/list.m3u")).toString());
+  EXPECT_EQ(find("urlPreview")->property("text").toString(),
+            QStringLiteral("Will connect to: http://127.0.0.1 · port %1 (explicit)").arg(server.port()));
+  key(Qt::Key_Return);
+
+  ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Success) << failureTitle().toStdString();
+  EXPECT_EQ(find("countsText")->property("text").toString(), QStringLiteral("3 channels"));
+  EXPECT_FALSE(find("partialNotice")->isVisible());
+  EXPECT_EQ(g_app->data.db->db().execAndGet("SELECT name FROM playlists").getString(), "My news");
+
+  ASSERT_TRUE(find("continueButton")->hasActiveFocus());
+  key(Qt::Key_Space);
+  EXPECT_EQ(router().location(), QStringLiteral("/profiles"));
+}
+
+TEST_F(AddPlaylistScreenTest, LocalFileFromThePickerTakesTheFileName) {
+  const QString path = g_app->scratch.filePath(QStringLiteral("sports.m3u8"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(kPlaylist);
+  file.close();
+  ASSERT_NO_FATAL_FAILURE(openBody());
+
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  ASSERT_EQ(model->form()->source(), AddPlaylistForm::Source::M3uFile);
+  auto* picker = find<QObject>("filePicker");
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(waitFor([picker] { return picker->property("visible").toBool(); }))
+      << "the file picker opens at once";
+  EXPECT_FALSE(find("testConnectionButton")->isVisible()) << "a file has no connection to test";
+  // The dialog's own accept() takes the selection from its file list, which
+  // a test cannot click in; the choice is handed over as the dialog would.
+  picker->setProperty("selectedFile", QUrl::fromLocalFile(path));
+  QMetaObject::invokeMethod(picker, "accepted");
+  QMetaObject::invokeMethod(picker, "close");
+
+  ASSERT_TRUE(waitFor([this, &path] { return model->form()->url() == path; }));
+  EXPECT_EQ(model->form()->name(), QStringLiteral("sports.m3u8")) << "the extension stays";
+  input("nameField")->forceActiveFocus();
+  key(Qt::Key_Return);
+  ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Success) << failureTitle().toStdString();
+  EXPECT_EQ(playlistRows(), 1);
+}
+
+TEST_F(AddPlaylistScreenTest, FileThatIsNotAPlaylistShowsAParseErrorAndLeavesNoRow) {
+  const QString path = g_app->scratch.filePath(QStringLiteral("notes.m3u"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Shopping list\nmilk\nbread\n");
+  file.close();
+  ASSERT_NO_FATAL_FAILURE(openBody({{QStringLiteral("initialFile"), path}}));
+  ASSERT_EQ(model->view(), AddPlaylistViewModel::View::Form);
+  EXPECT_EQ(model->form()->name(), QStringLiteral("notes"));
+
+  input("nameField")->forceActiveFocus();
+  key(Qt::Key_Return);
+  ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Error);
+  EXPECT_EQ(failureTitle(), L10n::current().errorParseTitle());
+  EXPECT_EQ(playlistRows(), 0);
+  EXPECT_FALSE(find("errorTestConnectionButton")->isVisible()) << "no address to test for a file";
+
+  // Edit details returns to the form with every text kept.
+  find<QObject>("editDetailsButton")
+      ->metaObject()
+      ->invokeMethod(find<QObject>("editDetailsButton"), "clicked");
+  ASSERT_EQ(model->view(), AddPlaylistViewModel::View::Form);
+  EXPECT_EQ(model->form()->url(), path);
+}
+
+TEST_F(AddPlaylistScreenTest, MissingPlaylistUrlShowsNotFoundAndRetryRunsAgain) {
+  server.route("/list.m3u", test::LoopbackResponse::withStatus(404, "no such list"));
+  ASSERT_NO_FATAL_FAILURE(openBody());
+  model->chooseSource(AddPlaylistForm::Source::M3uUrl);
+  model->form()->setName(QStringLiteral("Gone"));
+  model->form()->setUrl(server.url(QStringLiteral("/list.m3u")).toString());
+  input("nameField")->forceActiveFocus();
+  key(Qt::Key_Return);
+
+  ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Error);
+  EXPECT_EQ(failureTitle(), L10n::current().errorNotFoundTitle());
+  EXPECT_EQ(playlistRows(), 0) << "a failed add leaves no row behind";
+  EXPECT_TRUE(find("errorTestConnectionButton")->isVisible());
+
+  // Retry (it has the focus) imports again with the same details.
+  server.route("/list.m3u", test::LoopbackResponse::ok(kPlaylist, "audio/x-mpegurl"));
+  ASSERT_TRUE(find("retryButton")->hasActiveFocus());
+  key(Qt::Key_Space);
+  ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Success) << failureTitle().toStdString();
+  EXPECT_EQ(playlistRows(), 1);
+}
+
+TEST_F(AddPlaylistScreenTest, InvalidInputShowsMessagesAndNeverReachesTheController) {
+  ASSERT_NO_FATAL_FAILURE(openBody());
+  key(Qt::Key_Return);  // Xtream Codes
+  ASSERT_EQ(model->view(), AddPlaylistViewModel::View::Form);
+  type(QStringLiteral("Panel"));
+  key(Qt::Key_Tab);
+  type(QStringLiteral("localhost/get.php"));
+  key(Qt::Key_Tab);
+  type(QStringLiteral("   "));
+  key(Qt::Key_Return);
+
+  EXPECT_EQ(model->view(), AddPlaylistViewModel::View::Form);
+  EXPECT_EQ(model->form()->urlError(), QStringLiteral("Enter a valid http(s) URL"));
+  EXPECT_EQ(model->form()->usernameError(), QStringLiteral("Enter your username"));
+  EXPECT_EQ(model->form()->passwordError(), QStringLiteral("Enter your password"));
+  EXPECT_EQ(playlistRows(), 0);
+
+  // Back keeps the texts for the next kind.
+  QMetaObject::invokeMethod(find<QObject>("backButton"), "clicked");
+  ASSERT_EQ(model->view(), AddPlaylistViewModel::View::Picker);
+  model->chooseSource(AddPlaylistForm::Source::DirectStream);
+  EXPECT_EQ(model->form()->name(), QStringLiteral("Panel"));
+  EXPECT_EQ(model->form()->urlError(), QString());
+}
+
+TEST_F(AddPlaylistScreenTest, PanelAccountIsAddedAndAWrongPasswordIsRefused) {
+  test::FakePanelServer panel("user", "pass");
+  ASSERT_NO_FATAL_FAILURE(openBody());
+  key(Qt::Key_Return);  // Xtream Codes
+  type(QStringLiteral("Panel"));
+  key(Qt::Key_Tab);
+  type(panel.baseUrl());
+  key(Qt::Key_Tab);
+  type(QStringLiteral("user"));
+  key(Qt::Key_Tab);
+  type(QStringLiteral("wrong"));
+  key(Qt::Key_Return);
+
+  ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Error);
+  EXPECT_EQ(failureTitle(), L10n::current().errorUnauthorizedTitle());
+  EXPECT_EQ(playlistRows(), 0);
+  EXPECT_TRUE(g_app->secrets->secrets.empty()) << "no password is left behind";
+
+  QMetaObject::invokeMethod(find<QObject>("editDetailsButton"), "clicked");
+  ASSERT_EQ(model->view(), AddPlaylistViewModel::View::Form);
+  model->form()->setPassword(QStringLiteral("pass"));
+  input("passwordField")->forceActiveFocus();
+  key(Qt::Key_Return);
+  ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Success) << failureTitle().toStdString();
+  EXPECT_EQ(playlistRows(), 1);
+  EXPECT_EQ(g_app->secrets->secrets.size(), 1U);
+  EXPECT_NE(model->countsText(), L10n::current().readyToPlay());
+}
+
+TEST_F(AddPlaylistScreenTest, ConnectionTestListsEveryStepOfAReachablePlaylist) {
+  server.route("/list.m3u", test::LoopbackResponse::ok(kPlaylist, "audio/x-mpegurl"));
+  ASSERT_NO_FATAL_FAILURE(openBody());
+  model->chooseSource(AddPlaylistForm::Source::M3uUrl);
+
+  // A blank URL opens nothing.
+  QMetaObject::invokeMethod(find<QObject>("testConnectionButton"), "clicked");
+  EXPECT_EQ(find<QObject>("connectionTestDialog"), nullptr);
+
+  model->form()->setUrl(QStringLiteral("  ") + server.url(QStringLiteral("/list.m3u")).toString());
+  find("testConnectionButton")->forceActiveFocus();
+  key(Qt::Key_Space);
+  auto* dialog = find<QObject>("connectionTestDialog");
+  ASSERT_NE(dialog, nullptr);
+  auto* test = dialog->findChild<ConnectionTestViewModel*>();
+  ASSERT_NE(test, nullptr);
+  EXPECT_EQ(test->url(), server.url(QStringLiteral("/list.m3u")).toString()) << "the URL is trimmed";
+  ASSERT_TRUE(waitFor([test] { return !test->testing(); }));
+
+  auto* steps = test->steps();
+  ASSERT_EQ(steps->rowCount(), 5);
+  for (int row = 0; row < 5; ++row)
+    EXPECT_TRUE(steps->index(row).data(ConnectionStepsModel::OkRole).toBool());
+  EXPECT_EQ(steps->index(4).data(ConnectionStepsModel::StageRole).toString(), QStringLiteral("M3U"));
+  EXPECT_EQ(steps->index(4).data(ConnectionStepsModel::DescriptionRole).toString(),
+            QStringLiteral("M3U detected · 3+ entries in first 4 KB"));
+  EXPECT_TRUE(test->totalText().startsWith(QStringLiteral("Total: ")));
+
+  QPointer<QObject> closing(dialog);
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(waitFor([&closing] { return closing.isNull(); })) << "a closed dialog is gone";
+}
+
+TEST_F(AddPlaylistScreenTest, DemoContentImportsFromTheBundledPlaylist) {
+  ASSERT_NO_FATAL_FAILURE(openBody());
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Down);
+  ASSERT_TRUE(find("demoButton")->hasActiveFocus());
+  key(Qt::Key_Space);
+  ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Success) << failureTitle().toStdString();
+  EXPECT_EQ(model->countsText(), QStringLiteral("4 channels · 1 movie"));
+  EXPECT_TRUE(QFile::exists(g_app->scratch.filePath(QStringLiteral("support/demo_playlist.m3u"))));
+  EXPECT_EQ(g_app->data.db->db().execAndGet("SELECT name FROM playlists").getString(), "Demo content");
+  EXPECT_EQ(model->form()->source(), AddPlaylistForm::Source::None) << "the chosen kind is not changed";
+}
+
+// The first view model of the page on top of the root view.
+AddPlaylistViewModel* topAddPlaylist(QQuickItem* item) {
+  AddPlaylistViewModel* found = nullptr;
+  if (item->isVisible()) {
+    found = item->findChild<AddPlaylistViewModel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QQuickItem* child : item->childItems()) {
+      if (!found) found = topAddPlaylist(child);
+    }
+  }
+  return found;
+}
+
+void sendDrop(QQuickWindow& window, const QString& path) {
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(path)});
+  const QPoint at(window.width() / 2, window.height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &drop);
+}
+
+TEST_F(AddPlaylistScreenTest, RouteFileAndWindowDropsOpenTheLocalFileForm) {
+  // Past the gate: a playlist exists and a profile is active.
+  g_app->data.seed([](SQLite::Database& db) {
+    db.exec("INSERT INTO playlists (id, name, source_type, url) VALUES ('p0', 'Seed', 'm3uFile', '/x.m3u')");
+  });
+  test::runTask(container().notifier(playlistsProvider).reload());
+  Profile me;
+  me.id = "pr1";
+  me.name = "Me";
+  container().set(activeProfileProvider, std::optional<Profile>(me));
+  router().go(QStringLiteral("/home"));
+  ASSERT_NO_FATAL_FAILURE(load(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}));
+
+  router().push(launchFileLocation(QStringLiteral("/srv/lists/my.sports.m3u")));
+  ASSERT_EQ(router().location(), QStringLiteral("/playlists/add"));
+  AddPlaylistViewModel* page = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (page = topAddPlaylist(window.contentItem())) != nullptr; }));
+  EXPECT_EQ(page->view(), AddPlaylistViewModel::View::Form);
+  EXPECT_EQ(page->form()->url(), QStringLiteral("/srv/lists/my.sports.m3u"));
+  EXPECT_EQ(page->form()->name(), QStringLiteral("my.sports"));
+
+  // On top of the add screen the window ignores drops; elsewhere an M3U opens it.
+  sendDrop(window, QStringLiteral("/srv/lists/other.m3u"));
+  EXPECT_EQ(router().stack().size(), 2);
+  router().pop();
+  sendDrop(window, QStringLiteral("/srv/lists/notes.txt"));
+  EXPECT_EQ(router().location(), QStringLiteral("/home"));
+  sendDrop(window, QStringLiteral("/srv/lists/LIST.M3U"));
+  ASSERT_EQ(router().location(), QStringLiteral("/playlists/add"));
+  ASSERT_TRUE(waitFor([&] {
+    page = topAddPlaylist(window.contentItem());
+    return page && page->form()->url() == QStringLiteral("/srv/lists/LIST.M3U");
+  }));
+}
+
+TEST_F(AddPlaylistScreenTest, PickerTakesDroppedPlaylistFilesOnly) {
+  ASSERT_NO_FATAL_FAILURE(openBody());
+  sendDrop(window, QStringLiteral("/srv/lists/notes.txt"));
+  EXPECT_EQ(model->view(), AddPlaylistViewModel::View::Picker);
+  model->form()->setName(QStringLiteral("Typed"));
+  sendDrop(window, QStringLiteral("/srv/lists/tv.m3u8"));
+  ASSERT_EQ(model->view(), AddPlaylistViewModel::View::Form);
+  EXPECT_EQ(model->form()->url(), QStringLiteral("/srv/lists/tv.m3u8"));
+  EXPECT_EQ(model->form()->name(), QStringLiteral("Typed")) << "a typed name stays";
+  EXPECT_FALSE(model->dropFiles({QUrl::fromLocalFile(QStringLiteral("/srv/lists/b.m3u"))}))
+      << "only the picker takes drops";
+}
+
+}  // namespace
+}  // namespace kelv

@@ -1,0 +1,158 @@
+#include "import_fixture.h"
+#include "support/fake_panel_server.h"
+
+namespace kelv::test {
+namespace {
+
+class XtreamImportTest : public ImportFixture {
+ protected:
+  Playlist panelPlaylist() {
+    Playlist p =
+        seedPlaylist(PlaylistSourceType::xtream, panel.baseUrl().toStdString() + "/player_api.php?x=1");
+    p.username = "user";
+    return p;
+  }
+  FakePanelServer panel;
+};
+
+TEST_F(XtreamImportTest, ImportsThePanelCatalogueAndLogsOneRecord) {
+  const Playlist p = panelPlaylist();
+
+  const ImportSummary summary = runImport(p, "pass");
+
+  EXPECT_EQ(summary, (ImportSummary{2, 2, 2, 2, {}}));
+  EXPECT_FALSE(summary.isPartial());
+  EXPECT_EQ(progress,
+            (std::vector{ImportStage::connecting, ImportStage::downloading, ImportStage::downloading,
+                         ImportStage::downloading, ImportStage::savingChannels, ImportStage::done}));
+  EXPECT_EQ(text("SELECT group_concat(id, ',') FROM (SELECT id FROM channels ORDER BY id)"),
+            "p1:live:101,p1:live:102");
+  EXPECT_EQ(
+      text("SELECT norm_name || '|' || catchup_days || '|' || tvg_id FROM channels WHERE id = 'p1:live:101'"),
+      "news one|7|news1.test");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM vod_items WHERE playlist_id = 'p1'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM series"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM categories WHERE kind = 'live'"), 2);
+  EXPECT_EQ(text("SELECT health FROM playlists"), "online");
+
+  const QString ok = logLine(QStringLiteral("xtream import ok: "));
+  EXPECT_TRUE(
+      ok.startsWith(QStringLiteral("xtream import ok: host=127.0.0.1 http.account_info=status=200 root=map")))
+      << ok.toStdString();
+  EXPECT_TRUE(ok.contains(QStringLiteral("http.get_live_streams=status=200 root=list")));
+  EXPECT_TRUE(
+      ok.contains(QStringLiteral("live=received=4 mapped=2 skipped=2 reasons={missing_id: 1, not_object: 1} "
+                                 "vod=received=2 mapped=2 skipped=0")));
+  EXPECT_TRUE(ok.contains(QStringLiteral(
+      "categories.live=2 categories.vod=2 categories.series=1 db.channels=2 db.vod=2 db.series=2 "
+      "elapsedMs=")));
+}
+
+TEST_F(XtreamImportTest, OptionalListsThatFailBecomeWarnings) {
+  const Playlist p = panelPlaylist();
+  panel.answer("get_vod_categories", LoopbackResponse::withStatus(404));
+
+  const ImportSummary partial = runImport(p, "pass");
+
+  EXPECT_EQ(partial.warnings, std::vector<std::string>{"vod_categories: notFound (HTTP 404)"});
+  EXPECT_TRUE(partial.isPartial());
+  EXPECT_EQ(partial.vod, 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM categories WHERE kind = 'vod'"), 0);
+  EXPECT_TRUE(
+      logged(LogLevel::warning, QStringLiteral("xtream vod_categories unavailable: notFound (HTTP 404)")));
+  EXPECT_TRUE(logLine(QStringLiteral("xtream import ok: "))
+                  .contains(QStringLiteral("vod_categories.error=notFound")));
+
+  for (const char* action : {"get_vod_streams", "get_series_categories", "get_series"}) {
+    panel.answer(action, LoopbackResponse::withStatus(403));
+  }
+  const ImportSummary liveOnly = runImport(p, "pass");
+  EXPECT_EQ(liveOnly.warnings,
+            (std::vector<std::string>{"vod_categories: notFound (HTTP 404)", "vod: unauthorized (HTTP 403)",
+                                      "series_categories: unauthorized (HTTP 403)",
+                                      "series: unauthorized (HTTP 403)"}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM vod_items") + count("SELECT COUNT(*) FROM series"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM channels"), 2);
+}
+
+TEST_F(XtreamImportTest, FailuresBeforeTheWriteKeepTheOldCatalogue) {
+  const Playlist p = panelPlaylist();
+  runImport(p, "pass");
+  db.seed([](SQLite::Database& c) { c.exec("UPDATE playlists SET health = 'slow', live_count = 9"); });
+
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::optional<std::string> password;
+    FailureKind kind;
+    const char* logStart;
+  };
+  const Case cases[] = {
+      {"wrong password", [] {}, "nope", FailureKind::unauthorized,
+       "xtream login failed: host=127.0.0.1 http.account_info=status=200 root=map bytes=24 items=1 "
+       "failure=unauthorized"},
+      {"no password", [] {}, std::nullopt, FailureKind::validation,
+       "playlist import failed: kind=validation"},
+      {"live list refused", [this] { panel.answer("get_live_streams", LoopbackResponse::withStatus(401)); },
+       "pass", FailureKind::unauthorized, "xtream live failed: host=127.0.0.1 http.account_info=status=200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppLogger::instance().clear();
+    progress.clear();
+    c.arrange();
+    EXPECT_EQ(importFailure(p, c.password).kind(), c.kind);
+    EXPECT_TRUE(logged(LogLevel::error, QString::fromUtf8(c.logStart)));
+    EXPECT_EQ(progress.back(), ImportStage::failed);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM channels"), 2);
+    EXPECT_EQ(text("SELECT health || live_count FROM playlists"), "slow9");
+  }
+  EXPECT_TRUE(logLine(QStringLiteral("xtream live failed:"))
+                  .endsWith(QStringLiteral("failure=unauthorized detail=HTTP 401")));
+}
+
+TEST_F(XtreamImportTest, DuplicateIdsLeaveOneRowButCountEveryStream) {
+  const Playlist p = panelPlaylist();
+  panel.answerJson("get_live_streams",
+                   R"([{"stream_id":5,"name":"First"},{"stream_id":"5","name":"Second"}])");
+  panel.answerJson("get_live_categories",
+                   R"([{"category_id":"1","category_name":"A"},{"category_id":"1","category_name":"B"}])");
+
+  EXPECT_EQ(runImport(p, "pass").live, 2);
+
+  EXPECT_EQ(text("SELECT name FROM channels"), "Second");
+  EXPECT_EQ(text("SELECT name || sort_index FROM categories WHERE kind = 'live'"), "B1");
+  EXPECT_EQ(count("SELECT live_count FROM playlists"), 2);
+  EXPECT_TRUE(logLine(QStringLiteral("xtream import ok: ")).contains(QStringLiteral("db.channels=1 ")));
+}
+
+TEST_F(XtreamImportTest, SeriesDetailIsFetchedOnDemandAndClearedByTheNextImport) {
+  const Playlist p = panelPlaylist();
+  runImport(p, "pass");
+
+  const auto [seasons, episodes] = runTask(service->importSeriesDetail(p, "pass", "p1:series:1"));
+
+  EXPECT_EQ(seasons.size(), 2u);
+  ASSERT_EQ(episodes.size(), 3u);
+  EXPECT_EQ(episodes[0].id, "p1:episode:1001");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM episodes WHERE series_id = 'p1:series:1'"), 3);
+  EXPECT_EQ(text("SELECT norm_title FROM episodes WHERE id = 'p1:episode:1002'"), "episode 2");
+  EXPECT_EQ(count("SELECT episode_count FROM seasons WHERE number = 1"), 2);
+
+  // A second answer replaces the first; without ":" the whole id goes to the panel.
+  panel.answerJson("get_series_info", R"({"episodes":{"1":[{"id":"9","episode_num":4}]}})");
+  runTask(service->importSeriesDetail(p, "pass", "p1:series:1"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM episodes"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM seasons"), 1);
+  try {
+    runTask(service->importSeriesDetail(p, "pass", "42"));
+  } catch (...) {
+  }
+  EXPECT_EQ(panel.lastQuery().back(), (QPair<QByteArray, QByteArray>("series_id", "42")));
+
+  runImport(p, "pass");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM episodes") + count("SELECT COUNT(*) FROM seasons"), 0);
+}
+
+}  // namespace
+}  // namespace kelv::test

@@ -1,0 +1,106 @@
+#include "app/app_context.h"
+#include "app/qml_module.h"
+#include "features/legal/presentation/legal_document_view_model.h"
+#include "features/legal/presentation/legal_navigator.h"
+#include "l10n/l10n.h"
+#include "support/quick_find.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelv {
+namespace {
+
+// The legal pages need nothing from the container but the repository, which
+// reads the bundled assets.
+state::Container& container() {
+  static state::Container instance;
+  return instance;
+}
+
+class LegalPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppContext::install(&container());
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+    addAppModuleImportPath(engine);
+    window.resize(1000, 700);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nItem { focus: true; activeFocusOnTab: true }", QUrl());
+    caller.reset(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_NE(caller, nullptr) << component.errorString().toStdString();
+    caller->setParentItem(window.contentItem());
+    caller->setSize(window.size());
+    window.show();
+    caller->forceActiveFocus();
+  }
+  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+
+  static QQuickItem* child(QQuickItem* root, const QString& name) { return test::findItem(root, name); }
+
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<QQuickItem> caller;
+  LegalNavigator navigator;
+};
+
+TEST_F(LegalPagesTest, DocumentOpensOverTheCallerAndEscapeReturnsToIt) {
+  QPointer<QQuickItem> page = navigator.show(caller.get(), LegalNavigator::Terms);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->property("title").toString(), QStringLiteral("Terms of Use"));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    auto* view = child(page, QStringLiteral("legal-terms"));
+    return view && view->isVisible();
+  }));
+  EXPECT_TRUE(
+      child(page, QStringLiteral("legal-terms"))->property("markdown").toString().contains(u"Kelv IPTV"));
+  EXPECT_FALSE(caller->hasActiveFocus());
+
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+  EXPECT_TRUE(caller->hasActiveFocus());
+}
+
+TEST_F(LegalPagesTest, FaqRowsExpandFromTheKeyboard) {
+  QPointer<QQuickItem> page = navigator.show(caller.get(), LegalNavigator::Faq);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->property("title").toString(), QStringLiteral("Frequently Asked Questions"));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    auto* answer = child(page, QStringLiteral("faq-answer-0"));
+    return answer && !answer->isVisible();
+  }));
+  QTest::keyClick(&window, Qt::Key_Return);
+  auto* answer = child(page, QStringLiteral("faq-answer-0"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer->isVisible(); }));
+  EXPECT_TRUE(answer->property("text").toString().contains(u"player"));
+
+  auto* back = child(page, QStringLiteral("legalBackButton"));
+  ASSERT_NE(back, nullptr);
+  QMetaObject::invokeMethod(back, "clicked");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+}
+
+TEST_F(LegalPagesTest, DocumentFollowsTheInterfaceLanguage) {
+  LegalDocumentViewModel model(container(), nullptr);
+  model.setDocument(static_cast<int>(LegalDocument::dataProtection));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.loaded(); }));
+  EXPECT_TRUE(model.markdown().startsWith(u"# Data Protection Notice"));
+
+  L10n::setCurrentLanguage(QStringLiteral("tr"));
+  EXPECT_EQ(model.title(), L10n::current().dataProtectionNotice());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.loaded(); }));
+  EXPECT_TRUE(model.markdown().startsWith(u"# Kişisel Verilerin")) << model.markdown().left(40).toStdString();
+
+  // German has no files of its own: English it is.
+  L10n::setCurrentLanguage(QStringLiteral("de"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.loaded(); }));
+  EXPECT_TRUE(model.markdown().startsWith(u"# Data Protection Notice"));
+}
+
+}  // namespace
+}  // namespace kelv

@@ -1,0 +1,199 @@
+// The player page as QML, driven with real key events under the offscreen
+// platform: its wiring, not its decisions (those have their own tests).
+#include "app/app_context.h"
+#include "app/qml_module.h"
+#include "features/player/presentation/video_host.h"
+#include "support/player_page_fixture.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace kelv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::drainEvents;
+
+class PlayerScreenQmlTest : public test::PlayerPageFixture {
+ protected:
+  void SetUp() override {
+    AppContext::install(container_.get());
+    addAppModuleImportPath(qml_);
+    QQmlComponent component(
+        &qml_, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/player/presentation/PlayerScreen.qml")));
+    page_.reset(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_NE(page_, nullptr) << component.errorString().toStdString();
+    view_.resize(1280, 720);
+    page_->setParentItem(view_.contentItem());
+    page_->setSize(QSizeF(1280, 720));
+    view_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    page_->forceActiveFocus();
+    model_ = page_->property("model").value<PlayerScreenModel*>();
+    ASSERT_NE(model_, nullptr);
+  }
+  void TearDown() override {
+    page_.reset();
+    drainEvents();
+  }
+
+  template <class T = QQuickItem>
+  T* find(const char* name) {
+    return page_->findChild<T*>(QString::fromLatin1(name));
+  }
+  // Menus, dialogs and sheets are objects of the page but not items.
+  QObject* findAnywhere(const char* name) { return page_->findChild<QObject*>(QString::fromLatin1(name)); }
+  void key(int k) {
+    QTest::keyClick(&view_, static_cast<Qt::Key>(k), Qt::NoModifier);
+    drainEvents();
+  }
+  QString focusedName() {
+    QQuickItem* item = view_.activeFocusItem();
+    return item ? item->objectName() : QString();
+  }
+
+  QQmlEngine qml_;
+  QQuickWindow view_;
+  std::unique_ptr<QQuickItem> page_;
+  PlayerScreenModel* model_ = nullptr;
+};
+
+TEST_F(PlayerScreenQmlTest, PlaysAChannelWithVideoUnderTheLiveOverlay) {
+  play(channel("c1"));
+  EXPECT_EQ(find("player-title")->property("text").toString(), QStringLiteral("One"));
+  EXPECT_TRUE(find("live-badge")->isVisible());
+  auto* surface = find<VideoHost>("video-surface");
+  ASSERT_NE(surface, nullptr);
+  EXPECT_NE(surface->view(), nullptr) << "the engine's view is in the page";
+  EXPECT_EQ(focusedName(), QStringLiteral("live-play-pause")) << "play/pause has the initial focus";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return container_->read(playerOnScreenProvider); }, 3000))
+      << "set after the first frame";
+}
+
+TEST_F(PlayerScreenQmlTest, FullScreenKeysAndEscapeChain) {
+  play(channel("c1"));
+  key(Qt::Key_F);
+  EXPECT_TRUE(window_->fullScreenNow);
+  key(Qt::Key_F11);
+  EXPECT_FALSE(window_->fullScreenNow);
+  key(Qt::Key_F11);
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(window_->fullScreenNow);
+  EXPECT_TRUE(model_->shown());
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(model_->shown());
+  EXPECT_EQ(router_->location(), QStringLiteral("/home"));
+}
+
+TEST_F(PlayerScreenQmlTest, ArrowsMoveFocusWhileTheOverlayShowsAndZapWhenHidden) {
+  play(channel("c1"));
+  ASSERT_EQ(focusedName(), QStringLiteral("live-play-pause"));
+  key(Qt::Key_Up);
+  EXPECT_NE(focusedName(), QStringLiteral("live-play-pause")) << "Up moved the focus along the controls";
+  EXPECT_EQ(playingId(), "c1");
+
+  model_->toggleOverlay();
+  key(Qt::Key_Up);
+  EXPECT_TRUE(waitForChannel("c2"));
+}
+
+TEST_F(PlayerScreenQmlTest, EnterShowsTheOverlayThenActivatesTheFocusedControl) {
+  play(channel("c1"));
+  model_->toggleOverlay();
+  ASSERT_FALSE(model_->overlayVisible());
+  key(Qt::Key_Return);
+  EXPECT_TRUE(model_->overlayVisible());
+  EXPECT_EQ(engine_->toggles, 0);
+  key(Qt::Key_Return);
+  EXPECT_EQ(engine_->toggles, 1) << "the focused play/pause control";
+}
+
+TEST_F(PlayerScreenQmlTest, TypedDigitsShowTheNumberBoxThenPlay) {
+  play(channel("c1"));
+  key(Qt::Key_1);
+  key(Qt::Key_2);
+  auto* box = find("number-box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(model_->numberText(), QStringLiteral("12"));
+  EXPECT_TRUE(waitForChannel("c12"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isVisible(); }, 1000));
+}
+
+TEST_F(PlayerScreenQmlTest, MoreMenuAndSleepDialogWorkFromTheKeyboard) {
+  play(channel("c1"));
+  auto* more = find("player-more");
+  ASSERT_NE(more, nullptr);
+  more->forceActiveFocus();
+  key(Qt::Key_Return);
+  auto* menu = findAnywhere("player-more-menu");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 2000));
+  // Rows: tracks, full screen, mute, divider, sleep, info.
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Down);
+  key(Qt::Key_Return);
+
+  auto* dialog = findAnywhere("sleep-timer-dialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 2000));
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return model_->sleepRunning(); }, 2000)) << "15 minutes chosen";
+  EXPECT_EQ(playingId(), "c1") << "keys inside the dialog do not zap";
+}
+
+TEST_F(PlayerScreenQmlTest, TrackSheetSwitchesTheAudioTrack) {
+  play(channel("c1"));
+  engine_->report({.audioTracks = std::vector<MediaTrack>{{QStringLiteral("1"), QStringLiteral("Main"), {}},
+                                                          {QStringLiteral("2"), {}, QStringLiteral("ger")}},
+                   .activeAudioTrack = MediaTrack{QStringLiteral("1"), {}, {}}});
+  drainEvents();
+  model_->overlay()->chooseMore(QStringLiteral("tracks"));
+  auto* sheet = findAnywhere("track-sheet");
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 2000));
+  auto* audioList = qobject_cast<QQuickItem*>(findAnywhere("audio-list"));
+  ASSERT_NE(audioList, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return audioList->hasActiveFocus(); }, 2000));
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  ASSERT_EQ(engine_->audioChoices.size(), 1u);
+  EXPECT_EQ(engine_->audioChoices[0].id, QStringLiteral("2"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 2000));
+}
+
+TEST_F(PlayerScreenQmlTest, StreamInformationSheetOpensWithItsRows) {
+  play(channel("c1"));
+  engine_->diagnosticsValue.width = 320;
+  engine_->diagnosticsValue.height = 240;
+  model_->overlay()->chooseMore(QStringLiteral("info"));
+  auto* sheet = findAnywhere("stream-info-sheet");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 2000));
+}
+
+TEST_F(PlayerScreenQmlTest, ErrorViewOffersTryAgain) {
+  play(channel("c1"));
+  engine_->playOnOpen = false;
+  // Every reopen fails again until the session gives up.
+  for (int i = 0; i < 5 && !model_->showError(); ++i) {
+    const auto before = engine_->opened.size();
+    engine_->report({.status = PlaybackStatus::error});
+    static_cast<void>(
+        QTest::qWaitFor([&] { return engine_->opened.size() > before || model_->showError(); }, 3000));
+  }
+  ASSERT_TRUE(model_->showError());
+  auto* error = find("error-view");
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return focusedName() == QStringLiteral("try-again"); }, 1000));
+  const auto opened = engine_->opened.size();
+  QMetaObject::invokeMethod(find("try-again"), "clicked");
+  drainEvents();
+  EXPECT_EQ(engine_->opened.size(), opened + 1);
+}
+
+}  // namespace
+}  // namespace kelv

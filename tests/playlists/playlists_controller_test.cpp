@@ -1,0 +1,246 @@
+#include "features/playlists/application/playlists_controller.h"
+#include "app/providers_import.h"
+#include "app/providers_stores.h"
+#include "core/errors/app_failure.h"
+#include "core/logging/app_logger.h"
+#include "support/coro_test.h"
+#include "support/fake_panel_server.h"
+#include "support/fake_platform.h"
+#include "support/loopback_http_server.h"
+#include "support/memory_secret_store.h"
+#include "support/temp_database.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace kelv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::LoopbackResponse;
+using test::runTask;
+
+const QByteArray kList = "#EXTM3U\n#EXTINF:-1,One\nhttp://h/1.ts\n#EXTINF:-1,Two\nhttp://h/2.ts\n";
+
+class PlaylistsControllerTest : public ::testing::Test {
+ protected:
+  PlaylistsControllerTest() {
+    test::useTemporaryPaths(scratch);
+    QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
+    AppLogger::instance().clear();
+    server.route("/list.m3u", LoopbackResponse::ok(kList));
+  }
+
+  PlaylistsController& controller() { return container.notifier(playlistsProvider); }
+  // The list once it has settled.
+  std::vector<Playlist> list() {
+    const QDeadlineTimer deadline(5000);
+    while (container.read(playlistsProvider).isLoading() && !deadline.hasExpired()) test::drainEvents(1);
+    return container.read(playlistsProvider).value();
+  }
+  std::string url(const char* path) { return server.url(QString::fromLatin1(path)).toString().toStdString(); }
+  std::int64_t count(const std::string& sql) { return data.count(sql); }
+
+  // A stored source; `ageMs` since its last import, none when never imported.
+  void seed(const std::string& id, const char* interval, std::optional<std::int64_t> ageMs,
+            bool enabled = true, const char* path = "/list.m3u") {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    data.seed([=, this, u = url(path)](SQLite::Database& c) {
+      SQLite::Statement s(
+          c,
+          "INSERT INTO playlists (id, name, source_type, url, refresh_interval, last_updated, enabled) "
+          "VALUES (?, ?, 'm3uUrl', ?, ?, ?, ?)");
+      s.bind(1, id);
+      s.bind(2, "Source " + id);
+      s.bind(3, u);
+      s.bind(4, interval);
+      if (ageMs) {
+        s.bind(5, static_cast<std::int64_t>(now - *ageMs));
+      } else {
+        s.bind(5);
+      }
+      s.bind(6, enabled ? 1 : 0);
+      s.exec();
+    });
+  }
+
+  QTemporaryDir scratch;
+  test::TempDatabase data;
+  test::LoopbackHttpServer server;
+  std::shared_ptr<test::MemorySecretStore> secrets = std::make_shared<test::MemorySecretStore>();
+  state::Container container{
+      {appDatabaseProvider.overrideWithValue(data.db), secretStoreProvider.overrideWithValue(secrets)}};
+};
+
+TEST_F(PlaylistsControllerTest, AddingStoresTheSourceImportsItAndRefreshesItsGuide) {
+  server.route("/epg.xml",
+               LoopbackResponse::ok("<tv><programme start=\"20240101000000\" stop=\"20240101010000\" "
+                                    "channel=\"c\"><title>T</title></programme></tv>"));
+  EXPECT_TRUE(list().empty());
+  EXPECT_FALSE(container.read(hasPlaylistsProvider));
+  int guideChanges = 0;
+  auto guideWatch = container.listen(epgVersionProvider, [&] { ++guideChanges; });
+  (void)container.read(epgVersionProvider);
+  std::vector<ImportStage> stages;
+
+  const ImportSummary summary = runTask(controller().addPlaylist(
+      NewPlaylist{"  My list ", PlaylistSourceType::m3uUrl, "  " + url("/list.m3u") + " ", std::nullopt,
+                  "secret", " " + url("/epg.xml")},
+      [&](const ImportProgress& p) { stages.push_back(p.stage); }));
+
+  EXPECT_EQ(summary.live, 2);
+  EXPECT_EQ(stages.back(), ImportStage::done);
+  const auto playlists = list();
+  ASSERT_EQ(playlists.size(), 1u);
+  const Playlist& p = playlists[0];
+  EXPECT_EQ(p.id.size(), 36u);
+  EXPECT_EQ(p.name, "My list");
+  EXPECT_EQ(p.url, url("/list.m3u"));
+  EXPECT_EQ(p.epgUrl, url("/epg.xml"));
+  EXPECT_EQ(p.health, PlaylistHealth::online);
+  EXPECT_EQ(p.liveCount, 2);
+  EXPECT_EQ(p.refreshInterval, RefreshInterval::daily);
+  EXPECT_EQ(secrets->secrets.at(p.id), "secret");
+  EXPECT_TRUE(container.read(hasPlaylistsProvider));
+
+  // The guide follows without being awaited.
+  const QDeadlineTimer deadline(5000);
+  while (guideChanges == 0 && !deadline.hasExpired()) test::drainEvents(1);
+  EXPECT_EQ(guideChanges, 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs"), 1);
+}
+
+TEST_F(PlaylistsControllerTest, AFailedAddLeavesNoTrace) {
+  test::FakePanelServer panel;
+  seed("old", "daily", 0);
+  ASSERT_EQ(list().size(), 1u);
+
+  struct Case {
+    const char* name;
+    NewPlaylist request;
+    FailureKind kind;
+  };
+  const Case cases[] = {
+      {"missing file",
+       {"F", PlaylistSourceType::m3uFile, "/nowhere/x.m3u", {}, "pw", {}},
+       FailureKind::notFound},
+      // An empty password is not stored but still reaches the panel.
+      {"empty password",
+       {"X", PlaylistSourceType::xtream, panel.baseUrl().toStdString(), "user", "", {}},
+       FailureKind::unauthorized},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      runTask(controller().addPlaylist(c.request));
+      ADD_FAILURE() << "add succeeded";
+    } catch (const AppFailure& failure) {
+      EXPECT_EQ(failure.kind(), c.kind);
+    }
+    EXPECT_EQ(list().size(), 1u);
+    EXPECT_TRUE(secrets->secrets.empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM playlists"), 1);
+  }
+}
+
+TEST_F(PlaylistsControllerTest, RefreshWritesHealthByFailureKind) {
+  test::FakePanelServer panel;
+  seed("a", "daily", std::nullopt, true, "/missing.m3u");
+  data.seed([&](SQLite::Database& c) {
+    SQLite::Statement s(c,
+                        "INSERT INTO playlists (id, name, source_type, url, username) VALUES ('x', 'X', "
+                        "'xtream', ?, 'user')");
+    s.bind(1, panel.baseUrl().toStdString());
+    s.exec();
+  });
+  secrets->secrets["x"] = "wrong";
+  (void)list();
+
+  EXPECT_THROW(runTask(controller().refreshPlaylist("a")), NotFoundFailure);
+  EXPECT_THROW(runTask(controller().refreshPlaylist("x")), UnauthorizedFailure);
+  EXPECT_THROW(runTask(controller().refreshPlaylist("nobody")), NotFoundFailure);
+
+  const auto playlists = list();
+  ASSERT_EQ(playlists.size(), 2u);
+  EXPECT_EQ(playlists[0].health, PlaylistHealth::offline);
+  EXPECT_EQ(playlists[1].health, PlaylistHealth::authFailed);
+  EXPECT_FALSE(playlists[0].lastUpdated.has_value());
+
+  secrets->secrets["x"] = "pass";
+  int guideChanges = 0;
+  auto guideWatch = container.listen(epgVersionProvider, [&] { ++guideChanges; });
+  (void)container.read(epgVersionProvider);
+  EXPECT_EQ(runTask(controller().refreshPlaylist("x")).live, 2);
+  EXPECT_EQ(list()[1].health, PlaylistHealth::online);
+  // The panel's guide follows.
+  const QDeadlineTimer deadline(5000);
+  while (guideChanges == 0 && !deadline.hasExpired()) test::drainEvents(1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs WHERE playlist_id = 'x'"), 2);
+}
+
+TEST_F(PlaylistsControllerTest, DueWalkRefreshesOnlyWhatIsDueAndSurvivesAFailure) {
+  server.route("/broken.m3u", LoopbackResponse::withStatus(500));
+  const std::int64_t hour = 3600 * 1000;
+  seed("1-due", "sixHours", 7 * hour);
+  seed("2-broken", "daily", std::nullopt, true, "/broken.m3u");
+  seed("3-never", "twelveHours", std::nullopt);
+  seed("4-fresh", "daily", 23 * hour);
+  seed("5-manual", "manual", 1000 * hour);
+  seed("6-disabled", "disabled", std::nullopt);
+  seed("7-off", "sixHours", 1000 * hour, false);
+  (void)list();
+
+  runTask(controller().refreshDuePlaylists());
+
+  EXPECT_EQ(server.hits("/list.m3u"), 2);
+  EXPECT_EQ(server.hits("/broken.m3u"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM playlists WHERE health = 'online'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM playlists WHERE health = 'offline' AND id = '2-broken'"), 1);
+}
+
+TEST_F(PlaylistsControllerTest, BurstsNeverImportOneSourceTwiceAtOnce) {
+  auto slow = LoopbackResponse::ok(kList);
+  slow.delay = 150ms;
+  server.route("/slow.m3u", slow);
+  seed("s", "daily", std::nullopt, true, "/slow.m3u");
+  (void)list();
+
+  auto first = controller().refreshPlaylist("s");
+  auto second = controller().refreshPlaylist("s");
+  auto walk1 = controller().refreshDuePlaylists();
+  auto walk2 = controller().refreshDuePlaylists();
+  EXPECT_EQ(runTask(std::move(first)).live, 2);
+  EXPECT_EQ(runTask(std::move(second)).live, 2);
+  runTask(std::move(walk1));
+  runTask(std::move(walk2));
+
+  EXPECT_EQ(server.hits("/slow.m3u"), 1);
+}
+
+TEST_F(PlaylistsControllerTest, ListStaysKnownWhileItReloads) {
+  seed("a", "daily", 0);
+  (void)list();
+  std::vector<bool> seen;
+  auto watch =
+      container.listen(hasPlaylistsProvider, [&] { seen.push_back(container.read(hasPlaylistsProvider)); });
+  (void)container.read(hasPlaylistsProvider);
+
+  Playlist renamed = list()[0].copyWith({.name = "Renamed", .enabled = false});
+  runTask(controller().updatePlaylist(renamed));
+  EXPECT_EQ(list()[0].name, "Renamed");
+  EXPECT_FALSE(list()[0].enabled);
+  EXPECT_FALSE(seen.empty());
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
+
+  runTask(controller().deletePlaylist("a"));
+  EXPECT_TRUE(list().empty());
+  EXPECT_FALSE(container.read(hasPlaylistsProvider));
+}
+
+}  // namespace
+}  // namespace kelv
