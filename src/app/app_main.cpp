@@ -70,8 +70,8 @@ void startAfterFirstFrame(state::Container& container, QQuickView& view) {
       &view, &QQuickWindow::frameSwapped, &view,
       [&container] {
         detach(container.notifier(playlistsProvider).refreshDuePlaylists(), QStringLiteral("import"));
-        detach(container.read(adManagerProvider)->start(), QStringLiteral("ads"));
-        detach(container.read(announcementsProvider)->start(), QStringLiteral("announcements"));
+        detach(container.notifier(adManagerProvider).start(), QStringLiteral("ads"));
+        detach(container.notifier(announcementsProvider).start(), QStringLiteral("announcements"));
       },
       Qt::SingleShotConnection);
 }

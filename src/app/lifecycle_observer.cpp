@@ -32,7 +32,7 @@ void LifecycleObserver::handle(Lifecycle state) {
   switch (state) {
     case Lifecycle::resumed:
       detach(container_.notifier(playlistsProvider).refreshDuePlaylists(), QStringLiteral("import"));
-      detach(container_.read(announcementsProvider)->refresh(), QStringLiteral("announcements"));
+      detach(container_.notifier(announcementsProvider).refresh(), QStringLiteral("announcements"));
       break;
     case Lifecycle::inactive:
     case Lifecycle::paused:

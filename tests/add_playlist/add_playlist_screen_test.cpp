@@ -14,7 +14,7 @@
 #include "support/fake_panel_server.h"
 #include "support/fake_platform.h"
 #include "support/loopback_http_server.h"
-#include "support/memory_secret_store.h"
+#include "support/process_app.h"
 #include "support/temp_database.h"
 
 #include <QDir>
@@ -31,37 +31,8 @@
 namespace kelv {
 namespace {
 
-// One container for the whole process: the QML singleton AppContext binds to
-// the container it first sees.
-struct App {
-  App() {
-    test::useTemporaryPaths(scratch);
-    QDir().mkpath(scratch.filePath(QStringLiteral("support")));
-    QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
-    container = std::make_unique<state::Container>(std::vector<state::Override>{
-        appDatabaseProvider.overrideWithValue(data.db),
-        secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets))});
-    AppContext::install(container.get());
-  }
-
-  QTemporaryDir scratch;
-  test::TempDatabase data;
-  std::shared_ptr<test::MemorySecretStore> secrets = std::make_shared<test::MemorySecretStore>();
-  std::unique_ptr<state::Container> container;
-};
-
-App* g_app = nullptr;
-
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { g_app = new App; }
-  void TearDown() override {
-    delete g_app;
-    g_app = nullptr;
-  }
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new test::ProcessAppEnvironment);
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
   return QTest::qWaitFor(condition, timeoutMs);
@@ -83,9 +54,11 @@ class AddPlaylistScreenTest : public ::testing::Test {
     addAppModuleImportPath(engine);
   }
 
-  static state::Container& container() { return *g_app->container; }
+  static state::Container& container() { return *test::processApp().container; }
   static AppRouter& router() { return *container().read(routerProvider); }
-  static std::int64_t playlistRows() { return g_app->data.count("SELECT COUNT(*) FROM playlists"); }
+  static std::int64_t playlistRows() {
+    return test::processApp().data.count("SELECT COUNT(*) FROM playlists");
+  }
 
   // The add-playlist body as onboarding shows it: no file, inside the window.
   void openBody(const QVariantMap& properties = {}) {
@@ -168,7 +141,7 @@ TEST_F(AddPlaylistScreenTest, NewUserAddsAnM3uUrlAndContinuesToProfiles) {
   ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Success) << failureTitle().toStdString();
   EXPECT_EQ(find("countsText")->property("text").toString(), QStringLiteral("3 channels"));
   EXPECT_FALSE(find("partialNotice")->isVisible());
-  EXPECT_EQ(g_app->data.db->db().execAndGet("SELECT name FROM playlists").getString(), "My news");
+  EXPECT_EQ(test::processApp().data.db->db().execAndGet("SELECT name FROM playlists").getString(), "My news");
 
   ASSERT_TRUE(find("continueButton")->hasActiveFocus());
   key(Qt::Key_Space);
@@ -176,7 +149,7 @@ TEST_F(AddPlaylistScreenTest, NewUserAddsAnM3uUrlAndContinuesToProfiles) {
 }
 
 TEST_F(AddPlaylistScreenTest, LocalFileFromThePickerTakesTheFileName) {
-  const QString path = g_app->scratch.filePath(QStringLiteral("sports.m3u8"));
+  const QString path = test::processApp().scratch.filePath(QStringLiteral("sports.m3u8"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(kPlaylist);
@@ -207,7 +180,7 @@ TEST_F(AddPlaylistScreenTest, LocalFileFromThePickerTakesTheFileName) {
 }
 
 TEST_F(AddPlaylistScreenTest, FileThatIsNotAPlaylistShowsAParseErrorAndLeavesNoRow) {
-  const QString path = g_app->scratch.filePath(QStringLiteral("notes.m3u"));
+  const QString path = test::processApp().scratch.filePath(QStringLiteral("notes.m3u"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("Shopping list\nmilk\nbread\n");
@@ -294,7 +267,7 @@ TEST_F(AddPlaylistScreenTest, PanelAccountIsAddedAndAWrongPasswordIsRefused) {
   ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Error);
   EXPECT_EQ(failureTitle(), L10n::current().errorUnauthorizedTitle());
   EXPECT_EQ(playlistRows(), 0);
-  EXPECT_TRUE(g_app->secrets->secrets.empty()) << "no password is left behind";
+  EXPECT_TRUE(test::processApp().secrets->secrets.empty()) << "no password is left behind";
 
   QMetaObject::invokeMethod(find<QObject>("editDetailsButton"), "clicked");
   ASSERT_EQ(model->view(), AddPlaylistViewModel::View::Form);
@@ -303,7 +276,7 @@ TEST_F(AddPlaylistScreenTest, PanelAccountIsAddedAndAWrongPasswordIsRefused) {
   key(Qt::Key_Return);
   ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Success) << failureTitle().toStdString();
   EXPECT_EQ(playlistRows(), 1);
-  EXPECT_EQ(g_app->secrets->secrets.size(), 1U);
+  EXPECT_EQ(test::processApp().secrets->secrets.size(), 1U);
   EXPECT_NE(model->countsText(), L10n::current().readyToPlay());
 }
 
@@ -347,8 +320,10 @@ TEST_F(AddPlaylistScreenTest, DemoContentImportsFromTheBundledPlaylist) {
   key(Qt::Key_Space);
   ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Success) << failureTitle().toStdString();
   EXPECT_EQ(model->countsText(), QStringLiteral("4 channels · 1 movie"));
-  EXPECT_TRUE(QFile::exists(g_app->scratch.filePath(QStringLiteral("support/demo_playlist.m3u"))));
-  EXPECT_EQ(g_app->data.db->db().execAndGet("SELECT name FROM playlists").getString(), "Demo content");
+  EXPECT_TRUE(
+      QFile::exists(test::processApp().scratch.filePath(QStringLiteral("support/demo_playlist.m3u"))));
+  EXPECT_EQ(test::processApp().data.db->db().execAndGet("SELECT name FROM playlists").getString(),
+            "Demo content");
   EXPECT_EQ(model->form()->source(), AddPlaylistForm::Source::None) << "the chosen kind is not changed";
 }
 
@@ -376,7 +351,7 @@ void sendDrop(QQuickWindow& window, const QString& path) {
 
 TEST_F(AddPlaylistScreenTest, RouteFileAndWindowDropsOpenTheLocalFileForm) {
   // Past the gate: a playlist exists and a profile is active.
-  g_app->data.seed([](SQLite::Database& db) {
+  test::processApp().data.seed([](SQLite::Database& db) {
     db.exec("INSERT INTO playlists (id, name, source_type, url) VALUES ('p0', 'Seed', 'm3uFile', '/x.m3u')");
   });
   test::runTask(container().notifier(playlistsProvider).reload());

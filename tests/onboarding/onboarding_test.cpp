@@ -6,7 +6,7 @@
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "support/fake_platform.h"
-#include "support/memory_secret_store.h"
+#include "support/process_app.h"
 #include "support/quick_find.h"
 #include "support/temp_database.h"
 
@@ -26,39 +26,10 @@ namespace {
 using Step = OnboardingViewModel::Step;
 using namespace std::chrono_literals;
 
-// One container for the whole process: the QML singleton AppContext binds to
-// the container it first sees.
-struct App {
-  App() {
-    test::useTemporaryPaths(scratch);
-    QDir().mkpath(scratch.filePath(QStringLiteral("support")));
-    QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
-    container = std::make_unique<state::Container>(std::vector<state::Override>{
-        appDatabaseProvider.overrideWithValue(data.db),
-        secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets))});
-    AppContext::install(container.get());
-  }
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new test::ProcessAppEnvironment);
 
-  QTemporaryDir scratch;
-  test::TempDatabase data;
-  std::shared_ptr<test::MemorySecretStore> secrets = std::make_shared<test::MemorySecretStore>();
-  std::unique_ptr<state::Container> container;
-};
-
-App* g_app = nullptr;
-
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { g_app = new App; }
-  void TearDown() override {
-    delete g_app;
-    g_app = nullptr;
-  }
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-state::Container& container() { return *g_app->container; }
+state::Container& container() { return *test::processApp().container; }
 
 std::optional<std::string> storedAcceptance() {
   return container().read(settingsStoreProvider)->readRaw(OnboardingViewModel::kLegalAcceptedKey);

@@ -4,6 +4,7 @@
 
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <stdexcept>
@@ -38,7 +39,17 @@ class FakeLibraryRepository final : public LibraryRepository {
   QCoro::Task<void> addFavorite(std::string, ContentRef) override { unused(); }
   QCoro::Task<void> removeFavorite(std::string, ContentRef) override { unused(); }
   QCoro::Task<bool> isFavorite(std::string, ContentRef) override { unused(); }
-  QCoro::Task<std::vector<PlaybackEntry>> getHistory(std::string, std::int64_t) override { unused(); }
+  // Newest first.
+  QCoro::Task<std::vector<PlaybackEntry>> getHistory(std::string profileId, std::int64_t limit) override {
+    std::vector<PlaybackEntry> found;
+    for (const auto& [key, entry] : entries) {
+      if (key.first == profileId) found.push_back(entry);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.watchedAt > b.watchedAt; });
+    if (static_cast<std::int64_t>(found.size()) > limit) found.resize(static_cast<std::size_t>(limit));
+    co_return found;
+  }
   QCoro::Task<std::vector<PlaybackEntry>> getContinueWatching(std::string) override { unused(); }
   QCoro::Task<std::vector<CustomGroup>> getGroups(std::string) override { unused(); }
   QCoro::Task<CustomGroup> createGroup(std::string, std::string) override { unused(); }

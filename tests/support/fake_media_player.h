@@ -24,7 +24,11 @@ class FakeMediaPlayer final : public MediaPlayerService {
   std::vector<Duration> seeks;
   int stops = 0;
   int toggles = 0;
+  int plays = 0;
+  int pauses = 0;
+  // Every volume and bit-rate cap asked for, in order.
   std::vector<double> volumes;
+  std::vector<std::optional<std::int64_t>> bitrateCaps;
   std::vector<double> speeds;
   std::vector<MediaTrack> audioChoices;
   std::vector<std::optional<MediaTrack>> subtitleChoices;
@@ -48,11 +52,13 @@ class FakeMediaPlayer final : public MediaPlayerService {
   }
   QCoro::Task<void> play() override {
     commands << QStringLiteral("play");
+    ++plays;
     update({.status = PlaybackStatus::playing});
     co_return;
   }
   QCoro::Task<void> pause() override {
     commands << QStringLiteral("pause");
+    ++pauses;
     update({.status = PlaybackStatus::paused});
     co_return;
   }
@@ -89,7 +95,10 @@ class FakeMediaPlayer final : public MediaPlayerService {
     update({.activeSubtitleTrack = track.value_or(MediaTrack::off())});
     co_return;
   }
-  QCoro::Task<void> setPreferredMaxBitrate(std::optional<std::int64_t>) override { co_return; }
+  QCoro::Task<void> setPreferredMaxBitrate(std::optional<std::int64_t> cap) override {
+    bitrateCaps.push_back(cap);
+    co_return;
+  }
   QCoro::Task<void> stop() override {
     commands << QStringLiteral("stop");
     ++stops;

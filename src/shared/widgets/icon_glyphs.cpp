@@ -61,6 +61,19 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("arrow_drop_down"), QStringLiteral("\u25be")},
       {QStringLiteral("verified_user"), QStringLiteral("\u2611")},
       {QStringLiteral("inbox"), QStringLiteral("\u2610")},
+      {QStringLiteral("open_in_full"), QStringLiteral("\u2922")},
+      {QStringLiteral("close_fullscreen"), QStringLiteral("\u2921")},
+      {QStringLiteral("swap"), QStringLiteral("\u21c6")},
+      {QStringLiteral("grid_view"), QStringLiteral("\u229e")},
+      {QStringLiteral("hd"), QStringLiteral("HD")},
+      {QStringLiteral("surround_sound"), QStringLiteral("\u25c9")},
+      {QStringLiteral("speaker"), QStringLiteral("\u25ce")},
+      {QStringLiteral("move"), QStringLiteral("\u2725")},
+      {QStringLiteral("close"), QStringLiteral("\u2715")},
+      {QStringLiteral("favorite"), QStringLiteral("\u2665")},
+      {QStringLiteral("history"), QStringLiteral("\u231a")},
+      {QStringLiteral("search"), QStringLiteral("\u2315")},
+      {QStringLiteral("live_tv"), QStringLiteral("\u25a3")},
   };
   return glyphs.value(name, QStringLiteral("\u26a0"));
 }

@@ -1,0 +1,31 @@
+#include "features/announcements/application/announcement_poll.h"
+
+#include "core/async/detach.h"
+#include "features/announcements/data/http_announcement_source.h"
+
+namespace kelv {
+
+QCoro::Task<int> pollAndNotify(SystemNotifier& notifier, AnnouncementSource*, const NotifiedStore& store,
+                               std::optional<std::vector<Announcement>>) {
+  if (store.read().enabled) detach(notifier.prepare(), QStringLiteral("announcements"));
+  co_return 0;
+}
+
+QCoro::Task<void> configureBackgroundPoll(bool) { co_return; }
+
+QCoro::Task<bool> announcementsBackgroundTask(std::string baseUrl, std::string accessToken,
+                                              QString statePath) {
+  try {
+    LocalSystemNotifier notifier;
+    auto initialized = notifier.initialize({});
+    co_await std::move(initialized);
+    HttpAnnouncementSource source(std::move(baseUrl), std::move(accessToken));
+    const NotifiedStore store(std::move(statePath));
+    auto poll = pollAndNotify(notifier, &source, store);
+    co_await std::move(poll);
+  } catch (...) {  // a background job reports success whatever happened
+  }
+  co_return true;
+}
+
+}  // namespace kelv

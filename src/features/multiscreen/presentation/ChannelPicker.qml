@@ -1,0 +1,153 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// Chooses the live channel of one multi-screen slot: a centred dialog on wide
+// windows, a sheet from the bottom otherwise.
+Popup {
+    id: picker
+
+    required property MultiScreenViewModel vm
+    readonly property ChannelPickerModel channels: vm.picker
+    readonly property bool wide: parent ? parent.width >= 720 : true
+
+    objectName: "channelPicker"
+    modal: true
+    focus: true
+    width: wide ? Math.min(640, parent.width - 64) : parent.width
+    height: wide ? Math.min(620, parent.height - 64) : parent.height * 0.85
+    x: wide ? (parent.width - width) / 2 : 0
+    y: wide ? (parent.height - height) / 2 : parent.height - height
+    padding: 16
+    onOpened: {
+        list.currentIndex = 0;
+        list.forceActiveFocus();
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        Label {
+            text: L10n.selectChannel
+            font.pixelSize: 20
+        }
+        TextField {
+            id: search
+            objectName: "picker-search"
+            Layout.fillWidth: true
+            placeholderText: IconGlyphs.glyph("search") + " " + L10n.searchChannels
+            text: picker.channels.searchText
+            onTextEdited: picker.channels.searchText = text
+            Keys.onDownPressed: {
+                list.currentIndex = 0;
+                list.forceActiveFocus();
+            }
+        }
+        Row {
+            objectName: "picker-filter"
+            spacing: 4
+            Repeater {
+                model: [
+                    { filter: ChannelPickerModel.All, label: L10n.all },
+                    { filter: ChannelPickerModel.Favorites, label: IconGlyphs.glyph("favorite") + " " + L10n.navFavorites },
+                    { filter: ChannelPickerModel.Recent, label: IconGlyphs.glyph("history") + " " + L10n.recent }
+                ]
+                delegate: Button {
+                    required property var modelData
+                    objectName: "picker-filter-" + modelData.filter
+                    text: modelData.label
+                    checkable: true
+                    checked: picker.channels.filter === modelData.filter
+                    onClicked: picker.channels.filter = modelData.filter
+                }
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: picker.channels.loading
+                running: visible
+            }
+            Label {
+                objectName: "pickerEmpty"
+                anchors.centerIn: parent
+                visible: !picker.channels.loading && list.count === 0
+                text: picker.channels.filter === ChannelPickerModel.Recent ? L10n.noRecentChannels : L10n.noChannelsInCategoryTitle
+            }
+            ListView {
+                id: list
+                objectName: "pickerList"
+                anchors.fill: parent
+                visible: !picker.channels.loading
+                clip: true
+                model: picker.channels
+                keyNavigationEnabled: true
+                Keys.onReturnPressed: picker.choose(currentIndex)
+                Keys.onEnterPressed: picker.choose(currentIndex)
+                Keys.onUpPressed: event => {
+                    if (currentIndex <= 0)
+                        search.forceActiveFocus();
+                    else
+                        event.accepted = false;
+                }
+                delegate: ItemDelegate {
+                    id: row
+                    required property int index
+                    required property string channelId
+                    required property string name
+                    required property string categoryName
+                    required property bool current
+                    objectName: "picker-" + channelId
+                    width: ListView.view.width
+                    height: 56
+                    highlighted: current || ListView.isCurrentItem
+                    onClicked: picker.choose(index)
+                    contentItem: RowLayout {
+                        spacing: 12
+                        Label {
+                            Layout.preferredWidth: 48
+                            horizontalAlignment: Text.AlignHCenter
+                            text: IconGlyphs.glyph("live_tv")
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 0
+                            Label {
+                                Layout.fillWidth: true
+                                text: row.name
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                visible: row.categoryName.length > 0
+                                text: row.categoryName
+                                font.pixelSize: 12
+                                opacity: 0.7
+                                elide: Text.ElideRight
+                            }
+                        }
+                        Label {
+                            visible: row.current
+                            text: IconGlyphs.glyph("check")
+                            color: Theme.colors.primary
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    function choose(row: int) {
+        if (row < 0)
+            return;
+        picker.vm.choosePicked(row);
+        picker.close();
+    }
+}

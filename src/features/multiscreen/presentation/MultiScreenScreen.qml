@@ -1,0 +1,279 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The page of "/multiscreen": a toolbar, a banner while a tile is being
+// moved, and the tile grid.
+FocusScope {
+    id: root
+
+    property var params: ({})
+    readonly property bool wide: width >= 700
+    property MultiScreenViewModel vm: MultiScreenViewModel {}
+    property int menuSlot: -1
+
+    Keys.onPressed: event => {
+        if (!event.isAutoRepeat && root.vm.pageKey(event.key))
+            event.accepted = true;
+    }
+
+    Component.onCompleted: root.vm.initialize()
+
+    Connections {
+        target: root.vm
+        function onPickRequested() {
+            picker.open();
+        }
+        function onMenuRequested(index: int) {
+            root.openTileMenu(index, Qt.point(-1, -1));
+        }
+        function onStateChanged() {
+            if (root.vm.bandwidthWarningVisible && !bandwidthWarning.visible)
+                bandwidthWarning.open();
+        }
+    }
+
+    function openTileMenu(index: int, at: point) {
+        root.menuSlot = index;
+        tileMenu.entries = root.vm.tileMenu(index);
+        if (at.x < 0) {
+            tileMenu.x = (root.width - tileMenu.width) / 2;
+            tileMenu.y = root.height - tileMenu.height;
+        } else {
+            tileMenu.x = at.x;
+            tileMenu.y = at.y;
+        }
+        tileMenu.open();
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ToolBar {
+            Layout.fillWidth: true
+            RowLayout {
+                anchors.fill: parent
+                spacing: 4
+
+                ToolButton {
+                    objectName: "multiscreen-back"
+                    text: IconGlyphs.glyph("arrow_back")
+                    Accessible.name: L10n.back
+                    ToolTip.visible: hovered
+                    ToolTip.text: L10n.back
+                    onClicked: root.vm.leave()
+                }
+                Label {
+                    objectName: "multiscreenTitle"
+                    visible: root.wide
+                    text: L10n.multiScreen
+                    font.pixelSize: 20
+                }
+                LayoutSelector {
+                    slotCount: root.vm.slotCount
+                    compact: !root.wide
+                    onSelected: count => root.vm.setLayout(count)
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: masterVolume.visible
+                    text: IconGlyphs.glyph("volume_up")
+                }
+                Slider {
+                    id: masterVolume
+                    objectName: "master-volume"
+                    visible: root.wide && root.vm.multipleAudio
+                    Layout.preferredWidth: 160
+                    from: 0
+                    to: 1
+                    value: root.vm.masterVolume
+                    Accessible.name: L10n.masterVolume
+                    onMoved: root.vm.setMasterVolume(value)
+                }
+                ToolButton {
+                    objectName: "audio-mode"
+                    visible: root.wide
+                    text: IconGlyphs.glyph(root.vm.multipleAudio ? "surround_sound" : "speaker")
+                    ToolTip.visible: hovered
+                    ToolTip.text: L10n.audioMode + ": " + (root.vm.multipleAudio ? L10n.audioMultiple : L10n.audioSingle)
+                    onClicked: root.vm.setMultipleAudio(!root.vm.multipleAudio)
+                }
+                ToolButton {
+                    objectName: "multiscreen-fullscreen"
+                    text: IconGlyphs.glyph(root.vm.fullScreen ? "fullscreen_exit" : "fullscreen")
+                    ToolTip.visible: hovered
+                    ToolTip.text: root.vm.fullScreen ? L10n.exitFullscreen : L10n.fullscreen
+                    onClicked: root.vm.toggleFullScreen()
+                }
+                ToolButton {
+                    objectName: "quality-menu"
+                    text: IconGlyphs.glyph("hd")
+                    ToolTip.visible: hovered
+                    ToolTip.text: L10n.quality
+                    onClicked: qualityMenu.open()
+
+                    Menu {
+                        id: qualityMenu
+                        y: parent.height
+                        MenuItem {
+                            enabled: false
+                            text: L10n.smartQualityHint
+                        }
+                        Repeater {
+                            model: [L10n.qualityAuto, L10n.qualityLow, L10n.qualityMedium, L10n.qualityHigh]
+                            delegate: MenuItem {
+                                required property int index
+                                required property string modelData
+                                objectName: "quality-" + index
+                                text: modelData
+                                checkable: true
+                                checked: root.vm.quality === index
+                                onTriggered: root.vm.setQuality(index)
+                            }
+                        }
+                    }
+                }
+                ToolButton {
+                    objectName: "multiscreen-more"
+                    text: IconGlyphs.glyph("more_vert")
+                    ToolTip.visible: hovered
+                    ToolTip.text: L10n.more
+                    onClicked: moreMenu.open()
+
+                    Menu {
+                        id: moreMenu
+                        y: parent.height
+                        MenuItem {
+                            objectName: "muteAll"
+                            text: IconGlyphs.glyph("volume_off") + " " + L10n.muteAll
+                            onTriggered: root.vm.muteAll()
+                        }
+                        MenuSeparator {}
+                        MenuItem {
+                            objectName: "single"
+                            text: L10n.audioSingle + "\n" + L10n.audioSingleHint
+                            checkable: true
+                            checked: !root.vm.multipleAudio
+                            onTriggered: root.vm.setMultipleAudio(false)
+                        }
+                        MenuItem {
+                            objectName: "multiple"
+                            text: L10n.audioMultiple + "\n" + L10n.audioMultipleHint
+                            checkable: true
+                            checked: root.vm.multipleAudio
+                            onTriggered: root.vm.setMultipleAudio(true)
+                        }
+                        MenuSeparator {}
+                        MenuItem {
+                            objectName: "remember"
+                            text: L10n.rememberMultiScreenLayout
+                            checkable: true
+                            checked: root.vm.rememberLayout
+                            onTriggered: root.vm.toggleRemember()
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "move-banner"
+            Layout.fillWidth: true
+            visible: root.vm.moving
+            implicitHeight: bannerRow.implicitHeight + 12
+            color: Qt.rgba(0xF5 / 255, 0xB8 / 255, 0x4C / 255, 0.2)
+            RowLayout {
+                id: bannerRow
+                anchors.fill: parent
+                anchors.margins: 6
+                Label {
+                    Layout.fillWidth: true
+                    text: L10n.moveTileHint
+                    color: "white"
+                }
+                Button {
+                    objectName: "moveCancel"
+                    text: L10n.cancel
+                    onClicked: root.vm.cancelMove()
+                }
+            }
+        }
+
+        MultiScreenGrid {
+            objectName: "multiscreenGrid"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            focus: true
+            vm: root.vm
+            onMenuRequested: (index, at) => root.openTileMenu(index, at)
+        }
+    }
+
+    Menu {
+        id: tileMenu
+        property var entries: []
+        objectName: "tileMenu"
+        onClosed: root.vm.focusSelected()
+        Repeater {
+            model: tileMenu.entries
+            delegate: MenuItem {
+                required property var modelData
+                objectName: "tile-menu-" + modelData.id
+                height: 48
+                text: IconGlyphs.glyph(modelData.glyph) + "  " + modelData.label
+                onTriggered: root.vm.menuChosen(root.menuSlot, modelData.id)
+            }
+        }
+    }
+
+    Dialog {
+        id: bandwidthWarning
+        objectName: "bandwidthWarning"
+        modal: true
+        anchors.centerIn: parent
+        title: L10n.bandwidthWarningTitle
+        onOpened: understood.forceActiveFocus()
+        onClosed: {
+            root.vm.closeBandwidthWarning(dontShow.checked);
+            root.vm.focusSelected();
+        }
+
+        ColumnLayout {
+            spacing: 12
+            Label {
+                Layout.maximumWidth: 360
+                text: L10n.bandwidthWarningBody
+                wrapMode: Text.WordWrap
+            }
+            CheckBox {
+                id: dontShow
+                objectName: "bandwidth-dont-show"
+                text: L10n.dontShowAgain
+            }
+            Button {
+                id: understood
+                objectName: "bandwidthUnderstood"
+                Layout.alignment: Qt.AlignRight
+                text: L10n.iUnderstand
+                onClicked: bandwidthWarning.close()
+            }
+        }
+    }
+
+    ChannelPicker {
+        id: picker
+        vm: root.vm
+        onClosed: root.vm.focusSelected()
+    }
+}

@@ -1,0 +1,337 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Kelv
+
+// One slot of the multi-screen grid: its video, status layers, the name chip,
+// the mute badge and, on demand, the controls overlay.
+FocusScope {
+    id: tile
+
+    required property MultiScreenViewModel vm
+    required property int slotIndex
+    required property bool hasChannel
+    required property string channelName
+    required property bool muted
+    required property real volume
+    required property bool loading
+    required property bool failed
+    required property bool selected
+    required property bool moveTarget
+    required property bool maximized
+    required property MediaPlayerService player
+    required property string accessibleName
+    property bool compact: false
+    property bool controlsVisible: false
+
+    signal menuRequested(point at)
+
+    function showControls() {
+        hideTimer.restart();
+        controlsVisible = true;
+    }
+    function hideControls() {
+        hideTimer.stop();
+        controlsVisible = false;
+    }
+
+    objectName: "tile-" + slotIndex
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.selected: selected
+
+    Keys.onPressed: event => {
+        if (!event.isAutoRepeat && tile.vm.tileKey(tile.slotIndex, event.key))
+            event.accepted = true;
+    }
+
+    Connections {
+        target: tile.vm
+        function onControlsToggled(index: int) {
+            if (index !== tile.slotIndex)
+                return;
+            if (tile.controlsVisible)
+                tile.hideControls();
+            else
+                tile.showControls();
+        }
+    }
+
+    Timer {
+        id: hideTimer
+        interval: 4000
+        onTriggered: tile.controlsVisible = false
+    }
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        color: "black"
+        radius: tile.compact ? 4 : 8
+        clip: true
+        border.width: tile.selected ? 2 : 1
+        border.color: tile.moveTarget ? "#F5B84C" : tile.selected ? Qt.rgba(0x5C / 255, 0xC8 / 255, 0xF5 / 255, 0.9) : Qt.rgba(1, 1, 1, 0.08)
+        Behavior on border.color {
+            ColorAnimation {
+                duration: 120
+            }
+        }
+
+        VideoHost {
+            anchors.fill: parent
+            anchors.margins: frame.border.width
+            visible: tile.hasChannel
+            player: tile.hasChannel ? tile.player : null
+        }
+
+        Column {
+            objectName: "emptySlot"
+            anchors.centerIn: parent
+            visible: !tile.hasChannel
+            spacing: 4
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: IconGlyphs.glyph("add")
+                font.pixelSize: tile.compact ? 28 : 40
+                color: Qt.rgba(1, 1, 1, 0.7)
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: !tile.compact
+                text: L10n.addChannel
+                color: "white"
+                font.weight: Font.DemiBold
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: !tile.compact
+                text: L10n.emptySlotHint
+                font.pixelSize: 12
+                color: Qt.rgba(1, 1, 1, 0.54)
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            visible: tile.hasChannel && tile.loading
+            running: visible
+        }
+
+        Rectangle {
+            objectName: "errorOverlay"
+            anchors.fill: parent
+            visible: tile.hasChannel && tile.failed
+            color: Qt.rgba(0, 0, 0, 0.87)
+            Column {
+                anchors.centerIn: parent
+                spacing: 8
+                scale: Math.min(1, (tile.width - 16) / Math.max(1, implicitWidth), (tile.height - 16) / Math.max(1, implicitHeight))
+                Label {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: IconGlyphs.glyph("cloud_off")
+                    font.pixelSize: 28
+                    color: Qt.rgba(1, 1, 1, 0.54)
+                }
+                Label {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: L10n.streamFailed
+                    color: "white"
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 8
+                    Button {
+                        objectName: "tile-retry"
+                        text: L10n.retry
+                        highlighted: true
+                        onClicked: tile.vm.retry(tile.slotIndex)
+                    }
+                    Button {
+                        text: L10n.changeChannel
+                        flat: true
+                        onClicked: tile.vm.pickChannel(tile.slotIndex)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "nameChip"
+            visible: tile.hasChannel
+            x: 6
+            y: 6
+            width: Math.min(nameLabel.implicitWidth + 16, tile.width - 12)
+            height: nameLabel.implicitHeight + 6
+            radius: QuorvantaRadii.pill
+            color: Qt.rgba(0, 0, 0, 0.55)
+            Label {
+                id: nameLabel
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                verticalAlignment: Text.AlignVCenter
+                text: tile.channelName
+                color: "white"
+                font.weight: Font.DemiBold
+                font.pixelSize: tile.compact ? 10 : 12
+                elide: Text.ElideRight
+            }
+        }
+
+        Rectangle {
+            objectName: "audioIndicator"
+            visible: tile.hasChannel
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 6
+            width: 24
+            height: 24
+            radius: 12
+            color: Qt.rgba(0, 0, 0, 0.55)
+            Accessible.name: tile.muted ? L10n.mute : L10n.unmute
+            Label {
+                anchors.centerIn: parent
+                text: IconGlyphs.glyph(tile.muted ? "volume_off" : "volume_up")
+                font.pixelSize: 16
+                color: tile.muted ? Qt.rgba(1, 1, 1, 0.6) : "white"
+            }
+        }
+
+        Rectangle {
+            objectName: "tileControls"
+            anchors.fill: parent
+            visible: tile.controlsVisible && tile.hasChannel
+            gradient: Gradient {
+                GradientStop {
+                    position: 0
+                    color: "transparent"
+                }
+                GradientStop {
+                    position: 1
+                    color: Qt.rgba(0, 0, 0, 0.87)
+                }
+            }
+            Column {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: tile.compact ? 4 : 8
+                spacing: 2
+                Label {
+                    width: parent.width
+                    visible: !tile.compact
+                    text: tile.channelName
+                    color: "white"
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+                Row {
+                    id: controlRow
+                    spacing: 2
+                    transformOrigin: Item.Left
+                    scale: Math.min(1, parent.width / Math.max(1, implicitWidth))
+                    ToolButton {
+                        objectName: "tile-mute"
+                        text: IconGlyphs.glyph(tile.muted ? "volume_off" : "volume_up")
+                        ToolTip.visible: hovered
+                        ToolTip.text: tile.muted ? L10n.unmute : L10n.mute
+                        onClicked: {
+                            tile.vm.toggleMute(tile.slotIndex);
+                            tile.showControls();
+                        }
+                    }
+                    Slider {
+                        objectName: "tile-volume"
+                        visible: tile.vm.multipleAudio && !tile.compact
+                        width: 120
+                        from: 0
+                        to: 1
+                        value: Math.max(0, Math.min(1, tile.volume))
+                        Accessible.name: L10n.messages.volumePercent(Math.round(tile.volume * 100))
+                        onMoved: {
+                            tile.vm.setVolume(tile.slotIndex, value);
+                            tile.showControls();
+                        }
+                    }
+                    Label {
+                        visible: tile.vm.multipleAudio && !tile.compact
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Math.round(tile.volume * 100) + "%"
+                        color: Qt.rgba(1, 1, 1, 0.7)
+                        font.pixelSize: 12
+                    }
+                    ToolButton {
+                        objectName: "tile-maximize"
+                        text: IconGlyphs.glyph(tile.maximized ? "close_fullscreen" : "open_in_full")
+                        ToolTip.visible: hovered
+                        ToolTip.text: tile.maximized ? L10n.exitMaximize : L10n.maximize
+                        onClicked: {
+                            tile.hideControls();
+                            tile.vm.toggleMaximize(tile.slotIndex);
+                        }
+                    }
+                    ToolButton {
+                        objectName: "tile-change"
+                        text: IconGlyphs.glyph("swap")
+                        ToolTip.visible: hovered
+                        ToolTip.text: L10n.changeChannel
+                        onClicked: {
+                            tile.hideControls();
+                            tile.vm.pickChannel(tile.slotIndex);
+                        }
+                    }
+                    ToolButton {
+                        objectName: "tile-more"
+                        text: IconGlyphs.glyph("more_vert")
+                        ToolTip.visible: hovered
+                        ToolTip.text: L10n.more
+                        onClicked: {
+                            tile.hideControls();
+                            tile.menuRequested(Qt.point(-1, -1));
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onTapped: {
+            tile.forceActiveFocus();
+            tile.vm.activate(tile.slotIndex);
+        }
+        onDoubleTapped: {
+            if (tile.hasChannel)
+                tile.vm.toggleMaximize(tile.slotIndex);
+        }
+        onLongPressed: tile.menuRequested(Qt.point(-1, -1))
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: eventPoint => tile.menuRequested(tile.mapToItem(null, eventPoint.position))
+    }
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+        onHoveredChanged: {
+            if (hovered && tile.hasChannel)
+                tile.showControls();
+            else if (!hovered)
+                tile.hideControls();
+        }
+    }
+    WheelHandler {
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+        onWheel: event => {
+            if (!tile.hasChannel)
+                return;
+            tile.vm.wheel(tile.slotIndex, event.angleDelta.y);
+            tile.showControls();
+        }
+    }
+}

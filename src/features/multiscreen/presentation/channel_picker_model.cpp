@@ -1,0 +1,158 @@
+#include "features/multiscreen/presentation/channel_picker_model.h"
+
+#include "app/providers_repos.h"
+#include "core/async/detach.h"
+#include "core/state/providers.h"
+#include "core/utils/text_normalizer.h"
+#include "features/profiles/application/active_profile.h"
+
+#include <QCoroSignal>
+
+namespace kelv {
+
+ChannelPickerModel::ChannelPickerModel(state::Container& container, QObject* parent)
+    : QAbstractListModel(parent), container_(&container) {}
+
+int ChannelPickerModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(visible_.size());
+}
+
+QVariant ChannelPickerModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  const Channel& channel = *visible_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case ChannelIdRole:
+      return QString::fromStdString(channel.id);
+    case NameRole:
+    case Qt::DisplayRole:
+      return QString::fromStdString(channel.name);
+    case CategoryNameRole:
+      return QString::fromStdString(channel.categoryName.value_or(std::string()));
+    case LogoUrlRole:
+      return QString::fromStdString(channel.logoUrl.value_or(std::string()));
+    case CurrentRole:
+      return currentId_ == channel.id;
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> ChannelPickerModel::roleNames() const {
+  return {{ChannelIdRole, "channelId"},
+          {NameRole, "name"},
+          {CategoryNameRole, "categoryName"},
+          {LogoUrlRole, "logoUrl"},
+          {CurrentRole, "current"}};
+}
+
+void ChannelPickerModel::setFilter(Filter filter) {
+  if (filter == filter_) return;
+  filter_ = filter;
+  emit filterChanged();
+  load();
+}
+
+void ChannelPickerModel::setSearchText(const QString& text) {
+  if (text == searchText_) return;
+  searchText_ = text;
+  emit searchTextChanged();
+  rebuildVisible();
+}
+
+void ChannelPickerModel::open(std::optional<std::string> currentChannelId) {
+  currentId_ = std::move(currentChannelId);
+  const bool filterMoved = filter_ != Filter::All;
+  filter_ = Filter::All;
+  if (filterMoved) emit filterChanged();
+  if (!searchText_.isEmpty()) {
+    searchText_.clear();
+    emit searchTextChanged();
+  }
+  beginResetModel();
+  loadedChannels_.clear();
+  visible_.clear();
+  endResetModel();
+  load();
+}
+
+std::optional<Channel> ChannelPickerModel::channelAt(int row) const {
+  if (row < 0 || row >= static_cast<int>(visible_.size())) return std::nullopt;
+  return *visible_[static_cast<std::size_t>(row)];
+}
+
+QCoro::Task<void> ChannelPickerModel::loaded() {
+  while (loading_) co_await qCoro(this, &ChannelPickerModel::loadingChanged);
+}
+
+void ChannelPickerModel::load() {
+  if (!loading_) {
+    loading_ = true;
+    emit loadingChanged();
+  }
+  detach(run(this, container_, filter_, ++generation_), QStringLiteral("multiscreen"),
+         QStringLiteral("channel picker load failed"));
+}
+
+QCoro::Task<std::vector<Channel>> ChannelPickerModel::fetch(state::Container* container, Filter filter) {
+  const std::string profile = container->read(activeProfileIdProvider);
+  auto channels = container->read(channelRepositoryProvider);
+  std::vector<std::string> ids;
+  if (filter == Filter::All) {
+    const std::optional<std::string> profileArg = profile.empty() ? std::nullopt : std::optional(profile);
+    auto listing = channels->getChannels(Page{0, kAllLimit}, std::nullopt, profileArg);
+    co_return co_await std::move(listing);
+  }
+  if (profile.empty()) co_return std::vector<Channel>{};
+  auto library = container->read(libraryRepositoryProvider);
+  if (filter == Filter::Recent) {
+    auto history = library->getHistory(profile, kRecentLimit);
+    for (const auto& entry : co_await std::move(history)) {
+      if (entry.ref.type == ContentType::channel) ids.push_back(entry.ref.contentId);
+    }
+  } else {
+    auto favorites = library->getFavorites(profile, ContentType::channel);
+    for (const auto& favorite : co_await std::move(favorites)) ids.push_back(favorite.ref.contentId);
+  }
+  if (ids.empty()) co_return std::vector<Channel>{};
+  auto byIds = channels->getChannelsByIds(std::move(ids));
+  co_return co_await std::move(byIds);
+}
+
+QCoro::Task<void> ChannelPickerModel::run(QPointer<ChannelPickerModel> self, state::Container* container,
+                                          Filter filter, int generation) {
+  std::vector<Channel> found;
+  try {
+    auto fetching = fetch(container, filter);
+    found = co_await std::move(fetching);
+  } catch (...) {
+    // The newest load owns the spinner: a failed one ends it and lists nothing.
+    if (self && generation == self->generation_) {
+      self->loadedChannels_.clear();
+      self->rebuildVisible();
+      self->loading_ = false;
+      emit self->loadingChanged();
+    }
+    throw;
+  }
+  // Only the newest load is shown: an older one finishing late is dropped.
+  if (!self || generation != self->generation_) co_return;
+  self->loadedChannels_ = std::move(found);
+  self->rebuildVisible();
+  self->loading_ = false;
+  emit self->loadingChanged();
+}
+
+void ChannelPickerModel::rebuildVisible() {
+  const QString query = TextNormalizer::normalize(searchText_.trimmed());
+  const std::string needle = query.toStdString();
+  beginResetModel();
+  visible_.clear();
+  for (const auto& channel : loadedChannels_) {
+    if (needle.empty() || TextNormalizer::normalize(channel.name).find(needle) != std::string::npos) {
+      visible_.push_back(&channel);
+    }
+  }
+  endResetModel();
+}
+
+}  // namespace kelv

@@ -1,0 +1,243 @@
+#include "app/app_context.h"
+#include "app/providers_stores.h"
+#include "app/qml_module.h"
+#include "features/announcements/application/announcement_providers.h"
+#include "features/announcements/application/announcements_controller.h"
+#include "features/announcements/presentation/announcement_popup_host_model.h"
+#include "features/announcements/presentation/announcement_texts.h"
+#include "features/announcements/presentation/announcements_view_model.h"
+#include "l10n/l10n.h"
+#include "routing/router_provider.h"
+#include "support/coro_test.h"
+#include "support/process_fixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelv {
+namespace {
+
+// Answers each fetch with the list set last.
+class ScriptedSource final : public AnnouncementSource {
+ public:
+  QCoro::Task<std::optional<std::vector<Announcement>>> fetch(std::string, std::string,
+                                                              std::string) override {
+    ++calls;
+    co_return next;
+  }
+  std::optional<std::vector<Announcement>> next = std::vector<Announcement>{};
+  int calls = 0;
+};
+
+Announcement announcement(std::int64_t id, AnnouncementKind kind = AnnouncementKind::inApp,
+                          std::string url = {}) {
+  Announcement a;
+  a.id = id;
+  a.title = "Title " + std::to_string(id);
+  a.body = id % 2 ? "Body" : "";
+  a.kind = kind;
+  if (!url.empty()) a.url = url;
+  a.createdAt = UtcTime{std::chrono::milliseconds{1714557600000}};
+  return a;
+}
+
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+
+// One container for the whole process: the QML singleton AppContext binds to
+// the container it first sees.
+struct App {
+  App()
+      : container(std::vector<state::Override>{
+            settingsStoreProvider.overrideWithValue(SettingsStore::inMemory()),
+            announcementSourceProvider.overrideWithValue(source),
+            routerProvider.overrideWithValue(std::make_shared<AppRouter>(
+                QStringLiteral("/home"), [](const QString&) { return std::nullopt; })),
+        }) {
+    AppContext::install(&container);
+  }
+
+  std::shared_ptr<ScriptedSource> source = std::make_shared<ScriptedSource>();
+  state::Container container;
+};
+
+[[maybe_unused]] const bool kInstalled = test::ProcessFixture<App>::install();
+
+class AnnouncementViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+    addAppModuleImportPath(engine);
+    router().go(QStringLiteral("/home"));
+    show({});
+  }
+
+  // Publishes `items` as the fetched list; everything starts unread and not popped.
+  void show(std::vector<Announcement> items) {
+    source().next = std::move(items);
+    test::runTask(controller().refresh());
+  }
+
+  static state::Container& container() { return test::ProcessFixture<App>::get().container; }
+  static ScriptedSource& source() { return *test::ProcessFixture<App>::get().source; }
+  static AnnouncementsController& controller() { return container().notifier(announcementsProvider); }
+  static const AnnouncementsState& state() { return container().read(announcementsProvider); }
+  static AppRouter& router() { return *container().read(routerProvider); }
+
+  void load(const char* file) {
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/announcements/presentation/") + QLatin1String(file)));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    root.reset(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    window.resize(900, 700);
+    window.show();
+    item->forceActiveFocus();
+    QCoreApplication::processEvents();
+  }
+
+  // Searches visual children too: list delegates have no object parent.
+  QQuickItem* find(const QString& name) const {
+    if (auto* child = root->findChild<QQuickItem*>(name)) return child;
+    return findItem(qobject_cast<QQuickItem*>(root.get()), name);
+  }
+  static QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name) return item;
+    for (auto* child : item->childItems()) {
+      if (auto* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+  }
+  QObject* dialog(std::int64_t id) const {
+    return root->findChild<QObject*>(QStringLiteral("announcement-dialog-%1").arg(id));
+  }
+  static bool isOpen(QObject* popup) { return popup && popup->property("opened").toBool(); }
+  static void click(QObject* button) {
+    ASSERT_NE(button, nullptr);
+    QMetaObject::invokeMethod(button, "clicked");
+  }
+
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<QObject> root;
+};
+
+TEST(AnnouncementTextsTest, TheBadgeStopsAtNine) {
+  EXPECT_EQ(unreadBadgeText(9), "9");
+  EXPECT_EQ(unreadBadgeText(12), "9+");
+  EXPECT_EQ(announcementKindGlyph(AnnouncementKind::push), announcementKindGlyph(AnnouncementKind::both));
+  EXPECT_NE(announcementKindGlyph(AnnouncementKind::inApp), announcementKindGlyph(AnnouncementKind::push));
+}
+
+TEST_F(AnnouncementViewsTest, TheBellCountsUnreadAndOpensTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(load("AnnouncementBell.qml"));
+  auto* badge = find(QStringLiteral("announcement-badge"));
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(root->property("visible").toBool());  // a source exists, the list is empty
+  EXPECT_FALSE(badge->isVisible());
+  const QString emptyBell = root->property("text").toString();
+
+  std::vector<Announcement> twelve;
+  for (int id = 12; id >= 1; --id) twelve.push_back(announcement(id));
+  show(twelve);
+  EXPECT_TRUE(badge->isVisible());
+  EXPECT_EQ(find(QStringLiteral("announcement-badge-label"))->property("text").toString(), "9+");
+  EXPECT_NE(root->property("text").toString(), emptyBell);
+  for (int id = 10; id <= 12; ++id) controller().markRead(id);
+  EXPECT_EQ(find(QStringLiteral("announcement-badge-label"))->property("text").toString(), "9");
+
+  static_cast<QQuickItem*>(root.get())->forceActiveFocus();
+  QTest::keyClick(&window, Qt::Key_Space);
+  EXPECT_EQ(router().location(), "/notifications");
+}
+
+TEST_F(AnnouncementViewsTest, TheListMarksReadOpensTheDialogAndMarksAll) {
+  show({announcement(3, AnnouncementKind::push),
+        announcement(2, AnnouncementKind::inApp, "https://example.org"), announcement(1)});
+  ASSERT_NO_FATAL_FAILURE(load("NotificationsScreen.qml"));
+  auto* model = root->property("viewModel").value<AnnouncementsViewModel*>();
+  ASSERT_NE(model, nullptr);
+  QAbstractItemModelTester tester(model->items(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  EXPECT_EQ(model->items()->rowCount(), 3);
+  EXPECT_FALSE(find(QStringLiteral("notifications-empty"))->isVisible());
+  auto* markAll = find(QStringLiteral("notifications-mark-all"));
+  ASSERT_NE(markAll, nullptr);
+  EXPECT_TRUE(markAll->isVisible());
+
+  auto* row = find(QStringLiteral("announcement-2"));
+  ASSERT_NE(row, nullptr);
+  click(row);
+  EXPECT_TRUE(state().readIds.count(2));
+  auto* opened = dialog(2);
+  ASSERT_TRUE(waitFor([&] { return isOpen(opened); }));
+  EXPECT_TRUE(find(QStringLiteral("announcement-dialog-link"))->isVisible());
+  ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("announcement-dialog-close"))->hasActiveFocus(); }));
+  QTest::keyClick(&window, Qt::Key_Space);
+  ASSERT_TRUE(waitFor([&] { return !isOpen(opened); }));
+
+  click(markAll);
+  EXPECT_EQ(state().unreadCount(), 0);
+  EXPECT_FALSE(markAll->isVisible());
+  for (auto* dot : root->findChildren<QQuickItem*>(QStringLiteral("unread-dot")))
+    EXPECT_FALSE(dot->isVisible());
+}
+
+TEST_F(AnnouncementViewsTest, TheEmptyScreenRefreshesAndBackGoesHome) {
+  ASSERT_NO_FATAL_FAILURE(load("NotificationsScreen.qml"));
+  auto* model = root->property("viewModel").value<AnnouncementsViewModel*>();
+  EXPECT_TRUE(find(QStringLiteral("notifications-empty"))->isVisible());
+  const int calls = source().calls;
+
+  source().next = std::vector<Announcement>{announcement(5)};
+  QTest::keyClick(&window, Qt::Key_F5);
+  ASSERT_TRUE(waitFor([&] { return !model->refreshing(); }));
+  EXPECT_EQ(source().calls, calls + 1);
+  EXPECT_FALSE(find(QStringLiteral("notifications-empty"))->isVisible());
+  EXPECT_EQ(model->items()->rowCount(), 1);
+
+  router().go(QStringLiteral("/notifications"));
+  click(find(QStringLiteral("notifications-back")));
+  EXPECT_EQ(router().location(), "/home");
+  router().push(QStringLiteral("/notifications"));
+  router().push(QStringLiteral("/settings"));
+  model->back();
+  EXPECT_EQ(router().location(), "/notifications");
+}
+
+TEST_F(AnnouncementViewsTest, NewInAppAnnouncementsPopUpOnceNewestFirst) {
+  ASSERT_NO_FATAL_FAILURE(load("AnnouncementPopupHost.qml"));
+  show({announcement(9, AnnouncementKind::both), announcement(8, AnnouncementKind::both),
+        announcement(7, AnnouncementKind::push), announcement(6)});
+  controller().markRead(6);  // opened from the list before it popped up
+
+  ASSERT_TRUE(waitFor([&] { return isOpen(dialog(9)); }));
+  EXPECT_TRUE(state().poppedIds.count(9));
+  EXPECT_FALSE(find(QStringLiteral("announcement-dialog-link"))->isVisible());
+  const int unread = state().unreadCount();
+  QTest::keyClick(&window, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return isOpen(dialog(8)); }));
+  EXPECT_EQ(state().unreadCount(), unread - 1);
+  QTest::keyClick(&window, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return !isOpen(dialog(8)); }));
+  test::drainEvents();
+  EXPECT_FALSE(root->property("model").value<AnnouncementPopupHostModel*>()->showing());
+  EXPECT_FALSE(state().poppedIds.count(7));
+  EXPECT_FALSE(state().poppedIds.count(6));
+
+  router().go(QStringLiteral("/home"));
+  container().read(notificationTapProvider)();
+  EXPECT_EQ(router().location(), "/notifications");
+}
+
+}  // namespace
+}  // namespace kelv

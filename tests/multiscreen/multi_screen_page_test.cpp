@@ -1,0 +1,435 @@
+// The multi-screen page: its view model's keys and intents, the channel
+// picker, and the QML page driven with real key events.
+#include "app/qml_module.h"
+#include "core/state/container.h"
+#include "features/ads/application/player_visible.h"
+#include "features/multiscreen/application/multi_screen_controller.h"
+#include "features/multiscreen/presentation/multi_screen_view_model.h"
+#include "l10n/l10n.h"
+#include "multi_screen_world.h"
+#include "routing/router_provider.h"
+#include "support/coro_test.h"
+
+#include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelv {
+namespace {
+
+// One world for the process: the QML singleton AppContext binds to the
+// container it first sees.
+test::MultiScreenWorld* g_world = nullptr;
+
+class WorldEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    g_world = new test::MultiScreenWorld;
+    AppContext::install(g_world->container.get());
+  }
+  void TearDown() override {
+    delete g_world;
+    g_world = nullptr;
+  }
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WorldEnvironment);
+
+class MultiScreenPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+    world().setProfile("p1");
+    world().updateSettings({.rememberMultiScreenLayout = true,
+                            .multiScreenAudioMode = std::string("single"),
+                            .multiScreenBandwidthWarningShown = false});
+    world().store->writeRaw("multi_screen_session.p1", "");
+    if (world().window->isFullScreen()) test::runTask(world().window->setFullScreen(false));
+    router().go(QStringLiteral("/live"));
+    router().push(QStringLiteral("/multiscreen"));
+  }
+  void TearDown() override {
+    vm.reset();
+    test::drainEvents();
+  }
+
+  static test::MultiScreenWorld& world() { return *g_world; }
+  static AppRouter& router() { return *world().container->read(routerProvider); }
+  MultiScreenViewModel& model() {
+    if (!vm) {
+      vm = std::make_unique<MultiScreenViewModel>(*world().container, nullptr);
+      vm->setGridSize({1280, 720});
+    }
+    return *vm;
+  }
+  MultiScreenController& controller() { return world().container->notifier(multiScreenControllerProvider); }
+  const MultiScreenState& state() { return world().container->read(multiScreenControllerProvider); }
+  void assign(int index, const std::string& id) {
+    test::runTask(controller().assignChannel(index, test::MultiScreenWorld::channel(id)));
+    test::drainEvents();
+  }
+
+  std::unique_ptr<MultiScreenViewModel> vm;
+};
+
+TEST_F(MultiScreenPageTest, LayoutKeysShowTheBandwidthWarningUntilDismissedForGood) {
+  auto& m = model();
+  EXPECT_TRUE(m.pageKey(Qt::Key_3));
+  EXPECT_EQ(m.slotCount(), 3);
+  EXPECT_FALSE(m.bandwidthWarningVisible());
+  EXPECT_FALSE(m.pageKey(Qt::Key_9));
+  EXPECT_EQ(m.slotCount(), 3);
+
+  EXPECT_TRUE(m.pageKey(Qt::Key_4));
+  EXPECT_EQ(m.slotCount(), 4);
+  EXPECT_TRUE(m.bandwidthWarningVisible());
+  m.closeBandwidthWarning(false);
+  EXPECT_FALSE(world().container->read(settingsProvider).multiScreenBandwidthWarningShown);
+  m.pageKey(Qt::Key_5);
+  EXPECT_TRUE(m.bandwidthWarningVisible()) << "unticked: asked again";
+  m.closeBandwidthWarning(true);
+  EXPECT_TRUE(world().container->read(settingsProvider).multiScreenBandwidthWarningShown);
+  m.pageKey(Qt::Key_8);
+  EXPECT_FALSE(m.bandwidthWarningVisible());
+  EXPECT_EQ(m.slotCount(), 8);
+}
+
+TEST_F(MultiScreenPageTest, EscapeRestoresCancelsLeavesFullScreenThenLeaves) {
+  auto& m = model();
+  assign(1, "a");
+  controller().toggleMaximize(1);
+  EXPECT_TRUE(m.pageKey(Qt::Key_Escape));
+  EXPECT_FALSE(state().maximizedIndex);
+  controller().beginMove(1);
+  m.pageKey(Qt::Key_Escape);
+  EXPECT_FALSE(state().moveSource);
+
+  EXPECT_TRUE(m.pageKey(Qt::Key_F11));
+  test::drainEvents();
+  EXPECT_TRUE(world().windows->fullScreenNow);
+  m.pageKey(Qt::Key_Escape);
+  test::drainEvents();
+  EXPECT_FALSE(world().windows->fullScreenNow);
+  EXPECT_EQ(router().location(), QStringLiteral("/multiscreen"));
+  m.pageKey(Qt::Key_Escape);
+  EXPECT_EQ(router().location(), QStringLiteral("/live"));
+
+  router().go(QStringLiteral("/multiscreen"));
+  m.leave();
+  EXPECT_EQ(router().location(), QStringLiteral("/live")) << "opened as the first route";
+}
+
+TEST_F(MultiScreenPageTest, ClosingThePageInFullScreenRestoresTheWindow) {
+  model().initialize();
+  EXPECT_TRUE(world().container->read(playerVisibleProvider));
+  model().toggleFullScreen();
+  test::drainEvents();
+  EXPECT_TRUE(world().windows->fullScreenNow);
+  vm.reset();
+  test::drainEvents();
+  EXPECT_FALSE(world().windows->fullScreenNow);
+  EXPECT_FALSE(world().container->read(playerVisibleProvider));
+}
+
+TEST_F(MultiScreenPageTest, ArrowKeysMoveToTheNearestTile) {
+  auto& m = model();
+  struct Case {
+    int key;
+    bool rightToLeft;
+    bool handled;
+    int selectedAfter;
+  } cases[] = {
+      {Qt::Key_Right, false, true, 1}, {Qt::Key_Down, false, true, 3}, {Qt::Key_Right, false, true, 3},
+      {Qt::Key_Left, true, true, 3},   {Qt::Key_Right, true, true, 2}, {Qt::Key_Up, false, true, 0},
+      {Qt::Key_Up, false, false, 0},   {Qt::Key_Left, false, true, 0}, {Qt::Key_A, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(m.arrowKey(c.key, c.rightToLeft), c.handled) << c.key;
+    EXPECT_EQ(m.selectedIndex(), c.selectedAfter) << c.key;
+  }
+  assign(2, "b");
+  controller().toggleMaximize(2);
+  EXPECT_FALSE(m.arrowKey(Qt::Key_Up, false));
+  EXPECT_TRUE(m.arrowKey(Qt::Key_Right, false));
+  EXPECT_EQ(m.selectedIndex(), 2);
+}
+
+TEST_F(MultiScreenPageTest, TileMenuOffersWhatTheSlotAllows) {
+  auto& m = model();
+  const auto ids = [&m](int index) {
+    QStringList out;
+    for (const auto& entry : m.tileMenu(index)) out << entry.toMap().value(QStringLiteral("id")).toString();
+    return out;
+  };
+  EXPECT_EQ(ids(0), (QStringList{"change", "move"}));
+  EXPECT_EQ(m.tileMenu(0).front().toMap().value(QStringLiteral("label")), QStringLiteral("Add channel"));
+  assign(0, "a");
+  EXPECT_EQ(ids(0), (QStringList{"change", "mute", "maximize", "move", "close"}));
+  m.menuChosen(0, QStringLiteral("mute"));
+  EXPECT_FALSE(state().session.slot(0).muted);
+  m.menuChosen(0, QStringLiteral("move"));
+  controller().select(3);
+  EXPECT_EQ(state().session.slot(3).channelId, "a");
+  m.setLayout(1);
+  EXPECT_EQ(ids(0), QStringList{"change"});
+}
+
+TEST_F(MultiScreenPageTest, DroppingATileSwapsOnceButNotOntoItself) {
+  auto& m = model();
+  assign(0, "a");
+  EXPECT_FALSE(m.dropTile(0, 0));
+  EXPECT_EQ(state().session.slot(0).channelId, "a");
+  EXPECT_FALSE(m.dropTile(0, 4)) << "outside the layout";
+  EXPECT_TRUE(m.dropTile(0, 3));
+  EXPECT_EQ(state().session.slot(3).channelId, "a");
+  EXPECT_FALSE(state().session.slot(0).channelId);
+}
+
+TEST_F(MultiScreenPageTest, WheelUnmutesOnTheWayUpAndStepsTheVolume) {
+  auto& m = model();
+  m.wheel(0, 120);
+  EXPECT_TRUE(state().session.slot(0).muted) << "an empty slot ignores the wheel";
+  assign(0, "a");
+  m.wheel(0, 120);
+  EXPECT_FALSE(state().session.slot(0).muted);
+  EXPECT_EQ(state().session.slot(0).volume, 1.0);
+  m.wheel(0, 0);
+  EXPECT_DOUBLE_EQ(state().session.slot(0).volume, 0.95);
+}
+
+TEST_F(MultiScreenPageTest, TurningRememberOffForgetsTheSavedSession) {
+  auto& m = model();
+  assign(0, "a");
+  EXPECT_NE(world().store->readRaw("multi_screen_session.p1"), std::string());
+  m.toggleRemember();
+  test::drainEvents();
+  EXPECT_FALSE(m.rememberLayout());
+  EXPECT_EQ(world().store->readRaw("multi_screen_session.p1"), std::string());
+  m.toggleRemember();
+  EXPECT_EQ(world().store->readRaw("multi_screen_session.p1"), std::string()) << "turning on writes nothing";
+  m.setQuality(1);
+  EXPECT_NE(world().store->readRaw("multi_screen_session.p1"), std::string());
+}
+
+TEST_F(MultiScreenPageTest, BackgroundSilencesAndForegroundResumesEveryTile) {
+  auto& m = model();
+  assign(0, "a");
+  controller().setMuted(0, false);
+  auto* engine = static_cast<test::FakeMediaPlayer*>(controller().playerAt(0));
+  m.setForeground(false);
+  test::drainEvents();
+  EXPECT_EQ(engine->pauses, 1);
+  EXPECT_EQ(engine->volumes.back(), 0.0);
+  m.setForeground(true);
+  test::drainEvents();
+  EXPECT_EQ(engine->plays, 1);
+  EXPECT_EQ(engine->volumes.back(), 1.0);
+}
+
+TEST_F(MultiScreenPageTest, TilesModelFollowsLayoutAndMaximize) {
+  auto& m = model();
+  QAbstractItemModelTester tester(m.tiles(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(m.tiles()->rowCount(), 4);
+  m.setLayout(6);
+  EXPECT_EQ(m.tiles()->rowCount(), 6);
+  m.setLayout(2);
+  EXPECT_EQ(m.tiles()->rowCount(), 2);
+  assign(1, "b");
+  const auto& rows = m.tiles()->rows();
+  EXPECT_TRUE(rows[1].hasChannel);
+  EXPECT_EQ(rows[1].accessibleName, QStringLiteral("Screen 2: Channel b"));
+  EXPECT_EQ(rows[0].accessibleName, QStringLiteral("Screen 1"));
+  EXPECT_NE(rows[1].player, nullptr);
+  controller().toggleMaximize(1);
+  EXPECT_FALSE(m.tiles()->rows()[0].shown);
+  EXPECT_EQ(m.tiles()->rows()[1].rect, QRectF(0, 0, 1, 1));
+  EXPECT_FALSE(m.compact());
+}
+
+TEST_F(MultiScreenPageTest, PickerListsSearchesAndAssigns) {
+  world().library->entries.clear();
+  auto& m = model();
+  auto* picker = m.picker();
+  QAbstractItemModelTester tester(picker, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  m.pickChannel(2);
+  test::runTask(picker->loaded());
+  EXPECT_EQ(picker->rowCount(), 6);
+  picker->setSearchText(QStringLiteral("  C "));
+  ASSERT_EQ(picker->rowCount(), 1);
+  m.choosePicked(0);
+  test::drainEvents();
+  EXPECT_EQ(state().session.slot(2).channelId, "c");
+
+  m.pickChannel(2);
+  test::runTask(picker->loaded());
+  EXPECT_TRUE(picker->searchText().isEmpty());
+  EXPECT_TRUE(picker->data(picker->index(2), ChannelPickerModel::CurrentRole).toBool());
+  world().library->entries[{"p1", ContentRef{ContentType::movie, "m1"}}] = PlaybackEntry{
+      "p1", ContentRef{ContentType::movie, "m1"}, UtcTime(std::chrono::milliseconds(1)), 0, 0, false};
+  picker->setFilter(ChannelPickerModel::Filter::Recent);
+  test::runTask(picker->loaded());
+  ASSERT_EQ(picker->rowCount(), 1) << "channels only";
+  EXPECT_EQ(picker->channelAt(0)->id, "c");
+  world().setProfile("");
+  picker->setFilter(ChannelPickerModel::Filter::Favorites);
+  picker->setFilter(ChannelPickerModel::Filter::Recent);
+  test::runTask(picker->loaded());
+  EXPECT_EQ(picker->rowCount(), 0) << "no profile, no history";
+}
+
+// The page in its own window, driven with real key events.
+class MultiScreenQmlTest : public MultiScreenPageTest {
+ protected:
+  void SetUp() override {
+    MultiScreenPageTest::SetUp();
+    addAppModuleImportPath(engine);
+    window.resize(1280, 800);
+    QQmlComponent component(
+        &engine,
+        QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/multiscreen/presentation/MultiScreenScreen.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    root.reset(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    page = qobject_cast<QQuickItem*>(root.get());
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    window.show();
+    page->forceActiveFocus();
+    pageModel = root->property("vm").value<MultiScreenViewModel*>();
+    ASSERT_NE(pageModel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return state().restored; }));
+  }
+  void TearDown() override {
+    root.reset();
+    MultiScreenPageTest::TearDown();
+  }
+
+  // Searches the item tree too: Repeater delegates and popup contents are not
+  // QObject children of the page.
+  template <class T = QQuickItem>
+  T* find(const QString& name) const {
+    if (auto* found = root->findChild<T*>(name)) return found;
+    return qobject_cast<T*>(findItem(window.contentItem(), name));
+  }
+  static QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (auto* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+  }
+  bool shown(const QString& name) const {
+    auto* item = find(name);
+    return item && item->isVisible();
+  }
+  void key(int k) { QTest::keyClick(&window, static_cast<Qt::Key>(k)); }
+
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<QObject> root;
+  QQuickItem* page = nullptr;
+  MultiScreenViewModel* pageModel = nullptr;
+};
+
+TEST_F(MultiScreenQmlTest, ToolbarShowsWideControlsFromSevenHundredPixels) {
+  EXPECT_TRUE(shown(QStringLiteral("multiscreenTitle")));
+  EXPECT_TRUE(shown(QStringLiteral("audio-mode")));
+  EXPECT_FALSE(shown(QStringLiteral("master-volume"))) << "single audio mode";
+  pageModel->setMultipleAudio(true);
+  EXPECT_TRUE(shown(QStringLiteral("master-volume")));
+  page->setWidth(699);
+  EXPECT_FALSE(shown(QStringLiteral("multiscreenTitle")));
+  EXPECT_FALSE(shown(QStringLiteral("audio-mode")));
+  EXPECT_FALSE(shown(QStringLiteral("master-volume")));
+  EXPECT_EQ(find(QStringLiteral("layoutLabel"))->property("text").toString(), QStringLiteral("4"));
+  page->setWidth(700);
+  EXPECT_EQ(find(QStringLiteral("layoutLabel"))->property("text").toString(), QStringLiteral("4 screens"));
+}
+
+TEST_F(MultiScreenQmlTest, DigitKeyChangesLayoutAndWarningClosesWithItsButton) {
+  key(Qt::Key_5);
+  EXPECT_EQ(pageModel->slotCount(), 5);
+  auto* dialog = find<QObject>(QStringLiteral("bandwidthWarning"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); }));
+  EXPECT_FALSE(pageModel->bandwidthWarningVisible());
+  EXPECT_FALSE(world().container->read(settingsProvider).multiScreenBandwidthWarningShown);
+}
+
+TEST_F(MultiScreenQmlTest, KeyboardPicksAChannelForTheSelectedTile) {
+  auto* tile = find(QStringLiteral("tile-0"));
+  ASSERT_NE(tile, nullptr);
+  tile->forceActiveFocus();
+  key(Qt::Key_Right);
+  EXPECT_EQ(pageModel->selectedIndex(), 1);
+  ASSERT_TRUE(find(QStringLiteral("tile-1"))->hasActiveFocus());
+  key(Qt::Key_Return);
+  auto* picker = find<QObject>(QStringLiteral("channelPicker"));
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->property("opened").toBool(); }));
+  test::runTask(pageModel->picker()->loaded());
+  key(Qt::Key_Up);
+  QTest::keyClick(&window, 'd');
+  EXPECT_EQ(pageModel->picker()->rowCount(), 1);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return state().session.slot(1).channelId == std::optional<std::string>("d"); }));
+  EXPECT_FALSE(picker->property("visible").toBool());
+  test::drainEvents();
+  auto* controls = findItem(find(QStringLiteral("tile-1")), QStringLiteral("tileControls"));
+  EXPECT_FALSE(controls->isVisible());
+  key(Qt::Key_Return);
+  EXPECT_TRUE(controls->isVisible()) << "Enter on an occupied tile shows its controls";
+  key(Qt::Key_Return);
+  EXPECT_FALSE(controls->isVisible());
+  auto* chip = findItem(find(QStringLiteral("tile-1")), QStringLiteral("nameChip"));
+  ASSERT_NE(chip, nullptr);
+  EXPECT_TRUE(chip->isVisible());
+  EXPECT_FALSE(findItem(find(QStringLiteral("tile-0")), QStringLiteral("nameChip"))->isVisible());
+}
+
+TEST_F(MultiScreenQmlTest, DraggingATileOntoAnotherSwapsThem) {
+  assign(0, "a");
+  auto* from = find(QStringLiteral("tile-0"));
+  auto* to = find(QStringLiteral("tile-3"));
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  const QPoint start = from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint();
+  const QPoint end = to->mapToScene(QPointF(to->width() / 2, to->height() / 2)).toPoint();
+  QTest::mousePress(&window, Qt::LeftButton, {}, start);
+  for (int step = 1; step <= 10; ++step) {
+    QTest::mouseMove(&window, start + (end - start) * step / 10, 10);
+  }
+  QTest::mouseRelease(&window, Qt::LeftButton, {}, end, 10);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return state().session.slot(3).channelId == std::optional<std::string>("a"); }));
+  EXPECT_FALSE(state().session.slot(0).channelId);
+}
+
+TEST_F(MultiScreenQmlTest, MenuKeyOpensTheTileMenuAndLayoutSelectorListsEightLayouts) {
+  find(QStringLiteral("tile-0"))->forceActiveFocus();
+  key(Qt::Key_M);
+  auto* menu = find<QObject>(QStringLiteral("tileMenu"));
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }));
+  QMetaObject::invokeMethod(menu, "close");
+
+  auto* selector = find(QStringLiteral("layout-selector"));
+  ASSERT_NE(selector, nullptr);
+  auto* popup = selector->property("popup").value<QObject*>();
+  QMetaObject::invokeMethod(popup, "open");
+  ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return find(QStringLiteral("layout-2")) != nullptr; }));
+  QMetaObject::invokeMethod(selector, "activated", Q_ARG(int, 1));
+  EXPECT_EQ(pageModel->slotCount(), 2);
+}
+
+}  // namespace
+}  // namespace kelv

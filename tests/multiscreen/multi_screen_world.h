@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "app/providers_http.h"
+#include "app/providers_repos.h"
+#include "app/providers_stores.h"
+#include "features/player/application/player_providers.h"
+#include "features/profiles/application/active_profile.h"
+#include "features/settings/application/settings_controller.h"
+#include "support/catalogue_seed.h"
+#include "support/fake_library_repository.h"
+#include "support/fake_media_player.h"
+#include "support/fake_window_manager.h"
+#include "support/temp_database.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelv::test {
+
+// A catalogue of six channels (ids "a" to "f", named after their ids), an
+// in-memory settings store, a recording library, scripted engines and a
+// window that only remembers; the profile "p1" is active.
+struct MultiScreenWorld {
+  MultiScreenWorld() {
+    database.seed([](SQLite::Database& db) {
+      seedPlaylist(db, {.id = "p1"});
+      for (const char* id : {"a", "b", "c", "d", "e", "f"}) seedChannel(db, {.id = id, .name = id});
+    });
+    window = std::make_shared<DesktopWindowService>(store, windows, nullptr);
+    runTask(window->initialize());
+    container = std::make_unique<state::Container>(std::vector<state::Override>{
+        appDatabaseProvider.overrideWithValue(database.db),
+        settingsStoreProvider.overrideWithValue(store),
+        libraryRepositoryProvider.overrideWithValue(library),
+        desktopWindowProvider.overrideWithValue(window),
+        mediaPlayerFactoryProvider.overrideWithValue([this](const AppSettings&) {
+          auto made = std::make_unique<FakeMediaPlayer>();
+          engines.push_back(made.get());
+          return std::unique_ptr<MediaPlayerService>(std::move(made));
+        }),
+    });
+    setProfile("p1");
+  }
+
+  void setProfile(const std::string& id) {
+    std::optional<Profile> profile;
+    if (!id.empty()) {
+      profile.emplace();
+      profile->id = id;
+      profile->name = "Ann";
+    }
+    container->set(activeProfileProvider, profile);
+  }
+  void updateSettings(AppSettings::Changes changes) {
+    container->notifier(settingsProvider).update([changes](const AppSettings& s) {
+      return s.copyWith(changes);
+    });
+  }
+  static Channel channel(const std::string& id) {
+    Channel c;
+    c.id = id;
+    c.name = "Channel " + id;
+    c.streamUrl = "http://127.0.0.1/live/" + id + ".ts";
+    return c;
+  }
+
+  TempDatabase database;
+  std::shared_ptr<SettingsStore> store = SettingsStore::inMemory();
+  std::shared_ptr<FakeLibraryRepository> library = std::make_shared<FakeLibraryRepository>();
+  std::shared_ptr<FakeWindowManager> windows = std::make_shared<FakeWindowManager>();
+  std::shared_ptr<DesktopWindowService> window;
+  std::vector<FakeMediaPlayer*> engines;
+  std::unique_ptr<state::Container> container;
+};
+
+}  // namespace kelv::test
