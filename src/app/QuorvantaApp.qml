@@ -52,18 +52,22 @@ Item {
     Repeater {
         model: root.router ? root.router.stack : []
 
+        // Shell pages sit inside the app shell with its sidebar; root pages fill the window.
         delegate: Loader {
-            id: page
+            id: entry
 
             required property var modelData
             required property int index
 
             anchors.fill: parent
             visible: index === (root.router ? root.router.stack.length - 1 : 0)
-            source: AppContext.pageUrl(modelData.page)
-            onLoaded: {
-                if (item.hasOwnProperty("params"))
-                    item.params = modelData.params
+            Component.onCompleted: {
+                const frame = entry.modelData.shell ? "AppShell" : "PageLoader"
+                setSource(AppContext.pageUrl(frame), {
+                    location: entry.modelData.location,
+                    page: entry.modelData.page,
+                    params: entry.modelData.params
+                })
             }
         }
     }

@@ -4,8 +4,8 @@
 #include "app/desktop_window_setup.h"
 #include "app/launch_file.h"
 #include "app/lifecycle_observer.h"
-#include "app/qml_module.h"
 #include "app/providers.h"
+#include "app/qml_module.h"
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
 #include "core/platform/platform_services.h"
@@ -17,6 +17,7 @@
 #include "features/profiles/application/profile_session.h"
 #include "features/settings/application/settings_controller.h"
 #include "routing/router_provider.h"
+#include "shared/widgets/content_image_policy.h"
 
 #include <QFileInfo>
 #include <QQuickView>
@@ -61,8 +62,7 @@ void openLaunchFile(state::Container& container, QQuickView& view, const QString
   const QString location = launchFileLocation(*file);
   QObject::connect(
       &view, &QQuickWindow::frameSwapped, &view,
-      [&container, location] { container.read(routerProvider)->push(location); },
-      Qt::SingleShotConnection);
+      [&container, location] { container.read(routerProvider)->push(location); }, Qt::SingleShotConnection);
 }
 
 void startAfterFirstFrame(state::Container& container, QQuickView& view) {
@@ -96,7 +96,8 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
     if (!paths) throw std::runtime_error("no application-support directory");
     database = co_await openAppDatabase(paths->appSupportDirectory());
   } catch (const std::exception& e) {
-    showStartupError(view, QStringLiteral("The database could not be opened: ") + QString::fromUtf8(e.what()));
+    showStartupError(view,
+                     QStringLiteral("The database could not be opened: ") + QString::fromUtf8(e.what()));
     co_return false;
   }
 
@@ -111,6 +112,9 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
   g_lifecycle = std::make_unique<LifecycleObserver>(container);
   startAfterFirstFrame(container, view);
   addAppModuleImportPath(*view.engine());
+  if (auto paths = platform::paths()) {
+    installImageCache(*view.engine(), paths->temporaryDirectory() + QStringLiteral("/image_cache"));
+  }
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml")));
   if (view.status() == QQuickView::Error) {
     for (const auto& error : view.errors()) AppLogger::instance().error(kStartup, error.toString());

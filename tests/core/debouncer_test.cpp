@@ -1,4 +1,5 @@
 #include "core/utils/debouncer.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(DebouncerTest, OnlyTheLastActionRunsAfterTheDelay) {
     ranAfter = sinceSecond.elapsed();
   });
   sinceSecond.start();
-  QTRY_COMPARE_WITH_TIMEOUT(ran.size(), 1u, 2000);
+  KELV_WAIT_EQ(ran.size(), 1u);
   EXPECT_EQ(ran.front(), 2);
   EXPECT_GE(ranAfter, 290);
 }
@@ -43,7 +44,7 @@ TEST(DebouncerTest, ActionMayScheduleTheNextOne) {
     if (++runs < 3) debouncer.run(again);
   };
   debouncer.run(again);
-  QTRY_COMPARE_WITH_TIMEOUT(runs, 3, 2000);
+  KELV_WAIT_EQ(runs, 3);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/platform/qt_window_manager.h"
+#include "support/wait.h"
 #include "core/platform/qt_screens.h"
 #include "support/coro_test.h"
 
@@ -40,7 +41,7 @@ TEST(QtWindowManager, AppliesTheOptionsAndReportsStateChanges) {
 
   manager.show();
   manager.maximize();
-  QTRY_VERIFY(manager.isMaximized());
+  KELV_WAIT_TRUE(manager.isMaximized());
   EXPECT_EQ(maximized.count(), 1);
 }
 

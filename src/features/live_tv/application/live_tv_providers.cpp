@@ -1,6 +1,7 @@
 #include "features/live_tv/application/live_tv_providers.h"
 
 #include "app/providers_repos.h"
+#include "features/categories/application/special_channel_ids.h"
 #include "features/live_tv/application/parental_lock.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
@@ -19,6 +20,17 @@ QCoro::Task<std::vector<Channel>> loadLiveChannels(state::Ref& ref) {
   const ParentalLock lock(ref.watch(parentalControlProvider), ref.watch(parentalUnlockedProvider),
                           ref.watch(activeProfileProvider));
   const auto repository = ref.read(channelRepositoryProvider);
+  const auto library = ref.read(libraryRepositoryProvider);
+  // Favourites and custom groups list their own channels, without the limit
+  // and without hidden ones.
+  auto special = resolveSpecialChannelIdsWith(library, profileId, category);
+  const auto specialIds = co_await std::move(special);
+  if (specialIds) {
+    auto byIds = repository->getChannelsByIds(*specialIds);
+    auto channels = co_await std::move(byIds);
+    std::erase_if(channels, [](const Channel& c) { return c.hidden; });
+    co_return lock.filter(std::move(channels));
+  }
   // Tasks are made before they are awaited: GCC 12 destroys argument
   // temporaries inside a co_await expression twice.
   auto query =

@@ -1,0 +1,18 @@
+import QtQuick
+import Kelv
+
+// Loads the QML page of a route and hands it the route's parameters.
+Loader {
+    id: root
+
+    required property string page
+    // The matched location of the route, for pages that show it.
+    property string location
+    property var params: ({})
+
+    source: AppContext.pageUrl(root.page)
+    onLoaded: {
+        if (item.hasOwnProperty("params"))
+            item.params = root.params
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/state/providers.h"
+#include "features/categories/domain/category_browse.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kelv {
+
+[[nodiscard]] QCoro::Task<std::map<std::string, std::int64_t>> loadCategoryCounts(state::Ref& ref,
+                                                                                  CategoryKind kind);
+[[nodiscard]] QCoro::Task<std::set<std::string>> loadHiddenCategories(state::Ref& ref, CategoryKind kind);
+[[nodiscard]] QCoro::Task<CategorySortMode> loadCategorySortMode(state::Ref& ref, CategoryKind kind);
+[[nodiscard]] QCoro::Task<std::vector<CategoryEntry>> loadLiveSpecialEntries(state::Ref& ref);
+[[nodiscard]] QCoro::Task<CategoryBrowse> loadCategoryBrowse(state::Ref& ref, CategoryKind kind);
+
+// Items per category id over all playlists ("" for items without one); live
+// leaves out the channels the user hid.
+inline const state::Family<state::FutureProvider<std::map<std::string, std::int64_t>>, CategoryKind>
+    categoryCountsProvider{"categoryCountsProvider", loadCategoryCounts, true};
+// The active profile's hidden category ids; empty without a profile.
+inline const state::Family<state::FutureProvider<std::set<std::string>>, CategoryKind>
+    hiddenCategoriesProvider{"hiddenCategoriesProvider", loadHiddenCategories, true};
+// The active profile's sort mode; provider order without a profile.
+inline const state::Family<state::FutureProvider<CategorySortMode>, CategoryKind> categorySortModeProvider{
+    "categorySortModeProvider", loadCategorySortMode, true};
+// Live only: the favourites entry, then one entry per custom group.
+inline const state::FutureProvider<std::vector<CategoryEntry>> liveSpecialEntriesProvider{
+    "liveSpecialEntriesProvider", loadLiveSpecialEntries, true};
+// Everything the category selector shows for one kind.
+inline const state::Family<state::FutureProvider<CategoryBrowse>, CategoryKind> categoryBrowseProvider{
+    "categoryBrowseProvider", loadCategoryBrowse, true};
+
+}  // namespace kelv

@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The frame of the live TV, movies and series pages: a category rail on wide
+// windows, a selector button with a bottom sheet on narrow ones, the page
+// title with its actions, and the page body.
+FocusScope {
+    id: root
+
+    required property string kind
+    property string selectedId
+    property string allLabel
+    property string title
+    default property alias body: bodyArea.data
+    property alias titleActions: actionsRow.data
+    readonly property bool wide: browser.isWide(root.width)
+    readonly property alias browser: browser
+    readonly property alias sheet: sheet
+
+    signal selected(string id)
+
+    CategoryBrowserModel {
+        id: browser
+        kind: root.kind
+        selectedId: root.selectedId
+        allLabel: root.allLabel
+        onChosen: id => {
+            sheet.close()
+            root.selected(id)
+        }
+        onHidden: (id, message) => {
+            snack.categoryId = id
+            snack.message = message
+            snack.open()
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        CategoryPanel {
+            objectName: "categoryRail"
+            visible: root.wide
+            Layout.preferredWidth: 272
+            Layout.fillHeight: true
+            browser: browser
+        }
+        Rectangle {
+            visible: root.wide
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: Theme.colors.outline
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.topMargin: 16
+                Label {
+                    Layout.fillWidth: true
+                    text: root.title
+                    font: Theme.text.headlineMedium.font
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Row {
+                    id: actionsRow
+                }
+            }
+            CategorySelectorButton {
+                visible: !root.wide
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.topMargin: 8
+                Layout.bottomMargin: 4
+                browser: browser
+                onClicked: sheet.open()
+            }
+            FocusScope {
+                id: bodyArea
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                focus: true
+            }
+        }
+    }
+
+    Drawer {
+        id: sheet
+        objectName: "categorySheet"
+        edge: Qt.BottomEdge
+        width: root.Window.width
+        height: root.Window.height * 0.72
+        modal: true
+        CategoryPanel {
+            anchors.fill: parent
+            focus: true
+            inSheet: true
+            browser: browser
+        }
+    }
+
+    // Stays until the user restores the category or dismisses it.
+    Popup {
+        id: snack
+        objectName: "categorySnackBar"
+        property string categoryId
+        property string message
+        x: (root.width - width) / 2
+        y: root.height - height - 16
+        closePolicy: Popup.CloseOnEscape
+        contentItem: RowLayout {
+            spacing: 16
+            Label { text: snack.message }
+            Button {
+                objectName: "snackRestore"
+                flat: true
+                text: L10n.restoreCategory
+                onClicked: {
+                    browser.restore(snack.categoryId)
+                    snack.close()
+                }
+            }
+            ToolButton {
+                text: IconGlyphs.glyph("close")
+                onClicked: snack.close()
+            }
+        }
+    }
+}

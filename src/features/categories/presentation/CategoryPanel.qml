@@ -1,0 +1,156 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The category list with search, sort menu, reordering and the hidden
+// section; used as the rail and inside the sheet.
+FocusScope {
+    id: root
+
+    required property CategoryBrowserModel browser
+    property bool inSheet: false
+    readonly property int columns: root.inSheet ? root.browser.sheetColumns(root.width) : 1
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.topMargin: 8
+            Layout.rightMargin: 8
+
+            Label {
+                Layout.fillWidth: true
+                text: L10n.categories
+                font: Theme.text.titleLarge.font
+                elide: Text.ElideRight
+            }
+            ToolButton {
+                id: sortButton
+                objectName: "category-sort"
+                text: IconGlyphs.glyph("sort")
+                ToolTip.text: L10n.sortCategories
+                ToolTip.visible: hovered
+                onClicked: sortMenu.open()
+
+                Menu {
+                    id: sortMenu
+                    y: sortButton.height
+                    MenuItem {
+                        objectName: "sortProvider"
+                        text: L10n.sortProviderOrder
+                        checkable: true
+                        checked: root.browser.sortMode === 0
+                        onTriggered: root.browser.setSort(0)
+                    }
+                    MenuItem {
+                        objectName: "sortAlphabetical"
+                        text: L10n.sortAZ
+                        checkable: true
+                        checked: root.browser.sortMode === 1
+                        onTriggered: root.browser.setSort(1)
+                    }
+                    MenuItem {
+                        objectName: "sortCustom"
+                        text: L10n.sortCustom
+                        checkable: true
+                        checked: root.browser.sortMode === 2
+                        onTriggered: root.browser.setSort(2)
+                    }
+                }
+            }
+            ToolButton {
+                objectName: "category-reorder"
+                visible: root.browser.status === "ready" && root.browser.customSort
+                text: IconGlyphs.glyph(root.browser.reordering ? "check" : "swap")
+                ToolTip.text: root.browser.reordering ? L10n.done : L10n.reorderCategories
+                ToolTip.visible: hovered
+                onClicked: root.browser.toggleReordering()
+            }
+        }
+
+        TextField {
+            id: search
+            objectName: "category-search"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            placeholderText: IconGlyphs.glyph("search") + " " + L10n.searchCategories
+            Accessible.name: L10n.categorySearchLabel
+            inputMethodHints: Qt.ImhNoPredictiveText
+            text: root.browser.search
+            onTextEdited: root.browser.search = text
+            Keys.onDownPressed: list.forceActiveFocus()
+
+            ToolButton {
+                objectName: "clearSearch"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: search.text !== ""
+                text: IconGlyphs.glyph("close")
+                ToolTip.text: L10n.clearSearch
+                ToolTip.visible: hovered
+                onClicked: root.browser.search = ""
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: root.browser.status === "loading"
+                running: visible
+            }
+            Label {
+                objectName: "categoryMessage"
+                anchors.centerIn: parent
+                width: parent.width - 48
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                visible: root.browser.status === "error" || root.browser.emptyText !== ""
+                text: root.browser.status === "error" ? L10n.noCategories : root.browser.emptyText
+            }
+
+            GridView {
+                id: list
+                objectName: "category-list"
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                visible: root.browser.status === "ready" && !root.browser.reordering
+                clip: true
+                focus: true
+                bottomMargin: 24
+                cellWidth: width / root.columns
+                cellHeight: root.columns > 1 ? 54 : 48
+                keyNavigationEnabled: true
+                model: root.browser.rows
+                delegate: CategoryRow {
+                    width: list.cellWidth - (root.columns > 1 ? 8 : 0)
+                    height: list.cellHeight
+                    showHidden: root.browser.showHidden
+                    autofocus: index === 0
+                    focus: index === list.currentIndex
+                    onActivated: row => root.browser.activate(row)
+                    onHideRequested: id => root.browser.hide(id)
+                    onRestoreAllRequested: root.browser.restoreAll()
+                }
+            }
+
+            CategoryReorderList {
+                anchors.fill: parent
+                visible: root.browser.status === "ready" && root.browser.reordering
+                browser: root.browser
+            }
+        }
+    }
+}

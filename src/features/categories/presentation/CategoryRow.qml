@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// One row of the category list: an entry, the hidden-section header, or a
+// hidden category with its Restore button.
+Item {
+    id: root
+
+    required property int index
+    required property string kind
+    required property string categoryId
+    required property string name
+    required property int count
+    required property string icon
+    required property bool selected
+    required property bool canHide
+    required property string key
+    property bool showHidden: false
+    property bool autofocus: false
+
+    signal activated(int index)
+    signal hideRequested(string id)
+    signal restoreAllRequested
+
+    objectName: root.key
+    implicitHeight: 48
+
+    // The hidden section's header: expands or collapses the hidden rows.
+    RowLayout {
+        anchors.fill: parent
+        visible: root.kind === "hiddenHeader"
+        Button {
+            objectName: "hiddenToggle"
+            Layout.fillWidth: true
+            flat: true
+            text: IconGlyphs.glyph(root.showHidden ? "expand_less" : "expand_more") + "  "
+                  + L10n.hiddenCategories + " (" + root.count + ")"
+            font: Theme.text.labelLarge.font
+            onClicked: root.activated(root.index)
+        }
+        Button {
+            objectName: "restoreAll"
+            visible: root.showHidden
+            flat: true
+            text: L10n.restoreAll
+            onClicked: root.restoreAllRequested()
+        }
+    }
+
+    Focusable {
+        id: frame
+        objectName: "categoryFrame"
+        anchors.fill: parent
+        anchors.bottomMargin: 2
+        visible: root.kind !== "hiddenHeader"
+        radius: QuorvantaRadii.card
+        label: L10n.messages.categoryLabel(root.name)
+        autofocus: root.autofocus
+        onTapped: root.activated(root.index)
+        onLongPressed: if (root.canHide) root.hideRequested(root.categoryId)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: QuorvantaRadii.card
+            color: root.selected ? Qt.rgba(0x2F / 255, 0x7F / 255, 0xE6 / 255, 0.16) : "transparent"
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 4
+            spacing: 0
+            opacity: root.kind === "hidden" ? 0.6 : 1
+
+            Label {
+                visible: root.icon !== ""
+                Layout.rightMargin: 8
+                text: IconGlyphs.glyph(root.icon)
+                font.pixelSize: 18
+            }
+            Label {
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                text: root.name
+                font.pixelSize: Theme.text.titleSmall.size
+                font.weight: root.selected ? Font.Bold : Font.Medium
+                color: root.selected ? Theme.colors.text : Theme.colors.secondaryText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Label {
+                objectName: "count"
+                visible: root.count >= 0
+                Layout.leftMargin: 8
+                text: root.count
+                font: Theme.text.labelSmall.font
+                color: Theme.colors.secondaryText
+            }
+            Item { Layout.fillWidth: true }
+            Label {
+                visible: root.selected
+                text: IconGlyphs.glyph("check")
+                font.pixelSize: 18
+                color: Theme.colors.primary
+            }
+            Button {
+                objectName: "restoreButton"
+                visible: !root.selected && root.kind === "hidden"
+                flat: true
+                text: L10n.restoreCategory
+                onClicked: root.activated(root.index)
+            }
+            Item {
+                visible: !root.selected && root.kind !== "hidden" && !root.canHide
+                Layout.preferredWidth: 40
+            }
+            ToolButton {
+                objectName: "hideButton"
+                visible: !root.selected && root.kind !== "hidden" && root.canHide
+                text: IconGlyphs.glyph("visibility_off")
+                font.pixelSize: 18
+                ToolTip.text: L10n.hideCategory
+                ToolTip.visible: hovered
+                onClicked: root.hideRequested(root.categoryId)
+            }
+        }
+    }
+}

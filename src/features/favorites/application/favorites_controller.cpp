@@ -1,0 +1,32 @@
+#include "features/favorites/application/favorites_controller.h"
+
+#include "app/providers_repos.h"
+#include "features/profiles/application/active_profile.h"
+
+namespace kelv {
+
+QCoro::Task<bool> FavoritesController::toggle(ContentRef ref) {
+  const std::string profileId = container_->read(activeProfileIdProvider);
+  if (profileId.empty()) co_return false;
+  const auto library = container_->read(libraryRepositoryProvider);
+  auto check = library->isFavorite(profileId, ref);
+  const bool was = co_await std::move(check);
+  if (was) {
+    auto remove = library->removeFavorite(profileId, ref);
+    co_await std::move(remove);
+  } else {
+    auto add = library->addFavorite(profileId, ref);
+    co_await std::move(add);
+  }
+  co_return !was;
+}
+
+QCoro::Task<bool> FavoritesController::isFavorite(ContentRef ref) {
+  const std::string profileId = container_->read(activeProfileIdProvider);
+  if (profileId.empty()) co_return false;
+  const auto library = container_->read(libraryRepositoryProvider);
+  auto check = library->isFavorite(profileId, ref);
+  co_return co_await std::move(check);
+}
+
+}  // namespace kelv

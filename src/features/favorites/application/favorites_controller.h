@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/state/providers.h"
+#include "domain/entities/library.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace kelv {
+
+// The one place that marks and unmarks favourites of the active profile.
+// Callers refresh their own views from the answer.
+class FavoritesController {
+ public:
+  explicit FavoritesController(state::Container& container) : container_(&container) {}
+
+  // The state after the call (true: now a favourite); false and nothing
+  // stored without an active profile.
+  QCoro::Task<bool> toggle(ContentRef ref);
+  QCoro::Task<bool> isFavorite(ContentRef ref);
+
+ private:
+  state::Container* container_;
+};
+
+inline const state::Provider<std::shared_ptr<FavoritesController>> favoritesControllerProvider{
+    "favoritesControllerProvider",
+    [](state::Ref& ref) { return std::make_shared<FavoritesController>(ref.container()); }};
+
+}  // namespace kelv

@@ -1,0 +1,245 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The live TV page: categories in the category selector, the channels of
+// the selected one, and the channel actions.
+FocusScope {
+    id: root
+
+    property string actionChannelId
+    property string actionChannelName
+    property bool actionChannelPinned
+    readonly property alias viewModel: live
+
+    focus: true
+
+    LiveTvViewModel {
+        id: live
+        onActionDone: actionSheet.close()
+        onGroupsReady: groupDialog.open()
+        onGroupDone: groupDialog.close()
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: live.categoriesStatus === "loading"
+        running: visible
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: live.categoriesStatus === "error"
+        sourceComponent: ErrorState {
+            failure: live.categoriesFailure
+            onRetry: live.retryCategories()
+        }
+    }
+
+    EmptyState {
+        objectName: "noLiveChannels"
+        anchors.fill: parent
+        visible: live.categoriesStatus === "empty"
+        icon: "live_tv"
+        title: L10n.noChannelsTitle
+        body: L10n.noChannelsBody
+        actionLabel: L10n.managePlaylists
+        action: () => live.managePlaylists()
+    }
+
+    CategoryBrowserScaffold {
+        id: scaffold
+        anchors.fill: parent
+        visible: live.categoriesStatus === "ready"
+        focus: visible
+        kind: "live"
+        selectedId: live.selectedCategoryId
+        allLabel: L10n.allChannels
+        title: L10n.navLiveTv
+        onSelected: id => live.selectCategory(id)
+        titleActions: ToolButton {
+            objectName: "open-multiscreen"
+            text: IconGlyphs.glyph("grid")
+            ToolTip.text: L10n.multiScreen
+            ToolTip.visible: hovered
+            onClicked: live.openMultiScreen()
+        }
+
+        Item {
+            anchors.fill: parent
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: live.channelsStatus === "loading"
+                running: visible
+            }
+            Loader {
+                anchors.fill: parent
+                active: live.channelsStatus === "error"
+                sourceComponent: ErrorState {
+                    failure: live.channelsFailure
+                    onRetry: live.retryChannels()
+                }
+            }
+            EmptyState {
+                objectName: "noChannelsInCategory"
+                anchors.fill: parent
+                visible: live.channelsStatus === "empty"
+                icon: "tv_off"
+                title: L10n.noChannelsInCategoryTitle
+                body: L10n.noChannelsInCategoryBody
+            }
+            ListView {
+                id: channelList
+                objectName: "channelList"
+                anchors.fill: parent
+                anchors.margins: 8
+                visible: live.channelsStatus === "ready"
+                focus: true
+                clip: true
+                spacing: 4
+                keyNavigationEnabled: true
+                model: live.channels
+                delegate: FocusScope {
+                    id: row
+
+                    required property int index
+                    required property bool isAd
+                    required property string channelId
+                    required property string number
+                    required property string name
+                    required property string logo
+                    required property bool pinned
+                    required property bool catchup
+                    required property bool favorite
+                    required property string program
+                    required property real progress
+
+                    width: ListView.view.width
+                    height: row.isAd ? 0 : 72
+
+                    // The inline ad slot; the ads area fills it.
+                    Item {
+                        objectName: "liveTvInlineAd"
+                        visible: row.isAd
+                    }
+                    ChannelTile {
+                        anchors.fill: parent
+                        visible: !row.isAd
+                        focus: true
+                        index: row.index
+                        channelId: row.channelId
+                        number: row.number
+                        name: row.name
+                        logo: row.logo
+                        pinned: row.pinned
+                        catchup: row.catchup
+                        favorite: row.favorite
+                        program: row.program
+                        progress: row.progress
+                        onPlay: index => live.play(index)
+                        onFavoriteToggled: index => live.toggleFavorite(index)
+                        onActions: index => {
+                            const channel = live.channelAt(index)
+                            root.actionChannelId = channel.id
+                            root.actionChannelName = channel.name
+                            root.actionChannelPinned = channel.pinned
+                            actionSheet.open()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Drawer {
+        id: actionSheet
+        objectName: "channelActions"
+        edge: Qt.BottomEdge
+        width: root.width
+        height: actionColumn.implicitHeight + 16
+        modal: true
+
+        ColumnLayout {
+            id: actionColumn
+            anchors.fill: parent
+            anchors.margins: 8
+            spacing: 0
+            Label {
+                Layout.fillWidth: true
+                Layout.margins: 12
+                text: root.actionChannelName
+                font: Theme.text.titleMedium.font
+                elide: Text.ElideRight
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: Theme.colors.outline
+            }
+            ItemDelegate {
+                objectName: "pinAction"
+                Layout.fillWidth: true
+                focus: true
+                text: IconGlyphs.glyph(root.actionChannelPinned ? "pin_outlined" : "pin") + "  "
+                      + (root.actionChannelPinned ? L10n.unpin : L10n.pinToTop)
+                onClicked: live.togglePinned(root.actionChannelId)
+            }
+            ItemDelegate {
+                objectName: "hideAction"
+                Layout.fillWidth: true
+                text: IconGlyphs.glyph("visibility_off") + "  " + L10n.hideChannel
+                onClicked: live.hideChannel(root.actionChannelId)
+            }
+            ItemDelegate {
+                objectName: "addToGroupAction"
+                Layout.fillWidth: true
+                text: IconGlyphs.glyph("playlist_add") + "  " + L10n.addToGroup
+                onClicked: {
+                    actionSheet.close()
+                    live.loadGroups(root.actionChannelId)
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: groupDialog
+        objectName: "addToGroupDialog"
+        title: L10n.addToGroupTitle
+        modal: true
+        anchors.centerIn: parent
+
+        ColumnLayout {
+            spacing: 0
+            Repeater {
+                model: live.groups
+                delegate: ItemDelegate {
+                    required property var modelData
+                    required property int index
+                    objectName: "group-" + modelData.id
+                    Layout.fillWidth: true
+                    focus: index === 0
+                    text: modelData.name
+                    onClicked: live.addToGroup(modelData.id, root.actionChannelId)
+                }
+            }
+            ItemDelegate {
+                objectName: "newGroupOption"
+                Layout.fillWidth: true
+                focus: live.groups.length === 0
+                text: IconGlyphs.glyph("add") + "  " + L10n.newGroup
+                onClicked: namePrompt.open()
+            }
+        }
+    }
+
+    GroupNamePrompt {
+        id: namePrompt
+        onNameEntered: name => live.createGroupAndAdd(name, root.actionChannelId)
+        onCancelled: groupDialog.close()
+    }
+}

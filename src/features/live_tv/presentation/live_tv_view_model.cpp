@@ -1,0 +1,208 @@
+#include "features/live_tv/presentation/live_tv_view_model.h"
+
+#include "app/app_context.h"
+#include "app/providers_repos.h"
+#include "core/async/detach.h"
+#include "features/ads/application/ad_manager.h"
+#include "features/favorites/application/favorites_controller.h"
+#include "features/live_tv/application/live_categories.h"
+#include "features/live_tv/application/live_tv_providers.h"
+#include "features/player/application/player_session_controller.h"
+#include "features/profiles/application/active_profile.h"
+#include "routing/router_provider.h"
+
+namespace kelv {
+namespace {
+
+const QString kTag = QStringLiteral("live");
+
+template <class V>
+QString statusOf(const V& value, bool empty) {
+  if (value.hasValue()) return empty ? QStringLiteral("empty") : QStringLiteral("ready");
+  return value.hasError() ? QStringLiteral("error") : QStringLiteral("loading");
+}
+
+}  // namespace
+
+LiveTvViewModel::LiveTvViewModel(QObject* parent) : LiveTvViewModel(AppContext::container(), parent) {}
+
+LiveTvViewModel::LiveTvViewModel(state::Container& container, QObject* parent)
+    : QObject(parent), container_(&container), channels_(this) {
+  subscriptions_.push_back(container_->listen(liveCategoriesProvider, [this] {
+    const auto& value = container_->read(liveCategoriesProvider);
+    categoriesFailure_ = value.hasError() ? std::make_unique<FailureInfo>(value.error()) : nullptr;
+    emit categoriesChanged();
+  }));
+  subscriptions_.push_back(container_->listen(liveChannelsProvider, [this] { updateChannels(); }));
+  subscriptions_.push_back(container_->listen(liveNowNextProvider, [this] { updateGuide(); }));
+  subscriptions_.push_back(container_->listen(favoriteChannelIdsProvider, [this] { updateFavorites(); }));
+  subscriptions_.push_back(
+      container_->listen(selectedLiveCategoryProvider, [this] { emit selectedCategoryChanged(); }));
+  subscriptions_.push_back(container_->listen(adManagerProvider, [this] { updateAdPosition(); }));
+  updateAdPosition();
+  static_cast<void>(container_->read(liveCategoriesProvider));
+  updateChannels();
+  updateGuide();
+  updateFavorites();
+}
+
+QString LiveTvViewModel::categoriesStatus() const {
+  const auto& value = container_->read(liveCategoriesProvider);
+  return statusOf(value, value.hasValue() && value.value().empty());
+}
+
+QString LiveTvViewModel::channelsStatus() const {
+  const auto& value = container_->read(liveChannelsProvider);
+  return statusOf(value, value.hasValue() && value.value().empty());
+}
+
+QString LiveTvViewModel::selectedCategoryId() const {
+  return QString::fromStdString(container_->read(selectedLiveCategoryProvider).value_or(std::string()));
+}
+
+void LiveTvViewModel::updateChannels() {
+  const auto& value = container_->read(liveChannelsProvider);
+  channelsFailure_ = value.hasError() ? std::make_unique<FailureInfo>(value.error()) : nullptr;
+  if (value.hasValue()) channels_.setChannels(value.value());
+  emit channelsChanged();
+}
+
+// The guide and favourites keep their last values while they recompute.
+void LiveTvViewModel::updateGuide() {
+  const auto& value = container_->read(liveNowNextProvider);
+  if (value.hasValue()) channels_.setGuide(value.value());
+}
+
+void LiveTvViewModel::updateFavorites() {
+  const auto& value = container_->read(favoriteChannelIdsProvider);
+  if (value.hasValue()) channels_.setFavorites(value.value());
+}
+
+// The inline ad's row comes from the ad configuration; 8 until one is loaded.
+void LiveTvViewModel::updateAdPosition() {
+  const auto& config = container_->read(adManagerProvider).config;
+  channels_.setAdPosition(config ? config->offsetFor(AdPlacement::liveTvInline)
+                                 : ChannelListModel::kDefaultAdPosition);
+}
+
+void LiveTvViewModel::selectCategory(const QString& id) {
+  container_->set(selectedLiveCategoryProvider,
+                  id.isEmpty() ? std::optional<std::string>() : std::optional<std::string>(id.toStdString()));
+}
+
+void LiveTvViewModel::retryCategories() { container_->invalidate(liveCategoriesProvider); }
+
+void LiveTvViewModel::retryChannels() { container_->invalidate(liveChannelsProvider); }
+
+QVariantMap LiveTvViewModel::channelAt(int row) const {
+  const Channel* c = channels_.channelAt(row);
+  if (!c) return {};
+  return {{QStringLiteral("id"), QString::fromStdString(c->id)},
+          {QStringLiteral("name"), QString::fromStdString(c->name)},
+          {QStringLiteral("pinned"), c->pinned}};
+}
+
+void LiveTvViewModel::play(int row) {
+  const Channel* c = channels_.channelAt(row);
+  if (!c) return;
+  detach(container_->notifier(playerSessionProvider).playChannel(*c), kTag);
+  container_->read(routerProvider)->push(QStringLiteral("/player"));
+}
+
+// The actions below are captureless coroutines taking their inputs as
+// parameters: a lambda's captures would die with the lambda at the first
+// suspension. A failed action only logs, so its sheet or dialog stays open.
+void LiveTvViewModel::toggleFavorite(int row) {
+  const Channel* c = channels_.channelAt(row);
+  if (!c) return;
+  auto task = [](state::Container* container, std::string id) -> QCoro::Task<void> {
+    auto toggle = container->read(favoritesControllerProvider)->toggle({ContentType::channel, id});
+    co_await std::move(toggle);
+    container->invalidate(favoriteChannelIdsProvider);
+  }(container_, c->id);
+  detach(std::move(task), kTag);
+}
+
+void LiveTvViewModel::togglePinned(const QString& channelId) {
+  bool pinned = false;
+  for (const Channel& c : channels_.channels()) {
+    if (c.id == channelId.toStdString()) pinned = c.pinned;
+  }
+  auto task = [](QPointer<LiveTvViewModel> self, state::Container* container, std::string id,
+                 bool pin) -> QCoro::Task<void> {
+    auto save = container->read(channelRepositoryProvider)->setPinned(id, pin);
+    co_await std::move(save);
+    container->invalidate(liveChannelsProvider);
+    if (self) emit self->actionDone();
+  }(this, container_, channelId.toStdString(), !pinned);
+  detach(std::move(task), kTag);
+}
+
+void LiveTvViewModel::hideChannel(const QString& channelId) {
+  auto task = [](QPointer<LiveTvViewModel> self, state::Container* container,
+                 std::string id) -> QCoro::Task<void> {
+    auto save = container->read(channelRepositoryProvider)->setHidden(id, true);
+    co_await std::move(save);
+    container->invalidate(liveChannelsProvider);
+    if (self) emit self->actionDone();
+  }(this, container_, channelId.toStdString());
+  detach(std::move(task), kTag);
+}
+
+void LiveTvViewModel::loadGroups(const QString& channelId) {
+  auto task = [](QPointer<LiveTvViewModel> self, state::Container* container,
+                 QString channelId) -> QCoro::Task<void> {
+    const std::string profileId = container->read(activeProfileIdProvider);
+    if (profileId.empty()) co_return;
+    auto query = container->read(libraryRepositoryProvider)->getGroups(profileId);
+    const auto groups = co_await std::move(query);
+    if (!self) co_return;
+    QVariantList list;
+    for (const CustomGroup& g : groups) {
+      list.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(g.id)},
+                              {QStringLiteral("name"), QString::fromStdString(g.name)}});
+    }
+    self->groups_ = std::move(list);
+    emit self->groupsChanged();
+    emit self->groupsReady(channelId);
+  }(this, container_, channelId);
+  detach(std::move(task), kTag);
+}
+
+void LiveTvViewModel::addToGroup(const QString& groupId, const QString& channelId) {
+  auto task = [](QPointer<LiveTvViewModel> self, state::Container* container, std::string groupId,
+                 std::string id) -> QCoro::Task<void> {
+    auto add = container->read(libraryRepositoryProvider)->addToGroup(groupId, {ContentType::channel, id});
+    co_await std::move(add);
+    if (self) emit self->groupDone();
+  }(this, container_, groupId.toStdString(), channelId.toStdString());
+  detach(std::move(task), kTag);
+}
+
+void LiveTvViewModel::createGroupAndAdd(const QString& name, const QString& channelId) {
+  const std::string trimmed = name.trimmed().toStdString();
+  if (trimmed.empty()) {
+    emit groupDone();
+    return;
+  }
+  auto task = [](QPointer<LiveTvViewModel> self, state::Container* container, std::string name,
+                 std::string id) -> QCoro::Task<void> {
+    const std::string profileId = container->read(activeProfileIdProvider);
+    if (profileId.empty()) co_return;
+    const auto library = container->read(libraryRepositoryProvider);
+    auto create = library->createGroup(profileId, name);
+    const CustomGroup group = co_await std::move(create);
+    auto add = library->addToGroup(group.id, {ContentType::channel, id});
+    co_await std::move(add);
+    if (self) emit self->groupDone();
+  }(this, container_, trimmed, channelId.toStdString());
+  detach(std::move(task), kTag);
+}
+
+void LiveTvViewModel::openMultiScreen() {
+  container_->read(routerProvider)->push(QStringLiteral("/multiscreen"));
+}
+
+void LiveTvViewModel::managePlaylists() { container_->read(routerProvider)->go(QStringLiteral("/settings")); }
+
+}  // namespace kelv

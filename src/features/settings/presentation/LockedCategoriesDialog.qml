@@ -1,0 +1,62 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Kelv
+
+// Ticks the live categories to lock; only Save stores the ticks.
+Dialog {
+    id: root
+
+    required property ParentalSettingsViewModel viewModel
+
+    objectName: "lockedCategoriesDialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    title: L10n.lockedCategories
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onOpened: list.forceActiveFocus()
+
+    ListView {
+        id: list
+        objectName: "categoryList"
+        implicitWidth: 400
+        implicitHeight: 420
+        clip: true
+        keyNavigationEnabled: true
+        model: root.viewModel.categories
+
+        delegate: CheckDelegate {
+            id: row
+
+            required property int index
+            required property string name
+            required property bool locked
+
+            width: ListView.view.width
+            height: 40
+            text: row.name
+            checked: row.locked
+            focus: ListView.isCurrentItem
+            onClicked: root.viewModel.categories.toggle(row.index)
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            text: L10n.cancel
+            flat: true
+            onClicked: root.close()
+        }
+        Button {
+            objectName: "saveCategoriesButton"
+            text: L10n.save
+            flat: true
+            onClicked: {
+                root.viewModel.saveLockedCategories()
+                root.close()
+            }
+        }
+    }
+}

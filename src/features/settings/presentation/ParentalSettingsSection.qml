@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Layouts
+import Kelv
+
+// The parental-control rows: one set-up row while off; otherwise the lock,
+// the locked categories, Change PIN and Turn off.
+ColumnLayout {
+    id: root
+
+    readonly property alias viewModel: vm
+
+    spacing: 0
+
+    ParentalSettingsViewModel {
+        id: vm
+        onSetPinRequested: setPinDialog.open()
+        onCategoriesEditorRequested: categoriesDialog.open()
+        onPinPromptRequested: (pinHash, title) => {
+            const dialog = pinDialog.createObject(root) as PinDialog
+            dialog.prompt.pinHash = pinHash
+            dialog.prompt.title = title
+            dialog.finished.connect(unlocked => vm.answerPin(unlocked))
+            dialog.open()
+        }
+    }
+
+    Component {
+        id: pinDialog
+        PinDialog {
+            destroyOnClose: true
+        }
+    }
+
+    SettingsRow {
+        objectName: "setupParentalRow"
+        visible: !vm.parentalEnabled
+        glyph: "shield"
+        title: L10n.setupParental
+        subtitle: L10n.setupParentalHint
+        onClicked: vm.setUp()
+    }
+    SettingsRow {
+        objectName: "lockRow"
+        visible: vm.parentalEnabled
+        glyph: vm.unlocked ? "lock_open" : "lock"
+        title: vm.unlocked ? L10n.unlockedSession : L10n.lockedHidden
+        subtitle: L10n.tapToLockUnlock
+        onClicked: vm.toggleLock()
+    }
+    SettingsRow {
+        objectName: "lockedCategoriesRow"
+        visible: vm.parentalEnabled
+        glyph: "category"
+        title: L10n.lockedCategories
+        subtitle: vm.lockedCountText
+        onClicked: vm.editLockedCategories()
+    }
+    SettingsRow {
+        objectName: "changePinRow"
+        visible: vm.parentalEnabled
+        glyph: "pin"
+        title: L10n.changePin
+        onClicked: vm.changePin()
+    }
+    SettingsRow {
+        objectName: "turnOffParentalRow"
+        visible: vm.parentalEnabled
+        glyph: "shield"
+        title: L10n.turnOffParental
+        onClicked: vm.turnOff()
+    }
+
+    SetPinDialog {
+        id: setPinDialog
+        viewModel: vm
+    }
+    LockedCategoriesDialog {
+        id: categoriesDialog
+        viewModel: vm
+    }
+}

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import Kelv
+
+// One playlist: counts and health, a refresh button (a spinner while this
+// playlist refreshes) and a menu of its other actions.
+SettingsRow {
+    id: root
+
+    required property string playlistId
+    required property string name
+    required property string summary
+    required property bool playlistEnabled
+    required property bool busy
+
+    signal refreshRequested
+    signal toggleRequested
+    signal renameRequested
+    signal intervalRequested
+    signal deleteRequested
+
+    glyph: "playlist"
+    iconColor: root.playlistEnabled ? Theme.colors.text : Theme.colors.hintText
+    title: root.name
+    subtitle: root.summary
+    focusPolicy: Qt.NoFocus
+
+    BusyIndicator {
+        objectName: "refreshSpinner"
+        visible: root.busy
+        running: root.busy
+        implicitWidth: 20
+        implicitHeight: 20
+    }
+    ToolButton {
+        objectName: "refreshButton"
+        visible: !root.busy
+        text: IconGlyphs.glyph("refresh")
+        Accessible.name: L10n.refreshNow
+        ToolTip.visible: hovered
+        ToolTip.text: L10n.refreshNow
+        onClicked: root.refreshRequested()
+    }
+    ToolButton {
+        objectName: "menuButton"
+        text: IconGlyphs.glyph("more_vert")
+        Accessible.name: root.name
+        onClicked: menu.open()
+
+        Menu {
+            id: menu
+            objectName: "playlistMenu"
+
+            MenuItem {
+                objectName: "toggleItem"
+                height: 48
+                text: root.playlistEnabled ? L10n.disable : L10n.enable
+                onTriggered: root.toggleRequested()
+            }
+            MenuItem {
+                objectName: "renameItem"
+                height: 48
+                text: L10n.rename
+                onTriggered: root.renameRequested()
+            }
+            MenuItem {
+                objectName: "intervalItem"
+                height: 48
+                text: L10n.autoRefresh
+                onTriggered: root.intervalRequested()
+            }
+            MenuItem {
+                objectName: "deleteItem"
+                height: 48
+                text: L10n.delete_
+                onTriggered: root.deleteRequested()
+            }
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// New PIN and confirmation; Save closes only for a PIN of at least four
+// characters typed the same twice, and otherwise does nothing.
+Dialog {
+    id: root
+
+    required property ParentalSettingsViewModel viewModel
+
+    objectName: "setPinDialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 360
+    modal: true
+    title: L10n.parentalPin
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onOpened: newPin.forceActiveFocus()
+    onClosed: {
+        newPin.clear()
+        confirmPin.clear()
+    }
+
+    ColumnLayout {
+        width: root.availableWidth
+        spacing: 8
+
+        PinField {
+            id: newPin
+            objectName: "newPinField"
+            Layout.fillWidth: true
+            maximumLength: root.viewModel.pinMaxLength
+            placeholderText: L10n.newPin
+            KeyNavigation.tab: confirmPin
+        }
+        PinField {
+            id: confirmPin
+            objectName: "confirmPinField"
+            Layout.fillWidth: true
+            maximumLength: root.viewModel.pinMaxLength
+            placeholderText: L10n.confirmPin
+            onAccepted: saveButton.clicked()
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            text: L10n.cancel
+            flat: true
+            onClicked: root.close()
+        }
+        Button {
+            id: saveButton
+            objectName: "savePinButton"
+            text: L10n.save
+            flat: true
+            onClicked: if (root.viewModel.savePin(newPin.text, confirmPin.text)) root.close()
+        }
+    }
+}

@@ -1,0 +1,43 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// A settings row whose value is picked from a drop-down at the row's end.
+SettingsRow {
+    id: root
+
+    required property SettingsChoice choice
+    property real dropdownWidth: 220
+    readonly property alias combo: combo
+
+    focusPolicy: Qt.NoFocus
+    onClicked: combo.popup.open()
+
+    ComboBox {
+        id: combo
+        objectName: "combo"
+        Layout.preferredWidth: root.dropdownWidth
+        model: root.choice.labels
+        currentIndex: root.choice.currentIndex
+        Accessible.name: root.title
+        onActivated: index => root.choice.choose(index)
+
+        delegate: MenuItem {
+            id: entry
+
+            required property int index
+            required property string modelData
+            width: ListView.view.width
+            text: entry.modelData
+            highlighted: combo.highlightedIndex === entry.index
+            contentItem: Label {
+                text: entry.text
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// One settings row: icon, title, optional subtitle, then trailing controls
+// (a switch, a drop-down, buttons) or a chevron. Space or Return activates it.
+ItemDelegate {
+    id: root
+
+    property string glyph
+    property string title
+    property string subtitle
+    property bool chevron: false
+    property color iconColor: Theme.colors.text
+    default property list<QtObject> trailing
+
+    Layout.fillWidth: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: root.title
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    contentItem: RowLayout {
+        spacing: 16
+
+        Label {
+            Layout.preferredWidth: 24
+            horizontalAlignment: Text.AlignHCenter
+            text: IconGlyphs.glyph(root.glyph)
+            color: root.iconColor
+            font.pixelSize: 20
+            opacity: root.enabled ? 1 : 0.4
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                Layout.fillWidth: true
+                text: root.title
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "subtitle"
+                Layout.fillWidth: true
+                visible: root.subtitle !== ""
+                text: root.subtitle
+                color: Theme.colors.secondaryText
+                font.pixelSize: 12
+                elide: Text.ElideRight
+            }
+        }
+        RowLayout {
+            spacing: 4
+            data: root.trailing
+        }
+        Label {
+            visible: root.chevron
+            text: IconGlyphs.glyph("chevron_forward")
+            font.pixelSize: 20
+        }
+    }
+}

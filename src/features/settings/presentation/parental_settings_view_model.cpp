@@ -1,0 +1,141 @@
+#include "features/settings/presentation/parental_settings_view_model.h"
+
+#include "app/app_context.h"
+#include "app/providers_repos.h"
+#include "core/async/detach.h"
+#include "features/profiles/domain/pin_hash.h"
+#include "features/settings/application/parental_control_controller.h"
+#include "l10n/l10n.h"
+
+#include <limits>
+
+namespace kelv {
+
+namespace {
+const QString kTag = QStringLiteral("parental");
+}
+
+ParentalSettingsViewModel::ParentalSettingsViewModel(QObject* parent)
+    : ParentalSettingsViewModel(AppContext::container(), parent) {}
+
+ParentalSettingsViewModel::ParentalSettingsViewModel(state::Container& container, QObject* parent)
+    : QObject(parent), container_(&container) {
+  subscriptions_.push_back(container.listen(parentalControlProvider, [this] { emit stateChanged(); }));
+  subscriptions_.push_back(container.listen(parentalUnlockedProvider, [this] { emit stateChanged(); }));
+  connect(&L10n::instance(), &L10n::languageChanged, this, &ParentalSettingsViewModel::stateChanged);
+}
+
+const ParentalControlSettings& ParentalSettingsViewModel::settings() const {
+  return container_->read(parentalControlProvider);
+}
+
+bool ParentalSettingsViewModel::parentalEnabled() const { return settings().enabled(); }
+
+bool ParentalSettingsViewModel::unlocked() const { return container_->read(parentalUnlockedProvider); }
+
+QString ParentalSettingsViewModel::lockedCountText() const {
+  const std::size_t n = settings().lockedCategoryIds.size();
+  return L10n::current().lockedCount(
+      static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max())));
+}
+
+void ParentalSettingsViewModel::setUnlocked(bool on) { container_->set(parentalUnlockedProvider, on); }
+
+void ParentalSettingsViewModel::askPin(QString title, std::function<void()> then) {
+  afterPin_ = std::move(then);
+  emit pinPromptRequested(QString::fromStdString(settings().pinHash.value_or(std::string())), title);
+}
+
+void ParentalSettingsViewModel::answerPin(bool unlocked) {
+  auto then = std::move(afterPin_);
+  afterPin_ = nullptr;
+  if (unlocked && then) then();
+}
+
+void ParentalSettingsViewModel::setUp() {
+  if (!parentalEnabled()) emit setPinRequested();
+}
+
+void ParentalSettingsViewModel::toggleLock() {
+  if (!parentalEnabled()) return;
+  if (unlocked()) {
+    setUnlocked(false);
+    return;
+  }
+  askPin(L10n::current().parentalPin(), [this] { setUnlocked(true); });
+}
+
+void ParentalSettingsViewModel::changePin() {
+  if (!parentalEnabled()) return;
+  if (unlocked()) {
+    emit setPinRequested();
+    return;
+  }
+  askPin(L10n::current().parentalPin(), [this] { emit setPinRequested(); });
+}
+
+void ParentalSettingsViewModel::turnOff() {
+  if (!parentalEnabled()) return;
+  // Asked even while unlocked; the locked ids stay stored for a later PIN.
+  askPin(L10n::current().confirmPinDisable(), [this] {
+    container_->notifier(parentalControlProvider).update([](const ParentalControlSettings& s) {
+      return s.copyWith({.clearPin = true});
+    });
+    setUnlocked(false);
+  });
+}
+
+bool ParentalSettingsViewModel::pinAcceptable(const QString& pin, const QString& confirmation) {
+  return pin.size() >= 4 && pin.size() <= pinMaxLength() && pin == confirmation;
+}
+
+bool ParentalSettingsViewModel::savePin(const QString& pin, const QString& confirmation) {
+  if (!pinAcceptable(pin, confirmation)) return false;
+  const std::string hash = hashPin(pin.toStdString());
+  container_->notifier(parentalControlProvider).update([&hash](const ParentalControlSettings& s) {
+    return s.copyWith({.pinHash = hash});
+  });
+  return true;
+}
+
+void ParentalSettingsViewModel::editLockedCategories() {
+  // One read: the editor starts from the ids stored now.
+  const ParentalControlSettings snapshot = settings();
+  if (snapshot.enabled() && !unlocked()) {
+    askPin(L10n::current().parentalPin(),
+           [this, locked = snapshot.lockedCategoryIds] { openEditor(locked); });
+    return;
+  }
+  openEditor(snapshot.lockedCategoryIds);
+}
+
+void ParentalSettingsViewModel::openEditor(std::set<std::string> locked) {
+  detach(loadCategories(this, container_, std::move(locked)), kTag);
+}
+
+QCoro::Task<void> ParentalSettingsViewModel::loadCategories(QPointer<ParentalSettingsViewModel> self,
+                                                            state::Container* container,
+                                                            std::set<std::string> locked) {
+  std::vector<ContentCategory> categories;
+  try {
+    auto repository = container->read(channelRepositoryProvider);
+    auto load = repository->getCategories(CategoryKind::live);
+    categories = co_await std::move(load);
+  } catch (...) {
+    // No editor and no message; the log keeps the cause.
+    AppLogger::instance().warning(kTag, QStringLiteral("category load failed"), std::current_exception());
+    co_return;
+  }
+  if (!self) co_return;
+  self->categories_.reset(std::move(categories), std::move(locked));
+  emit self->categoriesEditorRequested();
+}
+
+void ParentalSettingsViewModel::saveLockedCategories() {
+  const std::set<std::string> locked = categories_.lockedIds();
+  container_->notifier(parentalControlProvider).update([&locked](const ParentalControlSettings& s) {
+    return s.copyWith({.lockedCategoryIds = locked});
+  });
+}
+
+}  // namespace kelv

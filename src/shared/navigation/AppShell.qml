@@ -1,0 +1,117 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Layouts
+import Kelv
+
+// The frame of every shell page: the sidebar on the leading side, then the
+// page with the banner slot under it.
+Item {
+    id: root
+
+    required property string location
+    required property string page
+    property var params: ({})
+    readonly property alias model: shellModel
+
+    AppShellModel {
+        id: shellModel
+        location: root.location
+        windowWidth: root.width
+        windowHeight: root.height
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Its own focus scope, so traversal runs through the sidebar before the page.
+        FocusScope {
+            id: sidebar
+            objectName: "sidebar"
+            Layout.fillHeight: true
+            Layout.preferredWidth: shellModel.sidebarWidth
+            activeFocusOnTab: false
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.colors.surface
+                Rectangle {
+                    anchors.right: parent.right
+                    width: 1
+                    height: parent.height
+                    color: Theme.colors.outline
+                }
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                anchors.topMargin: 24
+                anchors.bottomMargin: 24
+                spacing: 0
+
+                QuorvantaLogo {
+                    objectName: "sidebarLogo"
+                    Layout.fillWidth: true
+                    size: 22
+                    showName: !shellModel.collapsed
+                }
+
+                Item { Layout.preferredHeight: 32 }
+
+                ListView {
+                    id: destinationList
+                    objectName: "destinationList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    spacing: 4
+                    model: shellModel.destinations
+                    boundsBehavior: Flickable.StopAtBounds
+                    delegate: SidebarItem {
+                        width: ListView.view.width
+                        collapsed: shellModel.collapsed
+                        onActivated: path => shellModel.open(path)
+                    }
+                }
+
+                SidebarProfileButton {
+                    Layout.fillWidth: true
+                    visible: shellModel.hasProfile
+                    collapsed: shellModel.collapsed
+                    name: shellModel.profileName
+                    avatarIndex: shellModel.profileAvatarIndex
+                    onActivated: shellModel.switchProfile()
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            FocusScope {
+                objectName: "shellContent"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                focus: true
+
+                PageLoader {
+                    id: pageLoader
+                    anchors.fill: parent
+                    focus: true
+                    page: root.page
+                    params: root.params
+                }
+            }
+
+            ShellBanner {
+                Layout.fillWidth: true
+                placement: shellModel.showsBanner ? shellModel.bannerPlacement : ""
+            }
+        }
+    }
+}

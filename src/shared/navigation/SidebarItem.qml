@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// One sidebar destination: icon, and the label while the sidebar is full.
+Focusable {
+    id: root
+
+    required property string path
+    required property string icon
+    required property string label
+    required property bool selected
+    property bool collapsed: false
+
+    signal activated(string path)
+
+    objectName: "destination:" + root.path
+    implicitHeight: row.implicitHeight + 20 + 6
+    radius: QuorvantaRadii.card
+    label: root.label
+    onTapped: root.activated(root.path)
+    Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus()
+    Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: QuorvantaRadii.card
+        color: root.selected ? Qt.rgba(0x2F / 255, 0x7F / 255, 0xE6 / 255, 0.14) : "transparent"
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.topMargin: 10
+            anchors.bottomMargin: 10
+            spacing: 16
+
+            Label {
+                text: IconGlyphs.glyph(root.icon)
+                font.pixelSize: 22
+                color: root.selected ? "#5CC8F5" : Theme.colors.secondaryText
+                Layout.preferredWidth: 22
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Label {
+                objectName: "destinationLabel"
+                visible: !root.collapsed
+                Layout.fillWidth: true
+                text: root.label
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: root.selected ? Theme.colors.text : Theme.colors.secondaryText
+            }
+        }
+    }
+}

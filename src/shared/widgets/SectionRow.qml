@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// A titled horizontal row of tiles, built lazily as they scroll into view.
+// With no tiles it takes no space at all.
+Item {
+    id: root
+
+    required property string title
+    // Any list model; `delegate` builds one tile per entry.
+    property var model
+    property Component delegate
+    property real rowHeight: 210
+    property bool seeAllShown: false
+    readonly property bool empty: tiles.count === 0
+
+    signal seeAll
+
+    visible: !root.empty
+    implicitWidth: column.implicitWidth
+    implicitHeight: root.empty ? 0 : column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+
+            Label {
+                Layout.fillWidth: true
+                text: root.title
+                font: Theme.text.headlineSmall.font
+                elide: Text.ElideRight
+            }
+            Button {
+                objectName: "seeAllButton"
+                visible: root.seeAllShown
+                flat: true
+                text: L10n.seeAll
+                onClicked: root.seeAll()
+            }
+        }
+        ListView {
+            id: tiles
+            objectName: "sectionTiles"
+            Layout.fillWidth: true
+            Layout.preferredHeight: root.rowHeight
+            orientation: ListView.Horizontal
+            leftMargin: 24
+            rightMargin: 24
+            topMargin: 4
+            bottomMargin: 4
+            spacing: 16
+            clip: true
+            model: root.model
+            delegate: root.delegate
+        }
+        Item { Layout.preferredHeight: 16 }
+    }
+}

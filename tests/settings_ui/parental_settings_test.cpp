@@ -1,0 +1,167 @@
+#include "settings_app.h"
+
+#include "features/profiles/domain/pin_hash.h"
+#include "features/settings/presentation/parental_settings_view_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+namespace kelv {
+namespace {
+
+class ParentalSettingsTest : public test::SettingsAppTest {
+ protected:
+  bool unlocked() { return container().read(parentalUnlockedProvider); }
+
+  void enableWithPin(const QString& pin, std::set<std::string> locked = {}) {
+    ASSERT_TRUE(vm.savePin(pin, pin));
+    container().notifier(parentalControlProvider).update([&locked](const ParentalControlSettings& s) {
+      return s.copyWith({.lockedCategoryIds = locked});
+    });
+  }
+
+  ParentalSettingsViewModel vm{container(), nullptr};
+  QSignalSpy prompts{&vm, &ParentalSettingsViewModel::pinPromptRequested};
+
+  QString promptTitle() const { return prompts.constLast().at(1).toString(); }
+  QSignalSpy setPinRequests{&vm, &ParentalSettingsViewModel::setPinRequested};
+};
+
+TEST_F(ParentalSettingsTest, PinNeedsFourCharactersTypedTheSameTwice) {
+  struct Case {
+    QString pin;
+    QString confirmation;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"123", "123", false}, {"1234", "1235", false}, {"123456789", "123456789", false},
+      {"", "", false},       {"ab c", "ab c", true},  {"12345678", "12345678", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParentalSettingsViewModel::pinAcceptable(c.pin, c.confirmation), c.saved)
+        << c.pin.toStdString();
+  }
+  EXPECT_FALSE(vm.savePin("123", "123"));
+  EXPECT_FALSE(parental().enabled());
+
+  vm.setUp();
+  EXPECT_EQ(setPinRequests.count(), 1);
+  EXPECT_TRUE(vm.savePin(" 12 ", " 12 "));
+  EXPECT_EQ(parental().pinHash, hashPin(" 12 ")) << "hashed as typed, never stored in clear";
+  EXPECT_TRUE(vm.parentalEnabled());
+  EXPECT_FALSE(unlocked()) << "a new PIN starts with the lock closed";
+}
+
+TEST_F(ParentalSettingsTest, OpeningTheLockAsksThePinClosingItDoesNot) {
+  ASSERT_NO_FATAL_FAILURE(enableWithPin("2468"));
+  vm.toggleLock();
+  ASSERT_EQ(prompts.count(), 1);
+  EXPECT_EQ(prompts.constLast().at(0).toString().toStdString(), hashPin("2468"))
+      << "checked against the stored hash";
+  EXPECT_EQ(promptTitle(), QStringLiteral("Parental control PIN"));
+  vm.answerPin(false);
+  EXPECT_FALSE(unlocked());
+  vm.answerPin(true);
+  EXPECT_FALSE(unlocked()) << "an answered prompt runs nothing later";
+
+  vm.toggleLock();
+  vm.answerPin(true);
+  EXPECT_TRUE(unlocked());
+  EXPECT_TRUE(vm.unlocked());
+
+  vm.toggleLock();
+  EXPECT_FALSE(unlocked());
+  EXPECT_EQ(prompts.count(), 2) << "closing never asks";
+}
+
+TEST_F(ParentalSettingsTest, ChangePinAsksOnlyWhileLocked) {
+  ASSERT_NO_FATAL_FAILURE(enableWithPin("1357"));
+  vm.changePin();
+  EXPECT_EQ(setPinRequests.count(), 0);
+  ASSERT_EQ(prompts.count(), 1);
+  vm.answerPin(true);
+  EXPECT_EQ(setPinRequests.count(), 1);
+  EXPECT_FALSE(unlocked()) << "changing the PIN does not open the lock";
+
+  container().set(parentalUnlockedProvider, true);
+  vm.changePin();
+  EXPECT_EQ(prompts.count(), 1);
+  EXPECT_EQ(setPinRequests.count(), 2);
+  ASSERT_TRUE(vm.savePin("0000", "0000"));
+  EXPECT_EQ(parental().pinHash, hashPin("0000"));
+}
+
+TEST_F(ParentalSettingsTest, TurningOffAlwaysAsksAndKeepsTheLocksForALaterPin) {
+  ASSERT_NO_FATAL_FAILURE(enableWithPin("1234", {"c1", "c2", "gone"}));
+  EXPECT_EQ(vm.lockedCountText(), QStringLiteral("3 locked")) << "ids of no category count too";
+  container().set(parentalUnlockedProvider, true);
+
+  vm.turnOff();
+  ASSERT_EQ(prompts.count(), 1);
+  EXPECT_EQ(promptTitle(), QStringLiteral("Confirm PIN to disable"));
+  vm.answerPin(true);
+  EXPECT_FALSE(vm.parentalEnabled());
+  EXPECT_FALSE(unlocked());
+
+  ASSERT_TRUE(vm.savePin("5678", "5678"));
+  EXPECT_EQ(vm.lockedCountText(), QStringLiteral("3 locked"));
+}
+
+TEST_F(ParentalSettingsTest, EditorTicksSharedIdsTogetherAndKeepsUnlistedIds) {
+  app().data.seed([](SQLite::Database& db) {
+    test::seedPlaylist(db, {.id = "p1"});
+    test::seedPlaylist(db, {.id = "p2", .priority = 1});
+    test::seedCategory(db, {.id = "news", .playlistId = "p1", .name = "News", .sortIndex = 2});
+    test::seedCategory(db, {.id = "sport", .playlistId = "p1", .name = "Sport", .sortIndex = 1});
+    test::seedCategory(db, {.id = "news", .playlistId = "p2", .name = "News 2"});
+    test::seedCategory(db, {.id = "films", .playlistId = "p1", .kind = "vod", .name = "Films"});
+  });
+  ASSERT_NO_FATAL_FAILURE(enableWithPin("1234", {"sport", "gone"}));
+  QSignalSpy opened(&vm, &ParentalSettingsViewModel::categoriesEditorRequested);
+  LockedCategoriesModel& model = *vm.categories();
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+  vm.editLockedCategories();
+  ASSERT_EQ(prompts.count(), 1) << "locked: the PIN comes first";
+  EXPECT_EQ(opened.count(), 0);
+  vm.answerPin(true);
+  ASSERT_TRUE(waitFor([&] { return opened.count() == 1; }));
+
+  ASSERT_EQ(model.rowCount(), 3) << "live categories only";
+  auto name = [&model](int row) {
+    return model.data(model.index(row), LockedCategoriesModel::NameRole).toString();
+  };
+  auto ticked = [&model](int row) {
+    return model.data(model.index(row), LockedCategoriesModel::LockedRole).toBool();
+  };
+  EXPECT_EQ(name(0), QStringLiteral("Sport"));
+  EXPECT_EQ(name(1), QStringLiteral("News"));
+  EXPECT_EQ(name(2), QStringLiteral("News 2"));
+  EXPECT_TRUE(ticked(0));
+
+  model.toggle(2);
+  EXPECT_TRUE(ticked(1)) << "same id, ticked together";
+  EXPECT_TRUE(ticked(2));
+  model.toggle(0);
+  EXPECT_EQ(parental().lockedCategoryIds, (std::set<std::string>{"sport", "gone"})) << "nothing saved yet";
+
+  vm.saveLockedCategories();
+  EXPECT_EQ(parental().lockedCategoryIds, (std::set<std::string>{"news", "gone"}));
+  EXPECT_EQ(vm.lockedCountText(), QStringLiteral("2 locked"));
+}
+
+TEST_F(ParentalSettingsTest, EditorWithoutPlaylistsOpensEmptyAndSaveKeepsTheIds) {
+  ASSERT_NO_FATAL_FAILURE(enableWithPin("1234", {"a"}));
+  container().set(parentalUnlockedProvider, true);
+  QSignalSpy opened(&vm, &ParentalSettingsViewModel::categoriesEditorRequested);
+  vm.editLockedCategories();
+  EXPECT_EQ(prompts.count(), 0) << "the open lock asks nothing";
+  ASSERT_TRUE(waitFor([&] { return opened.count() == 1; }));
+  EXPECT_EQ(vm.categories()->rowCount(), 0);
+  vm.saveLockedCategories();
+  EXPECT_EQ(parental().lockedCategoryIds, std::set<std::string>{"a"});
+  EXPECT_EQ(vm.lockedCountText(), QStringLiteral("1 locked"));
+}
+
+}  // namespace
+}  // namespace kelv

@@ -1,0 +1,294 @@
+#include "settings_app.h"
+
+#include "app/qml_module.h"
+#include "features/profiles/domain/pin_hash.h"
+#include "features/settings/presentation/parental_settings_view_model.h"
+#include "features/settings/presentation/settings_view_model.h"
+#include "support/quick_find.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace kelv {
+namespace {
+
+// The settings page in its own window, driven with real key events.
+class SettingsScreenTest : public test::SettingsAppTest {
+ protected:
+  void SetUp() override {
+    SettingsAppTest::SetUp();
+    window.resize(1000, 800);
+    addAppModuleImportPath(engine);
+  }
+
+  void load() {
+    QQmlComponent component(
+        &engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml")));
+    // Qt 6.4 crashes creating a component that failed to load.
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    root.reset(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    model = root->property("viewModel").value<SettingsViewModel*>();
+    parentalModel =
+        find<QObject>("parentalSection")->property("viewModel").value<ParentalSettingsViewModel*>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(parentalModel, nullptr);
+  }
+
+  template <class T = QQuickItem>
+  T* find(const char* name) const {
+    return root->findChild<T*>(QString::fromLatin1(name));
+  }
+  // Popups live in the window's overlay, outside the page's item tree.
+  QObject* popup(const char* name) const { return root->findChild<QObject*>(QString::fromLatin1(name)); }
+  bool popupVisible(const char* name) const { return isShown(popup(name)); }
+  static bool isShown(const QObject* popup) { return popup && popup->property("visible").toBool(); }
+  QQuickItem* inside(const char* parent, const char* child) const {
+    return find(parent)->findChild<QQuickItem*>(QString::fromLatin1(child));
+  }
+
+  // Repeater rows are not QObject children of the page.
+  template <class T = QQuickItem>
+  T* inPlaylistRow(const char* name) const {
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(find<QObject>("playlistRows"), "itemAt", Q_RETURN_ARG(QQuickItem*, row),
+                              Q_ARG(int, 0));
+    return row ? row->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+  }
+
+  // Opens the first playlist's menu with the keyboard and activates an entry.
+  void choosePlaylistMenuItem(const char* item) {
+    ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow("menuButton")));
+    key(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([this] { return isShown(inPlaylistRow<QObject>("playlistMenu")); }));
+    ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow(item)));
+    key(Qt::Key_Space);
+  }
+
+  void key(Qt::Key k) { QTest::keyClick(&window, k); }
+  void type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
+  }
+  void focus(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    item->forceActiveFocus();
+    ASSERT_TRUE(item->hasActiveFocus());
+  }
+
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<QObject> root;
+  SettingsViewModel* model = nullptr;
+  ParentalSettingsViewModel* parentalModel = nullptr;
+};
+
+TEST_F(SettingsScreenTest, KeysChangeDropdownsAndSwitches) {
+  ASSERT_NO_FATAL_FAILURE(load());
+  QQuickItem* themeCombo = inside("themeTile", "combo");
+  EXPECT_EQ(themeCombo->property("width").toDouble(), 220) << "1000 wide: the widest drop-down";
+  ASSERT_NO_FATAL_FAILURE(focus(themeCombo));
+  key(Qt::Key_Down);
+  EXPECT_EQ(settings().themeMode, AppThemeMode::light);
+  EXPECT_EQ(themeCombo->property("currentIndex").toInt(), 1);
+
+  ASSERT_NO_FATAL_FAILURE(focus(find("reduceAnimationsTile")));
+  key(Qt::Key_Space);
+  EXPECT_TRUE(settings().reduceAnimations);
+  key(Qt::Key_Return);
+  EXPECT_FALSE(settings().reduceAnimations);
+
+  auto* subtitleRow = find("subtitleAppearanceRow");
+  EXPECT_FALSE(subtitleRow->isEnabled());
+  EXPECT_EQ(subtitleRow->property("subtitle").toString(), QStringLiteral("Select a profile first"));
+
+  // The legal rows open their page over the window; closing it returns here.
+  auto* privacy = test::findItem(window.contentItem(), QStringLiteral("settings-privacy"));
+  ASSERT_NO_FATAL_FAILURE(focus(privacy));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(
+      waitFor([this] { return test::findItem(window.contentItem(), QStringLiteral("legalBackButton")); }));
+
+  window.resize(200, 800);
+  EXPECT_TRUE(waitFor([themeCombo] { return themeCombo->property("width").toDouble() == 96; }));
+}
+
+TEST_F(SettingsScreenTest, ParentalControlIsSetUpAndUnlockedWithTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(load());
+  EXPECT_TRUE(find("setupParentalRow")->isVisible());
+  EXPECT_FALSE(find("lockRow")->isVisible());
+  ASSERT_NO_FATAL_FAILURE(focus(find("setupParentalRow")));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([this] { return popupVisible("setPinDialog"); }));
+  auto* newPin = find<QQuickItem>("newPinField");
+  auto* confirmPin = find<QQuickItem>("confirmPinField");
+  ASSERT_TRUE(waitFor([newPin] { return newPin->hasActiveFocus(); }));
+
+  type(QStringLiteral("123456789"));
+  EXPECT_EQ(newPin->property("text").toString(), QStringLiteral("12345678"))
+      << "a ninth character is refused";
+  newPin->setProperty("text", QString());
+  type(QStringLiteral("123"));
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(confirmPin->hasActiveFocus());
+  type(QStringLiteral("123"));
+  key(Qt::Key_Return);
+  EXPECT_TRUE(popupVisible("setPinDialog")) << "three characters: Save does nothing";
+  EXPECT_FALSE(parental().enabled());
+
+  type(QStringLiteral("4"));
+  ASSERT_NO_FATAL_FAILURE(focus(newPin));
+  type(QStringLiteral("4"));
+  ASSERT_NO_FATAL_FAILURE(focus(confirmPin));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([this] { return !popupVisible("setPinDialog"); }));
+  EXPECT_EQ(parental().pinHash, hashPin("1234"));
+  EXPECT_TRUE(newPin->property("text").toString().isEmpty()) << "the PIN text is not kept";
+
+  auto* lockRow = find("lockRow");
+  ASSERT_TRUE(waitFor([lockRow] { return lockRow->isVisible(); }));
+  EXPECT_FALSE(find("setupParentalRow")->isVisible());
+  EXPECT_EQ(lockRow->property("title").toString(), QStringLiteral("Locked content is hidden"));
+  EXPECT_EQ(find("lockedCategoriesRow")->property("subtitle").toString(), QStringLiteral("0 locked"));
+
+  ASSERT_NO_FATAL_FAILURE(focus(lockRow));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([this] { return popupVisible("pinDialog"); }));
+  auto* field = find<QQuickItem>("pinField");
+  ASSERT_TRUE(waitFor([field] { return field->hasActiveFocus(); }));
+  type(QStringLiteral("9999"));
+  key(Qt::Key_Return);
+  EXPECT_TRUE(find("pinError")->isVisible());
+  EXPECT_TRUE(field->property("text").toString().isEmpty()) << "a wrong PIN clears the field";
+  type(QStringLiteral("1234"));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([this] { return !popupVisible("pinDialog"); }));
+  EXPECT_EQ(lockRow->property("title").toString(), QStringLiteral("Unlocked for this session"));
+
+  // Escape on the prompt counts as a wrong answer.
+  ASSERT_NO_FATAL_FAILURE(focus(find("turnOffParentalRow")));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([this] { return popupVisible("pinDialog"); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([this] { return !popupVisible("pinDialog"); }));
+  EXPECT_TRUE(parental().enabled());
+}
+
+TEST_F(SettingsScreenTest, LockedCategoriesAreTickedWithTheKeyboard) {
+  app().data.seed([](SQLite::Database& db) {
+    test::seedPlaylist(db, {.id = "p1"});
+    test::seedCategory(db, {.id = "news", .name = "News"});
+    test::seedCategory(db, {.id = "kids", .name = "Kids"});
+  });
+  ASSERT_NO_FATAL_FAILURE(load());
+  ASSERT_TRUE(parentalModel->savePin("1234", "1234"));
+  container().set(parentalUnlockedProvider, true);
+  auto* row = find("lockedCategoriesRow");
+  ASSERT_TRUE(waitFor([row] { return row->isVisible(); }));
+  ASSERT_NO_FATAL_FAILURE(focus(row));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([this] { return popupVisible("lockedCategoriesDialog"); }));
+  ASSERT_TRUE(waitFor([this] { return find("categoryList")->hasActiveFocus(); }));
+
+  key(Qt::Key_Down);
+  key(Qt::Key_Space);
+  ASSERT_NO_FATAL_FAILURE(focus(find("saveCategoriesButton")));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([this] { return !popupVisible("lockedCategoriesDialog"); }));
+  EXPECT_EQ(parental().lockedCategoryIds.size(), 1u);
+  EXPECT_EQ(row->property("subtitle").toString(), QStringLiteral("1 locked"));
+}
+
+TEST_F(SettingsScreenTest, DeletingAPlaylistNeedsTheRedButton) {
+  seedPlaylists({{.id = "p1", .name = "Mine"}});
+  ASSERT_NO_FATAL_FAILURE(load());
+  ASSERT_EQ(model->playlists()->rowCount(), 1);
+  ASSERT_NO_FATAL_FAILURE(choosePlaylistMenuItem("deleteItem"));
+  ASSERT_TRUE(waitFor([this] { return popupVisible("deletePlaylistDialog"); }));
+  EXPECT_EQ(popup("deletePlaylistDialog")->property("title").toString(), QStringLiteral("Delete \"Mine\"?"));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([this] { return !popupVisible("deletePlaylistDialog"); }));
+  QTest::qWait(50);
+  EXPECT_EQ(model->playlists()->rowCount(), 1) << "dismissing deletes nothing";
+
+  ASSERT_NO_FATAL_FAILURE(choosePlaylistMenuItem("deleteItem"));
+  ASSERT_TRUE(waitFor([this] { return popupVisible("deletePlaylistDialog"); }));
+  auto* deleteButton = popup("deletePlaylistDialog")->findChild<QQuickItem*>(QStringLiteral("deleteButton"));
+  ASSERT_NO_FATAL_FAILURE(focus(deleteButton));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([this] { return model->playlists()->rowCount() == 0; }));
+  EXPECT_EQ(app().data.count("SELECT COUNT(*) FROM playlists"), 0);
+}
+
+TEST_F(SettingsScreenTest, RenameAndIntervalDialogsChangeThePlaylist) {
+  seedPlaylists({{.id = "p1", .name = "Old"}});
+  ASSERT_NO_FATAL_FAILURE(load());
+  ASSERT_NO_FATAL_FAILURE(choosePlaylistMenuItem("renameItem"));
+  ASSERT_TRUE(waitFor([this] { return popupVisible("renameDialog"); }));
+  auto* field = find<QQuickItem>("renameField");
+  ASSERT_TRUE(waitFor([field] { return field->hasActiveFocus(); }));
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral("Old"));
+  type(QStringLiteral(" New "));  // replaces the selected name
+  key(Qt::Key_Return);
+  auto name = [] { return container().read(playlistsProvider).value().at(0).name; };
+  ASSERT_TRUE(waitFor([&] { return name() == "New"; }));
+
+  ASSERT_NO_FATAL_FAILURE(choosePlaylistMenuItem("intervalItem"));
+  ASSERT_TRUE(waitFor([this] { return popupVisible("intervalDialog"); }));
+  // The first choice has the focus; Down walks to the fifth, "Disabled".
+  ASSERT_TRUE(waitFor([this] { return find("intervalChoices")->hasActiveFocus(); }));
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([] {
+    return container().read(playlistsProvider).value().at(0).refreshInterval == RefreshInterval::disabled;
+  }));
+}
+
+TEST_F(SettingsScreenTest, EditingTheActiveProfileMakesTheSavedCopyActive) {
+  auto& profiles = container().notifier(profilesProvider);
+  const Profile ana = test::runTask(profiles.createProfile("Ana", 0, {.isKids = true}));
+  container().set(activeProfileProvider, std::optional<Profile>(ana));
+  ASSERT_NO_FATAL_FAILURE(load());
+  auto* row = test::findItem(window.contentItem(), QStringLiteral("editProfileButton"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(
+      model->profiles()->data(model->profiles()->index(0), SettingsProfilesModel::SubtitleRole).toString(),
+      QStringLiteral("Kids"));
+  ASSERT_NO_FATAL_FAILURE(focus(row));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([this] { return test::findItem(window.contentItem(), QStringLiteral("nameField")); }));
+  auto* name = test::findItem(window.contentItem(), QStringLiteral("nameField"));
+  ASSERT_TRUE(waitFor([name] { return name->hasActiveFocus(); }));
+  QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+  type(QStringLiteral("Anna"));
+  ASSERT_NO_FATAL_FAILURE(focus(test::findItem(window.contentItem(), QStringLiteral("saveButton"))));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([] {
+    const auto& active = container().read(activeProfileProvider);
+    return active && active->name == "Anna";
+  }));
+  EXPECT_EQ(container().read(activeProfileProvider)->id, ana.id);
+  EXPECT_TRUE(container().read(activeProfileProvider)->isKids);
+
+  // A profile added here is not made active.
+  ASSERT_NO_FATAL_FAILURE(focus(find("addProfileRow")));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([this] {
+    auto* field = test::findItem(window.contentItem(), QStringLiteral("nameField"));
+    return field && field->hasActiveFocus();
+  }));
+  type(QStringLiteral("Ben"));
+  ASSERT_NO_FATAL_FAILURE(focus(test::findItem(window.contentItem(), QStringLiteral("saveButton"))));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([this] { return model->profiles()->rowCount() == 2; }));
+  EXPECT_EQ(container().read(activeProfileProvider)->name, "Anna");
+}
+
+}  // namespace
+}  // namespace kelv

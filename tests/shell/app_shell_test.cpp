@@ -1,0 +1,157 @@
+#include "features/profiles/application/active_profile.h"
+#include "l10n/l10n.h"
+#include "shared/navigation/app_shell_model.h"
+#include "shared/navigation/shell_layout.h"
+#include "shared/navigation/sidebar_destinations_model.h"
+#include "shell_app.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace kelv {
+namespace {
+
+TEST(ShellLayoutTest, SidebarCollapsesBelow900) {
+  EXPECT_TRUE(ShellLayout::collapsed(899));
+  EXPECT_EQ(ShellLayout::sidebarWidth(899), 76);
+  EXPECT_FALSE(ShellLayout::collapsed(900));
+  EXPECT_EQ(ShellLayout::sidebarWidth(900), 240);
+}
+
+TEST(ShellLayoutTest, BannerPlacementBySection) {
+  struct Case {
+    const char* location;
+    const char* placement;  // empty: no banner
+  } cases[] = {
+      {"/home", "bannerHome"},
+      {"/live", "bannerLive"},
+      {"/movies", "bannerMovies"},
+      {"/movies/detail/a b", "bannerMovies"},
+      {"/series/detail/7", "bannerSeries"},
+      {"/guide", ""},
+      {"/search", ""},
+      {"/favorites", ""},
+      {"/settings", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShellLayout::bannerPlacementFor(QString::fromUtf8(c.location)).value_or(QString()),
+              QString::fromUtf8(c.placement))
+        << c.location;
+  }
+}
+
+TEST(SidebarDestinationsTest, DetailPagesSelectTheirListAndLabelsFollowTheLanguage) {
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+  SidebarDestinationsModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(model.rowCount(), 8);
+  const auto at = [&model](int row, int role) { return model.data(model.index(row), role); };
+  EXPECT_EQ(at(0, SidebarDestinationsModel::PathRole).toString(), QStringLiteral("/search"));
+  EXPECT_EQ(at(7, SidebarDestinationsModel::PathRole).toString(), QStringLiteral("/settings"));
+
+  model.setLocation(QStringLiteral("/movies/detail/42"));
+  for (int row = 0; row < 8; ++row) {
+    EXPECT_EQ(at(row, SidebarDestinationsModel::SelectedRole).toBool(), row == 4) << row;
+  }
+  EXPECT_EQ(at(4, SidebarDestinationsModel::IconRole).toString(), QStringLiteral("movie"));
+  EXPECT_EQ(at(5, SidebarDestinationsModel::IconRole).toString(), QStringLiteral("video_library_outlined"));
+
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  L10n::setCurrentLanguage(QStringLiteral("de"));
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_EQ(at(1, SidebarDestinationsModel::LabelRole).toString(), L10n::current().navHome());
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+}
+
+class AppShellModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Profile ann;
+    ann.id = "p1";
+    ann.name = "Ann";
+    ann.avatarIndex = 3;
+    app().container->set(activeProfileProvider, std::optional<Profile>(ann));
+    app().router().go(QStringLiteral("/home"));
+  }
+  static test::ShellApp& app() { return test::shellApp(); }
+};
+
+TEST_F(AppShellModelTest, TappingADestinationGoesThereEvenWhenSelected) {
+  AppShellModel model(*app().container);
+  app().router().go(QStringLiteral("/movies/detail/9"));
+  model.setLocation(app().router().location());
+  model.open(QStringLiteral("/movies"));
+  EXPECT_EQ(app().router().location(), QStringLiteral("/movies"));
+  EXPECT_EQ(app().router().entries().size(), 1u) << "going replaces the stack";
+}
+
+TEST_F(AppShellModelTest, SwitchingProfileClearsItAndOpensTheGate) {
+  AppShellModel model(*app().container);
+  EXPECT_TRUE(model.hasProfile());
+  EXPECT_EQ(model.profileName(), QStringLiteral("Ann"));
+  QSignalSpy changed(&model, &AppShellModel::profileChanged);
+  model.switchProfile();
+  EXPECT_FALSE(model.hasProfile());
+  EXPECT_EQ(model.profileName(), QString());
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_EQ(app().router().location(), QStringLiteral("/profiles"));
+}
+
+TEST_F(AppShellModelTest, BannerNeedsASectionAndHeight480) {
+  AppShellModel model(*app().container);
+  model.setLocation(QStringLiteral("/home"));
+  model.setWindowHeight(479);
+  EXPECT_FALSE(model.showsBanner());
+  model.setWindowHeight(480);
+  EXPECT_TRUE(model.showsBanner());
+  EXPECT_EQ(model.bannerPlacement(), QStringLiteral("bannerHome"));
+  model.setLocation(QStringLiteral("/guide"));
+  EXPECT_FALSE(model.showsBanner());
+}
+
+// The root view wraps shell pages in the shell and leaves root pages bare.
+TEST_F(AppShellModelTest, RootViewShowsShellPagesInsideTheShell) {
+  test::QmlWindow root(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {899, 600});
+  ASSERT_NE(root.item, nullptr);
+  auto* sidebar = root.find<QQuickItem>(QStringLiteral("sidebar"));
+  ASSERT_NE(sidebar, nullptr);
+  EXPECT_EQ(sidebar->width(), 76);
+  auto* label = root.find<QQuickItem>(QStringLiteral("destinationLabel"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->isVisible()) << "the icon rail shows no labels";
+  EXPECT_NE(root.find<QQuickItem>(QStringLiteral("shell-banner-bannerHome")), nullptr);
+
+  root.resize({900, 479});
+  KELV_WAIT_EQ(sidebar->width(), 240.0);
+  EXPECT_EQ(root.find<QQuickItem>(QStringLiteral("shell-banner-bannerHome")), nullptr);
+
+  // A root page covers the window; the shell page underneath is hidden.
+  app().router().push(QStringLiteral("/notifications"));
+  test::drainEvents();
+  sidebar = root.find<QQuickItem>(QStringLiteral("sidebar"));  // the stack's views were rebuilt
+  ASSERT_NE(sidebar, nullptr);
+  EXPECT_FALSE(sidebar->isVisible());
+}
+
+TEST_F(AppShellModelTest, KeyboardOpensADestinationAndTheProfileButtonSwitches) {
+  test::QmlWindow root(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  ASSERT_NE(root.item, nullptr);
+  KELV_WAIT_TRUE(root.find<QQuickItem>(QStringLiteral("destination:/live")) != nullptr);
+  auto* live = root.find<QQuickItem>(QStringLiteral("destination:/live"));
+  live->forceActiveFocus();
+  QTest::keyClick(&root.window, Qt::Key_Down);
+  QTest::keyClick(&root.window, Qt::Key_Return);
+  EXPECT_EQ(app().router().location(), QStringLiteral("/guide"));
+
+  KELV_WAIT_TRUE(root.find<QQuickItem>(QStringLiteral("profileButton")) != nullptr);
+  auto* profile = root.find<QQuickItem>(QStringLiteral("profileButton"));
+  EXPECT_TRUE(profile->isVisible());
+  profile->forceActiveFocus();
+  QTest::keyClick(&root.window, Qt::Key_Return);
+  EXPECT_EQ(app().router().location(), QStringLiteral("/profiles"));
+  EXPECT_FALSE(app().container->read(activeProfileProvider).has_value());
+}
+
+}  // namespace
+}  // namespace kelv

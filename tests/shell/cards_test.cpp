@@ -1,0 +1,115 @@
+#include "shared/widgets/content_image_policy.h"
+#include "shell_app.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace kelv {
+namespace {
+
+const QString kWidgets = QStringLiteral("qrc:/qt/qml/Kelv/shared/widgets/");
+
+TEST(ContentImageTest, OnlyWebAddressesAreRequested) {
+  (void)test::shellApp();
+  struct Case {
+    const char* address;
+    bool requested;
+  } cases[] = {
+      {"", false},
+      {"ftp://host/a.png", false},
+      {"images/a.png", false},
+      {"https://127.0.0.1:9/a.png", true},
+      {"http://127.0.0.1:9/a.png", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ContentImagePolicy::loads(QString::fromUtf8(c.address)), c.requested) << c.address;
+    test::QmlWindow view(kWidgets + QStringLiteral("ContentImage.qml"),
+                         {{QStringLiteral("source"), QString::fromUtf8(c.address)}}, {120, 180});
+    ASSERT_NE(view.item, nullptr);
+    auto* image = view.find<QQuickItem>(QStringLiteral("image"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->property("source").toUrl().isEmpty(), !c.requested) << c.address;
+    if (!c.requested) {
+      EXPECT_TRUE(view.item->property("showsFallback").toBool()) << c.address;
+    }
+  }
+}
+
+TEST(ContentImageTest, FailedLoadFallsBack) {
+  (void)test::shellApp();
+  // Port 9 (discard) on loopback refuses the connection at once.
+  test::QmlWindow view(kWidgets + QStringLiteral("ContentImage.qml"),
+                       {{QStringLiteral("source"), QStringLiteral("http://127.0.0.1:9/poster.png")}},
+                       {120, 180});
+  ASSERT_NE(view.item, nullptr);
+  KELV_WAIT_TRUE(view.item->property("showsFallback").toBool());
+}
+
+TEST(WideCardTest, ProgressIsClampedAndZeroShowsNoBar) {
+  (void)test::shellApp();
+  struct Case {
+    double progress;
+    bool bar;
+    double fraction;
+  } cases[] = {{1.7, true, 1.0}, {0.25, true, 0.25}, {0, false, 0}, {-0.5, false, 0}};
+  for (const auto& c : cases) {
+    test::QmlWindow view(kWidgets + QStringLiteral("WideCard.qml"),
+                         {{QStringLiteral("title"), QStringLiteral("News")},
+                          {QStringLiteral("progress"), c.progress},
+                          {QStringLiteral("badge"), QStringLiteral("LIVE")}},
+                         {240, 180});
+    ASSERT_NE(view.item, nullptr);
+    auto* track = view.find<QQuickItem>(QStringLiteral("progressTrack"));
+    auto* fill = view.find<QQuickItem>(QStringLiteral("progressFill"));
+    ASSERT_TRUE(track && fill);
+    EXPECT_EQ(track->isVisible(), c.bar) << c.progress;
+    if (c.bar) {
+      EXPECT_NEAR(fill->width(), track->width() * c.fraction, 0.5) << c.progress;
+    }
+    EXPECT_TRUE(view.find<QQuickItem>(QStringLiteral("badge"))->isVisible());
+  }
+}
+
+TEST(PosterCardTest, ArtworkTakesFocusScalesAndActivatesWithTheKeyboard) {
+  (void)test::shellApp();
+  test::QmlWindow view(
+      kWidgets + QStringLiteral("PosterCard.qml"),
+      {{QStringLiteral("title"), QStringLiteral("Heat")}, {QStringLiteral("autofocus"), true}}, {140, 260});
+  ASSERT_NE(view.item, nullptr);
+  auto* art = view.find<QQuickItem>(QStringLiteral("posterArtwork"));
+  ASSERT_NE(art, nullptr);
+  EXPECT_NEAR(art->height(), art->width() * 1.5, 0.5);
+  KELV_WAIT_TRUE(art->hasActiveFocus());
+  KELV_WAIT_EQ(art->scale(), 1.06);
+  QSignalSpy tapped(view.object.get(), SIGNAL(tapped()));
+  QTest::keyClick(&view.window, Qt::Key_Return);
+  EXPECT_EQ(tapped.count(), 1);
+}
+
+TEST(SectionRowTest, EmptyRowTakesNoSpaceAndSeeAllIsOptional) {
+  (void)test::shellApp();
+  const auto rowWith = [](int count, bool seeAll) {
+    const QByteArray qml = "import QtQuick\nimport Kelv\nSectionRow { title: \"Continue watching\"; model: " +
+                           QByteArray::number(count) + "; seeAllShown: " + (seeAll ? "true" : "false") +
+                           "; delegate: Rectangle { width: 100; height: 100 } }";
+    return std::make_unique<test::QmlWindow>(qml, QSize{600, 300});
+  };
+  auto empty = rowWith(0, true);
+  ASSERT_NE(empty->item, nullptr);
+  EXPECT_FALSE(empty->item->isVisible());
+  EXPECT_EQ(empty->item->implicitHeight(), 0);
+
+  auto titled = rowWith(3, false);
+  EXPECT_TRUE(titled->item->isVisible());
+  EXPECT_FALSE(titled->find<QQuickItem>(QStringLiteral("seeAllButton"))->isVisible());
+
+  auto withSeeAll = rowWith(3, true);
+  auto* button = withSeeAll->find<QQuickItem>(QStringLiteral("seeAllButton"));
+  ASSERT_TRUE(button->isVisible());
+  QSignalSpy seeAllSpy(withSeeAll->object.get(), SIGNAL(seeAll()));
+  QMetaObject::invokeMethod(button, "clicked");
+  EXPECT_EQ(seeAllSpy.count(), 1);
+}
+
+}  // namespace
+}  // namespace kelv

@@ -1,0 +1,214 @@
+// The live TV page over a real catalogue: channel rows, actions and the
+// wiring of its QML with real key events.
+#include "app/providers_repos.h"
+#include "features/categories/application/category_providers.h"
+#include "features/live_tv/application/live_categories.h"
+#include "features/live_tv/application/live_tv_providers.h"
+#include "features/live_tv/presentation/channel_list_model.h"
+#include "features/live_tv/presentation/live_tv_view_model.h"
+#include "features/profiles/application/active_profile.h"
+#include "l10n/l10n.h"
+#include "shell_app.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace kelv {
+namespace {
+
+std::vector<Channel> numbered(int count) {
+  std::vector<Channel> out;
+  for (int i = 0; i < count; ++i) {
+    Channel c;
+    c.id = "c" + std::to_string(i);
+    c.name = "Channel " + std::to_string(i);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+TEST(ChannelListModelTest, AdRowOnlyWhenMoreChannelsThanItsPosition) {
+  ChannelListModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  model.setChannels(numbered(8));
+  EXPECT_EQ(model.rowCount(), 8);
+  EXPECT_FALSE(model.showsAd());
+
+  model.setChannels(numbered(9));
+  ASSERT_EQ(model.rowCount(), 10);
+  EXPECT_TRUE(model.data(model.index(8), ChannelListModel::IsAdRole).toBool());
+  EXPECT_EQ(model.data(model.index(9), ChannelListModel::ChannelIdRole).toString(), QStringLiteral("c8"));
+  EXPECT_EQ(model.data(model.index(7), ChannelListModel::ChannelIdRole).toString(), QStringLiteral("c7"));
+  EXPECT_EQ(model.channelAt(8), nullptr);
+}
+
+TEST(ChannelListModelTest, RowMarksFollowTheChannelGuideAndFavourites) {
+  ChannelListModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  auto channels = numbered(2);
+  channels[0].timeshiftHours = 2;
+  channels[0].tvgId = "tv.0";
+  channels[1].channelNumber = 7;
+  model.setChannels(channels);
+  const auto at = [&model](int row, int role) { return model.data(model.index(row), role); };
+  EXPECT_TRUE(at(0, ChannelListModel::CatchupRole).toBool()) << "time-shift alone marks catch-up";
+  EXPECT_FALSE(at(1, ChannelListModel::CatchupRole).toBool());
+  EXPECT_EQ(at(0, ChannelListModel::NumberRole).toString(), QString());
+  EXPECT_EQ(at(1, ChannelListModel::NumberRole).toString(), QStringLiteral("7"));
+  EXPECT_EQ(at(0, ChannelListModel::ProgressRole).toDouble(), -1);
+
+  const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+  NowNext entry;
+  EpgProgram news;
+  news.channelTvgId = "tv.0";
+  news.title = "Evening news";
+  news.startUtc = now - std::chrono::minutes(30);
+  news.endUtc = now + std::chrono::minutes(30);
+  entry.now = news;
+  model.setGuide({{"tv.0", entry}});
+  model.setFavorites({"c1"});
+  EXPECT_EQ(at(0, ChannelListModel::ProgramRole).toString(), QStringLiteral("Evening news"));
+  EXPECT_NEAR(at(0, ChannelListModel::ProgressRole).toDouble(), 0.5, 0.05);
+  EXPECT_TRUE(at(1, ChannelListModel::FavoriteRole).toBool());
+  EXPECT_FALSE(at(0, ChannelListModel::FavoriteRole).toBool());
+}
+
+class LiveTvTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+    Profile me;
+    me.id = "me";
+    me.name = "Me";
+    app().container->set(activeProfileProvider, std::optional<Profile>(me));
+    app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("news"));
+    app().router().go(QStringLiteral("/live"));
+  }
+  static test::ShellApp& app() { return test::shellApp(); }
+  static std::vector<std::string> listed() {
+    std::vector<std::string> ids;
+    for (const Channel& c : test::runTask(app().container->future(liveChannelsProvider))) ids.push_back(c.id);
+    return ids;
+  }
+};
+
+using Ids = std::vector<std::string>;
+
+TEST_F(LiveTvTest, PinningMovesAChannelUpAndHidingRemovesIt) {
+  LiveTvViewModel live(*app().container);
+  QSignalSpy done(&live, &LiveTvViewModel::actionDone);
+  EXPECT_EQ(listed(), (Ids{"n1", "n2", "n3"}));
+
+  live.togglePinned(QStringLiteral("n3"));
+  KELV_WAIT_EQ(done.count(), 1);
+  EXPECT_EQ(listed(), (Ids{"n3", "n1", "n2"}));
+  KELV_WAIT_EQ(live.channelAt(0).value(QStringLiteral("id")).toString(), QStringLiteral("n3"));
+  live.togglePinned(QStringLiteral("n3"));
+  KELV_WAIT_EQ(done.count(), 2);
+  EXPECT_EQ(listed(), (Ids{"n1", "n2", "n3"}));
+
+  live.hideChannel(QStringLiteral("n2"));
+  KELV_WAIT_EQ(done.count(), 3);
+  EXPECT_EQ(listed(), (Ids{"n1", "n3"}));
+  app().container->set(selectedLiveCategoryProvider, std::optional<std::string>());
+  const auto all = listed();
+  EXPECT_EQ(std::count(all.begin(), all.end(), "n2"), 0) << "gone from all channels too";
+  test::runTask(app().container->read(channelRepositoryProvider)->setHidden("n2", false));
+}
+
+TEST_F(LiveTvTest, FavouriteToggleFeedsTheFavouritesCategory) {
+  LiveTvViewModel live(*app().container);
+  KELV_WAIT_EQ(live.channelsStatus(), QStringLiteral("ready"));
+  live.toggleFavorite(1);  // Bravo
+  auto* model = live.channels();
+  KELV_WAIT_TRUE(model->data(model->index(1, 0), ChannelListModel::FavoriteRole).toBool());
+
+  app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("special:favorites"));
+  EXPECT_EQ(listed(), (Ids{"n2"}));
+  live.toggleFavorite(0);
+  KELV_WAIT_TRUE(test::runTask(app().container->future(favoriteChannelIdsProvider)).empty());
+}
+
+TEST_F(LiveTvTest, GroupsTakeChannelsAndBlankNamesCreateNothing) {
+  LiveTvViewModel live(*app().container);
+  QSignalSpy groupDone(&live, &LiveTvViewModel::groupDone);
+  QSignalSpy ready(&live, &LiveTvViewModel::groupsReady);
+  const auto library = app().container->read(libraryRepositoryProvider);
+  const auto before = test::runTask(library->getGroups("me")).size();
+
+  live.createGroupAndAdd(QStringLiteral("   "), QStringLiteral("n1"));
+  EXPECT_EQ(groupDone.count(), 1);
+  EXPECT_EQ(test::runTask(library->getGroups("me")).size(), before);
+
+  live.createGroupAndAdd(QStringLiteral("  My Sports "), QStringLiteral("s1"));
+  KELV_WAIT_EQ(groupDone.count(), 2);
+  live.loadGroups(QStringLiteral("n1"));
+  KELV_WAIT_EQ(ready.count(), 1);
+  ASSERT_EQ(live.groups().size(), static_cast<qsizetype>(before + 1));
+  const auto group = live.groups().back().toMap();
+  EXPECT_EQ(group.value(QStringLiteral("name")).toString(), QStringLiteral("My Sports"));
+  live.addToGroup(group.value(QStringLiteral("id")).toString(), QStringLiteral("n1"));
+  KELV_WAIT_EQ(groupDone.count(), 3);
+
+  app().container->set(
+      selectedLiveCategoryProvider,
+      std::optional<std::string>("group:" + group.value(QStringLiteral("id")).toString().toStdString()));
+  EXPECT_EQ(listed(), (Ids{"s1", "n1"})) << "group order, across categories";
+
+  app().container->set(activeProfileProvider, std::optional<Profile>());
+  live.loadGroups(QStringLiteral("n1"));
+  test::drainEvents();
+  EXPECT_EQ(ready.count(), 1) << "no profile: the dialog does not open";
+}
+
+TEST_F(LiveTvTest, ScreenPlaysWithTheKeyboardAndPicksCategoriesFromTheRail) {
+  test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"), {},
+                       {1200, 800});
+  ASSERT_NE(page.item, nullptr);
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-n1")) != nullptr);
+  auto* rail = page.find<QQuickItem>(QStringLiteral("categoryRail"));
+  ASSERT_NE(rail, nullptr);
+  EXPECT_TRUE(rail->isVisible()) << "1200 wide shows the rail";
+
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("category-sport")) != nullptr);
+  auto* sport = page.find<QQuickItem>(QStringLiteral("category-sport"));
+  sport->findChild<QQuickItem*>(QStringLiteral("categoryFrame"))->forceActiveFocus();
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  KELV_WAIT_EQ(app().container->read(selectedLiveCategoryProvider), std::optional<std::string>("sport"));
+
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-s1")) != nullptr);
+  page.find<QQuickItem>(QStringLiteral("channel-s1"))->forceActiveFocus();
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  EXPECT_EQ(app().router().location(), QStringLiteral("/player"));
+
+  // The menu key opens the channel's actions; the first one pins it.
+  page.find<QQuickItem>(QStringLiteral("channel-s1"))->forceActiveFocus();
+  QTest::keyClick(&page.window, Qt::Key_Menu);
+  auto* sheet = page.find<QObject>(QStringLiteral("channelActions"));
+  ASSERT_NE(sheet, nullptr);
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
+  auto* pin = page.find<QQuickItem>(QStringLiteral("pinAction"));
+  ASSERT_NE(pin, nullptr);
+  pin->forceActiveFocus();
+  QTest::keyClick(&page.window, Qt::Key_Space);
+  KELV_WAIT_TRUE(!sheet->property("visible").toBool());
+  EXPECT_TRUE(test::runTask(app().container->future(liveChannelsProvider)).front().pinned);
+  test::runTask(app().container->read(channelRepositoryProvider)->setPinned("s1", false));
+
+  // A category without channels says so.
+  test::runTask(app().container->read(channelRepositoryProvider)->setHidden("s1", true));
+  app().container->invalidate(liveChannelsProvider);
+  auto* empty = page.find<QQuickItem>(QStringLiteral("noChannelsInCategory"));
+  ASSERT_NE(empty, nullptr);
+  KELV_WAIT_TRUE(empty->isVisible());
+  test::runTask(app().container->read(channelRepositoryProvider)->setHidden("s1", false));
+  app().container->invalidate(liveChannelsProvider);
+
+  page.resize({800, 700});
+  KELV_WAIT_TRUE(!rail->isVisible());
+  EXPECT_TRUE(page.find<QQuickItem>(QStringLiteral("category-selector"))->isVisible());
+}
+
+}  // namespace
+}  // namespace kelv
