@@ -91,7 +91,8 @@ QString CategoryBrowserModel::emptyText() const {
 
 int CategoryBrowserModel::hiddenMatches() const {
   for (const auto& row : rows_.rows()) {
-    if (row.kind == CategoryPanelRow::Kind::hiddenHeader) return static_cast<int>(row.entry.count.value_or(0));
+    if (row.kind == CategoryPanelRow::Kind::hiddenHeader)
+      return static_cast<int>(row.entry.count.value_or(0));
   }
   return 0;
 }

@@ -19,9 +19,9 @@ std::optional<std::int64_t> countOf(const CategoryBrowse& browse, const std::str
 }  // namespace
 
 std::vector<CategoryPanelRow> buildCategoryRows(const CategoryBrowse& browse, const std::string& search,
-                                           const std::optional<std::string>& selectedId,
-                                           const std::string& allLabel, const std::string& favoritesLabel,
-                                           bool showHidden) {
+                                                const std::optional<std::string>& selectedId,
+                                                const std::string& allLabel,
+                                                const std::string& favoritesLabel, bool showHidden) {
   const std::function<std::string(const ContentCategory&)> nameOfCategory = [](const ContentCategory& c) {
     return c.name;
   };
@@ -56,7 +56,8 @@ std::vector<CategoryPanelRow> buildCategoryRows(const CategoryBrowse& browse, co
 
   const auto hidden = filterCategories(browse.hidden, search, nameOfCategory);
   if (hidden.empty()) return rows;
-  add(CategoryPanelRow::Kind::hiddenHeader, std::nullopt, std::string(), static_cast<std::int64_t>(hidden.size()));
+  add(CategoryPanelRow::Kind::hiddenHeader, std::nullopt, std::string(),
+      static_cast<std::int64_t>(hidden.size()));
   if (!showHidden) return rows;
   for (const auto& c : hidden) add(CategoryPanelRow::Kind::hidden, c.id, c.name, countOf(browse, c.id));
   return rows;

@@ -23,11 +23,9 @@ struct CategoryPanelRow {
 // the matching specials, the matching visible categories, then the hidden
 // section when hidden categories match. `favoritesLabel` names the
 // favourites entry. No entries at all gives no rows (the view says why).
-[[nodiscard]] std::vector<CategoryPanelRow> buildCategoryRows(const CategoryBrowse& browse,
-                                                         const std::string& search,
-                                                         const std::optional<std::string>& selectedId,
-                                                         const std::string& allLabel,
-                                                         const std::string& favoritesLabel, bool showHidden);
+[[nodiscard]] std::vector<CategoryPanelRow> buildCategoryRows(
+    const CategoryBrowse& browse, const std::string& search, const std::optional<std::string>& selectedId,
+    const std::string& allLabel, const std::string& favoritesLabel, bool showHidden);
 
 // The selector button's label and count for the current selection; the
 // all-label and total when nothing (or something gone) is selected.
