@@ -8,7 +8,10 @@ set(KELV_HOUSE_ADS_FEED_URL "" CACHE STRING "Address of the house-ad feed")
 option(KELV_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
 
 if(KELV_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC leaves float-cast-overflow out of "undefined"; outside numbers reach
+  # such casts, so it is asked for by name.
+  set(KELV_SANITIZERS address,undefined,float-cast-overflow)
+  add_compile_options(-fsanitize=${KELV_SANITIZERS} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${KELV_SANITIZERS})
 endif()
 set(KELV_BUILD_NUMBER "1" CACHE STRING "Build number shown next to the version")

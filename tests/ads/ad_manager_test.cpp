@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoroTimer>
 #include <QTimer>
 
 namespace kelv {
@@ -41,7 +42,9 @@ class FakeInterstitial final : public LoadedInterstitial {
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(30);
-    co_await qCoro(&timer, &QTimer::timeout);
+    // Not qCoro(&timer, &QTimer::timeout): that await binds the signal's
+    // private tag to a null reference (UBSan).
+    co_await timer;
     co_return true;
   }
   void dispose() override { ++disposed; }

@@ -99,13 +99,13 @@ TEST(CategoryRowsTest, AllRowSpecialsVisibleThenHiddenSection) {
   EXPECT_FALSE(rows[1].canHide);
   EXPECT_EQ(rows[2].entry.icon, "folder_special");
   EXPECT_TRUE(rows[3].canHide);
-  EXPECT_EQ(rows[5].kind, CategoryRow::Kind::hiddenHeader);
+  EXPECT_EQ(rows[5].kind, CategoryPanelRow::Kind::hiddenHeader);
   EXPECT_EQ(rows[5].entry.count, 1);
 
   rows = buildCategoryRows(b, "", std::string("news"), "All", "Favorites", true);
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_TRUE(rows[3].selected);
-  EXPECT_EQ(rows[6].kind, CategoryRow::Kind::hidden);
+  EXPECT_EQ(rows[6].kind, CategoryPanelRow::Kind::hidden);
   EXPECT_FALSE(rows[6].selected);
 }
 

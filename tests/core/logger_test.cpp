@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace kelv {
 namespace {
 
@@ -56,6 +59,26 @@ TEST_F(LoggerTest, DebugIsDroppedAndWarningsCarryMaskedErrors) {
   const QString line = errors[0].toString();
   EXPECT_TRUE(line.contains(QStringLiteral(" [WARNING] startup: state restore failed | NetworkFailure(")));
   EXPECT_EQ(line.indexOf(u'T'), 10) << line.toStdString();
+}
+
+TEST_F(LoggerTest, WorkerThreadsLogAtTheSameTimeWithoutLosingTheRing) {
+  auto& log = AppLogger::instance();
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 2000;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t) {
+    workers.emplace_back([&log, t] {
+      const QString tag = QStringLiteral("worker%1").arg(t);
+      for (int i = 0; i < kPerThread; ++i) {
+        log.info(tag, QString::number(i));
+        if (i % 100 == 0) (void)log.entries();
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+  const auto entries = log.entries();
+  ASSERT_EQ(entries.size(), AppLogger::kCapacity);
+  for (const auto& e : entries) EXPECT_TRUE(e.tag.startsWith(QStringLiteral("worker")));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include <mpv/client.h>
 
+#include <limits>
+
 namespace kelv {
 namespace {
 
@@ -114,6 +116,12 @@ struct NodeMap {
     n.u.int64 = value;
     push(key, n);
   }
+  void addReal(const char* key, double value) {
+    mpv_node n{};
+    n.format = MPV_FORMAT_DOUBLE;
+    n.u.double_ = value;
+    push(key, n);
+  }
   void add(const char* key, const char* value) {
     mpv_node n{};
     n.format = MPV_FORMAT_STRING;
@@ -142,6 +150,22 @@ TEST(NodeReading, DisplaySizeSwapsForQuarterTurns) {
     EXPECT_EQ(mpv::displaySizeOf(params.finish()), std::make_pair(w, h));
   }
   EXPECT_EQ(mpv::displaySizeOf(nullptr), std::make_pair(0, 0));
+}
+
+TEST(NodeReading, RealNumbersCountOnlyWhenTheyFitAnInteger) {
+  NodeMap fits;
+  fits.addReal("dw", 1280.0);
+  fits.addReal("dh", 720.9);
+  EXPECT_EQ(mpv::displaySizeOf(fits.finish()), std::make_pair(1280, 720));
+
+  for (double bad :
+       {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    NodeMap params;
+    params.addReal("dw", bad);
+    params.addReal("dh", 1080.0);
+    params.addReal("rotate", bad);
+    EXPECT_EQ(mpv::displaySizeOf(params.finish()), std::make_pair(0, 1080)) << bad;
+  }
 }
 
 TEST(NodeReading, TrackListsStartWithNoAndKeepEngineOrder) {

@@ -11,11 +11,13 @@
 
 #include <QCoroTask>
 #include <QImage>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace kelv {
 namespace {
@@ -47,6 +49,8 @@ class VideoRenderTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
   void TearDown() override {
+    // A view has only a visual parent, which does not own it.
+    for (const auto& view : views_) delete view.data();
     window_.reset();
     if (engine_) QCoro::waitFor(engine_->dispose());
   }
@@ -55,6 +59,7 @@ class VideoRenderTest : public ::testing::Test {
     auto* view = static_cast<MpvVideoView*>(engine_->buildVideoWidget(fit));
     view->setParentItem(window_->contentItem());
     view->setSize(window_->size());
+    views_.emplace_back(view);
     return view;
   }
   void open() {
@@ -66,6 +71,7 @@ class VideoRenderTest : public ::testing::Test {
   test::MediaHttpServer server_{fixtures_->dir()};
   std::unique_ptr<MpvPlayerService> engine_;
   std::unique_ptr<QQuickWindow> window_;
+  std::vector<QPointer<QQuickItem>> views_;
 };
 
 bool near(QColor actual, QColor expected) {

@@ -3,6 +3,7 @@
 #include "features/player/domain/media_player_service.h"
 
 #include <QQuickItem>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -10,10 +11,15 @@
 
 namespace kelv::test {
 
-// A scripted engine: records commands and publishes the states a test asks
-// for. `open` publishes loading and, unless told otherwise, playing.
+// A scripted engine: keeps every command it takes and publishes the states a
+// test asks for. `open` publishes loading and, unless told otherwise, playing.
+// A seek publishes its position only when `seekMovesPosition` is set; else its
+// effect arrives with the next reported position.
 class FakeMediaPlayer final : public MediaPlayerService {
  public:
+  // The transport commands in the order taken: "open <url>", "play", "pause",
+  // "toggle", "seek <ms>", "stop" — order matters where a seek must precede play.
+  QStringList commands;
   std::vector<MediaRequest> opened;
   std::vector<Duration> seeks;
   int stops = 0;
@@ -29,11 +35,13 @@ class FakeMediaPlayer final : public MediaPlayerService {
   PlaybackDiagnostics diagnosticsValue;
   bool disposed = false;
   bool playOnOpen = true;
+  bool seekMovesPosition = false;
 
   // Publishes the current state changed by `change`, as the engine would.
   void report(const PlayerStateChange& change) { update(change); }
 
   QCoro::Task<void> open(MediaRequest request) override {
+    commands << QStringLiteral("open ") + request.url;
     opened.push_back(std::move(request));
     update({.status = PlaybackStatus::loading,
             .position = Duration(0),
@@ -43,23 +51,28 @@ class FakeMediaPlayer final : public MediaPlayerService {
     co_return;
   }
   QCoro::Task<void> play() override {
+    commands << QStringLiteral("play");
     ++plays;
     update({.status = PlaybackStatus::playing});
     co_return;
   }
   QCoro::Task<void> pause() override {
+    commands << QStringLiteral("pause");
     ++pauses;
     update({.status = PlaybackStatus::paused});
     co_return;
   }
   QCoro::Task<void> togglePlayPause() override {
+    commands << QStringLiteral("toggle");
     ++toggles;
     const bool playing = currentState().status == PlaybackStatus::playing;
     update({.status = playing ? PlaybackStatus::paused : PlaybackStatus::playing});
     co_return;
   }
   QCoro::Task<void> seek(Duration position) override {
+    commands << QStringLiteral("seek %1").arg(position.count());
     seeks.push_back(position);
+    if (seekMovesPosition) update({.position = position});
     co_return;
   }
   QCoro::Task<void> setVolume(double volume) override {
@@ -87,6 +100,7 @@ class FakeMediaPlayer final : public MediaPlayerService {
     co_return;
   }
   QCoro::Task<void> stop() override {
+    commands << QStringLiteral("stop");
     ++stops;
     update({.status = PlaybackStatus::idle});
     co_return;

@@ -3,8 +3,8 @@
 #include "core/logging/app_logger.h"
 #include "features/watch_together/application/watch_together_provider.h"
 #include "support/coro_test.h"
+#include "support/fake_media_player.h"
 #include "support/websocket_relay.h"
-#include "watch_together/recording_player.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,11 +44,13 @@ struct Installation {
                        ref, baseUrl, engine ? engine : [this]() -> MediaPlayerService& { return player; });
                  }),
         controller(container.notifier(provider)) {
+    // Drift is measured from where the last command left the engine.
+    player.seekMovesPosition = true;
     player.report({.status = PlaybackStatus::paused, .duration = seconds(600)});
     test::drainEvents();
   }
 
-  test::RecordingPlayer player;
+  test::FakeMediaPlayer player;
   state::NotifierProvider<WatchTogetherController> provider;
   state::Container container;
   WatchTogetherController& controller;
@@ -104,6 +106,7 @@ TEST_F(WatchTogetherControllerTest, OwnersPlayPauseAndJumpsReachTheMember) {
   EXPECT_EQ(member.player.commands.last(), QStringLiteral("pause"));
 
   // WHEN the owner opens other content (loading at 0, far from 20.5 s) THEN "pause" at 0.
+  owner.player.playOnOpen = false;
   test::runTask(owner.player.open({}));
   ASSERT_TRUE(waitUntil([&] { return relay.received().size() == 4; }));
   test::drainEvents();

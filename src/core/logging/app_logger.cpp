@@ -67,15 +67,22 @@ void AppLogger::warning(const QString& tag, const QString& message,
 
 std::vector<LogEntry> AppLogger::recentErrors() const {
   std::vector<LogEntry> out;
+  const std::lock_guard lock(mutex_);
   for (const auto& e : ring_) {
     if (e.level == LogLevel::warning || e.level == LogLevel::error) out.push_back(e);
   }
   return out;
 }
 
-std::vector<LogEntry> AppLogger::entries() const { return {ring_.begin(), ring_.end()}; }
+std::vector<LogEntry> AppLogger::entries() const {
+  const std::lock_guard lock(mutex_);
+  return {ring_.begin(), ring_.end()};
+}
 
-void AppLogger::clear() { ring_.clear(); }
+void AppLogger::clear() {
+  const std::lock_guard lock(mutex_);
+  ring_.clear();
+}
 
 QString AppLogger::sanitize(const QString& text) {
   static const QRegularExpression credentialQuery(
@@ -113,8 +120,11 @@ void AppLogger::record(LogLevel level, const QString& tag, const QString& messag
   LogEntry entry{level, tag, sanitize(message),
                  error ? std::optional<QString>(sanitize(*error)) : std::nullopt,
                  QDateTime::currentDateTime()};
-  ring_.push_back(entry);
-  while (ring_.size() > kCapacity) ring_.pop_front();
+  {
+    const std::lock_guard lock(mutex_);
+    ring_.push_back(entry);
+    while (ring_.size() > kCapacity) ring_.pop_front();
+  }
   if (level == LogLevel::warning || level == LogLevel::error) {
     const QByteArray line = (QStringLiteral("[KelvIPTV] ") + entry.toString()).toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct LogEntry {
 };
 
 // The process-wide logger: masks credentials, keeps the last 500 entries in
-// memory and echoes warnings and errors to the console.
+// memory and echoes warnings and errors to the console. Safe from any thread.
 class AppLogger {
  public:
   static constexpr std::size_t kCapacity = 500;
@@ -56,6 +57,8 @@ class AppLogger {
   void record(LogLevel level, const QString& tag, const QString& message,
               const std::optional<QString>& error);
 
+  // Worker threads log too.
+  mutable std::mutex mutex_;
   std::deque<LogEntry> ring_;
 };
 

@@ -91,7 +91,8 @@ QString CategoryBrowserModel::emptyText() const {
 
 int CategoryBrowserModel::hiddenMatches() const {
   for (const auto& row : rows_.rows()) {
-    if (row.kind == CategoryRow::Kind::hiddenHeader) return static_cast<int>(row.entry.count.value_or(0));
+    if (row.kind == CategoryPanelRow::Kind::hiddenHeader)
+      return static_cast<int>(row.entry.count.value_or(0));
   }
   return 0;
 }
@@ -133,15 +134,15 @@ void CategoryBrowserModel::rebuild() {
 
 void CategoryBrowserModel::activate(int row) {
   if (row < 0 || row >= rows_.rowCount()) return;
-  const CategoryRow& r = rows_.rows()[static_cast<std::size_t>(row)];
+  const CategoryPanelRow& r = rows_.rows()[static_cast<std::size_t>(row)];
   switch (r.kind) {
-    case CategoryRow::Kind::hiddenHeader:
+    case CategoryPanelRow::Kind::hiddenHeader:
       toggleShowHidden();
       return;
-    case CategoryRow::Kind::hidden:
+    case CategoryPanelRow::Kind::hidden:
       restore(QString::fromStdString(*r.entry.id));
       return;
-    case CategoryRow::Kind::entry:
+    case CategoryPanelRow::Kind::entry:
       break;
   }
   container_->notifier(adManagerProvider).recordAction();

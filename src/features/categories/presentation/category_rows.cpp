@@ -18,10 +18,10 @@ std::optional<std::int64_t> countOf(const CategoryBrowse& browse, const std::str
 
 }  // namespace
 
-std::vector<CategoryRow> buildCategoryRows(const CategoryBrowse& browse, const std::string& search,
-                                           const std::optional<std::string>& selectedId,
-                                           const std::string& allLabel, const std::string& favoritesLabel,
-                                           bool showHidden) {
+std::vector<CategoryPanelRow> buildCategoryRows(const CategoryBrowse& browse, const std::string& search,
+                                                const std::optional<std::string>& selectedId,
+                                                const std::string& allLabel,
+                                                const std::string& favoritesLabel, bool showHidden) {
   const std::function<std::string(const ContentCategory&)> nameOfCategory = [](const ContentCategory& c) {
     return c.name;
   };
@@ -31,34 +31,35 @@ std::vector<CategoryRow> buildCategoryRows(const CategoryBrowse& browse, const s
 
   // Each row is filled in place (GCC 12 mishandles some moved aggregate
   // temporaries holding strings).
-  std::vector<CategoryRow> rows;
-  const auto add = [&rows, &selectedId](CategoryRow::Kind kind, const std::optional<std::string>& id,
+  std::vector<CategoryPanelRow> rows;
+  const auto add = [&rows, &selectedId](CategoryPanelRow::Kind kind, const std::optional<std::string>& id,
                                         const std::string& name,
-                                        std::optional<std::int64_t> count) -> CategoryRow& {
-    CategoryRow& row = rows.emplace_back();
+                                        std::optional<std::int64_t> count) -> CategoryPanelRow& {
+    CategoryPanelRow& row = rows.emplace_back();
     row.kind = kind;
     row.entry.id = id;
     row.entry.name = name;
     row.entry.count = count;
-    row.selected = kind == CategoryRow::Kind::entry && id == selectedId;
+    row.selected = kind == CategoryPanelRow::Kind::entry && id == selectedId;
     return row;
   };
-  if (!searching) add(CategoryRow::Kind::entry, std::nullopt, allLabel, browse.totalCount);
+  if (!searching) add(CategoryPanelRow::Kind::entry, std::nullopt, allLabel, browse.totalCount);
   for (const CategoryEntry& e : filterCategories(browse.specials, search, nameOfEntry)) {
-    CategoryRow& row = add(CategoryRow::Kind::entry, e.id, displayName(e, favoritesLabel), e.count);
+    CategoryPanelRow& row = add(CategoryPanelRow::Kind::entry, e.id, displayName(e, favoritesLabel), e.count);
     row.entry.isSpecial = true;
     row.entry.icon = *e.id == SpecialCategoryIds::kFavorites ? "favorite" : "folder_special";
   }
   for (const auto& c : filterCategories(browse.visible, search, nameOfCategory)) {
-    add(CategoryRow::Kind::entry, c.id, c.name, countOf(browse, c.id)).canHide = true;
+    add(CategoryPanelRow::Kind::entry, c.id, c.name, countOf(browse, c.id)).canHide = true;
   }
   if (rows.empty()) return rows;
 
   const auto hidden = filterCategories(browse.hidden, search, nameOfCategory);
   if (hidden.empty()) return rows;
-  add(CategoryRow::Kind::hiddenHeader, std::nullopt, std::string(), static_cast<std::int64_t>(hidden.size()));
+  add(CategoryPanelRow::Kind::hiddenHeader, std::nullopt, std::string(),
+      static_cast<std::int64_t>(hidden.size()));
   if (!showHidden) return rows;
-  for (const auto& c : hidden) add(CategoryRow::Kind::hidden, c.id, c.name, countOf(browse, c.id));
+  for (const auto& c : hidden) add(CategoryPanelRow::Kind::hidden, c.id, c.name, countOf(browse, c.id));
   return rows;
 }
 

@@ -9,25 +9,23 @@
 namespace kelv {
 
 // One row of the category panel's list.
-struct CategoryRow {
+struct CategoryPanelRow {
   enum class Kind { entry, hiddenHeader, hidden };
   Kind kind = Kind::entry;
   CategoryEntry entry = {};
   bool selected = false;
   bool canHide = false;
 
-  friend bool operator==(const CategoryRow&, const CategoryRow&) = default;
+  friend bool operator==(const CategoryPanelRow&, const CategoryPanelRow&) = default;
 };
 
 // The panel's rows for a search text: the all row (only without a search),
 // the matching specials, the matching visible categories, then the hidden
 // section when hidden categories match. `favoritesLabel` names the
 // favourites entry. No entries at all gives no rows (the view says why).
-[[nodiscard]] std::vector<CategoryRow> buildCategoryRows(const CategoryBrowse& browse,
-                                                         const std::string& search,
-                                                         const std::optional<std::string>& selectedId,
-                                                         const std::string& allLabel,
-                                                         const std::string& favoritesLabel, bool showHidden);
+[[nodiscard]] std::vector<CategoryPanelRow> buildCategoryRows(
+    const CategoryBrowse& browse, const std::string& search, const std::optional<std::string>& selectedId,
+    const std::string& allLabel, const std::string& favoritesLabel, bool showHidden);
 
 // The selector button's label and count for the current selection; the
 // all-label and total when nothing (or something gone) is selected.

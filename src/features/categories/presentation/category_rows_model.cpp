@@ -3,26 +3,26 @@
 namespace kelv {
 namespace {
 
-QString keyOf(const CategoryRow& row) {
+QString keyOf(const CategoryPanelRow& row) {
   const QString id = QString::fromStdString(row.entry.id.value_or(std::string()));
   switch (row.kind) {
-    case CategoryRow::Kind::hiddenHeader:
+    case CategoryPanelRow::Kind::hiddenHeader:
       return QStringLiteral("hidden-categories-toggle");
-    case CategoryRow::Kind::hidden:
+    case CategoryPanelRow::Kind::hidden:
       return QStringLiteral("hidden-") + id;
-    case CategoryRow::Kind::entry:
+    case CategoryPanelRow::Kind::entry:
       break;
   }
   return row.entry.id ? QStringLiteral("category-") + id : QStringLiteral("category-all");
 }
 
-QString kindName(CategoryRow::Kind kind) {
+QString kindName(CategoryPanelRow::Kind kind) {
   switch (kind) {
-    case CategoryRow::Kind::hiddenHeader:
+    case CategoryPanelRow::Kind::hiddenHeader:
       return QStringLiteral("hiddenHeader");
-    case CategoryRow::Kind::hidden:
+    case CategoryPanelRow::Kind::hidden:
       return QStringLiteral("hidden");
-    case CategoryRow::Kind::entry:
+    case CategoryPanelRow::Kind::entry:
       break;
   }
   return QStringLiteral("entry");
@@ -36,7 +36,7 @@ int CategoryRowsModel::rowCount(const QModelIndex& parent) const {
 
 QVariant CategoryRowsModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  const CategoryRow& row = rows_[static_cast<std::size_t>(index.row())];
+  const CategoryPanelRow& row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
     case KindRole:
       return kindName(row.kind);
@@ -65,7 +65,7 @@ QHash<int, QByteArray> CategoryRowsModel::roleNames() const {
           {IconRole, "icon"}, {SelectedRole, "selected"}, {CanHideRole, "canHide"}, {KeyRole, "key"}};
 }
 
-void CategoryRowsModel::setRows(std::vector<CategoryRow> rows) {
+void CategoryRowsModel::setRows(std::vector<CategoryPanelRow> rows) {
   if (rows.size() != rows_.size()) {
     // A new search or data set: the list is rebuilt as a whole.
     beginResetModel();

@@ -30,11 +30,11 @@ class CategoryRowsModel : public QAbstractListModel {
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
   [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-  void setRows(std::vector<CategoryRow> rows);
-  [[nodiscard]] const std::vector<CategoryRow>& rows() const noexcept { return rows_; }
+  void setRows(std::vector<CategoryPanelRow> rows);
+  [[nodiscard]] const std::vector<CategoryPanelRow>& rows() const noexcept { return rows_; }
 
  private:
-  std::vector<CategoryRow> rows_;
+  std::vector<CategoryPanelRow> rows_;
 };
 
 // The visible categories in their order, for drag-and-drop reordering.

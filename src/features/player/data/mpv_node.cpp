@@ -1,5 +1,7 @@
 #include "features/player/data/mpv_node.h"
 
+#include "core/utils/lenient_number.h"
+
 #include <mpv/client.h>
 
 #include <cstring>
@@ -22,7 +24,8 @@ const mpv_node* find(const mpv_node* map, const char* key) {
 long long integerOf(const mpv_node* node, long long fallback = 0) {
   if (!node) return fallback;
   if (node->format == MPV_FORMAT_INT64) return node->u.int64;
-  if (node->format == MPV_FORMAT_DOUBLE) return static_cast<long long>(node->u.double_);
+  // A NaN or out-of-range double cast straight to an integer is undefined.
+  if (node->format == MPV_FORMAT_DOUBLE) return LenientNumber::truncate(node->u.double_).value_or(fallback);
   return fallback;
 }
 
