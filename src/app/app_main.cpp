@@ -18,6 +18,7 @@
 #include "features/settings/application/settings_controller.h"
 #include "routing/router_provider.h"
 #include "shared/widgets/content_image_policy.h"
+#include "shared/widgets/window_style.h"
 
 #include <QFileInfo>
 #include <QQuickView>
@@ -115,6 +116,7 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
   if (auto paths = platform::paths()) {
     installImageCache(*view.engine(), paths->temporaryDirectory() + QStringLiteral("/image_cache"));
   }
+  WindowStyle::prepare(*view.engine(), view);
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml")));
   if (view.status() == QQuickView::Error) {
     for (const auto& error : view.errors()) AppLogger::instance().error(kStartup, error.toString());

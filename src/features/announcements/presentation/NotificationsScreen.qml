@@ -91,7 +91,7 @@ Page {
 
                 Label {
                     Layout.alignment: Qt.AlignTop
-                    text: tile.glyph
+                    text: IconGlyphs.glyph(tile.glyph)
                     font.pixelSize: 22
                     color: tile.read ? Theme.colors.secondaryText : Theme.colors.primary
 
@@ -155,7 +155,7 @@ Page {
 
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: "\u{1F514}"
+            text: IconGlyphs.glyph("notifications_none")
             font.pixelSize: 48
             opacity: 0.6
         }

@@ -94,19 +94,9 @@ FocusScope {
         }
     }
 
-    Drawer {
+    CategorySheet {
         id: sheet
-        objectName: "categorySheet"
-        edge: Qt.BottomEdge
-        width: root.Window.width
-        height: root.Window.height * 0.72
-        modal: true
-        CategoryPanel {
-            anchors.fill: parent
-            focus: true
-            inSheet: true
-            browser: browser
-        }
+        browser: browser
     }
 
     // Stays until the user restores the category or dismisses it.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelv
 
@@ -109,7 +110,7 @@ Focusable {
             objectName: "favoriteButton"
             text: IconGlyphs.glyph(root.favorite ? "favorite" : "favorite_outlined")
             font.pixelSize: 20
-            palette.buttonText: root.favorite ? "#EF5A6F" : Theme.colors.text
+            Material.foreground: root.favorite ? "#EF5A6F" : Theme.colors.text
             ToolTip.text: root.favorite ? L10n.removeFavorite : L10n.addFavorite
             ToolTip.visible: hovered
             onClicked: root.favoriteToggled(root.index)

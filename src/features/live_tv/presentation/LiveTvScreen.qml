@@ -159,7 +159,8 @@ FocusScope {
         id: actionSheet
         objectName: "channelActions"
         edge: Qt.BottomEdge
-        width: root.width
+        // A sheet of the window's width: the drawer lies on the window, not on the page.
+        width: Overlay.overlay ? Overlay.overlay.width : root.width
         height: actionColumn.implicitHeight + 16
         modal: true
 

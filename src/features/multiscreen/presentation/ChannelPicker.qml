@@ -66,6 +66,30 @@ Popup {
                 }
             }
         }
+        // The category of the filter All, chosen in the category sheet.
+        Button {
+            objectName: "picker-category"
+            visible: picker.channels.filter === ChannelPickerModel.All
+            Layout.fillWidth: true
+            flat: true
+            Accessible.name: L10n.messages.categorySelectorLabel(categories.selectorLabel)
+            onClicked: categorySheet.open()
+            contentItem: RowLayout {
+                spacing: 8
+                Label {
+                    text: IconGlyphs.glyph("category")
+                    font.pixelSize: 18
+                }
+                Label {
+                    objectName: "pickerCategoryLabel"
+                    Layout.fillWidth: true
+                    text: categories.selectorLabel
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Label { text: IconGlyphs.glyph("arrow_drop_down") }
+            }
+        }
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -103,6 +127,7 @@ Popup {
                     required property string channelId
                     required property string name
                     required property string categoryName
+                    required property string logoUrl
                     required property bool current
                     objectName: "picker-" + channelId
                     width: ListView.view.width
@@ -111,10 +136,12 @@ Popup {
                     onClicked: picker.choose(index)
                     contentItem: RowLayout {
                         spacing: 12
-                        Label {
+                        ContentImage {
                             Layout.preferredWidth: 48
-                            horizontalAlignment: Text.AlignHCenter
-                            text: IconGlyphs.glyph("live_tv")
+                            Layout.preferredHeight: 32
+                            source: row.logoUrl
+                            fillMode: Image.PreserveAspectFit
+                            fallbackIcon: "live_tv"
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
@@ -142,6 +169,22 @@ Popup {
                 }
             }
         }
+    }
+
+    CategoryBrowserModel {
+        id: categories
+        kind: "live"
+        selectedId: picker.channels.categoryId
+        allLabel: L10n.allChannels
+        countsActions: false
+        onChosen: id => {
+            categorySheet.close()
+            picker.channels.categoryId = id
+        }
+    }
+    CategorySheet {
+        id: categorySheet
+        browser: categories
     }
 
     function choose(row: int) {

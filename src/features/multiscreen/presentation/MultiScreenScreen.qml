@@ -117,6 +117,7 @@ FocusScope {
                     onClicked: root.vm.toggleFullScreen()
                 }
                 ToolButton {
+                    id: qualityButton
                     objectName: "quality-menu"
                     text: IconGlyphs.glyph("hd")
                     ToolTip.visible: hovered
@@ -125,7 +126,10 @@ FocusScope {
 
                     Menu {
                         id: qualityMenu
-                        y: parent.height
+                        // Opens under its button, aligned to the button's end edge, inside the window.
+                        x: qualityButton.mirrored ? 0 : qualityButton.width - width
+                        y: qualityButton.height
+                        margins: 8
                         MenuItem {
                             enabled: false
                             text: L10n.smartQualityHint
@@ -145,6 +149,7 @@ FocusScope {
                     }
                 }
                 ToolButton {
+                    id: moreButton
                     objectName: "multiscreen-more"
                     text: IconGlyphs.glyph("more_vert")
                     ToolTip.visible: hovered
@@ -153,7 +158,11 @@ FocusScope {
 
                     Menu {
                         id: moreMenu
-                        y: parent.height
+                        objectName: "moreMenu"
+                        // Opens under its button, aligned to the button's end edge, inside the window.
+                        x: moreButton.mirrored ? 0 : moreButton.width - width
+                        y: moreButton.height
+                        margins: 8
                         MenuItem {
                             objectName: "muteAll"
                             text: IconGlyphs.glyph("volume_off") + " " + L10n.muteAll

@@ -31,10 +31,11 @@ Focusable {
             spacing: 16
 
             Label {
+                objectName: "sourceIcon"
                 Layout.preferredWidth: 32
                 horizontalAlignment: Text.AlignHCenter
                 text: IconGlyphs.glyph(root.icon)
-                color: root.Material.primary
+                color: Theme.colors.primary
                 font.pixelSize: 26
             }
             ColumnLayout {

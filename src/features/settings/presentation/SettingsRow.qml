@@ -37,6 +37,7 @@ ItemDelegate {
             spacing: 2
 
             Label {
+                objectName: "settingsRowTitle"
                 Layout.fillWidth: true
                 text: root.title
                 elide: Text.ElideRight
