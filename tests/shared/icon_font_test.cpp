@@ -3,6 +3,7 @@
 #include "shared/widgets/icon_font.h"
 #include "core/errors/app_failure.h"
 #include "features/announcements/presentation/announcement_texts.h"
+#include "l10n/l10n.h"
 #include "l10n/locale_resolution.h"
 #include "shared/navigation/sidebar_destinations_model.h"
 #include "shared/widgets/avatar_style.h"
@@ -88,6 +89,15 @@ TEST(IconFontTest, NamesResolveByAliasAndOutlinedVariant) {
               IconGlyphs::glyph(QString::fromLatin1(c.drawnAs)))
         << c.name;
   }
+}
+
+TEST(IconFontTest, ArrowsAlongTheReadingDirectionTurnInRightToLeftText) {
+  L10n::setCurrentLanguage(QStringLiteral("ar"));
+  EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("chevron_forward")), IconGlyphs::glyph(QStringLiteral("chevron_left")));
+  EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("arrow_back")), QString(QChar(0xe5c8))) << "drawn as arrow_forward";
+  EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("search")), QString(QChar(0xe8b6)));
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+  EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("chevron_forward")), IconGlyphs::glyph(QStringLiteral("chevron_right")));
 }
 
 // Any text item draws icons: the font is a fallback family of the app font,

@@ -41,14 +41,18 @@ Focusable {
                 text: IconGlyphs.glyph(root.icon)
                 font.pixelSize: 22
                 color: root.selected ? "#5CC8F5" : Theme.colors.secondaryText
+                // The icon's box, not its font's line height, sets the row's height.
                 Layout.preferredWidth: 22
+                Layout.preferredHeight: 22
                 horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
             }
             Label {
                 objectName: "destinationLabel"
                 visible: !root.collapsed
                 Layout.fillWidth: true
                 text: root.title
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: root.selected ? Theme.colors.text : Theme.colors.secondaryText

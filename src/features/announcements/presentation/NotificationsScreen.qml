@@ -20,6 +20,7 @@ Page {
             ToolButton {
                 objectName: "notifications-back"
                 text: IconGlyphs.glyph("arrow_back")
+                font.pixelSize: 20
                 Accessible.name: L10n.back
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.back

@@ -122,6 +122,7 @@ FocusScope {
             }
             ToolButton {
                 text: IconGlyphs.glyph("close")
+                font.pixelSize: 20
                 onClicked: snack.close()
             }
         }

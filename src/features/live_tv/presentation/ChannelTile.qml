@@ -42,6 +42,7 @@ Focusable {
             visible: root.number !== ""
             Layout.preferredWidth: 44
             text: root.number
+            horizontalAlignment: Text.AlignLeft
             color: Theme.colors.secondaryText
         }
         Rectangle {
@@ -73,6 +74,7 @@ Focusable {
                 Label {
                     Layout.fillWidth: true
                     text: root.name
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -84,6 +86,7 @@ Focusable {
                 Label {
                     Layout.fillWidth: true
                     text: root.program
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: Theme.colors.secondaryText

@@ -63,6 +63,7 @@ FocusScope {
         titleActions: ToolButton {
             objectName: "open-multiscreen"
             text: IconGlyphs.glyph("grid")
+            font.pixelSize: 20
             ToolTip.text: L10n.multiScreen
             ToolTip.visible: hovered
             onClicked: live.openMultiScreen()

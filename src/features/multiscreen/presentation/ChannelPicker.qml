@@ -84,10 +84,11 @@ Popup {
                     objectName: "pickerCategoryLabel"
                     Layout.fillWidth: true
                     text: categories.selectorLabel
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
-                Label { text: IconGlyphs.glyph("arrow_drop_down") }
+                Label { text: IconGlyphs.glyph("arrow_drop_down"); font.pixelSize: 20 }
             }
         }
         Item {
@@ -149,12 +150,14 @@ Popup {
                             Label {
                                 Layout.fillWidth: true
                                 text: row.name
+                                horizontalAlignment: Text.AlignLeft
                                 elide: Text.ElideRight
                             }
                             Label {
                                 Layout.fillWidth: true
                                 visible: row.categoryName.length > 0
                                 text: row.categoryName
+                                horizontalAlignment: Text.AlignLeft
                                 font.pixelSize: 12
                                 opacity: 0.7
                                 elide: Text.ElideRight
@@ -163,6 +166,7 @@ Popup {
                         Label {
                             visible: row.current
                             text: IconGlyphs.glyph("check")
+                            font.pixelSize: 20
                             color: Theme.colors.primary
                         }
                     }

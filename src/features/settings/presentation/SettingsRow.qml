@@ -40,6 +40,7 @@ ItemDelegate {
                 objectName: "settingsRowTitle"
                 Layout.fillWidth: true
                 text: root.title
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
             }
             Label {
@@ -47,6 +48,7 @@ ItemDelegate {
                 Layout.fillWidth: true
                 visible: root.subtitle !== ""
                 text: root.subtitle
+                horizontalAlignment: Text.AlignLeft
                 color: Theme.colors.secondaryText
                 font.pixelSize: 12
                 elide: Text.ElideRight

@@ -163,6 +163,7 @@ Page {
                     ToolButton {
                         objectName: "editProfileButton"
                         text: IconGlyphs.glyph("edit")
+                        font.pixelSize: 20
                         Accessible.name: L10n.editProfile
                         ToolTip.visible: hovered
                         ToolTip.text: L10n.editProfile
@@ -171,6 +172,7 @@ Page {
                     ToolButton {
                         objectName: "deleteProfileButton"
                         text: IconGlyphs.glyph("delete")
+                        font.pixelSize: 20
                         Accessible.name: L10n.delete_
                         ToolTip.visible: hovered
                         ToolTip.text: L10n.delete_
