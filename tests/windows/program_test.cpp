@@ -75,10 +75,13 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->name()) + ".report";
+    // Runs at both DPIs may overlap: each has its own file.
+    const std::string name =
+        std::string(info->name()) + "-" + std::to_string(GetCurrentProcessId()) + ".report";
     reportPath = besideTests(std::wstring(name.begin(), name.end()).c_str());
     DeleteFileW(reportPath.c_str());
   }
+  void TearDown() override { DeleteFileW(reportPath.c_str()); }
   std::wstring reportPath;
 };
 

@@ -93,7 +93,8 @@ TEST_F(ViewHostWindowTest, RegistersThePluginsAndTakesTheViewAsItsContent) {
   ASSERT_TRUE(pumpMessagesUntil([&] { return IsWindowVisible(window->handle()) != FALSE; }));
   EXPECT_EQ(GetParent(engineViewWindow), window->handle());
   EXPECT_TRUE(clientRect(engineViewWindow) == clientRect(window->handle()));
-  EXPECT_EQ(GetFocus(), engineViewWindow);
+  // Showing activates the window; the view takes the focus.
+  EXPECT_TRUE(pumpMessagesUntil([&] { return GetFocus() == engineViewWindow; }));
 }
 
 TEST_F(ViewHostWindowTest, KeepsTheViewFillingTheClientAreaAndFocusedWhenActivated) {

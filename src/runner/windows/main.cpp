@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -23,15 +24,28 @@ void reopenOnConsole(FILE* stream, int descriptor) {
   if (_wfreopen_s(&reopened, L"CONOUT$", L"w", stream) != 0) _dup2(_fileno(stdout), descriptor);
 }
 
+void showOnConsole(bool onlyUnconnectedStreams) {
+  bool reopened = false;
+  for (auto [stream, descriptor] : {std::pair{stdout, 1}, std::pair{stderr, 2}}) {
+    if (onlyUnconnectedStreams && _fileno(stream) >= 0) continue;
+    reopenOnConsole(stream, descriptor);
+    reopened = true;
+  }
+  if (!reopened) return;
+  std::ios::sync_with_stdio();
+  kelvSyncEngineOutputStreams();
+}
+
 // Output shows in the console the program was started from, or in a new one
 // under a debugger; otherwise there is none.
 void attachConsole() {
-  if (AttachConsole(ATTACH_PARENT_PROCESS) || !IsDebuggerPresent()) return;
-  if (!AllocConsole()) return;
-  reopenOnConsole(stdout, 1);
-  reopenOnConsole(stderr, 2);
-  std::ios::sync_with_stdio();
-  kelvSyncEngineOutputStreams();
+  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    // A GUI program's C streams start connected to nothing, so attaching
+    // alone shows no output; streams redirected by the parent stay as they are.
+    showOnConsole(true);
+    return;
+  }
+  if (IsDebuggerPresent() && AllocConsole()) showOnConsole(false);
 }
 
 }  // namespace
