@@ -93,7 +93,7 @@ std::optional<LRESULT> QtEngineViewController::handleTopLevelWindowMessage(HWND 
                                                                            WPARAM wparam, LPARAM lparam) {
   // The top-level window is the host's, so Qt never sees its messages; its
   // native event filters (window management) get them here first.
-  MSG msg{window, message, wparam, lparam, GetMessageTime(), {}};
+  MSG msg{window, message, wparam, lparam, DWORD(GetMessageTime()), {}};
   qintptr result = 0;
   if (auto* dispatcher = QAbstractEventDispatcher::instance();
       dispatcher && dispatcher->filterNativeEvent(QByteArrayLiteral("windows_generic_MSG"), &msg, &result)) {
