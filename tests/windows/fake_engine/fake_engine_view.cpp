@@ -13,6 +13,7 @@ void registerViewClass(WNDPROC procedure) {
   WNDCLASSW viewClass{};
   viewClass.lpfnWndProc = procedure;
   viewClass.hInstance = GetModuleHandleW(nullptr);
+  viewClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
   viewClass.lpszClassName = kViewClass;
   RegisterClassW(&viewClass);  // fails harmlessly once registered
 }
