@@ -82,10 +82,11 @@ void produceGuide(const std::vector<std::filesystem::path>& files, std::int64_t 
 
 // Replaces the guide rows of one playlist with every source that was read to
 // its end; returns the number of rows stored, 0 when nothing was written.
-// Each source is written under a savepoint so that a source that breaks off
-// takes back only its own rows. Fails when no source could be read.
-std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, BulkPipe<GuideChunk>& pipe,
-                        std::vector<SourceFailure>& failures) {
+// With several sources each is written under a savepoint, so that one that
+// breaks off takes back only its own rows; a lone source needs none (its
+// failure fails the job). Fails when no source could be read.
+std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, std::size_t sources,
+                        BulkPipe<GuideChunk>& pipe, std::vector<SourceFailure>& failures) {
   {
     // A guide that arrives after its playlist was deleted leaves no rows.
     SQLite::Statement exists(conn, "SELECT 1 FROM playlists WHERE id = ?");
@@ -107,11 +108,13 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, B
   // The old guide goes with the first row, so a guide without programmes keeps it.
   bool cleared = false;
   bool clearedInSource = false;
+  // A savepoint keeps a copy of every page it changes: not worth it for one source.
+  const bool isolate = sources > 1;
   std::optional<std::size_t> open;
   std::size_t complete = 0;
   while (auto chunk = pipe.pop()) {
     if (open != chunk->source) {
-      conn.exec("SAVEPOINT guide_source");
+      if (isolate) conn.exec("SAVEPOINT guide_source");
       open = chunk->source;
       clearedInSource = false;
     }
@@ -137,13 +140,15 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, B
       insert.reset();
     }
     if (chunk->failure) {
-      conn.exec("ROLLBACK TO guide_source");
-      conn.exec("RELEASE guide_source");
+      if (isolate) {
+        conn.exec("ROLLBACK TO guide_source");
+        conn.exec("RELEASE guide_source");
+      }
       if (clearedInSource) cleared = false;
       failures.push_back({chunk->source, chunk->failure});
       open.reset();
     } else if (chunk->complete) {
-      conn.exec("RELEASE guide_source");
+      if (isolate) conn.exec("RELEASE guide_source");
       ++complete;
       open.reset();
     }
@@ -273,8 +278,9 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
   const std::string playlistId = playlist.id;
   std::vector<SourceFailure> failures;
   auto produce = [files, maxXmlBytes](BulkPipe<GuideChunk>& pipe) { produceGuide(files, maxXmlBytes, pipe); };
-  auto consume = [playlistId, &failures](SQLite::Database& conn, BulkPipe<GuideChunk>& pipe) {
-    return writeGuide(conn, playlistId, pipe, failures);
+  auto consume = [playlistId, sources = files.size(), &failures](SQLite::Database& conn,
+                                                                  BulkPipe<GuideChunk>& pipe) {
+    return writeGuide(conn, playlistId, sources, pipe, failures);
   };
   std::int64_t stored = 0;
   try {
