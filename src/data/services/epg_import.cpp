@@ -279,7 +279,7 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
   std::vector<SourceFailure> failures;
   auto produce = [files, maxXmlBytes](BulkPipe<GuideChunk>& pipe) { produceGuide(files, maxXmlBytes, pipe); };
   auto consume = [playlistId, sources = files.size(), &failures](SQLite::Database& conn,
-                                                                  BulkPipe<GuideChunk>& pipe) {
+                                                                 BulkPipe<GuideChunk>& pipe) {
     return writeGuide(conn, playlistId, sources, pipe, failures);
   };
   std::int64_t stored = 0;
