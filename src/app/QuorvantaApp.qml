@@ -57,6 +57,8 @@ AppStage {
         }
     }
 
+    PasswordPromptDialog {}
+
     Label {
         anchors.centerIn: parent
         visible: root.router !== null && root.router.error !== ""
