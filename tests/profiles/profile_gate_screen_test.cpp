@@ -7,6 +7,7 @@
 #include "support/screen_window.h"
 #include "support/wait.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -277,8 +278,9 @@ TEST_F(ProfileGateScreenTest, MouseEntersAProfileAndOpensThePinPrompt) {
   ASSERT_NE(surface, nullptr);
   EXPECT_LT(surface->property("color").value<QColor>().lightnessF(), 0.3) << "a dark dialog";
   gate.grab(QStringLiteral("profile-gate-pin"));
+  QPointer<QObject> closing(prompt);
   QTest::keyClick(&gate.window, Qt::Key_Escape);
-  KELV_WAIT_TRUE(!prompt->property("visible").toBool());
+  KELV_WAIT_TRUE(closing.isNull() || !closing->property("visible").toBool());
 
   ASSERT_TRUE(gate.click(QStringLiteral("profileTile0")));
   KELV_WAIT_TRUE(activeProfile() && activeProfile()->name == "Ann");

@@ -37,7 +37,7 @@ TEST_P(ScreenTourTest, EveryScreenReadsInFullInBothDirections) {
       {"/settings", "themeTile", {QStringLiteral("destinationLabel"), QStringLiteral("settingsRowTitle")}},
       {"/multiscreen", "multiscreenGrid", {}},
       {"/notifications", "notifications-empty", {}},
-      {"/profiles", "addProfileTile", {}},
+      {"/profiles", "addProfileTile", {QStringLiteral("addProfileLabel")}},
       {"/onboarding", "getStarted", {QStringLiteral("getStarted")}},
       {"/playlists/add", "sourceXtream", {}},
   };

@@ -12,8 +12,9 @@ Drawer {
 
     objectName: "ad-privacy-sheet"
     edge: Qt.BottomEdge
-    width: parent ? parent.width : 0
-    height: Math.min(content.implicitHeight + 64, parent ? parent.height * 0.9 : 0)
+    // The window's width: a drawer lies on the window, not on the page that opens it.
+    width: Overlay.overlay ? Overlay.overlay.width : 0
+    height: Math.min(content.implicitHeight + 64, Overlay.overlay ? Overlay.overlay.height * 0.9 : 0)
     modal: true
     focus: true
 

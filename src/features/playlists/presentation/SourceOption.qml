@@ -44,6 +44,7 @@ Focusable {
                 Label {
                     Layout.fillWidth: true
                     text: root.title
+                    horizontalAlignment: Text.AlignLeft
                     font.pixelSize: 17
                     font.bold: true
                     elide: Text.ElideRight
@@ -51,6 +52,7 @@ Focusable {
                 Label {
                     Layout.fillWidth: true
                     text: root.subtitle
+                    horizontalAlignment: Text.AlignLeft
                     opacity: 0.7
                     elide: Text.ElideRight
                 }
