@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 namespace kelv {
 namespace {
@@ -131,11 +132,14 @@ TEST_F(SettingsScreenTest, AChangeTheDiskRefusesIsShownAndTakenBack) {
   });
   auto* tile = find("reduceAnimationsTile");
   ASSERT_NE(tile, nullptr);
+  // The refusal can come back within the click's own event processing, so
+  // the change is seen through the tile's notifications.
+  QSignalSpy shown(tile, SIGNAL(valueChanged()));
   QTest::mouseClick(&window, Qt::LeftButton, {},
                     tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint());
-  EXPECT_TRUE(settings().reduceAnimations) << "shown at once";
   auto* snack = popup("snack");
   ASSERT_TRUE(waitFor([snack] { return isShown(snack); }));
+  EXPECT_EQ(shown.count(), 2) << "shown at once, then taken back";
   EXPECT_EQ(snack->property("text").toString(), L10n::current().settingsSaveFailed());
   EXPECT_FALSE(settings().reduceAnimations) << "the stored value is shown again";
   EXPECT_FALSE(tile->property("value").toBool());
