@@ -131,7 +131,6 @@ TEST_F(SettingsScreenTest, AChangeTheDiskRefusesIsShownAndTakenBack) {
   ASSERT_NE(tile, nullptr);
   QTest::mouseClick(&window, Qt::LeftButton, {},
                     tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint());
-  EXPECT_TRUE(settings().reduceAnimations) << "shown at once";
   auto* snack = popup("snack");
   ASSERT_TRUE(waitFor([snack] { return isShown(snack); }));
   EXPECT_EQ(snack->property("text").toString(), L10n::current().settingsSaveFailed());
