@@ -126,7 +126,8 @@ TEST_F(LiveTvTest, FavouriteToggleFeedsTheFavouritesCategory) {
   KELV_WAIT_EQ(live.channelsStatus(), QStringLiteral("ready"));
   live.toggleFavorite(1);  // Bravo
   auto* model = live.channels();
-  KELV_WAIT_TRUE(model->data(model->index(1, 0), ChannelListModel::FavoriteRole).toBool());
+  EXPECT_TRUE(model->data(model->index(1, 0), ChannelListModel::FavoriteRole).toBool()) << "shown at once";
+  KELV_WAIT_TRUE(test::runTask(app().container->future(favoriteChannelIdsProvider)) == Ids{"n2"});
 
   app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("special:favorites"));
   EXPECT_EQ(listed(), (Ids{"n2"}));
