@@ -3,11 +3,12 @@
 #include "app/app_context.h"
 #include "app/providers.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "features/player/application/player_providers.h"
 #include "routing/router_provider.h"
 #include "support/fake_media_player.h"
-#include "support/wait.h"
 #include "support/temp_database.h"
+#include "support/wait.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -56,12 +57,14 @@ class QmlWindow {
  public:
   QmlWindow(const QString& url, const QVariantMap& props, QSize size = {1280, 800}) {
     addAppModuleImportPath(engine);
+    state::setQmlContainer(engine, *shellApp().container);
     QQmlComponent component(&engine, QUrl(url));
     show(component, props, size);
   }
   // A window over inline QML text.
   QmlWindow(const QByteArray& qml, QSize size) {
     addAppModuleImportPath(engine);
+    state::setQmlContainer(engine, *shellApp().container);
     QQmlComponent component(&engine);
     component.setData(qml, QUrl(QStringLiteral("qrc:/inline.qml")));
     show(component, {}, size);
