@@ -12,8 +12,10 @@
 
 #include "core/state/container.h"
 #include "core/utils/text_normalizer.h"
+#include "core/utils/utc_clock.h"
 #include "data/datasources/local/app_database_provider.h"
 #include "data/datasources/local/sql_statement.h"
+#include "data/repositories/row_mappers.h"
 #include "features/search/data/search_engine.h"
 #include "features/search/presentation/search_view_model.h"
 

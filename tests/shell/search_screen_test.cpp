@@ -92,8 +92,10 @@ TEST_F(SearchScreenTest, APauseRunsOneSearchForTheLastTextAndSavesLongQueries) {
   test::drainEvents();
   EXPECT_EQ(shown.count(), 1) << "one search for the burst";
   EXPECT_EQ(vm.view(), QStringLiteral("results"));
-  EXPECT_EQ(vm.channels()->rowCount(), 2);
-  EXPECT_EQ(vm.channels()->rows().front().subtitle, QStringLiteral("Kids"));
+  ASSERT_EQ(vm.channels()->rowCount(), 2);
+  // By display name: a plain "e" sorts before an accented one.
+  EXPECT_EQ(vm.channels()->rows().front().title, QStringLiteral("Ocean Night"));
+  EXPECT_EQ(vm.channels()->rows().back().subtitle, QStringLiteral("Kids"));
   EXPECT_EQ(vm.movies()->rows().front().subtitle, QStringLiteral("2019"));
   EXPECT_EQ(vm.episodes()->rows().front().subtitle, QStringLiteral("Ocean Deep · S2 · E5"));
   ASSERT_EQ(vm.programmes()->rowCount(), 1);
@@ -149,6 +151,7 @@ TEST_F(SearchScreenTest, TheKeyboardTypesMovesIntoResultsPlaysAndClears) {
   ASSERT_NE(page.item, nullptr);
   auto* field = page.find<QQuickItem>(QStringLiteral("searchField"));
   ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
   KELV_WAIT_TRUE(field->hasActiveFocus());
 
   typeText(page.window, "ocean");
@@ -156,10 +159,11 @@ TEST_F(SearchScreenTest, TheKeyboardTypesMovesIntoResultsPlaysAndClears) {
   EXPECT_EQ(field->property("text").toString(), QStringLiteral("ocean"));
 
   QTest::keyClick(&page.window, Qt::Key_Down);
-  auto* first = page.find<QQuickItem>(QStringLiteral("result-channel-sc1"));
-  KELV_WAIT_TRUE(first->hasActiveFocus());
-  QTest::keyClick(&page.window, Qt::Key_Right);
   KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("result-channel-sc2"))->hasActiveFocus());
+  EXPECT_EQ(page.window.activeFocusItem()->objectName(), QStringLiteral("wideArtwork"))
+      << "the card shows its ring";
+  QTest::keyClick(&page.window, Qt::Key_Right);
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("result-channel-sc1"))->hasActiveFocus());
   QTest::keyClick(&page.window, Qt::Key_Down);
   KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("result-movie-sm 1"))->hasActiveFocus());
   QTest::keyClick(&page.window, Qt::Key_Up);
@@ -167,10 +171,10 @@ TEST_F(SearchScreenTest, TheKeyboardTypesMovesIntoResultsPlaysAndClears) {
   EXPECT_EQ(app().router().location(), QStringLiteral("/player"));
   app().router().go(QStringLiteral("/search"));
 
-  // Typing away from the field goes on in the field.
-  typeText(page.window, " n");
+  // Typing away from the field goes on in the field (space still activates a card).
+  typeText(page.window, "s");
   EXPECT_TRUE(field->hasActiveFocus());
-  EXPECT_EQ(field->property("text").toString(), QStringLiteral("ocean n"));
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral("oceans"));
 
   QTest::keyClick(&page.window, Qt::Key_Escape);
   EXPECT_EQ(field->property("text").toString(), QString());
@@ -185,6 +189,8 @@ TEST_F(SearchScreenTest, TheMouseChoosesARecentSearchOpensAMovieAndClears) {
   test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/search/presentation/SearchScreen.qml"), {});
   ASSERT_NE(page.item, nullptr);
   KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("recent-ocean movie")) != nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
+  test::drainEvents();
   click(page.window, page.find<QQuickItem>(QStringLiteral("recent-ocean movie")));
   auto* field = page.find<QQuickItem>(QStringLiteral("searchField"));
   EXPECT_EQ(field->property("text").toString(), QStringLiteral("ocean movie"));

@@ -64,6 +64,8 @@ FocusScope {
             clip: true
             model: root.model
             delegate: root.delegate
+            // A model reset leaves no current tile; focus coming in needs one.
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
         }
         Item { Layout.preferredHeight: 16 }
     }
