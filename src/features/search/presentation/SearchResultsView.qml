@@ -189,6 +189,8 @@ Flickable {
                             Layout.fillWidth: true
                             text: programme.title
                             textFormat: Text.PlainText
+                            // Both lines on the page's side, whatever script the title is in.
+                            horizontalAlignment: Text.AlignLeft
                             font: Theme.text.titleSmall.font
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -196,6 +198,7 @@ Flickable {
                         Label {
                             Layout.fillWidth: true
                             text: programme.subtitle
+                            horizontalAlignment: Text.AlignLeft
                             color: Theme.colors.secondaryText
                             font: Theme.text.bodySmall.font
                             elide: Text.ElideRight
