@@ -16,7 +16,11 @@ Flickable {
 
     // The first row that shows.
     function first(): Item {
-        return [channelsRow, moviesRow, seriesRow, episodesRow].find(row => row.visible) ?? root.field
+        if (channelsRow.visible)
+            return channelsRow
+        if (moviesRow.visible)
+            return moviesRow
+        return seriesRow.visible ? seriesRow : episodesRow
     }
     // Keeps the focused row in view.
     function reveal(row: Item) {
