@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/app_context.h"
+#include "core/state/qml_container.h"
 #include "app/desktop_window_setup.h"
 #include "app/launch_file.h"
 #include "app/lifecycle_observer.h"
@@ -113,6 +114,7 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
   g_lifecycle = std::make_unique<LifecycleObserver>(container);
   startAfterFirstFrame(container, view);
   addAppModuleImportPath(*view.engine());
+  state::setQmlContainer(*view.engine(), container);
   if (auto paths = platform::paths()) {
     installImageCache(*view.engine(), paths->temporaryDirectory() + QStringLiteral("/image_cache"));
   }

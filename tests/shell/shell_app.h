@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/providers.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "features/player/application/player_providers.h"
 #include "routing/router_provider.h"
 #include "support/fake_media_player.h"

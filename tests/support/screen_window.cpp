@@ -1,5 +1,8 @@
 #include "support/screen_window.h"
 
+#include "app/app_context.h"
+#include "core/state/qml_container.h"
+
 #include "app/qml_module.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/window_style.h"
@@ -46,6 +49,9 @@ ScreenWindow::ScreenWindow(const QByteArray& qml, QSize size) {
 }
 
 void ScreenWindow::show(QQmlComponent& component, const QVariantMap& properties, QSize size) {
+  // As in the app: view models made by this engine read the installed container.
+  if (state::Container* container = AppContext::installedContainer())
+    state::setQmlContainer(engine, *container);
   // As in the app: the window's style exists before the first popup.
   WindowStyle::prepare(engine, window);
   QQmlComponent stageComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/AppStage.qml")));
