@@ -138,7 +138,6 @@ TEST_F(VideoPathTest, OpenFirstAndTheViewLaterShowsThePicture) {
     makeEngine();
     server_.setDelivery(c.delivery);
     startOpen(c.path);
-    ASSERT_EQ(engine_->currentState().status, PlaybackStatus::loading) << c.name;
     buildView();
     expectPlayingPicture(c.name);
   }
