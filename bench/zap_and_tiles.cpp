@@ -56,16 +56,26 @@ void startOpen(MpvPlayerService& engine, const QString& url) {
   kelv::detach(engine.open(MediaRequest{url, {}, std::nullopt, {}}), QStringLiteral("bench"));
 }
 
-// Notes, on the render thread, when a frame newer than `before` reached the
-// screen, in ms since `clock` started.
+// Notes, on the render thread, when a frame of the new stream reached the
+// screen, in ms since `clock` started: a frame drawn after the engine
+// reported the new stream's picture size (an open resets it to unknown), so
+// a redraw of the old channel's last frame does not count.
 class FirstFrame {
  public:
-  FirstFrame(QQuickWindow& window, const kelv::MpvCore& core, const QElapsedTimer& clock)
-      : before_(core.renderedFrames()) {
+  FirstFrame(QQuickWindow& window, MpvPlayerService& engine, const QElapsedTimer& clock) {
+    const kelv::MpvCore& core = *engine.core();
+    states_ = engine.states().listen([this, &core](const kelv::PlayerState& state) {
+      if (state.videoWidth == 0) sizeReset_ = true;
+      if (sizeReset_ && state.videoWidth > 0 && armedAt_.load() == kUnarmed)
+        armedAt_.store(core.renderedFrames());
+    });
     connection_ = QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window,
         [this, &core, &clock] {
-          if (at_.load() < 0 && core.renderedFrames() > before_) at_.store(clock.nsecsElapsed() / 1e6);
+          const quint64 armed = armedAt_.load();
+          if (at_.load() < 0 && armed != kUnarmed && core.renderedFrames() > armed) {
+            at_.store(clock.nsecsElapsed() / 1e6);
+          }
         },
         Qt::DirectConnection);
   }
@@ -76,8 +86,11 @@ class FirstFrame {
   [[nodiscard]] double at() const { return at_.load(); }
 
  private:
-  quint64 before_;
+  static constexpr quint64 kUnarmed = ~quint64(0);
+  bool sizeReset_ = false;
+  std::atomic<quint64> armedAt_{kUnarmed};
   std::atomic<double> at_{-1};
+  kelv::Broadcast<kelv::PlayerState>::Subscription states_;
   QMetaObject::Connection connection_;
 };
 
@@ -119,7 +132,7 @@ int main(int argc, char** argv) {
       Player player{makeEngine(), nullptr};
       QElapsedTimer clock;
       clock.start();
-      FirstFrame frame(window, *player.engine->core(), clock);
+      FirstFrame frame(window, *player.engine, clock);
       startOpen(*player.engine, urls[i % 2]);
       addView(player, window, full);
       samples.push_back(frame.wait(10000) ? frame.at() : -1);
@@ -139,7 +152,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= 20; ++i) {
       QElapsedTimer clock;
       clock.start();
-      FirstFrame frame(window, *player.engine->core(), clock);
+      FirstFrame frame(window, *player.engine, clock);
       startOpen(*player.engine, urls[i % 2]);
       samples.push_back(frame.wait(10000) ? frame.at() : -1);
       // Watch a moment, as a viewer does, before the next zap.
@@ -164,7 +177,7 @@ int main(int argc, char** argv) {
       }
       for (int i = 0; i < 8; ++i) {
         addView(tiles[i], window, QRectF((i % 4) * 320.0, (i / 4) * 360.0, 320, 360));
-        frames.push_back(std::make_unique<FirstFrame>(window, *tiles[i].engine->core(), clock));
+        frames.push_back(std::make_unique<FirstFrame>(window, *tiles[i].engine, clock));
       }
       double last = 0;
       for (auto& frame : frames) last = std::max(last, frame->wait(10000) ? frame->at() : 1e9);
