@@ -43,6 +43,9 @@ struct ShellApp {
   // Two live categories of a few channels, one profile.
   void seedCatalogue();
 
+  // English texts, the profile "me" active and `category` selected on live TV.
+  void signIn(std::optional<std::string> category);
+
   [[nodiscard]] AppRouter& router() { return *container->read(routerProvider); }
 
   TempDatabase data;
@@ -68,6 +71,11 @@ class QmlWindow {
   }
 
   void show(QQmlComponent& component, const QVariantMap& props, QSize size) {
+    // Qt 6.4 crashes creating a component that failed to load.
+    if (component.isError()) {
+      ADD_FAILURE() << component.errorString().toStdString();
+      return;
+    }
     object.reset(component.createWithInitialProperties(props));
     EXPECT_NE(object, nullptr) << component.errorString().toStdString();
     item = qobject_cast<QQuickItem*>(object.get());

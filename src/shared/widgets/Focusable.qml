@@ -47,6 +47,16 @@ FocusScope {
         }
     }
 
+    // Beneath the content, so buttons inside a tile take their own clicks.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: {
+            root.forceActiveFocus()
+            root.tapped()
+        }
+        onPressAndHold: root.longPressed()
+    }
+
     Item {
         id: inner
         anchors.fill: parent
@@ -65,15 +75,6 @@ FocusScope {
             enabled: root.animate
             ColorAnimation { duration: 120 }
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        onClicked: {
-            root.forceActiveFocus()
-            root.tapped()
-        }
-        onPressAndHold: root.longPressed()
     }
 
     Component.onCompleted: if (root.autofocus) root.forceActiveFocus()

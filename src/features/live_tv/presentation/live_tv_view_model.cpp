@@ -10,17 +10,12 @@
 #include "features/player/application/player_session_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "routing/router_provider.h"
+#include "shared/widgets/async_status.h"
 
 namespace kelv {
 namespace {
 
 const QString kTag = QStringLiteral("live");
-
-template <class V>
-QString statusOf(const V& value, bool empty) {
-  if (value.hasValue()) return empty ? QStringLiteral("empty") : QStringLiteral("ready");
-  return value.hasError() ? QStringLiteral("error") : QStringLiteral("loading");
-}
 
 }  // namespace
 
@@ -48,12 +43,12 @@ LiveTvViewModel::LiveTvViewModel(state::Container& container, QObject* parent)
 
 QString LiveTvViewModel::categoriesStatus() const {
   const auto& value = container_->read(liveCategoriesProvider);
-  return statusOf(value, value.hasValue() && value.value().empty());
+  return asyncStatus(value, value.hasValue() && value.value().empty());
 }
 
 QString LiveTvViewModel::channelsStatus() const {
   const auto& value = container_->read(liveChannelsProvider);
-  return statusOf(value, value.hasValue() && value.value().empty());
+  return asyncStatus(value, value.hasValue() && value.value().empty());
 }
 
 QString LiveTvViewModel::selectedCategoryId() const {
