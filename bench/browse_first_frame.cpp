@@ -128,6 +128,10 @@ int main(int argc, char** argv) {
   const Stopwatch guideWrite;
   runOnEventLoop(bench.db->write([&shownIds](SQLite::Database& db) {
     writeGuide(db, shownIds);
+    // The synthetic artwork lives on hosts that do not exist: no request leaves the machine.
+    db.exec("UPDATE channels SET logo_url = NULL");
+    db.exec("UPDATE vod_items SET poster_url = NULL, backdrop_url = NULL");
+    db.exec("UPDATE series SET poster_url = NULL, backdrop_url = NULL");
     SQLite::Statement profile(db, "INSERT INTO profiles (id, name, created_at) VALUES ('me', 'Me', 0)");
     profile.exec();
     return true;

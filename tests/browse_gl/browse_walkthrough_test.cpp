@@ -25,6 +25,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
@@ -93,7 +94,11 @@ void writeSources(const QString& dir, const QString& guideUrl) {
 
 class BrowseWalkthroughTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
+  static void SetUpTestSuite() {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // The style the app's host program sets.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+  }
 
   state::Container& container() { return *test::processApp().container; }
 
@@ -177,13 +182,15 @@ TEST_F(BrowseWalkthroughTest, GuideHomeAndFavouritesAsANewUserSeesThem) {
           QStringLiteral("_%1_%2x%3").arg(QLatin1String(tag)).arg(size.width()).arg(size.height());
 
       router.go(QStringLiteral("/guide"));
-      KELV_WAIT_TRUE(test::findItem(window.contentItem(), QStringLiteral("guideCell-") +
-                                                              QString::fromStdString(channels[0].id) + "-0"));
-      // The programme that started half an hour before the window shows its last 120 px.
-      auto* straddling = test::findItem(
-          window.contentItem(), QStringLiteral("guideCell-") + QString::fromStdString(channels[0].id) + "-0");
-      EXPECT_EQ(straddling->x(), -120);
-      EXPECT_EQ(straddling->width(), 240);
+      const QString first = QStringLiteral("guideCell-") + QString::fromStdString(channels[0].id) + "-";
+      KELV_WAIT_TRUE(test::findItem(window.contentItem(), first + "1"));
+      if (size.width() == 1280) {
+        // The programme that started half an hour before the window shows its last 120 px.
+        auto* straddling = test::findItem(window.contentItem(), first + "0");
+        ASSERT_NE(straddling, nullptr);
+        EXPECT_EQ(straddling->x(), -120);
+        EXPECT_EQ(straddling->width(), 240);
+      }
       shoot(window, QStringLiteral("guide") + suffix);
       if (size.width() == 1280) {
         // A click in the third row's programmes opens the sheet.

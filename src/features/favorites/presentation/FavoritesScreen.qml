@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelv
 
@@ -160,6 +161,9 @@ FocusScope {
 
                             Menu {
                                 id: groupMenu
+                                // Popups sit above the page's item tree: they take the theme here.
+                                Material.theme: Theme.dark ? Material.Dark : Material.Light
+                                Material.accent: Theme.colors.primary
                                 objectName: "groupMenu"
                                 y: menuButton.height
                                 MenuItem {
@@ -219,11 +223,17 @@ FocusScope {
 
     GroupNamePrompt {
         id: namePrompt
+        // Popups sit above the page's item tree: they take the theme here.
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.colors.primary
         onNameEntered: name => vm.createGroup(name)
     }
 
     Dialog {
         id: renameDialog
+        // Popups sit above the page's item tree: they take the theme here.
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.colors.primary
         objectName: "renameGroupDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -262,6 +272,9 @@ FocusScope {
 
     ConfirmDeleteDialog {
         id: deleteDialog
+        // Popups sit above the page's item tree: they take the theme here.
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.colors.primary
         title: L10n.messages.deleteGroupTitle(root.actionGroupName)
         body: L10n.deleteGroupBody
         onConfirmed: vm.deleteGroup(root.actionGroupId)

@@ -163,9 +163,11 @@ FocusScope {
                         border.width: 0.5
                         border.color: Theme.colors.outline
                     }
+                    // The texts of a programme that began left of the view start at its edge.
                     Column {
                         anchors.fill: parent
-                        anchors.leftMargin: 8
+                        anchors.leftMargin: 8 + Math.max(0, Math.min(row.guide.offset - cell.cellLeft,
+                                                                     cell.cellWidth - 48))
                         anchors.rightMargin: 8
                         anchors.topMargin: 4
                         anchors.bottomMargin: 4

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelv
 
@@ -197,8 +198,13 @@ FocusScope {
     Drawer {
         id: sheet
         objectName: "programSheet"
+        // Popups sit above the page's item tree: they take the theme here.
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.colors.primary
+        Material.background: Theme.colors.surface
+        Material.foreground: Theme.colors.text
         edge: Qt.BottomEdge
-        width: root.width
+        width: Overlay.overlay ? Overlay.overlay.width : root.width
         height: sheetColumn.implicitHeight + 48
         modal: true
 
