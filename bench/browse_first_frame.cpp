@@ -153,6 +153,13 @@ int main(int argc, char** argv) {
   window.show();
   std::unique_ptr<QObject> page;
 
+  // In the app the shell has loaded the controls before any page opens: so
+  // does the benchmark, with the favourites page.
+  const double warmMs = firstFrameMs(
+      engine, window, QStringLiteral("qrc:/qt/qml/Kelv/features/favorites/presentation/FavoritesScreen.qml"), page,
+      [](QQuickItem*) { return true; });
+  std::printf("warm-up (favourites page, first controls loaded): %.1f ms\n", warmMs);
+
   for (int round = 1; round <= 2; ++round) {
     page.reset();
     const double guideMs = firstFrameMs(

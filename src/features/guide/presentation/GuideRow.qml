@@ -45,7 +45,7 @@ FocusScope {
         if (next < 0 || next >= list.count)
             return
         list.currentIndex = next
-        list.currentItem.enter(programsColumn)
+        (list.currentItem as GuideRow).enter(programsColumn)
     }
 
     objectName: "guideRow-" + row.channelId
