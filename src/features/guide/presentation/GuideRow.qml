@@ -45,7 +45,8 @@ FocusScope {
         if (next < 0 || next >= list.count)
             return
         list.currentIndex = next
-        (list.currentItem as GuideRow).enter(programsColumn)
+        const target = list.currentItem as GuideRow
+        target.enter(programsColumn)
     }
 
     objectName: "guideRow-" + row.channelId
