@@ -215,6 +215,8 @@ TEST_F(FavoritesScreenTest, DeletingAGroupAsksFirst) {
   click(page, page.find<QQuickItem>(QStringLiteral("deleteButton")));
   KELV_WAIT_TRUE(test::runTask(library->getGroups("me")).empty());
   KELV_WAIT_TRUE(page.find<QQuickItem>(menuName) == nullptr);
+  // Without favourites and groups the page says so.
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("noFavorites"))->isVisible());
 }
 
 }  // namespace

@@ -41,19 +41,18 @@ FocusScope {
         }
     }
 
-    // Made only when shown: its button would otherwise take the focus.
-    Loader {
+    // Its button takes the focus when it is made: it gets its action only
+    // while shown.
+    EmptyState {
         objectName: "noFavorites"
         anchors.fill: parent
-        active: vm.status === "empty"
-        focus: active
-        sourceComponent: EmptyState {
-            icon: "favorite_outlined"
-            title: L10n.noFavoritesTitle
-            body: L10n.noFavoritesBody
-            actionLabel: L10n.browseLiveTv
-            action: () => vm.browseLiveTv()
-        }
+        visible: vm.status === "empty"
+        focus: visible
+        icon: "favorite_outlined"
+        title: L10n.noFavoritesTitle
+        body: L10n.noFavoritesBody
+        actionLabel: vm.status === "empty" ? L10n.browseLiveTv : ""
+        action: () => vm.browseLiveTv()
     }
 
     ColumnLayout {
@@ -247,6 +246,7 @@ FocusScope {
 
         TextField {
             id: renameField
+            LayoutMirroring.enabled: AppContext.rightToLeft
             objectName: "renameGroupField"
             width: 280
         }

@@ -39,19 +39,18 @@ FocusScope {
         }
     }
 
-    // Made only when shown: its button would otherwise take the focus.
-    Loader {
+    // Its button takes the focus when it is made: it gets its action only
+    // while shown.
+    EmptyState {
         objectName: "noGuide"
         anchors.fill: parent
-        active: vm.status === "empty"
-        focus: active
-        sourceComponent: EmptyState {
-            icon: "calendar"
-            title: L10n.noGuideTitle
-            body: L10n.noGuideBody
-            actionLabel: L10n.goToLiveTv
-            action: () => vm.goToLiveTv()
-        }
+        visible: vm.status === "empty"
+        focus: visible
+        icon: "calendar"
+        title: L10n.noGuideTitle
+        body: L10n.noGuideBody
+        actionLabel: vm.status === "empty" ? L10n.goToLiveTv : ""
+        action: () => vm.goToLiveTv()
     }
 
     ColumnLayout {
@@ -207,9 +206,15 @@ FocusScope {
         width: Overlay.overlay ? Overlay.overlay.width : root.width
         height: sheetColumn.implicitHeight + 48
         modal: true
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.5)
+        }
 
         ColumnLayout {
             id: sheetColumn
+            // Popups do not inherit the page's mirroring.
+            LayoutMirroring.enabled: AppContext.rightToLeft
+            LayoutMirroring.childrenInherit: true
             anchors.fill: parent
             anchors.margins: 24
             spacing: 0

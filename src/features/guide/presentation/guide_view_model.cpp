@@ -124,10 +124,13 @@ QString GuideViewModel::sheetTitle() const {
 QString GuideViewModel::sheetInfo() const {
   if (!sheetProgram_ || !sheetChannel_) return {};
   const QString dot = QStringLiteral(" · ");
-  QString info = QString::fromStdString(sheetChannel_->name) + dot +
+  // The time span reads left to right in every language (an isolate keeps a
+  // right-to-left weekday from reordering the times around it).
+  QString info = QString::fromStdString(sheetChannel_->name) + dot + QChar(0x2066) +
                  DateFormats::format(guide::localOf(sheetProgram_->startUtc), DateFormats::kWeekdayTime) +
                  QStringLiteral(" – ") +
-                 DateFormats::format(guide::localOf(sheetProgram_->endUtc), DateFormats::kTime);
+                 DateFormats::format(guide::localOf(sheetProgram_->endUtc), DateFormats::kTime) +
+                 QChar(0x2069);
   if (sheetProgram_->episodeLabel && !sheetProgram_->episodeLabel->empty()) {
     info += dot + QString::fromStdString(*sheetProgram_->episodeLabel);
   }

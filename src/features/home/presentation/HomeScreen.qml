@@ -42,19 +42,18 @@ FocusScope {
         }
     }
 
-    // Made only when shown: its button would otherwise take the focus.
-    Loader {
+    // Its button takes the focus when it is made: it gets its action only
+    // while shown.
+    EmptyState {
         objectName: "homeEmpty"
         anchors.fill: parent
-        active: vm.status === "empty"
-        focus: active
-        sourceComponent: EmptyState {
-            icon: "play_circle"
-            title: L10n.homeEmptyTitle
-            body: L10n.homeEmptyBody
-            actionLabel: L10n.browseLiveTv
-            action: () => vm.browseLiveTv()
-        }
+        visible: vm.status === "empty"
+        focus: visible
+        icon: "play_circle"
+        title: L10n.homeEmptyTitle
+        body: L10n.homeEmptyBody
+        actionLabel: vm.status === "empty" ? L10n.browseLiveTv : ""
+        action: () => vm.browseLiveTv()
     }
 
     ListView {
