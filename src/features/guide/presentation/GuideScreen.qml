@@ -222,6 +222,7 @@ FocusScope {
             Label {
                 objectName: "sheetTitle"
                 Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
                 text: vm.sheetTitle
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -230,6 +231,7 @@ FocusScope {
             Label {
                 objectName: "sheetInfo"
                 Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
                 Layout.topMargin: 4
                 text: vm.sheetInfo
                 textFormat: Text.PlainText
@@ -240,6 +242,7 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
                 visible: vm.sheetDescription !== ""
+                horizontalAlignment: Text.AlignLeft
                 text: vm.sheetDescription
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

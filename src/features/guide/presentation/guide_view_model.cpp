@@ -124,13 +124,13 @@ QString GuideViewModel::sheetTitle() const {
 QString GuideViewModel::sheetInfo() const {
   if (!sheetProgram_ || !sheetChannel_) return {};
   const QString dot = QStringLiteral(" · ");
-  // The time span reads left to right in every language (an isolate keeps a
-  // right-to-left weekday from reordering the times around it).
-  QString info = QString::fromStdString(sheetChannel_->name) + dot + QChar(0x2066) +
-                 DateFormats::format(guide::localOf(sheetProgram_->startUtc), DateFormats::kWeekdayTime) +
+  // The times read left to right in every language: a left-to-right mark
+  // after the weekday keeps a right-to-left weekday from reordering them.
+  const QDateTime start = guide::localOf(sheetProgram_->startUtc);
+  QString info = QString::fromStdString(sheetChannel_->name) + dot + DateFormats::format(start, u"EEE") +
+                 QChar(u' ') + QChar(0x200E) + DateFormats::format(start, DateFormats::kTime) +
                  QStringLiteral(" – ") +
-                 DateFormats::format(guide::localOf(sheetProgram_->endUtc), DateFormats::kTime) +
-                 QChar(0x2069);
+                 DateFormats::format(guide::localOf(sheetProgram_->endUtc), DateFormats::kTime);
   if (sheetProgram_->episodeLabel && !sheetProgram_->episodeLabel->empty()) {
     info += dot + QString::fromStdString(*sheetProgram_->episodeLabel);
   }
