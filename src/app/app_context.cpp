@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 
+#include "core/state/app_container.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
@@ -21,7 +22,10 @@ AppContext* g_instance = nullptr;
 
 }  // namespace
 
-void AppContext::install(state::Container* container) { g_container = container; }
+void AppContext::install(state::Container* container) {
+  g_container = container;
+  state::setAppContainer(container);
+}
 
 state::Container& AppContext::container() {
   Q_ASSERT(g_container);

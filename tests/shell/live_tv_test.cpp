@@ -81,12 +81,7 @@ TEST(ChannelListModelTest, RowMarksFollowTheChannelGuideAndFavourites) {
 class LiveTvTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    L10n::setCurrentLanguage(QStringLiteral("en"));
-    Profile me;
-    me.id = "me";
-    me.name = "Me";
-    app().container->set(activeProfileProvider, std::optional<Profile>(me));
-    app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("news"));
+    app().signIn("news");
     app().router().go(QStringLiteral("/live"));
   }
   static test::ShellApp& app() { return test::shellApp(); }

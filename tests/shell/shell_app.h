@@ -45,6 +45,9 @@ struct ShellApp {
   // Two live categories of a few channels, one profile.
   void seedCatalogue();
 
+  // English texts, the profile "me" active and `category` selected on live TV.
+  void signIn(std::optional<std::string> category);
+
   [[nodiscard]] AppRouter& router() { return *container->read(routerProvider); }
 
   TempDatabase data;
