@@ -9,6 +9,7 @@
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
 #include "core/platform/platform_services.h"
+#include "core/state/engine_container.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/player/data/media_engine.h"
@@ -112,6 +113,7 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
   g_lifecycle = std::make_unique<LifecycleObserver>(container);
   startAfterFirstFrame(container, view);
   addAppModuleImportPath(*view.engine());
+  state::setEngineContainer(*view.engine(), container);
   if (auto paths = platform::paths()) {
     installImageCache(*view.engine(), paths->temporaryDirectory() + QStringLiteral("/image_cache"));
   }

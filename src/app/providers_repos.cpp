@@ -1,13 +1,39 @@
 #include "app/providers_repos.h"
 
 #include "app/providers_stores.h"
+#include "data/repositories/channel_repository_impl.h"
+#include "data/repositories/epg_repository_impl.h"
+#include "data/repositories/library_repository_impl.h"
 #include "data/repositories/playlist_repository_impl.h"
+#include "data/repositories/vod_repository_impl.h"
 
 namespace kelv {
 
-std::shared_ptr<PlaylistRepository> createPlaylistRepository(state::Ref& ref) {
-  return std::make_shared<PlaylistRepositoryImpl>(ref.watch(appDatabaseProvider),
-                                                  ref.watch(secretStoreProvider));
-}
+const state::Provider<std::shared_ptr<ChannelRepository>> channelRepositoryProvider{
+    "channelRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<ChannelRepository> {
+      return std::make_shared<ChannelRepositoryImpl>(ref.watch(appDatabaseProvider));
+    }};
+
+const state::Provider<std::shared_ptr<EpgRepository>> epgRepositoryProvider{
+    "epgRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<EpgRepository> {
+      return std::make_shared<EpgRepositoryImpl>(ref.watch(appDatabaseProvider));
+    }};
+
+const state::Provider<std::shared_ptr<LibraryRepository>> libraryRepositoryProvider{
+    "libraryRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<LibraryRepository> {
+      return std::make_shared<LibraryRepositoryImpl>(ref.watch(appDatabaseProvider));
+    }};
+
+const state::Provider<std::shared_ptr<VodRepository>> vodRepositoryProvider{
+    "vodRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<VodRepository> {
+      return std::make_shared<VodRepositoryImpl>(ref.watch(appDatabaseProvider));
+    }};
+
+// Over the database and the secret store.
+const state::Provider<std::shared_ptr<PlaylistRepository>> playlistRepositoryProvider{
+    "playlistRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<PlaylistRepository> {
+      return std::make_shared<PlaylistRepositoryImpl>(ref.watch(appDatabaseProvider),
+                                                      ref.watch(secretStoreProvider));
+    }};
 
 }  // namespace kelv

@@ -1,0 +1,141 @@
+// A new user's walk through the libraries in the whole app window, against a
+// loopback panel with a few thousand movies and series: scroll the movies to
+// the end, change sort and category, play a movie and stop at 40 s, see the
+// resume offer, open a series whose episodes are fetched on the way. With
+// KELV_SCREENSHOT_DIR set, each step is saved there in English and Arabic.
+#include "app/app_context.h"
+#include "app/providers_import.h"
+#include "domain/repositories/repository_providers.h"
+#include "features/library/application/library_providers.h"
+#include "features/player/application/player_session_controller.h"
+#include "features/profiles/application/active_profile.h"
+#include "features/settings/application/settings_controller.h"
+#include "l10n/l10n.h"
+#include "library/library_app.h"
+#include "support/catalogue_seed.h"
+#include "support/coro_test.h"
+#include "support/fake_panel_server.h"
+
+#include <QDir>
+
+namespace kelv {
+namespace {
+
+class LibraryWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel.useSyntheticCatalogue(50, 3000, 1200);
+    Playlist playlist;
+    playlist.id = "p1";
+    playlist.name = "Panel";
+    playlist.sourceType = PlaylistSourceType::xtream;
+    playlist.url = panel.baseUrl().toStdString();
+    playlist.username = "user";
+    auto playlists = app.container.read(playlistRepositoryProvider);
+    test::runTask(playlists->savePlaylist(playlist));
+    test::runTask(playlists->saveSecret("p1", "pass"));
+    test::runTask(app.container.read(playlistImportServiceProvider)->import(playlist, "pass"), 60000);
+    app.data.seed([](SQLite::Database& db) { test::seedProfile(db, "me"); });
+    Profile me;
+    me.id = "me";
+    me.name = "Me";
+    app.container.set(activeProfileProvider, std::optional<Profile>(me));
+    AppContext::install(&app.container);
+  }
+
+  void shoot(test::PageWindow& window, const QString& name) {
+    const QString dir = qEnvironmentVariable("KELV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QTest::qWait(400);  // posters fade in
+    QDir().mkpath(dir);
+    window.window.grabWindow().save(dir + u'/' + name + u'_' + language + u'_' +
+                                    QString::number(window.window.width()) + QStringLiteral(".png"));
+  }
+
+  void walk(QSize size);
+
+  test::FakePanelServer panel;
+  test::LibraryApp app;
+  QString language = QStringLiteral("en");
+};
+
+void LibraryWalkTest::walk(QSize size) {
+  test::PageWindow root(app, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, size);
+  app.router().go(QStringLiteral("/movies"));
+  QQuickItem* grid = nullptr;
+  KELV_WAIT_TRUE((grid = root.find(QStringLiteral("posterGrid"))) != nullptr && grid->isVisible());
+  shoot(root, QStringLiteral("movies"));
+
+  for (int i = 0; i < 200 && grid->property("count").toInt() < 3000; ++i) {
+    QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+    QTest::qWait(5);
+  }
+  EXPECT_EQ(grid->property("count").toInt(), 3000) << "every page loads";
+  shoot(root, QStringLiteral("movies_end"));
+
+  root.click(root.find(QStringLiteral("sortButton")));
+  QQuickItem* byYear = nullptr;
+  KELV_WAIT_TRUE((byYear = root.find(QStringLiteral("sort-year"))) != nullptr && byYear->isVisible());
+  shoot(root, QStringLiteral("sort_menu"));
+  root.click(byYear);
+  KELV_WAIT_EQ(app.container.read(movieSortProvider), VodSort::year);
+  const std::string category =
+      app.data.db->db()
+          .execAndGet("SELECT id FROM categories WHERE kind = 'vod' ORDER BY id LIMIT 1 OFFSET 2")
+          .getString();
+  app.container.set(selectedMovieCategoryProvider, std::optional<std::string>(category));
+  KELV_WAIT_TRUE((grid = root.find(QStringLiteral("posterGrid"))) != nullptr && grid->isVisible() &&
+                 grid->property("count").toInt() > 0);
+  shoot(root, QStringLiteral("movies_category"));
+
+  // Open the first movie with the mouse, play it and stop at 40 s.
+  QQuickItem* cell = nullptr;
+  KELV_WAIT_TRUE((cell = grid->findChild<QQuickItem*>(QStringLiteral("posterArtwork"))) != nullptr);
+  root.click(cell);
+  KELV_WAIT_TRUE(app.router().location().startsWith(QStringLiteral("/movies/detail/")));
+  QQuickItem* play = nullptr;
+  KELV_WAIT_TRUE((play = root.find(QStringLiteral("playButton"))) != nullptr && play->isVisible());
+  shoot(root, QStringLiteral("movie"));
+  root.click(play);
+  KELV_WAIT_EQ(app.router().location(), QStringLiteral("/player"));
+  auto& session = app.container.notifier(playerSessionProvider);
+  auto* engine = dynamic_cast<test::FakeMediaPlayer*>(&session.service());
+  ASSERT_NE(engine, nullptr);
+  engine->report({.status = PlaybackStatus::playing,
+                  .position = std::chrono::seconds(40),
+                  .duration = std::chrono::seconds(5400)});
+  test::runTask(session.stop());
+  app.router().pop();
+  KELV_WAIT_TRUE((play = root.find(QStringLiteral("playButton"))) != nullptr && play->isVisible() &&
+                 play->property("text").toString().contains(QStringLiteral("0:40")));
+  EXPECT_TRUE(root.find(QStringLiteral("fromStartButton"))->isVisible());
+  shoot(root, QStringLiteral("movie_resume"));
+
+  // A series whose episodes are not stored yet.
+  app.router().go(QStringLiteral("/series"));
+  KELV_WAIT_TRUE((grid = root.find(QStringLiteral("posterGrid"))) != nullptr && grid->isVisible());
+  shoot(root, QStringLiteral("series"));
+  app.router().go(QStringLiteral("/series/detail/p1%3Aseries%3A1"));
+  KELV_WAIT_TRUE(root.find(QStringLiteral("episode-p1:episode:1001")) != nullptr);
+  shoot(root, QStringLiteral("series_detail"));
+}
+
+TEST_F(LibraryWalkTest, ANewUserBrowsesPlaysAndResumes) {
+  for (const char* code : {"en", "ar"}) {
+    language = QString::fromLatin1(code);
+    app.container.notifier(settingsProvider).update([code](const AppSettings& s) {
+      AppSettings next = s;
+      next.appLanguage = std::string_view(code) == "ar" ? AppLanguage::arabic : AppLanguage::english;
+      return next;
+    });
+    for (QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      SCOPED_TRACE(code + std::string(" ") + std::to_string(size.width()));
+      walk(size);
+      app.container.set(movieSortProvider, VodSort::recent);
+      app.container.set(selectedMovieCategoryProvider, std::optional<std::string>());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelv
