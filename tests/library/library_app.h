@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace kelv::test {
@@ -65,9 +66,11 @@ inline LibraryApp& libraryApp() {
 // A page of the app module in its own window, its view models reading `app`.
 class PageWindow {
  public:
-  PageWindow(LibraryApp& app, const QString& page, const QVariantMap& props, QSize size = {1280, 800}) {
+  PageWindow(LibraryApp& app, const QString& page, const QVariantMap& props, QSize size = {1280, 800},
+             const std::function<void(QQmlEngine&)>& prepare = {}) {
     addAppModuleImportPath(engine);
     state::setEngineContainer(engine, app.container);
+    if (prepare) prepare(engine);
     const QString url = page.startsWith(QStringLiteral("qrc:"))
                             ? page
                             : QStringLiteral("qrc:/qt/qml/Kelv/features/library/presentation/") + page +
@@ -88,8 +91,16 @@ class PageWindow {
   // A left click at the centre of the item, as the user makes it.
   void click(QQuickItem* target) {
     ASSERT_NE(target, nullptr);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    // Layouts settle over a few frames: click where the item stays.
+    auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
+    QPointF last(-1, -1);
+    QTest::qWaitFor([&] {
+      const QPointF now = centre();
+      const bool settled = now == last;
+      last = now;
+      return settled;
+    });
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre().toPoint());
   }
 
   QQmlEngine engine;

@@ -102,7 +102,9 @@ TEST_F(LibraryScreensTest, AMovieStoppedAtFortySecondsOffersToResume) {
   test::runTask(
       app.container.read(libraryRepositoryProvider)
           ->savePlayback(PlaybackEntry{"me", {ContentType::movie, "m3"}, UtcTime{}, 40, 5400, false}));
-  test::PageWindow page(app, QStringLiteral("MovieDetailScreen"), {{"params", QVariantMap{{"id", "m3"}}}});
+  // As the page loader does: the route's parameters come once the page is made.
+  test::PageWindow page(app, QStringLiteral("MovieDetailScreen"), {});
+  page.item->setProperty("params", QVariantMap{{"id", "m3"}});
   QQuickItem* play = nullptr;
   KELV_WAIT_TRUE((play = page.find(QStringLiteral("playButton"))) != nullptr && play->isVisible());
   KELV_WAIT_TRUE(play->property("text").toString().endsWith(QStringLiteral("Resume \u00B7 0:40")));
@@ -116,6 +118,7 @@ TEST_F(LibraryScreensTest, AMovieStoppedAtFortySecondsOffersToResume) {
 class SeriesFetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::drainEvents();  // pages of earlier tests let their data go
     L10n::setCurrentLanguage(QStringLiteral("en"));
     const std::string url = panel.baseUrl().toStdString();
     // A panel playlist of its own, its series without stored episodes.

@@ -15,8 +15,15 @@
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
+#include "support/loopback_http_server.h"
 
+#include "shared/widgets/content_image_policy.h"
+
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QQuickStyle>
+#include <QUrl>
 
 namespace kelv {
 namespace {
@@ -24,6 +31,8 @@ namespace {
 class LibraryWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // As the host program does, before the first engine.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
     panel.useSyntheticCatalogue(50, 3000, 1200);
     Playlist playlist;
     playlist.id = "p1";
@@ -35,7 +44,29 @@ class LibraryWalkTest : public ::testing::Test {
     test::runTask(playlists->savePlaylist(playlist));
     test::runTask(playlists->saveSecret("p1", "pass"));
     test::runTask(app.container.read(playlistImportServiceProvider)->import(playlist, "pass"), 60000);
-    app.data.seed([](SQLite::Database& db) { test::seedProfile(db, "me"); });
+    // Artwork from a loopback server: eight posters in turn.
+    const QColor colours[] = {"#3D5A80", "#98C1D9", "#EE6C4D", "#293241",
+                              "#6A994E", "#BC4749", "#F2E8CF", "#A7C957"};
+    for (int i = 0; i < 8; ++i) {
+      QImage image(400, 600, QImage::Format_RGB32);
+      image.fill(colours[i]);
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      image.save(&buffer, "JPG");
+      artwork.route("/poster/" + QByteArray::number(i) + ".jpg",
+                    test::LoopbackResponse::ok(bytes, "image/jpeg"));
+    }
+    const std::string base = artwork.url(QStringLiteral("/poster/")).toString().toStdString();
+    app.data.seed([base](SQLite::Database& db) {
+      test::seedProfile(db, "me");
+      for (const char* table : {"vod_items", "series"}) {
+        SQLite::Statement s(db,
+                            std::string("UPDATE ") + table + " SET poster_url = ? || (rowid % 8) || '.jpg'");
+        s.bind(1, base);
+        s.exec();
+      }
+    });
     Profile me;
     me.id = "me";
     me.name = "Me";
@@ -55,22 +86,26 @@ class LibraryWalkTest : public ::testing::Test {
   void walk(QSize size);
 
   test::FakePanelServer panel;
+  test::LoopbackHttpServer artwork;
   test::LibraryApp app;
+  QTemporaryDir images;
   QString language = QStringLiteral("en");
 };
 
 void LibraryWalkTest::walk(QSize size) {
-  test::PageWindow root(app, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, size);
+  test::PageWindow root(app, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, size,
+                        [this](QQmlEngine& engine) { installImageCache(engine, images.path()); });
   app.router().go(QStringLiteral("/movies"));
   QQuickItem* grid = nullptr;
   KELV_WAIT_TRUE((grid = root.find(QStringLiteral("posterGrid"))) != nullptr && grid->isVisible());
   shoot(root, QStringLiteral("movies"));
 
-  for (int i = 0; i < 200 && grid->property("count").toInt() < 3000; ++i) {
+  // 3,000 is 50 full pages: the last spinner cell goes after one empty page.
+  for (int i = 0; i < 300 && grid->property("count").toInt() != 3000; ++i) {
     QMetaObject::invokeMethod(grid, "positionViewAtEnd");
     QTest::qWait(5);
   }
-  EXPECT_EQ(grid->property("count").toInt(), 3000) << "every page loads";
+  EXPECT_EQ(grid->property("count").toInt(), 3000) << "every page loads, then the spinner cell goes";
   shoot(root, QStringLiteral("movies_end"));
 
   root.click(root.find(QStringLiteral("sortButton")));
@@ -90,20 +125,28 @@ void LibraryWalkTest::walk(QSize size) {
 
   // Open the first movie with the mouse, play it and stop at 40 s.
   QQuickItem* cell = nullptr;
-  KELV_WAIT_TRUE((cell = grid->findChild<QQuickItem*>(QStringLiteral("posterArtwork"))) != nullptr);
+  KELV_WAIT_TRUE((cell = test::findItem(grid, QStringLiteral("posterArtwork"))) != nullptr);
   root.click(cell);
   KELV_WAIT_TRUE(app.router().location().startsWith(QStringLiteral("/movies/detail/")));
   QQuickItem* play = nullptr;
-  KELV_WAIT_TRUE((play = root.find(QStringLiteral("playButton"))) != nullptr && play->isVisible());
+  QTest::qWait(300);
   shoot(root, QStringLiteral("movie"));
+  KELV_WAIT_TRUE((play = root.find(QStringLiteral("playButton"))) != nullptr && play->isVisible());
   root.click(play);
   KELV_WAIT_EQ(app.router().location(), QStringLiteral("/player"));
   auto& session = app.container.notifier(playerSessionProvider);
   auto* engine = dynamic_cast<test::FakeMediaPlayer*>(&session.service());
   ASSERT_NE(engine, nullptr);
+  // Playback has started and recorded the movie in the history.
+  const std::string movieId =
+      QUrl::fromPercentEncoding(app.router().entries().front().location.section(u'/', -1).toUtf8())
+          .toStdString();
+  const auto library = app.container.read(libraryRepositoryProvider);
+  KELV_WAIT_TRUE(test::runTask(library->getEntry("me", {ContentType::movie, movieId})).has_value());
   engine->report({.status = PlaybackStatus::playing,
                   .position = std::chrono::seconds(40),
                   .duration = std::chrono::seconds(5400)});
+  KELV_WAIT_TRUE(session.state().playerState.position >= std::chrono::seconds(40));
   test::runTask(session.stop());
   app.router().pop();
   KELV_WAIT_TRUE((play = root.find(QStringLiteral("playButton"))) != nullptr && play->isVisible() &&

@@ -25,12 +25,17 @@ void DetailViewModel::classBegin() {
   if (!container_) container_ = state::engineContainer(this);
 }
 
-void DetailViewModel::componentComplete() { start(); }
+void DetailViewModel::componentComplete() {
+  completed_ = true;
+  start();
+}
 
+// The route's parameters may reach the page only after it is complete.
 void DetailViewModel::setItemId(const QString& id) {
   if (started_ || id.toStdString() == id_) return;
   id_ = id.toStdString();
   emit itemIdChanged();
+  if (completed_) start();
 }
 
 void DetailViewModel::start() {

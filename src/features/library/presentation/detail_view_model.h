@@ -90,6 +90,7 @@ class DetailViewModel : public QObject, public QQmlParserStatus {
   state::Container* container_;
   std::string id_;
   bool started_ = false;
+  bool completed_ = false;
   bool pinAccepted_ = false;
   bool wasPlaying_ = false;
   bool favoriteAsked_ = false;
