@@ -6,6 +6,7 @@
 #include "import_bench.h"
 #include "synthetic_data.h"
 
+#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/providers_repos.h"
 #include "app/qml_module.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
            QStringLiteral("/home"), [](const QString&) { return std::optional<QString>(); }))});
   pageQueries(*container.read(vodRepositoryProvider));
 
+  AppContext::install(&container);
   QQmlEngine engine;
   addAppModuleImportPath(engine);
   state::setEngineContainer(engine, container);

@@ -101,9 +101,10 @@ void LibraryWalkTest::walk(QSize size) {
   shoot(root, QStringLiteral("movies"));
 
   // 3,000 is 50 full pages: the last spinner cell goes after one empty page.
-  for (int i = 0; i < 300 && grid->property("count").toInt() != 3000; ++i) {
+  for (int i = 0; i < 200 && grid->property("count").toInt() != 3000; ++i) {
+    const int before = grid->property("count").toInt();
     QMetaObject::invokeMethod(grid, "positionViewAtEnd");
-    QTest::qWait(5);
+    QTest::qWaitFor([&] { return grid->property("count").toInt() != before; }, 2000);
   }
   EXPECT_EQ(grid->property("count").toInt(), 3000) << "every page loads, then the spinner cell goes";
   shoot(root, QStringLiteral("movies_end"));
