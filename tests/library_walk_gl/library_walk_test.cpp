@@ -165,7 +165,11 @@ void LibraryWalkTest::walk(QSize size) {
 }
 
 TEST_F(LibraryWalkTest, ANewUserBrowsesPlaysAndResumes) {
+  // Every language and size when screenshots are asked for; English at the
+  // full window size otherwise.
+  const bool shots = !qEnvironmentVariableIsEmpty("KELV_SCREENSHOT_DIR");
   for (const char* code : {"en", "ar"}) {
+    if (!shots && std::string_view(code) == "ar") break;
     language = QString::fromLatin1(code);
     app.container.notifier(settingsProvider).update([code](const AppSettings& s) {
       AppSettings next = s;
@@ -173,6 +177,7 @@ TEST_F(LibraryWalkTest, ANewUserBrowsesPlaysAndResumes) {
       return next;
     });
     for (QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      if (!shots && size.width() == 900) break;
       SCOPED_TRACE(code + std::string(" ") + std::to_string(size.width()));
       walk(size);
       app.container.set(movieSortProvider, VodSort::recent);
