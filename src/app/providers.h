@@ -3,7 +3,7 @@
 #include "core/state/providers.h"
 #include "data/datasources/local/app_database_provider.h"
 #include "data/repositories/profile_repository_impl.h"
-#include "domain/repositories/playlist_repository.h"
+#include "domain/repositories/repository_providers.h"
 
 #include <memory>
 
@@ -15,12 +15,5 @@ inline const state::Provider<std::shared_ptr<ProfileRepository>> profileReposito
     "profileRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<ProfileRepository> {
       return std::make_shared<ProfileRepositoryImpl>(ref.watch(appDatabaseProvider));
     }};
-
-// Over the database and the secret store; defined beside the store's provider
-// (providers_repos.cpp), whose header needs this one.
-std::shared_ptr<PlaylistRepository> createPlaylistRepository(state::Ref& ref);
-
-inline const state::Provider<std::shared_ptr<PlaylistRepository>> playlistRepositoryProvider{
-    "playlistRepositoryProvider", createPlaylistRepository};
 
 }  // namespace kelv

@@ -5,9 +5,11 @@
 
 namespace kelv {
 
-std::shared_ptr<PlaylistRepository> createPlaylistRepository(state::Ref& ref) {
-  return std::make_shared<PlaylistRepositoryImpl>(ref.watch(appDatabaseProvider),
-                                                  ref.watch(secretStoreProvider));
-}
+// Over the database and the secret store.
+const state::Provider<std::shared_ptr<PlaylistRepository>> playlistRepositoryProvider{
+    "playlistRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<PlaylistRepository> {
+      return std::make_shared<PlaylistRepositoryImpl>(ref.watch(appDatabaseProvider),
+                                                      ref.watch(secretStoreProvider));
+    }};
 
 }  // namespace kelv

@@ -3,6 +3,7 @@
 #include "data/datasources/local/sql_id_list.h"
 #include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
+#include "data/repositories/vod_page_ids.h"
 
 namespace kelv {
 
@@ -77,6 +78,16 @@ QCoro::Task<std::vector<VodItem>> VodRepositoryImpl::getMovies(Page page,
 QCoro::Task<std::vector<Series>> VodRepositoryImpl::getSeries(Page page, VodSort sort,
                                                               std::optional<std::string> categoryId) {
   co_return pageOf(db_->db(), "series", page, categoryId, sort, seriesOf);
+}
+
+QCoro::Task<std::vector<VodItem>> VodRepositoryImpl::getMoviesPage(VodPageQuery query) {
+  co_return sql::selectInIdOrder(db_->db(), "vod_items", vodPageIds(db_->db(), VodTable::movies, query),
+                                 movieOf);
+}
+
+QCoro::Task<std::vector<Series>> VodRepositoryImpl::getSeriesPage(VodPageQuery query) {
+  co_return sql::selectInIdOrder(db_->db(), "series", vodPageIds(db_->db(), VodTable::series, query),
+                                 seriesOf);
 }
 
 QCoro::Task<std::optional<VodItem>> VodRepositoryImpl::getMovie(std::string id) {

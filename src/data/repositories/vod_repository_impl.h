@@ -19,6 +19,8 @@ class VodRepositoryImpl final : public VodRepository {
                                               VodSort sort) override;
   QCoro::Task<std::vector<Series>> getSeries(Page page, VodSort sort,
                                              std::optional<std::string> categoryId) override;
+  QCoro::Task<std::vector<VodItem>> getMoviesPage(VodPageQuery query) override;
+  QCoro::Task<std::vector<Series>> getSeriesPage(VodPageQuery query) override;
   QCoro::Task<std::optional<VodItem>> getMovie(std::string id) override;
   QCoro::Task<std::vector<VodItem>> getMoviesByIds(std::vector<std::string> ids) override;
   QCoro::Task<std::optional<Series>> getSeriesById(std::string id) override;

@@ -5,11 +5,25 @@
 
 #include <QCoroTask>
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kelv {
+
+// One page of a library grid: the items after `afterId` (from the start
+// without it) in `sort` order, of one category or of all, leaving out the
+// excluded categories. Continuing after an item keeps deep pages as cheap as
+// the first one.
+struct VodPageQuery {
+  std::optional<std::string> categoryId = {};
+  VodSort sort = VodSort::recent;
+  std::vector<std::string> excludedCategoryIds = {};
+  std::optional<std::string> afterId = {};
+  std::int64_t limit = 60;
+};
 
 // The on-demand catalogue of all playlists; read only.
 class VodRepository {
@@ -20,6 +34,9 @@ class VodRepository {
                                                       VodSort sort = VodSort::recent) = 0;
   virtual QCoro::Task<std::vector<Series>> getSeries(Page page, VodSort sort,
                                                      std::optional<std::string> categoryId = {}) = 0;
+  // An unknown `afterId` (the item is gone) gives an empty page.
+  virtual QCoro::Task<std::vector<VodItem>> getMoviesPage(VodPageQuery query) = 0;
+  virtual QCoro::Task<std::vector<Series>> getSeriesPage(VodPageQuery query) = 0;
   virtual QCoro::Task<std::optional<VodItem>> getMovie(std::string id) = 0;
   // In the order of `ids`; unknown ids are skipped, repeated ids repeat.
   virtual QCoro::Task<std::vector<VodItem>> getMoviesByIds(std::vector<std::string> ids) = 0;

@@ -1,9 +1,10 @@
 import QtQuick
+import QtQuick.Window
 import Kelv
 
-// Artwork from the network through the cached image loader, decoded at 600
-// pixels wide, with a fallback icon when there is no usable address or the
-// load fails.
+// Artwork from the network through the poster loader (disk cache, capped
+// downloads), decoded at the size shown, with a fallback icon when there is
+// no usable address or the load fails.
 Item {
     id: root
 
@@ -37,8 +38,10 @@ Item {
         anchors.fill: parent
         asynchronous: true
         cache: true
-        source: root.requested ? root.source : ""
-        sourceSize.width: 600
+        source: root.requested && root.width > 0 ? ContentImagePolicy.source(root.source) : ""
+        // Whole pixels, so a fractional layout width does not decode again.
+        sourceSize.width: Math.ceil(root.width * Screen.devicePixelRatio)
+        sourceSize.height: Math.ceil(root.height * Screen.devicePixelRatio)
         fillMode: root.fillMode
         opacity: status === Image.Ready ? 1 : 0
         Behavior on opacity {

@@ -1,5 +1,7 @@
 #include "shared/widgets/content_image_policy.h"
 
+#include "shared/widgets/poster_image_provider.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QQmlEngine>
@@ -31,11 +33,17 @@ class CachingNetworkFactory final : public QQmlNetworkAccessManagerFactory {
 
 }  // namespace
 
+QString ContentImagePolicy::source(const QString& address) {
+  return QStringLiteral("image://poster/") + PosterImageProvider::idFor(address);
+}
+
 void installImageCache(QQmlEngine& engine, const QString& cacheDir) {
   // The engine does not own its factory; one per engine lives with the process.
   static std::vector<std::unique_ptr<CachingNetworkFactory>> factories;
   factories.push_back(std::make_unique<CachingNetworkFactory>(cacheDir));
   engine.setNetworkAccessManagerFactory(factories.back().get());
+  engine.addImageProvider(QStringLiteral("poster"),
+                          new PosterImageProvider(cacheDir + QStringLiteral("/posters")));
 }
 
 }  // namespace kelv

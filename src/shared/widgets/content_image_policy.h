@@ -16,14 +16,14 @@ class ContentImagePolicy : public QObject {
   QML_SINGLETON
 
  public:
-  // Posters are decoded at this width whatever their size.
-  static constexpr int kDecodeWidth = 600;
-
   Q_INVOKABLE static bool loads(const QString& address) { return address.startsWith(QLatin1String("http")); }
+  // The image source that loads `address` through the poster loader.
+  Q_INVOKABLE static QString source(const QString& address);
 };
 
-// Gives the engine's image loads a disk cache under `cacheDir`, so artwork
-// survives restarts and is not fetched again.
+// Gives the engine the poster loader ("image://poster/…") with its disk
+// cache under `cacheDir`, so artwork survives restarts and is not fetched
+// again, and a disk cache for the engine's other network loads.
 void installImageCache(QQmlEngine& engine, const QString& cacheDir);
 
 }  // namespace kelv

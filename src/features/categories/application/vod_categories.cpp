@@ -1,7 +1,9 @@
 #include "features/categories/application/vod_categories.h"
 
-#include "app/providers_repos.h"
+#include "domain/repositories/repository_providers.h"
+#include "features/live_tv/application/parental_lock.h"
 #include "features/playlists/application/playlists_controller.h"
+#include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"
 
 namespace kelv {
@@ -9,16 +11,12 @@ namespace {
 
 QCoro::Task<std::vector<ContentCategory>> loadLocked(state::Ref& ref, CategoryKind kind) {
   ref.watch(playlistsProvider);
-  const ParentalControlSettings settings = ref.watch(parentalControlProvider);
-  const bool unlocked = ref.watch(parentalUnlockedProvider);
+  const ParentalLock lock(ref.watch(parentalControlProvider), ref.watch(parentalUnlockedProvider),
+                          ref.watch(activeProfileProvider));
   const auto repository = ref.read(channelRepositoryProvider);
   auto query = repository->getCategories(kind);
   auto categories = co_await std::move(query);
-  if (settings.enabled() && !unlocked) {
-    std::erase_if(categories, [&settings](const ContentCategory& c) {
-      return settings.lockedCategoryIds.contains(c.id);
-    });
-  }
+  std::erase_if(categories, [&lock](const ContentCategory& c) { return lock.hides(c); });
   co_return categories;
 }
 

@@ -10,9 +10,8 @@ namespace kelv {
 [[nodiscard]] QCoro::Task<std::vector<ContentCategory>> loadMovieCategories(state::Ref& ref);
 [[nodiscard]] QCoro::Task<std::vector<ContentCategory>> loadSeriesCategories(state::Ref& ref);
 
-// Movie and series categories in repository order. Locked categories drop out
-// only while a PIN is set and the lock is closed; a kids profile alone does
-// not filter them (unlike live TV).
+// Movie and series categories in repository order, without those the
+// parental locks hide (the rule of the live TV list).
 inline const state::FutureProvider<std::vector<ContentCategory>> movieCategoriesProvider{
     "movieCategoriesProvider", loadMovieCategories, true};
 inline const state::FutureProvider<std::vector<ContentCategory>> seriesCategoriesProvider{

@@ -19,6 +19,15 @@ bool ParentalLock::hides(const ContentCategory& category) const {
   return engaged_ && settings_.lockedCategoryIds.count(category.id);
 }
 
+bool ParentalLock::hidesCategory(const std::optional<std::string>& categoryId) const {
+  return engaged_ && categoryId && settings_.lockedCategoryIds.count(*categoryId);
+}
+
+std::vector<std::string> ParentalLock::hiddenCategoryIds() const {
+  if (!engaged_) return {};
+  return {settings_.lockedCategoryIds.begin(), settings_.lockedCategoryIds.end()};
+}
+
 std::vector<Channel> ParentalLock::filter(std::vector<Channel> channels) const {
   if (!engaged_) return channels;
   std::erase_if(channels, [this](const Channel& c) { return hides(c); });

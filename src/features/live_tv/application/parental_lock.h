@@ -5,6 +5,7 @@
 #include "domain/entities/profile.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kelv {
@@ -21,6 +22,10 @@ class ParentalLock {
   // A channel without a category id is never hidden by category locks.
   [[nodiscard]] bool hides(const Channel& channel) const;
   [[nodiscard]] bool hides(const ContentCategory& category) const;
+  // Whether an item of this category is hidden; items without one never are.
+  [[nodiscard]] bool hidesCategory(const std::optional<std::string>& categoryId) const;
+  // The categories whose items are hidden now; empty while disengaged.
+  [[nodiscard]] std::vector<std::string> hiddenCategoryIds() const;
   [[nodiscard]] std::vector<Channel> filter(std::vector<Channel> channels) const;
 
  private:

@@ -1,0 +1,146 @@
+// The movies grid on the 300,000-entry synthetic catalogue (one import, so
+// every movie has the same added time): page queries at the start and 40,000
+// items deep in every order, the first page after the route is pushed, and
+// the longest frame while 2,000 posters scroll past (software rendering).
+
+#include "import_bench.h"
+#include "synthetic_data.h"
+
+#include "app/app_context.h"
+#include "app/providers.h"
+#include "app/providers_repos.h"
+#include "app/qml_module.h"
+#include "core/state/qml_container.h"
+#include "features/library/application/library_providers.h"
+#include "routing/router_provider.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace kelv;
+using namespace kelv::bench;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+void waitFor(const std::function<bool()>& done) {
+  QElapsedTimer limit;
+  limit.start();
+  while (!done() && limit.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void pageQueries(VodRepository& repo) {
+  for (VodSort sort : {VodSort::recent, VodSort::nameAsc, VodSort::year, VodSort::rating}) {
+    // The item before position 40,000, as the pager holds it after 666 pages.
+    const auto before = runOnEventLoop(repo.getMovies(Page{39'999, 1}, std::nullopt, sort));
+    QElapsedTimer t;
+    t.start();
+    const auto first = runOnEventLoop(repo.getMoviesPage(VodPageQuery{std::nullopt, sort, {}}));
+    const double firstMs = t.nsecsElapsed() / 1e6;
+    double deepMs = 1e9;
+    std::size_t deepCount = 0;
+    for (int round = 0; round < 3; ++round) {
+      t.restart();
+      const auto deep =
+          runOnEventLoop(repo.getMoviesPage(VodPageQuery{std::nullopt, sort, {}, before.front().id}));
+      deepMs = std::min(deepMs, t.nsecsElapsed() / 1e6);
+      deepCount = deep.size();
+    }
+    t.restart();
+    runOnEventLoop(repo.getMovies(Page{40'000, 60}, std::nullopt, sort));
+    const double offsetMs = t.nsecsElapsed() / 1e6;
+    std::printf(
+        "%-8s first page %6.2f ms (%zu)  after item 40,000 %6.2f ms (%zu)  [OFFSET 40,000: %7.2f ms]\n",
+        std::string(enumName(sort)).c_str(), firstMs, first.size(), deepMs, deepCount, offsetMs);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QUICK_BACKEND", "software");
+  QGuiApplication app(argc, argv);
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(QStringLiteral("catalogue.m3u")).toStdString();
+  writeM3u(path, 300'000);
+  BenchImport bench(dir, PlaylistSourceType::m3uFile, path);
+  const ImportSummary summary = runOnEventLoop(bench.service->import(bench.playlist));
+  std::printf("catalogue: %lld live, %lld movies, %lld series episodes\n",
+              static_cast<long long>(summary.live), static_cast<long long>(summary.vod),
+              static_cast<long long>(summary.series));
+
+  state::Container container(
+      {appDatabaseProvider.overrideWithValue(bench.db),
+       routerProvider.overrideWithValue(std::make_shared<AppRouter>(
+           QStringLiteral("/home"), [](const QString&) { return std::optional<QString>(); }))});
+  pageQueries(*container.read(vodRepositoryProvider));
+
+  AppContext::install(&container);
+  QQmlEngine engine;
+  addAppModuleImportPath(engine);
+  state::setQmlContainer(engine, container);
+  QQuickWindow window;
+  window.resize(1280, 800);
+  window.show();
+  waitFor([&] { return window.isExposed(); });
+
+  QElapsedTimer pushed;
+  pushed.start();
+  QQmlComponent component(
+      &engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/library/presentation/MoviesScreen.qml")));
+  std::unique_ptr<QObject> object(component.create());
+  auto* page = qobject_cast<QQuickItem*>(object.get());
+  if (!page) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    return 1;
+  }
+  page->setParentItem(window.contentItem());
+  page->setSize(window.size());
+  QQuickItem* grid = nullptr;
+  bool swapped = false;
+  double longest = 0;
+  int frames = 0;
+  QElapsedTimer frame;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+    swapped = true;
+    if (frame.isValid()) longest = std::max(longest, frame.nsecsElapsed() / 1e6);
+    frame.restart();
+    ++frames;
+  });
+  waitFor([&] {
+    grid = findItem(page, QStringLiteral("posterGrid"));
+    return grid && grid->isVisible() && grid->property("count").toInt() > 0;
+  });
+  swapped = false;
+  waitFor([&] { return swapped; });
+  std::printf("first page on screen %.1f ms after the route push\n", pushed.nsecsElapsed() / 1e6);
+
+  // 2,000 posters at 7 a row are about 290 rows: scroll them at 40 px a frame.
+  const double target = grid->property("cellHeight").toDouble() * 2000.0 / 7.0;
+  longest = 0;
+  frames = 0;
+  frame.invalidate();
+  for (double y = 40; y < target; y += 40) {
+    grid->setProperty("contentY", y);
+    swapped = false;
+    waitFor([&] { return swapped; });
+  }
+  std::printf("scrolled 2,000 posters in %d frames: longest frame %.1f ms, %d cells loaded\n", frames,
+              longest, grid->property("count").toInt());
+  return 0;
+}

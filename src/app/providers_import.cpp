@@ -1,0 +1,13 @@
+#include "app/providers_import.h"
+
+#include "core/network/http_client_factory.h"
+
+namespace kelv {
+
+const state::Provider<std::shared_ptr<PlaylistImportService>> playlistImportServiceProvider{
+    "playlistImportServiceProvider", [](state::Ref& ref) -> std::shared_ptr<PlaylistImportService> {
+      return std::make_shared<PlaylistImportService>(ref.watch(appDatabaseProvider),
+                                                     HttpClientFactory::create());
+    }};
+
+}  // namespace kelv

@@ -1,0 +1,118 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The page of route "/movies/detail/:id".
+DetailPage {
+    id: root
+
+    property var params: ({})
+
+    fallbackIcon: "movie"
+    missingTitle: L10n.movieNotFound
+
+    detail: MovieDetailViewModel {
+        id: movie
+        itemId: root.params.id ?? ""
+    }
+
+    Label {
+        objectName: "detailTitle"
+        Layout.fillWidth: true
+        text: movie.title
+        textFormat: Text.PlainText
+        font: Theme.text.displaySmall.font
+        wrapMode: Text.Wrap
+    }
+    Flow {
+        Layout.fillWidth: true
+        spacing: 16
+        Repeater {
+            model: movie.facts
+            delegate: Label {
+                required property string modelData
+                text: modelData
+                textFormat: Text.PlainText
+                color: Theme.colors.secondaryText
+            }
+        }
+        Label {
+            visible: movie.rating !== ""
+            text: IconGlyphs.glyph("star") + " " + movie.rating
+            color: Theme.colors.secondaryText
+        }
+    }
+    Flow {
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        spacing: 12
+        Button {
+            objectName: "playButton"
+            highlighted: true
+            focus: true
+            text: IconGlyphs.glyph("play") + "  " + movie.playLabel
+            onClicked: movie.play()
+            Component.onCompleted: forceActiveFocus()
+        }
+        Button {
+            objectName: "fromStartButton"
+            visible: movie.resumeOffered
+            flat: true
+            text: L10n.fromStart
+            onClicked: movie.playFromStart()
+        }
+        FavoriteButton {
+            favorite: movie.favorite
+            onClicked: movie.toggleFavorite()
+        }
+    }
+    Label {
+        objectName: "detailPlot"
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: movie.plot
+        textFormat: Text.PlainText
+        font: Theme.text.bodyLarge.font
+        wrapMode: Text.Wrap
+    }
+    Repeater {
+        model: [[L10n.cast, movie.cast], [L10n.director, movie.director]]
+        delegate: Label {
+            required property var modelData
+            Layout.fillWidth: true
+            visible: modelData[1] !== ""
+            text: modelData[0] + ":  " + modelData[1]
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
+    }
+    SectionRow {
+        objectName: "relatedRow"
+        Layout.fillWidth: true
+        Layout.leftMargin: -24
+        title: L10n.moreLikeThis
+        rowHeight: 260
+        model: movie.related
+        delegate: Item {
+            id: relatedCell
+            required property int index
+            required property string title
+            required property string poster
+            required property string subtitle
+            objectName: "related-" + index
+            width: 140
+            height: relatedCard.implicitHeight
+            PosterCard {
+                id: relatedCard
+                width: 140
+                title: relatedCell.title
+                imageUrl: relatedCell.poster
+                subtitle: relatedCell.subtitle
+                onTapped: movie.openRelated(relatedCell.index)
+            }
+        }
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Kelv
+
+// The page of route "/movies".
+LibraryScreen {
+    kind: "movies"
+}

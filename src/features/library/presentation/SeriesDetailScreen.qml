@@ -1,0 +1,117 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The page of route "/series/detail/:id".
+DetailPage {
+    id: root
+
+    property var params: ({})
+
+    fallbackIcon: "video_library"
+    missingTitle: L10n.seriesNotFound
+
+    detail: SeriesDetailViewModel {
+        id: series
+        itemId: root.params.id ?? ""
+    }
+
+    Label {
+        objectName: "detailTitle"
+        Layout.fillWidth: true
+        text: series.title
+        textFormat: Text.PlainText
+        font: Theme.text.displaySmall.font
+        wrapMode: Text.Wrap
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: series.facts
+        textFormat: Text.PlainText
+        color: Theme.colors.secondaryText
+        wrapMode: Text.Wrap
+    }
+    Flow {
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        spacing: 12
+        Button {
+            objectName: "playButton"
+            visible: series.hasNext
+            highlighted: true
+            focus: true
+            text: IconGlyphs.glyph("play") + "  " + series.playLabel
+            onClicked: series.play()
+            Component.onCompleted: forceActiveFocus()
+        }
+        FavoriteButton {
+            favorite: series.favorite
+            onClicked: series.toggleFavorite()
+        }
+    }
+    Label {
+        objectName: "detailPlot"
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: series.plot
+        textFormat: Text.PlainText
+        font: Theme.text.bodyLarge.font
+        wrapMode: Text.Wrap
+        maximumLineCount: 5
+        elide: Text.ElideRight
+    }
+
+    BusyIndicator {
+        objectName: "episodesLoading"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 24
+        visible: series.episodesState === "fetching"
+        running: visible
+    }
+    EmptyState {
+        objectName: "noEpisodes"
+        Layout.fillWidth: true
+        Layout.preferredHeight: implicitHeight
+        visible: series.episodesState === "none" || series.episodesState === "failed"
+        icon: "tv_off"
+        title: L10n.noEpisodesTitle
+        body: L10n.noEpisodesBody
+        actionLabel: series.episodesState === "failed" ? L10n.retry : ""
+        action: () => series.retryEpisodes()
+    }
+
+    ListView {
+        objectName: "seasonChips"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 44
+        visible: series.showsSeasons && series.episodesState === "ready"
+        orientation: ListView.Horizontal
+        spacing: 8
+        clip: true
+        model: series.seasons
+        delegate: Button {
+            required property string optionLabel
+            required property var optionValue
+            required property bool optionChecked
+            required property string optionKey
+            objectName: optionKey
+            text: optionLabel
+            checkable: true
+            checked: optionChecked
+            highlighted: optionChecked
+            onClicked: series.selectSeason(optionValue)
+        }
+    }
+
+    Repeater {
+        model: series.episodesState === "ready" ? series.episodes : null
+        delegate: EpisodeTile {
+            Layout.fillWidth: true
+            onActivated: row => series.playEpisode(row)
+        }
+    }
+}

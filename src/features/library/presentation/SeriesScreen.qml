@@ -1,0 +1,7 @@
+import QtQuick
+import Kelv
+
+// The page of route "/series".
+LibraryScreen {
+    kind: "series"
+}

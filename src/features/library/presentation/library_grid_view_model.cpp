@@ -1,0 +1,211 @@
+#include "features/library/presentation/library_grid_view_model.h"
+
+#include "core/state/qml_container.h"
+#include "features/ads/application/ad_manager.h"
+#include "features/library/application/library_providers.h"
+#include "l10n/l10n.h"
+#include "routing/router_provider.h"
+
+#include <QUrl>
+
+#include <cmath>
+
+namespace kelv {
+namespace {
+
+template <class Item>
+std::vector<PosterRow> rowsOf(const std::vector<Item>& items) {
+  std::vector<PosterRow> rows;
+  rows.reserve(items.size());
+  for (const Item& item : items) {
+    rows.push_back({QString::fromStdString(item.id), QString::fromStdString(item.title),
+                    QString::fromStdString(item.posterUrl.value_or(std::string())),
+                    item.year ? QString::number(*item.year) : QString()});
+  }
+  return rows;
+}
+
+template <class Item>
+PosterGridModel::Trailer trailerOf(const LibraryPage<Item>& page) {
+  if (page.pageFailed) return PosterGridModel::Trailer::retry;
+  return page.hasMore ? PosterGridModel::Trailer::spinner : PosterGridModel::Trailer::none;
+}
+
+}  // namespace
+
+LibraryGridViewModel::LibraryGridViewModel(QObject* parent)
+    : QObject(parent), posters_(this), sortOptions_(this) {
+  connect(&L10n::instance(), &L10n::languageChanged, this, [this] {
+    refreshSortOptions();
+    emit textsChanged();
+  });
+}
+
+LibraryGridViewModel::LibraryGridViewModel(state::Container& container, QString kind, QObject* parent)
+    : LibraryGridViewModel(parent) {
+  container_ = &container;
+  kind_ = std::move(kind);
+  start();
+}
+
+LibraryGridViewModel::~LibraryGridViewModel() = default;
+
+void LibraryGridViewModel::classBegin() { container_ = state::qmlContainer(this); }
+
+void LibraryGridViewModel::componentComplete() { start(); }
+
+void LibraryGridViewModel::setKind(const QString& kind) {
+  if (started_ || kind == kind_) return;
+  kind_ = kind;
+  emit kindChanged();
+  emit textsChanged();
+}
+
+void LibraryGridViewModel::start() {
+  if (started_ || !container_) return;
+  started_ = true;
+  if (movies()) {
+    subscriptions_.push_back(container_->listen(moviesPagerProvider, [this] { refresh(); }));
+    subscriptions_.push_back(container_->listen(movieSortProvider, [this] { refreshSortOptions(); }));
+    subscriptions_.push_back(
+        container_->listen(selectedMovieCategoryProvider, [this] { emit selectionChanged(); }));
+  } else {
+    subscriptions_.push_back(container_->listen(seriesPagerProvider, [this] { refresh(); }));
+    subscriptions_.push_back(container_->listen(seriesSortProvider, [this] { refreshSortOptions(); }));
+    subscriptions_.push_back(
+        container_->listen(selectedSeriesCategoryProvider, [this] { emit selectionChanged(); }));
+  }
+  refreshSortOptions();
+  refresh();
+  emit selectionChanged();
+}
+
+void LibraryGridViewModel::refresh() {
+  auto apply = [this](const auto& value) {
+    failure_ =
+        value.hasError() && !value.isLoading() ? std::make_unique<FailureInfo>(value.error()) : nullptr;
+    if (value.hasValue() && !value.isLoading()) {
+      posters_.setRows(rowsOf(value.value().items), trailerOf(value.value()));
+    } else {
+      posters_.setRows({});
+    }
+  };
+  if (!container_) return;
+  if (movies()) {
+    apply(container_->read(moviesPagerProvider));
+  } else {
+    apply(container_->read(seriesPagerProvider));
+  }
+  emit pageChanged();
+}
+
+QString LibraryGridViewModel::status() const {
+  if (!container_) return QStringLiteral("loading");
+  auto of = [](const auto& value) {
+    if (value.isLoading()) return QStringLiteral("loading");
+    if (value.hasError()) return QStringLiteral("error");
+    return value.value().items.empty() ? QStringLiteral("empty") : QStringLiteral("ready");
+  };
+  return movies() ? of(container_->read(moviesPagerProvider)) : of(container_->read(seriesPagerProvider));
+}
+
+QString LibraryGridViewModel::selectedCategoryId() const {
+  if (!container_) return {};
+  const auto& selected =
+      container_->read(movies() ? selectedMovieCategoryProvider : selectedSeriesCategoryProvider);
+  return QString::fromStdString(selected.value_or(std::string()));
+}
+
+QString LibraryGridViewModel::title() const {
+  return movies() ? L10n::current().navMovies() : L10n::current().navSeries();
+}
+
+QString LibraryGridViewModel::emptyIcon() const {
+  return movies() ? QStringLiteral("movie") : QStringLiteral("video_library");
+}
+
+QString LibraryGridViewModel::emptyTitle() const {
+  return movies() ? L10n::current().noMoviesTitle() : L10n::current().noSeriesTitle();
+}
+
+QString LibraryGridViewModel::emptyBody() const {
+  return movies() ? L10n::current().noMoviesBody() : L10n::current().noSeriesBody();
+}
+
+void LibraryGridViewModel::refreshSortOptions() {
+  const auto& t = L10n::current();
+  const VodSort current =
+      container_ ? container_->read(movies() ? movieSortProvider : seriesSortProvider) : VodSort::recent;
+  const std::pair<VodSort, QString> entries[] = {{VodSort::recent, t.sortRecent()},
+                                                 {VodSort::nameAsc, t.sortAZ()},
+                                                 {VodSort::year, t.sortYear()},
+                                                 {VodSort::rating, t.sortRating()}};
+  std::vector<OptionEntry> options;
+  for (const auto& [sort, label] : entries) {
+    OptionEntry entry;
+    entry.label = label;
+    entry.value = static_cast<int>(sort);
+    entry.checkable = true;
+    entry.checked = sort == current;
+    entry.key = QStringLiteral("sort-") + QString::fromUtf8(enumName(sort));
+    options.push_back(std::move(entry));
+  }
+  sortOptions_.setEntries(std::move(options));
+}
+
+double LibraryGridViewModel::tileWidth(double width) {
+  if (width <= 0) return 0;
+  const int columns = std::max(1, static_cast<int>(std::ceil((width + kGap) / (kMaxTileWidth + kGap))));
+  return (width - kGap * (columns - 1)) / columns;
+}
+
+void LibraryGridViewModel::selectCategory(const QString& id) {
+  if (!container_) return;
+  const std::optional<std::string> value =
+      id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString());
+  container_->set(movies() ? selectedMovieCategoryProvider : selectedSeriesCategoryProvider, value);
+}
+
+void LibraryGridViewModel::setSort(int sort) {
+  if (!container_ || sort < 0 || sort > static_cast<int>(VodSort::rating)) return;
+  container_->set(movies() ? movieSortProvider : seriesSortProvider, static_cast<VodSort>(sort));
+}
+
+void LibraryGridViewModel::scrolled(double remaining) {
+  if (remaining < kLoadAhead) loadMore();
+}
+
+void LibraryGridViewModel::loadMore() {
+  if (!container_) return;
+  if (movies()) {
+    container_->notifier(moviesPagerProvider).loadMore();
+  } else {
+    container_->notifier(seriesPagerProvider).loadMore();
+  }
+}
+
+void LibraryGridViewModel::retry() {
+  if (container_)
+    container_->invalidate(movies() ? static_cast<const state::ProviderBase&>(moviesPagerProvider)
+                                    : seriesPagerProvider);
+}
+
+void LibraryGridViewModel::retryPage() {
+  if (!container_) return;
+  if (movies()) {
+    container_->notifier(moviesPagerProvider).retryPage();
+  } else {
+    container_->notifier(seriesPagerProvider).retryPage();
+  }
+}
+
+void LibraryGridViewModel::open(int row) {
+  if (!container_ || row < 0 || row >= static_cast<int>(posters_.rows().size())) return;
+  container_->notifier(adManagerProvider).recordAction();
+  const QString id =
+      QString::fromLatin1(QUrl::toPercentEncoding(posters_.rows()[static_cast<std::size_t>(row)].id));
+  container_->read(routerProvider)
+      ->go((movies() ? QStringLiteral("/movies/detail/") : QStringLiteral("/series/detail/")) + id);
+}
+
+}  // namespace kelv

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/state/container.h"
+#include "features/library/presentation/poster_grid_model.h"
+#include "shared/widgets/failure_info.h"
+#include "shared/widgets/option_list_model.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QQmlParserStatus>
+
+#include <memory>
+
+namespace kelv {
+
+// The movies or series page: the grid of the chosen category in the chosen
+// order, page by page, and the sort menu.
+class LibraryGridViewModel : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
+  // "movies" or "series"; fixed once the page is made.
+  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
+  // "loading", "error", "empty" or "ready".
+  Q_PROPERTY(QString status READ status NOTIFY pageChanged)
+  Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY pageChanged)
+  Q_PROPERTY(QAbstractItemModel* posters READ posters CONSTANT)
+  Q_PROPERTY(QAbstractItemModel* sortOptions READ sortOptions CONSTANT)
+  Q_PROPERTY(QString selectedCategoryId READ selectedCategoryId NOTIFY selectionChanged)
+  Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+  Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY kindChanged)
+  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
+  Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY textsChanged)
+
+ public:
+  // Tiles at most this wide, this far apart, at this width / height.
+  static constexpr double kMaxTileWidth = 150;
+  static constexpr double kGap = 16;
+  static constexpr double kAspect = 0.56;
+  // The next page is asked for when less than this is left to scroll.
+  static constexpr double kLoadAhead = 600;
+
+  explicit LibraryGridViewModel(QObject* parent = nullptr);
+  LibraryGridViewModel(state::Container& container, QString kind, QObject* parent = nullptr);
+  ~LibraryGridViewModel() override;
+
+  void classBegin() override;
+  void componentComplete() override;
+
+  [[nodiscard]] QString kind() const { return kind_; }
+  void setKind(const QString& kind);
+  [[nodiscard]] QString status() const;
+  [[nodiscard]] FailureInfo* failure() const { return failure_.get(); }
+  [[nodiscard]] PosterGridModel* posters() { return &posters_; }
+  [[nodiscard]] OptionListModel* sortOptions() { return &sortOptions_; }
+  [[nodiscard]] QString selectedCategoryId() const;
+  [[nodiscard]] QString title() const;
+  [[nodiscard]] QString emptyIcon() const;
+  [[nodiscard]] QString emptyTitle() const;
+  [[nodiscard]] QString emptyBody() const;
+
+  // The width of a tile in a row `width` wide: the fewest columns that keep
+  // every tile within the maximum, gaps included.
+  Q_INVOKABLE static double tileWidth(double width);
+  Q_INVOKABLE static double tileHeight(double width) { return tileWidth(width) / kAspect; }
+
+  Q_INVOKABLE void selectCategory(const QString& id);
+  Q_INVOKABLE void setSort(int sort);
+  // Every scroll of the grid: asks for the next page near the end.
+  Q_INVOKABLE void scrolled(double remaining);
+  Q_INVOKABLE void loadMore();
+  // The first page again (after it failed).
+  Q_INVOKABLE void retry();
+  // The further page that failed, again.
+  Q_INVOKABLE void retryPage();
+  Q_INVOKABLE void open(int row);
+
+ signals:
+  void kindChanged();
+  void pageChanged();
+  void selectionChanged();
+  void textsChanged();
+
+ private:
+  [[nodiscard]] bool movies() const { return kind_ != QStringLiteral("series"); }
+  void start();
+  void refresh();
+  void refreshSortOptions();
+
+  state::Container* container_ = nullptr;
+  QString kind_ = QStringLiteral("movies");
+  bool started_ = false;
+  std::vector<state::Subscription> subscriptions_;
+  std::unique_ptr<FailureInfo> failure_;
+  PosterGridModel posters_;
+  OptionListModel sortOptions_;
+};
+
+}  // namespace kelv

@@ -1,0 +1,189 @@
+// The movies and series pages and their detail pages on the rendered window,
+// driven with the mouse, over a real database and a loopback panel.
+#include "domain/repositories/repository_providers.h"
+#include "features/library/application/library_providers.h"
+#include "features/profiles/application/active_profile.h"
+#include "features/profiles/domain/pin_hash.h"
+#include "features/settings/application/parental_control_controller.h"
+#include "l10n/l10n.h"
+#include "library_app.h"
+#include "support/catalogue_seed.h"
+#include "support/coro_test.h"
+#include "support/fake_panel_server.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+
+namespace kelv {
+namespace {
+
+class LibraryScreensTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test::libraryApp().data.seed([](SQLite::Database& db) {
+      test::seedPlaylist(db, {.id = "p1"});
+      test::seedProfile(db, "me");
+      test::seedCategory(db, {.id = "action", .kind = "vod", .name = "Action"});
+      test::seedCategory(db, {.id = "adult", .kind = "vod", .name = "Late night"});
+      for (int i = 0; i < 130; ++i) {
+        test::seedMovie(db, {.id = "m" + std::to_string(i),
+                             .title = "Movie " + std::to_string(1000 + i),
+                             .categoryId = i == 7 ? "adult" : "action",
+                             .addedAt = 1'700'000'000'000 - i * 1000,
+                             .year = 2000 + i % 20});
+      }
+    });
+  }
+  void SetUp() override {
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+    Profile me;
+    me.id = "me";
+    me.name = "Me";
+    app.container.set(activeProfileProvider, std::optional<Profile>(me));
+    app.container.set(movieSortProvider, VodSort::recent);
+  }
+
+  test::LibraryApp& app = test::libraryApp();
+};
+
+TEST_F(LibraryScreensTest, TheGridPagesToTheEndSortsByMouseAndOpensAMovie) {
+  test::PageWindow page(app, QStringLiteral("MoviesScreen"), {});
+  auto* grid = page.find(QStringLiteral("posterGrid"));
+  ASSERT_NE(grid, nullptr);
+  KELV_WAIT_TRUE(grid->isVisible());
+  KELV_WAIT_TRUE(page.find(QStringLiteral("pageSpinner")) != nullptr);
+
+  // Scrolling to the end loads every page; the trailing cell then goes.
+  for (int i = 0; i < 10 && grid->property("count").toInt() < 130; ++i) {
+    QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+    QTest::qWait(20);
+  }
+  KELV_WAIT_EQ(grid->property("count").toInt(), 130);
+
+  page.click(page.find(QStringLiteral("sortButton")));
+  auto* byName = page.find(QStringLiteral("sort-nameAsc"));
+  KELV_WAIT_TRUE(byName != nullptr && byName->isVisible());
+  page.click(byName);
+  KELV_WAIT_EQ(app.container.read(movieSortProvider), VodSort::nameAsc);
+  KELV_WAIT_TRUE(page.find(QStringLiteral("cell-m0")) != nullptr);
+  EXPECT_EQ(grid->property("contentY").toDouble(), -grid->property("topMargin").toDouble())
+      << "a new order starts at the top";
+
+  auto* first = page.find(QStringLiteral("cell-m0"));
+  page.click(first->findChild<QQuickItem*>(QStringLiteral("posterArtwork")));
+  EXPECT_EQ(app.router().location(), QStringLiteral("/movies/detail/m0"));
+}
+
+TEST_F(LibraryScreensTest, LockedCategoriesLeaveTheGridAndAskForThePinWhenOpenedById) {
+  app.container.notifier(parentalControlProvider).update([](const ParentalControlSettings& s) {
+    return s.copyWith({.pinHash = hashPin("1234"), .lockedCategoryIds = std::set<std::string>{"adult"}});
+  });
+  test::PageWindow grid(app, QStringLiteral("MoviesScreen"), {});
+  KELV_WAIT_TRUE(grid.find(QStringLiteral("cell-m6")) != nullptr);
+  EXPECT_EQ(grid.find(QStringLiteral("cell-m7")), nullptr) << "hidden under All categories too";
+
+  test::PageWindow detail(app, QStringLiteral("MovieDetailScreen"), {{"params", QVariantMap{{"id", "m7"}}}});
+  auto* locked = detail.find(QStringLiteral("detailLocked"));
+  ASSERT_NE(locked, nullptr);
+  KELV_WAIT_TRUE(locked->isVisible());
+  detail.click(locked->findChild<QQuickItem*>(QStringLiteral("emptyAction")));
+  QQuickItem* field = nullptr;
+  KELV_WAIT_TRUE((field = detail.find(QStringLiteral("pinField"))) != nullptr && field->isVisible());
+  for (char digit : std::string("1234")) QTest::keyClick(&detail.window, digit);
+  QTest::keyClick(&detail.window, Qt::Key_Return);
+  KELV_WAIT_TRUE(detail.find(QStringLiteral("playButton")) != nullptr &&
+                 detail.find(QStringLiteral("playButton"))->isVisible());
+  EXPECT_TRUE(app.container.read(parentalUnlockedProvider));
+  KELV_WAIT_TRUE(grid.find(QStringLiteral("cell-m7")) != nullptr);
+  app.container.set(parentalUnlockedProvider, false);
+}
+
+TEST_F(LibraryScreensTest, AMovieStoppedAtFortySecondsOffersToResume) {
+  test::runTask(
+      app.container.read(libraryRepositoryProvider)
+          ->savePlayback(PlaybackEntry{"me", {ContentType::movie, "m3"}, UtcTime{}, 40, 5400, false}));
+  // As the page loader does: the route's parameters come once the page is made.
+  test::PageWindow page(app, QStringLiteral("MovieDetailScreen"), {});
+  page.item->setProperty("params", QVariantMap{{"id", "m3"}});
+  QQuickItem* play = nullptr;
+  KELV_WAIT_TRUE((play = page.find(QStringLiteral("playButton"))) != nullptr && play->isVisible());
+  KELV_WAIT_TRUE(play->property("text").toString().endsWith(QStringLiteral("Resume \u00B7 0:40")));
+  EXPECT_TRUE(page.find(QStringLiteral("fromStartButton"))->isVisible());
+  KELV_WAIT_TRUE(page.find(QStringLiteral("related-0")) != nullptr);
+
+  page.click(play);
+  EXPECT_EQ(app.router().location(), QStringLiteral("/player"));
+}
+
+class SeriesFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::drainEvents();  // pages of earlier tests let their data go
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+    const std::string url = panel.baseUrl().toStdString();
+    // A panel playlist of its own, its series without stored episodes.
+    app.data.seed([url](SQLite::Database& db) {
+      db.exec("DELETE FROM playlists WHERE id = 'px'");
+      SQLite::Statement s(db,
+                          "INSERT INTO playlists (id, name, source_type, url, username) "
+                          "VALUES ('px', 'Panel', 'xtream', ?, 'user')");
+      s.bind(1, url);
+      s.exec();
+      test::seedSeries(db, {.id = "px:series:1", .playlistId = "px", .title = "Show One"});
+    });
+    app.secrets->secrets.clear();
+  }
+
+  test::FakePanelServer panel;
+  test::LibraryApp& app = test::libraryApp();
+};
+
+TEST_F(SeriesFetchTest, EpisodesNotStoredAreFetchedOnceWithAPassword) {
+  test::runTask(app.container.read(playlistRepositoryProvider)->saveSecret("px", "pass"));
+  test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"),
+                        {{"params", QVariantMap{{"id", "px:series:1"}}}});
+  QQuickItem* play = nullptr;
+  KELV_WAIT_TRUE(page.find(QStringLiteral("episode-px:episode:1001")) != nullptr);
+  KELV_WAIT_TRUE((play = page.find(QStringLiteral("playButton"))) != nullptr && play->isVisible());
+  EXPECT_TRUE(play->property("text").toString().endsWith(QStringLiteral("Play S1 \u00B7 E1")));
+  EXPECT_EQ(panel.hits("get_series_info"), 1);
+  ASSERT_NE(page.find(QStringLiteral("season-2")), nullptr);
+  page.click(page.find(QStringLiteral("season-2")));
+  KELV_WAIT_TRUE(page.find(QStringLiteral("episode-px:episode:2001")) != nullptr &&
+                 page.find(QStringLiteral("episode-px:episode:2001"))->isVisible());
+  EXPECT_EQ(panel.hits("get_series_info"), 1) << "once";
+}
+
+TEST_F(SeriesFetchTest, FailedFetchOffersARetryAndNoPasswordSendsNothing) {
+  {
+    test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"),
+                          {{"params", QVariantMap{{"id", "px:series:1"}}}});
+    auto* none = page.find(QStringLiteral("noEpisodes"));
+    ASSERT_NE(none, nullptr);
+    KELV_WAIT_TRUE(none->isVisible());
+    EXPECT_FALSE(none->findChild<QQuickItem*>(QStringLiteral("emptyAction"))->isVisible());
+    EXPECT_EQ(panel.hits("get_series_info"), 0) << "no password: nothing is sent";
+  }
+  test::drainEvents();  // the closed page lets its data go
+
+  test::runTask(app.container.read(playlistRepositoryProvider)->saveSecret("px", "pass"));
+  test::LoopbackResponse down;
+  down.status = 500;
+  down.body = "down";
+  panel.answer("get_series_info", down);
+  test::PageWindow retrying(app, QStringLiteral("SeriesDetailScreen"),
+                            {{"params", QVariantMap{{"id", "px:series:1"}}}});
+  auto* failed = retrying.find(QStringLiteral("noEpisodes"));
+  ASSERT_NE(failed, nullptr);
+  QQuickItem* retry = nullptr;
+  KELV_WAIT_TRUE((retry = failed->findChild<QQuickItem*>(QStringLiteral("emptyAction"))) != nullptr &&
+                 retry->isVisible());
+  const int failedHits = panel.hits("get_series_info");
+  EXPECT_GE(failedHits, 1);
+  panel.answerJson("get_series_info", test::FakePanelServer::defaultJson("get_series_info", "1"));
+  retrying.click(retry);
+  KELV_WAIT_TRUE(retrying.find(QStringLiteral("episode-px:episode:1001")) != nullptr);
+}
+
+}  // namespace
+}  // namespace kelv

@@ -1,0 +1,89 @@
+// The poster loader: pictures decoded at the size asked for, kept on disk,
+// and a failure (the fallback) for oversized or broken downloads.
+#include "shared/widgets/poster_image_provider.h"
+#include "support/loopback_http_server.h"
+#include "support/wait.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QQuickTextureFactory>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kelv {
+namespace {
+
+QByteArray png(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+struct Loaded {
+  QString error;
+  QSize size;
+};
+
+Loaded load(PosterImageProvider& provider, const QUrl& url, QSize requested) {
+  std::unique_ptr<QQuickImageResponse> response(
+      provider.requestImageResponse(PosterImageProvider::idFor(url.toString()), requested));
+  QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+  EXPECT_TRUE(finished.wait(10000)) << url.toString().toStdString();
+  Loaded out{response->errorString(), {}};
+  if (out.error.isEmpty()) {
+    std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+    out.size = texture ? texture->image().size() : QSize();
+  }
+  return out;
+}
+
+TEST(PosterImageProviderTest, DecodesAtTheSizeShownAndFailsOnWhatItCannotShow) {
+  test::LoopbackHttpServer server;
+  server.route("/poster.png", test::LoopbackResponse::ok(png({1200, 1800}), "image/png"));
+  server.route("/huge.png", test::LoopbackResponse::ok(QByteArray(64 * 1024, 'x'), "image/png"));
+  server.route("/broken.png", test::LoopbackResponse::ok("<html>not a picture</html>", "text/html"));
+  QTemporaryDir cache;
+  PosterImageProvider provider(cache.path(), 32 * 1024);
+
+  const Loaded poster = load(provider, server.url(QStringLiteral("/poster.png")), {150, 268});
+  EXPECT_TRUE(poster.error.isEmpty()) << poster.error.toStdString();
+  EXPECT_EQ(poster.size, QSize(179, 268)) << "covers the cell, never the full 1200 x 1800";
+
+  struct Case {
+    QUrl url;
+    const char* why;
+  } failures[] = {{server.url(QStringLiteral("/huge.png")), "over the download cap"},
+                  {server.url(QStringLiteral("/broken.png")), "not a picture"},
+                  {server.url(QStringLiteral("/missing.png")), "404"},
+                  {QUrl(QStringLiteral("file:///etc/passwd")), "not a web address"}};
+  for (const Case& c : failures) EXPECT_FALSE(load(provider, c.url, {150, 268}).error.isEmpty()) << c.why;
+
+  // The second load of a picture comes from the disk cache.
+  const int hits = server.hits("/poster.png");
+  EXPECT_TRUE(load(provider, server.url(QStringLiteral("/poster.png")), {100, 150}).error.isEmpty());
+  EXPECT_EQ(server.hits("/poster.png"), hits);
+}
+
+TEST(PosterImageProviderTest, DecodeSizeCoversTheBoxWithinLimits) {
+  struct Case {
+    QSize original, requested, expected;
+  } cases[] = {{{600, 900}, {150, 268}, {179, 268}},
+               {{600, 900}, {0, 0}, {600, 900}},
+               {{100, 150}, {300, 450}, {100, 150}},
+               {{20000, 100}, {0, 0}, {2048, 10}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PosterImageProvider::decodeSize(c.original, c.requested), c.expected)
+        << c.original.width() << "x" << c.original.height();
+  }
+}
+
+}  // namespace
+}  // namespace kelv
