@@ -3,11 +3,12 @@
 #include "app/app_context.h"
 #include "app/providers.h"
 #include "app/qml_module.h"
+#include "features/ads/application/ad_providers.h"
 #include "features/player/application/player_providers.h"
 #include "routing/router_provider.h"
 #include "support/fake_media_player.h"
-#include "support/wait.h"
 #include "support/temp_database.h"
+#include "support/wait.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -29,6 +30,8 @@ struct ShellApp {
   ShellApp() {
     container = std::make_unique<state::Container>(std::vector<state::Override>{
         appDatabaseProvider.overrideWithValue(data.db),
+        // Ad back-offs run on a clock the tests move.
+        adClockProvider.overrideWithValue(UtcClock([this] { return adNow; })),
         routerProvider.overrideWithValue(std::make_shared<AppRouter>(
             QStringLiteral("/home"), [](const QString&) { return std::optional<QString>(); })),
         // Playback started from a page goes to a scripted engine.
@@ -46,6 +49,7 @@ struct ShellApp {
   [[nodiscard]] AppRouter& router() { return *container->read(routerProvider); }
 
   TempDatabase data;
+  UtcTime adNow = utcNow();
   std::unique_ptr<state::Container> container;
 };
 

@@ -91,6 +91,8 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("pin"), QStringLiteral("#")},
       {QStringLiteral("help"), QStringLiteral("?")},
       {QStringLiteral("privacy"), QStringLiteral("\u26bf")},
+      {QStringLiteral("campaign"), QStringLiteral("\u2691")},
+      {QStringLiteral("tune"), QStringLiteral("\u2637")},
       {QStringLiteral("gavel"), QStringLiteral("\u2696")},
       {QStringLiteral("home"), QStringLiteral("\u2302")},
       {QStringLiteral("home_outlined"), QStringLiteral("\u2302")},

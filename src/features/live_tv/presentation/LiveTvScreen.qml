@@ -120,12 +120,16 @@ FocusScope {
                     required property real progress
 
                     width: ListView.view.width
-                    height: row.isAd ? 0 : 72
+                    height: row.isAd ? inlineAd.implicitHeight : 72
 
-                    // The inline ad slot; the ads area fills it.
-                    Item {
+                    Loader {
+                        id: inlineAd
                         objectName: "liveTvInlineAd"
-                        visible: row.isAd
+                        width: parent.width
+                        active: row.isAd
+                        sourceComponent: NativeAdWidget {
+                            placement: "liveTvInline"
+                        }
                     }
                     ChannelTile {
                         anchors.fill: parent

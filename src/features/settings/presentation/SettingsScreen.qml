@@ -204,6 +204,8 @@ Page {
                     {key: "settings-privacy", glyph: "privacy", text: L10n.privacyPolicy, document: LegalNavigator.Privacy},
                     {key: "settings-kvkk", glyph: "shield", text: L10n.dataProtectionNotice,
                         document: LegalNavigator.DataProtection},
+                    {key: "settings-ad-privacy", glyph: "campaign", text: L10n.advertisingAndPrivacy,
+                        subtitle: L10n.privacyChoices, document: -1},
                     {key: "settings-terms", glyph: "gavel", text: L10n.termsOfUse, document: LegalNavigator.Terms}
                 ]
 
@@ -215,12 +217,22 @@ Page {
                     objectName: legalRow.modelData.key
                     glyph: legalRow.modelData.glyph
                     title: legalRow.modelData.text
-                    onClicked: LegalNavigator.show(legalRow, legalRow.modelData.document)
+                    subtitle: legalRow.modelData.subtitle ?? ""
+                    onClicked: {
+                        if (legalRow.modelData.document < 0)
+                            adPrivacySheet.show()
+                        else
+                            LegalNavigator.show(legalRow, legalRow.modelData.document)
+                    }
                 }
             }
 
             Item { Layout.preferredHeight: 48 }
         }
+    }
+
+    AdPrivacySheetLoader {
+        id: adPrivacySheet
     }
 
     Component {
