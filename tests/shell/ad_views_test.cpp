@@ -93,7 +93,7 @@ Column {
   KELV_WAIT_TRUE(view.find<QQuickItem>("house-ad-tap-c1") != nullptr &&
                  view.find<QQuickItem>("house-ad-tap-c1")->isVisible());
   KELV_WAIT_TRUE(slot->height() > 112);
-  EXPECT_EQ(below->y(), 40 + slot->height());
+  KELV_WAIT_EQ(below->y(), 40 + slot->height());
   EXPECT_NE(view.find<QQuickItem>("native-ad-homeInline"), nullptr);
 
   auto* label = view.find<QQuickItem>("sponsored-label");

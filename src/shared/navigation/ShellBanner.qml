@@ -1,4 +1,5 @@
 import QtQuick
+import Kelv
 
 // The banner ad slot under a shell page. Each section gets its own slot
 // ("shell-banner-" + placement); it takes no room until an ad is there.
