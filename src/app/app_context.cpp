@@ -6,10 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QLibraryInfo>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QEvent>
+#include <QLibraryInfo>
 #include <QPalette>
 
 namespace kelv {
@@ -27,6 +27,8 @@ state::Container& AppContext::container() {
   Q_ASSERT(g_container);
   return *g_container;
 }
+
+state::Container* AppContext::installedContainer() noexcept { return g_container; }
 
 AppContext* AppContext::instance() { return g_instance; }
 
@@ -61,8 +63,10 @@ AppRouter* AppContext::router() const {
 bool AppContext::darkTheme() const {
   if (!container_) return true;
   switch (container_->read(settingsProvider).themeMode) {
-    case AppThemeMode::dark: return true;
-    case AppThemeMode::light: return false;
+    case AppThemeMode::dark:
+      return true;
+    case AppThemeMode::light:
+      return false;
     case AppThemeMode::system:
       return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
   }
@@ -82,8 +86,7 @@ void AppContext::applyLanguage() {
   if (code == qtTranslationsLanguage_) return;
   qtTranslationsLanguage_ = code;
   QCoreApplication::removeTranslator(&qtTranslator_);
-  if (qtTranslator_.load(QStringLiteral("qt_") + code,
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (qtTranslator_.load(QStringLiteral("qt_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(&qtTranslator_);
   }
 }

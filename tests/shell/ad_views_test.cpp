@@ -16,12 +16,6 @@ using Json = nlohmann::ordered_json;
 
 test::ShellApp& app() { return test::shellApp(); }
 
-void click(QQuickWindow& window, QQuickItem* item) {
-  ASSERT_NE(item, nullptr);
-  QTest::mouseClick(&window, Qt::LeftButton, {},
-                    item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
 TEST(HouseAdViewTest, SixtyFourIsCompactSixtyFiveIsTall) {
   app();
   struct Case {
@@ -96,15 +90,14 @@ Column {
   KELV_WAIT_EQ(below->y(), 40 + slot->height());
   EXPECT_NE(view.find<QQuickItem>("native-ad-homeInline"), nullptr);
 
-  auto* label = view.find<QQuickItem>("sponsored-label");
-  click(view.window, label);
+  ASSERT_TRUE(view.click("sponsored-label"));
   auto* sheet = view.find<QObject>("ad-privacy-sheet");
   ASSERT_NE(sheet, nullptr);
   KELV_WAIT_TRUE(sheet->property("opened").toBool());
-  auto* choices = view.find<QQuickItem>("ad-privacy-choices");
+  auto* choices = view.find<QQuickItem>("privacy-choices");
   KELV_WAIT_TRUE(choices != nullptr && choices->isVisible());
-  click(view.window, choices);
-  auto* toast = view.find<QObject>("ad-privacy-unavailable");
+  ASSERT_TRUE(view.click(choices));
+  auto* toast = view.find<QObject>("ad-privacy-message");
   ASSERT_NE(toast, nullptr);
   KELV_WAIT_TRUE(toast->property("visible").toBool());
   EXPECT_TRUE(sheet->property("opened").toBool()) << "the sheet stays open";

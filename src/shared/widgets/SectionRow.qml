@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Kelv
 
 // A titled horizontal row of tiles, built lazily as they scroll into view.
-// With no tiles it takes no space at all.
-Item {
+// With no tiles it takes no space at all. Focus given to the row goes to its
+// current tile.
+FocusScope {
     id: root
 
     required property string title
@@ -51,6 +52,7 @@ Item {
         ListView {
             id: tiles
             objectName: "sectionTiles"
+            focus: true
             Layout.fillWidth: true
             Layout.preferredHeight: root.rowHeight
             orientation: ListView.Horizontal
@@ -62,6 +64,8 @@ Item {
             clip: true
             model: root.model
             delegate: root.delegate
+            // A model reset leaves no current tile; focus coming in needs one.
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
         }
         Item { Layout.preferredHeight: 16 }
     }

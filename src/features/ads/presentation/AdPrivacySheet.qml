@@ -1,30 +1,29 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Kelv
 
-// The advertising-and-privacy sheet: what the app shows and the consent
-// manager's privacy options. It stays open when the options are unavailable.
+// Advertising and privacy: what the app shows, and the consent manager's
+// privacy choices. A bottom sheet as tall as its content needs.
 Drawer {
     id: root
 
+    signal message(string text)
+
     objectName: "ad-privacy-sheet"
     edge: Qt.BottomEdge
-    width: parent ? parent.width : 0
-    height: Math.min(scroll.contentHeight + 56, parent ? parent.height * 0.85 : 0)
+    // The window's width: a drawer lies on the window, not on the page that opens it.
+    width: Overlay.overlay ? Overlay.overlay.width : 0
+    height: Math.min(content.implicitHeight + 64, Overlay.overlay ? Overlay.overlay.height * 0.9 : 0)
     modal: true
-    interactive: root.opened
     focus: true
 
-    AdPrivacyModel {
-        id: privacy
-        onUnavailable: toast.open()
+    AdPrivacyViewModel {
+        id: viewModel
+        onMessage: text => root.message(text)
     }
 
     Rectangle {
-        objectName: "ad-privacy-handle"
         anchors.top: parent.top
         anchors.topMargin: 8
         anchors.horizontalCenter: parent.horizontalCenter
@@ -34,67 +33,38 @@ Drawer {
         color: Theme.colors.outline
     }
 
-    Flickable {
-        id: scroll
+    ScrollView {
         anchors.fill: parent
-        anchors.topMargin: 24
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        contentHeight: content.implicitHeight + 24
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
+        anchors.margins: 24
+        anchors.topMargin: 32
+        contentWidth: availableWidth
 
         ColumnLayout {
             id: content
-            width: scroll.width
+            width: parent.width
             spacing: 0
 
             Label {
                 Layout.fillWidth: true
                 text: L10n.advertisingAndPrivacy
                 font: Theme.text.headlineSmall.font
-                color: Theme.colors.text
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
             }
             Label {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
                 text: L10n.adPrivacyBody
+                wrapMode: Text.Wrap
                 color: Theme.colors.secondaryText
-                wrapMode: Text.WordWrap
             }
             Button {
-                objectName: "ad-privacy-choices"
+                objectName: "privacy-choices"
                 Layout.topMargin: 24
+                Layout.fillWidth: true
+                focus: true
                 text: IconGlyphs.glyph("tune") + "  " + L10n.privacyChoices
-                onClicked: privacy.showPrivacyOptions()
+                onClicked: viewModel.showPrivacyOptions()
             }
-        }
-    }
-
-    // Transient: at the bottom of the window that opened the sheet.
-    Popup {
-        id: toast
-        objectName: "ad-privacy-unavailable"
-        parent: root.parent
-        x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? parent.height - height - 24 : 0
-        padding: 12
-        closePolicy: Popup.NoAutoClose
-        onOpened: hideTimer.restart()
-        background: Rectangle {
-            radius: 8
-            color: Theme.colors.raisedSurface
-            border.color: Theme.colors.outline
-        }
-        contentItem: Label {
-            text: L10n.privacyOptionsUnavailable
-            color: Theme.colors.text
-        }
-        Timer {
-            id: hideTimer
-            interval: 4000
-            onTriggered: toast.close()
         }
     }
 }

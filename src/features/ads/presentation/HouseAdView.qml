@@ -51,7 +51,7 @@ AbstractButton {
                 anchors.fill: parent
                 visible: root.imageUrl !== ""
                 source: root.imageUrl
-                fallbackIcon: ""
+                fallbackIcon: "campaign"
             }
             Text {
                 objectName: "house-ad-icon"

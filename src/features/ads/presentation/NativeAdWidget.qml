@@ -7,6 +7,7 @@ Item {
 
     property alias placement: slot.placement
     readonly property bool shown: slot.shown
+    readonly property int offset: slot.offset
 
     implicitHeight: slot.shown ? frame.implicitHeight : 0
     visible: slot.shown

@@ -54,6 +54,7 @@ void AdSlot::setPlacement(const QString& name) {
   backoff_.stop();
   watch();
   emit placementChanged();
+  emit offsetChanged();
   refresh();
 }
 
@@ -70,12 +71,21 @@ void AdSlot::setActive(bool active) {
 
 bool AdSlot::isNative() const { return placement_ && adFormatOf(*placement_) == AdFormat::native; }
 
+int AdSlot::offset() const {
+  if (!placement_) return AdConfiguration::kFallbackOffset;
+  const auto& config = container_->read(adManagerProvider).config;
+  return (config ? *config : AdConfiguration::defaults()).offsetFor(*placement_);
+}
+
 QVariantMap AdSlot::ad() const { return ad_ ? ad_->view() : QVariantMap(); }
 
 void AdSlot::watch() {
   subscriptions_.clear();
   if (!placement_) return;
-  subscriptions_.push_back(container_->listen(adManagerProvider, [this] { scheduleRefresh(); }));
+  subscriptions_.push_back(container_->listen(adManagerProvider, [this] {
+    emit offsetChanged();
+    scheduleRefresh();
+  }));
   subscriptions_.push_back(
       container_->listen(adDecisionProvider(*placement_), [this] { scheduleRefresh(); }));
 }

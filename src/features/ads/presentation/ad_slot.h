@@ -41,6 +41,8 @@ class AdSlot : public QObject {
   // The borrowed ad's view (house ads: id, title, body, cta, imageUrl, clickUrl, height); empty when none.
   Q_PROPERTY(QVariantMap ad READ ad NOTIFY adChanged)
   Q_PROPERTY(bool shown READ shown NOTIFY adChanged)
+  // Where the placement's inline slot sits in its list, from the ad configuration.
+  Q_PROPERTY(int offset READ offset NOTIFY offsetChanged)
 
  public:
   explicit AdSlot(QObject* parent = nullptr);
@@ -54,6 +56,7 @@ class AdSlot : public QObject {
   [[nodiscard]] bool isNative() const;
   [[nodiscard]] QVariantMap ad() const;
   [[nodiscard]] bool shown() const noexcept { return ad_ != nullptr; }
+  [[nodiscard]] int offset() const;
   [[nodiscard]] int loadsStarted() const noexcept { return loadsStarted_; }
   [[nodiscard]] bool waitsForBackoff() const { return backoff_.isActive(); }
   [[nodiscard]] std::chrono::milliseconds backoffWait() const {
@@ -68,6 +71,7 @@ class AdSlot : public QObject {
   void screenWidthChanged();
   void darkThemeChanged();
   void adChanged();
+  void offsetChanged();
 
  private:
   // What a slot observes: an empty slot asks once per distinct value.
