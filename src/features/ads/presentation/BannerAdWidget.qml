@@ -1,7 +1,8 @@
 import QtQuick
 import Kelv
 
-// A shell banner slot: takes no room until an ad is there.
+// A shell banner slot: takes no room until an ad is there, and makes its
+// frame only then.
 Item {
     id: root
 
@@ -13,24 +14,25 @@ Item {
 
     AdSlot {
         id: slot
-        active: root.enabled
+        active: root.enabled && slot.placement !== ""
         screenWidth: root.Window.width
         darkTheme: Theme.dark
     }
 
-    SponsoredContainer {
+    Loader {
         id: frame
-        objectName: "banner-ad-" + slot.placement
-        visible: slot.shown
-        anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width
-        marginH: 8
-        marginV: 4
+        active: slot.shown
+        sourceComponent: SponsoredContainer {
+            objectName: "banner-ad-" + slot.placement
+            marginH: 8
+            marginV: 4
 
-        HouseAdView {
-            width: parent.width
-            creative: slot.ad
-            cardHeight: slot.ad.height || 64
+            HouseAdView {
+                width: parent.width
+                creative: slot.ad
+                cardHeight: slot.ad.height || 64
+            }
         }
     }
 }

@@ -1,7 +1,8 @@
 import QtQuick
 import Kelv
 
-// An inline slot in a list or grid: takes no room until an ad is there.
+// An inline slot in a list or grid: takes no room until an ad is there, and
+// makes its frame only then.
 Item {
     id: root
 
@@ -14,23 +15,25 @@ Item {
 
     AdSlot {
         id: slot
-        active: root.enabled
+        active: root.enabled && slot.placement !== ""
         screenWidth: root.Window.width
         darkTheme: Theme.dark
     }
 
-    SponsoredContainer {
+    Loader {
         id: frame
-        objectName: "native-ad-" + slot.placement
-        visible: slot.shown
         width: parent.width
-        marginH: 24
-        marginV: 8
+        active: slot.shown
+        sourceComponent: SponsoredContainer {
+            objectName: "native-ad-" + slot.placement
+            marginH: 24
+            marginV: 8
 
-        HouseAdView {
-            width: parent.width
-            creative: slot.ad
-            cardHeight: slot.ad.height || 112
+            HouseAdView {
+                width: parent.width
+                creative: slot.ad
+                cardHeight: slot.ad.height || 112
+            }
         }
     }
 }

@@ -123,14 +123,11 @@ FocusScope {
                     width: ListView.view.width
                     height: row.isAd ? inlineAd.implicitHeight : 72
 
-                    Loader {
+                    NativeAdWidget {
                         id: inlineAd
                         objectName: "liveTvInlineAd"
                         width: parent.width
-                        active: row.isAd
-                        sourceComponent: NativeAdWidget {
-                            placement: "liveTvInline"
-                        }
+                        placement: row.isAd ? "liveTvInline" : ""
                     }
                     ChannelTile {
                         anchors.fill: parent
