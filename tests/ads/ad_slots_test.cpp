@@ -1,3 +1,4 @@
+#include "app/app_context.h"
 #include "app/providers_stores.h"
 #include "core/utils/iso_date_time.h"
 #include "features/ads/application/ad_manager.h"
@@ -5,6 +6,8 @@
 #include "features/ads/presentation/ad_slot.h"
 #include "features/ads/presentation/player_ad_banner_model.h"
 #include "support/coro_test.h"
+#include "support/screen_window.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +307,35 @@ TEST_F(PlayerBannerTest, ShowsClosesAndComesBackAfterTheCoolDown) {
   test::drainEvents();
   EXPECT_FALSE(banner->shown());
   EXPECT_EQ(banner->pendingDelay(), seconds(60));
+}
+
+TEST_F(PlayerBannerTest, TheBannerFloatsOverThePlayerAndItsCloseButtonHidesIt) {
+  storeFeed();
+  build(true);
+  start();
+  AppContext::install(container.get());
+  test::ScreenWindow view(QByteArray(R"(import QtQuick
+import Kelv
+Rectangle {
+  color: "#203040"
+  PlayerAdBanner { objectName: "banner"; anchors.fill: parent; bottomOffset: 40 }
+})"),
+                          {1280, 720});
+  auto* model = view.item->findChild<PlayerAdBannerModel*>();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->pendingDelay(), seconds(20));
+  model->tryShow();
+  auto* card = view.find<QQuickItem>("player-ad-banner");
+  ASSERT_NE(card, nullptr);
+  KELV_WAIT_TRUE(card->isVisible());
+  EXPECT_EQ(card->width(), 728);
+  KELV_WAIT_EQ(card->y() + card->height(), 720 - 8 - 40.0);
+  view.grab(QStringLiteral("player-ad-banner"));
+
+  ASSERT_TRUE(view.click(QStringLiteral("player-ad-close")));
+  KELV_WAIT_TRUE(!card->isVisible());
+  EXPECT_EQ(settings->readRaw(PlayerAdBannerModel::kDismissedKey), formatIsoUtc(now));
+  EXPECT_EQ(model->pendingDelay(), seconds(600));
 }
 
 }  // namespace
