@@ -325,15 +325,15 @@ Rectangle {
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->pendingDelay(), seconds(20));
   model->tryShow();
+  KELV_WAIT_TRUE(view.find<QQuickItem>("player-ad-banner") != nullptr);
   auto* card = view.find<QQuickItem>("player-ad-banner");
-  ASSERT_NE(card, nullptr);
-  KELV_WAIT_TRUE(card->isVisible());
+  EXPECT_TRUE(card->isVisible());
   EXPECT_EQ(card->width(), 728);
-  KELV_WAIT_EQ(card->y() + card->height(), 720 - 8 - 40.0);
+  KELV_WAIT_EQ(card->mapToScene(QPointF(0, card->height())).y(), 720 - 8 - 40.0);
   view.grab(QStringLiteral("player-ad-banner"));
 
   ASSERT_TRUE(view.click(QStringLiteral("player-ad-close")));
-  KELV_WAIT_TRUE(!card->isVisible());
+  KELV_WAIT_TRUE(view.find<QQuickItem>("player-ad-banner") == nullptr);
   EXPECT_EQ(settings->readRaw(PlayerAdBannerModel::kDismissedKey), formatIsoUtc(now));
   EXPECT_EQ(model->pendingDelay(), seconds(600));
 }
