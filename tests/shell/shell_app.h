@@ -4,6 +4,7 @@
 #include "app/providers.h"
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
+#include "features/ads/application/ad_providers.h"
 #include "features/player/application/player_providers.h"
 #include "routing/router_provider.h"
 #include "support/fake_media_player.h"
@@ -31,6 +32,8 @@ struct ShellApp {
   ShellApp() {
     container = std::make_unique<state::Container>(std::vector<state::Override>{
         appDatabaseProvider.overrideWithValue(data.db),
+        // Ad back-offs run on a clock the tests move.
+        adClockProvider.overrideWithValue(UtcClock([this] { return adNow; })),
         routerProvider.overrideWithValue(std::make_shared<AppRouter>(
             QStringLiteral("/home"), [](const QString&) { return std::optional<QString>(); })),
         // Playback started from a page goes to a scripted engine.
@@ -51,6 +54,7 @@ struct ShellApp {
   [[nodiscard]] AppRouter& router() { return *container->read(routerProvider); }
 
   TempDatabase data;
+  UtcTime adNow = utcNow();
   std::unique_ptr<state::Container> container;
 };
 

@@ -1,7 +1,8 @@
 import QtQuick
+import Kelv
 
 // The banner ad slot under a shell page. Each section gets its own slot
-// ("shell-banner-" + placement); the ads area decides what it shows.
+// ("shell-banner-" + placement); it takes no room until an ad is there.
 Item {
     id: root
 
@@ -10,5 +11,12 @@ Item {
 
     objectName: root.placement === "" ? "" : "shell-banner-" + root.placement
     visible: root.placement !== ""
-    implicitHeight: 0
+    implicitHeight: ad.implicitHeight
+
+    BannerAdWidget {
+        id: ad
+        width: parent.width
+        enabled: root.placement !== ""
+        placement: root.placement
+    }
 }

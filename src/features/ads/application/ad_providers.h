@@ -2,6 +2,7 @@
 
 #include "core/state/providers.h"
 #include "core/utils/utc_clock.h"
+#include "features/ads/application/player_visible.h"
 #include "features/ads/data/house_ad_service.h"
 #include "features/ads/domain/ad_analytics.h"
 #include "features/ads/domain/ad_service.h"
@@ -12,10 +13,6 @@
 #include <memory>
 
 namespace kelv {
-
-// The full-screen player and the multi-screen page set this while shown.
-inline const state::StateProvider<bool> playerVisibleProvider{"playerVisibleProvider",
-                                                              [](state::Ref&) { return false; }};
 
 inline const state::Provider<bool> playbackActiveProvider{
     "playbackActiveProvider", [](state::Ref& ref) {

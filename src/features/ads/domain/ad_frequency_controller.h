@@ -36,6 +36,9 @@ class AdFrequencyController {
   void recordInterstitialShown();
 
   [[nodiscard]] bool canLoad() const { return !nextLoadAt_ || clock_() >= *nextLoadAt_; }
+  // When the running back-off ends; none when loads are not held back.
+  [[nodiscard]] std::optional<UtcTime> nextLoadAt() const { return nextLoadAt_; }
+  [[nodiscard]] UtcTime now() const { return clock_(); }
   void recordLoadSuccess();
   void recordLoadFailure();
 

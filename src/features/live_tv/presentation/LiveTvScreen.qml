@@ -121,12 +121,13 @@ FocusScope {
                     required property real progress
 
                     width: ListView.view.width
-                    height: row.isAd ? 0 : 72
+                    height: row.isAd ? inlineAd.implicitHeight : 72
 
-                    // The inline ad slot; the ads area fills it.
-                    Item {
+                    NativeAdWidget {
+                        id: inlineAd
                         objectName: "liveTvInlineAd"
-                        visible: row.isAd
+                        width: parent.width
+                        placement: row.isAd ? "liveTvInline" : ""
                     }
                     ChannelTile {
                         anchors.fill: parent

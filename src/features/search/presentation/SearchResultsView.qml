@@ -125,7 +125,14 @@ Flickable {
             KeyNavigation.down: seriesRow
             onActiveFocusChanged: if (activeFocus) root.reveal(moviesRow)
         }
-        // The inline ad slot of the results stands here, after the movies.
+        NativeAdWidget {
+            id: searchAd
+            objectName: "searchInlineAd"
+            Layout.fillWidth: true
+            placement: "searchInline"
+            // Only among enough results.
+            enabled: root.viewModel.channels.count + root.viewModel.movies.count >= searchAd.offset
+        }
         SectionRow {
             id: seriesRow
             objectName: "seriesRow"

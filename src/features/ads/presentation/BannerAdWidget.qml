@@ -1,0 +1,38 @@
+import QtQuick
+import Kelv
+
+// A shell banner slot: takes no room until an ad is there, and makes its
+// frame only then.
+Item {
+    id: root
+
+    property alias placement: slot.placement
+    readonly property bool shown: slot.shown
+
+    implicitHeight: slot.shown ? frame.implicitHeight : 0
+    visible: slot.shown
+
+    AdSlot {
+        id: slot
+        active: root.enabled && slot.placement !== ""
+        screenWidth: root.Window.width
+        darkTheme: Theme.dark
+    }
+
+    Loader {
+        id: frame
+        width: parent.width
+        active: slot.shown
+        sourceComponent: SponsoredContainer {
+            objectName: "banner-ad-" + slot.placement
+            marginH: 8
+            marginV: 4
+
+            HouseAdView {
+                width: parent.width
+                creative: slot.ad
+                cardHeight: slot.ad.height || 64
+            }
+        }
+    }
+}

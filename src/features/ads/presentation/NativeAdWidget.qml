@@ -1,0 +1,39 @@
+import QtQuick
+import Kelv
+
+// An inline slot in a list or grid: takes no room until an ad is there, and
+// makes its frame only then.
+Item {
+    id: root
+
+    property alias placement: slot.placement
+    readonly property bool shown: slot.shown
+    readonly property int offset: slot.offset
+
+    implicitHeight: slot.shown ? frame.implicitHeight : 0
+    visible: slot.shown
+
+    AdSlot {
+        id: slot
+        active: root.enabled && slot.placement !== ""
+        screenWidth: root.Window.width
+        darkTheme: Theme.dark
+    }
+
+    Loader {
+        id: frame
+        width: parent.width
+        active: slot.shown
+        sourceComponent: SponsoredContainer {
+            objectName: "native-ad-" + slot.placement
+            marginH: 24
+            marginV: 8
+
+            HouseAdView {
+                width: parent.width
+                creative: slot.ad
+                cardHeight: slot.ad.height || 112
+            }
+        }
+    }
+}

@@ -1,0 +1,109 @@
+#include "app/providers_stores.h"
+#include "features/ads/application/ad_manager.h"
+#include "shell_app.h"
+#include "support/coro_test.h"
+#include "support/wait.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelv {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+test::ShellApp& app() { return test::shellApp(); }
+
+TEST(HouseAdViewTest, SixtyFourIsCompactSixtyFiveIsTall) {
+  app();
+  struct Case {
+    int height;
+    bool image;
+    const char* body;
+    const char* cta;
+    int picture;
+    int lines;
+  };
+  for (const Case& c : {Case{64, true, "Watch", "Go", 48, 2}, Case{65, true, "Watch", "", 96, 4},
+                        Case{64, false, "", "Go", 28, 2}, Case{112, false, "Watch", "", 40, 4}}) {
+    const QByteArray qml = QStringLiteral(R"(import QtQuick
+import Kelv
+Item {
+  HouseAdView {
+    width: 700
+    cardHeight: %1
+    creative: ({id: "c1", title: "Title", body: "%2", cta: "%3", imageUrl: "%4", clickUrl: "https://example.org"})
+  }
+})")
+                               .arg(c.height)
+                               .arg(QLatin1String(c.body), QLatin1String(c.cta),
+                                    c.image ? QStringLiteral("http://127.0.0.1:9/a.png") : QString())
+                               .toUtf8();
+    test::QmlWindow view(qml, {700, 200});
+    auto* card = view.find<QQuickItem>("house-ad-tap-c1");
+    ASSERT_NE(card, nullptr);
+    test::drainEvents();
+    const std::string name = std::to_string(c.height) + (c.image ? " image" : " icon");
+    EXPECT_EQ(card->height(), c.height) << name;
+    EXPECT_EQ(view.find<QQuickItem>("house-ad-picture")->width(), c.picture) << name;
+    auto* body = view.find<QQuickItem>("house-ad-body");
+    EXPECT_EQ(body->isVisible(), std::string(c.body) != "") << name;
+    EXPECT_EQ(body->property("maximumLineCount").toInt(), c.lines) << name;
+    EXPECT_EQ(view.find<QQuickItem>("house-ad-cta")->isVisible(), std::string(c.cta) != "") << name;
+  }
+}
+
+TEST(NativeAdWidgetTest, TakesNoRoomUntilAnAdAndItsLabelOpensThePrivacySheet) {
+  auto& shell = app();
+  test::runTask(shell.container->read(settingsStoreProvider)
+                    ->writeRaw("house_ads_feed",
+                               Json{{"creatives", Json::array({{{"id", "c1"},
+                                                                {"clickUrl", "https://example.org"},
+                                                                {"title", "Kelv premium"},
+                                                                {"body", "Every channel, no wait."},
+                                                                {"placements", Json::array({"*"})}}})}}
+                                   .dump()));
+  test::QmlWindow view(QByteArray(R"(import QtQuick
+import Kelv
+Column {
+  Rectangle { objectName: "above"; width: 900; height: 40 }
+  NativeAdWidget { objectName: "slot"; width: 900; placement: "homeInline" }
+  Rectangle { objectName: "below"; width: 900; height: 40 }
+})"),
+                       {900, 600});
+  auto* slot = view.find<QQuickItem>("slot");
+  auto* below = view.find<QQuickItem>("below");
+  ASSERT_NE(slot, nullptr);
+  test::drainEvents();
+  EXPECT_EQ(slot->height(), 0);
+  EXPECT_EQ(below->y(), 40) << "nothing moves while the slot has no ad";
+
+  // The start's back-off runs out on the test clock; the slot asks once more.
+  test::runTask(shell.container->notifier(adManagerProvider).start());
+  shell.adNow += std::chrono::minutes(20);
+  shell.container->notifier(adManagerProvider).disposeAllAds();
+  KELV_WAIT_TRUE(view.find<QQuickItem>("house-ad-tap-c1") != nullptr &&
+                 view.find<QQuickItem>("house-ad-tap-c1")->isVisible());
+  KELV_WAIT_TRUE(slot->height() > 112);
+  KELV_WAIT_EQ(below->y(), 40 + slot->height());
+  EXPECT_NE(view.find<QQuickItem>("native-ad-homeInline"), nullptr);
+
+  ASSERT_TRUE(view.click("sponsored-label"));
+  auto* sheet = view.find<QObject>("ad-privacy-sheet");
+  ASSERT_NE(sheet, nullptr);
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
+  auto* choices = view.find<QQuickItem>("privacy-choices");
+  KELV_WAIT_TRUE(choices != nullptr && choices->isVisible());
+  ASSERT_TRUE(view.click(choices));
+  auto* toast = view.find<QObject>("ad-privacy-message");
+  ASSERT_NE(toast, nullptr);
+  KELV_WAIT_TRUE(toast->property("visible").toBool());
+  EXPECT_TRUE(sheet->property("opened").toBool()) << "the sheet stays open";
+  // Without consent every ad goes: the slot gives its room back.
+  KELV_WAIT_EQ(slot->height(), 0.0);
+}
+
+}  // namespace
+}  // namespace kelv
