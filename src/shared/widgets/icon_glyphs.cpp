@@ -35,6 +35,8 @@ QString IconGlyphs::glyph(const QString& name) {
       {QStringLiteral("zoom_out"), QStringLiteral("\u2296")},
       {QStringLiteral("frame"), QStringLiteral("\u25a2")},
       {QStringLiteral("cloud_off"), QStringLiteral("\u2601")},
+      {QStringLiteral("cloud_sync"), QStringLiteral("\u2601")},
+      {QStringLiteral("qr_code"), QStringLiteral("\u25a6")},
       {QStringLiteral("check_circle"), QStringLiteral("\u2714")},
       {QStringLiteral("cancel"), QStringLiteral("\u2716")},
       {QStringLiteral("server"), QStringLiteral("\u2630")},

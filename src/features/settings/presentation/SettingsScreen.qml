@@ -197,6 +197,23 @@ Page {
                 onMessage: text => snack.show(text, 4000)
             }
 
+            SettingsSectionHeader { text: L10n.sectionMultiDevice }
+            SettingsRow {
+                objectName: "syncTile"
+                glyph: "cloud_sync"
+                title: L10n.cloudSync
+                subtitle: vm.pairing.syncSubtitle
+                focusPolicy: Qt.NoFocus
+            }
+            SettingsRow {
+                objectName: "pairWithPhoneRow"
+                glyph: "qr_code"
+                title: L10n.pairWithPhone
+                subtitle: L10n.pairWithPhoneHint
+                chevron: true
+                onClicked: vm.pairing.openPairing(this)
+            }
+
             SettingsSectionHeader { text: L10n.sectionAbout }
             Repeater {
                 model: [
