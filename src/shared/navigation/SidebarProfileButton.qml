@@ -32,6 +32,7 @@ Focusable {
             visible: !root.collapsed
             Layout.fillWidth: true
             text: root.name
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             maximumLineCount: 1
         }

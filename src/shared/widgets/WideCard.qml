@@ -80,6 +80,7 @@ Column {
     Label {
         width: root.width
         text: root.title
+        textFormat: Text.PlainText
         font: Theme.text.titleSmall.font
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -88,6 +89,7 @@ Column {
         width: root.width
         visible: root.subtitle !== ""
         text: root.subtitle
+        textFormat: Text.PlainText
         font: Theme.text.bodySmall.font
         color: Theme.colors.secondaryText
         elide: Text.ElideRight

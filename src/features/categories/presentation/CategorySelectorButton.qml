@@ -34,6 +34,7 @@ Button {
             objectName: "selectorLabel"
             Layout.fillWidth: true
             text: root.browser.selectorLabel
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -44,6 +45,6 @@ Button {
             font: Theme.text.labelSmall.font
             color: Theme.colors.secondaryText
         }
-        Label { text: IconGlyphs.glyph("arrow_drop_down") }
+        Label { text: IconGlyphs.glyph("arrow_drop_down"); font.pixelSize: 20 }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelv
 
@@ -41,6 +42,7 @@ Focusable {
             visible: root.number !== ""
             Layout.preferredWidth: 44
             text: root.number
+            horizontalAlignment: Text.AlignLeft
             color: Theme.colors.secondaryText
         }
         Rectangle {
@@ -72,6 +74,7 @@ Focusable {
                 Label {
                     Layout.fillWidth: true
                     text: root.name
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -83,6 +86,7 @@ Focusable {
                 Label {
                     Layout.fillWidth: true
                     text: root.program
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: Theme.colors.secondaryText
@@ -109,7 +113,7 @@ Focusable {
             objectName: "favoriteButton"
             text: IconGlyphs.glyph(root.favorite ? "favorite" : "favorite_outlined")
             font.pixelSize: 20
-            palette.buttonText: root.favorite ? "#EF5A6F" : Theme.colors.text
+            Material.foreground: root.favorite ? "#EF5A6F" : Theme.colors.text
             ToolTip.text: root.favorite ? L10n.removeFavorite : L10n.addFavorite
             ToolTip.visible: hovered
             onClicked: root.favoriteToggled(root.index)

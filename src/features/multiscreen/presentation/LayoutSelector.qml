@@ -55,6 +55,7 @@ ComboBox {
                 count: entry.modelData
             }
             Label {
+                objectName: "layoutEntryLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: L10n.messages.screensCount(entry.modelData)
             }

@@ -31,10 +31,11 @@ Focusable {
             spacing: 16
 
             Label {
+                objectName: "sourceIcon"
                 Layout.preferredWidth: 32
                 horizontalAlignment: Text.AlignHCenter
                 text: IconGlyphs.glyph(root.icon)
-                color: root.Material.primary
+                color: Theme.colors.primary
                 font.pixelSize: 26
             }
             ColumnLayout {
@@ -43,6 +44,7 @@ Focusable {
                 Label {
                     Layout.fillWidth: true
                     text: root.title
+                    horizontalAlignment: Text.AlignLeft
                     font.pixelSize: 17
                     font.bold: true
                     elide: Text.ElideRight
@@ -50,6 +52,7 @@ Focusable {
                 Label {
                     Layout.fillWidth: true
                     text: root.subtitle
+                    horizontalAlignment: Text.AlignLeft
                     opacity: 0.7
                     elide: Text.ElideRight
                 }

@@ -37,8 +37,10 @@ ItemDelegate {
             spacing: 2
 
             Label {
+                objectName: "settingsRowTitle"
                 Layout.fillWidth: true
                 text: root.title
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
             }
             Label {
@@ -46,6 +48,7 @@ ItemDelegate {
                 Layout.fillWidth: true
                 visible: root.subtitle !== ""
                 text: root.subtitle
+                horizontalAlignment: Text.AlignLeft
                 color: Theme.colors.secondaryText
                 font.pixelSize: 12
                 elide: Text.ElideRight
