@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
+#include "features/pairing/application/pairing_environment.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profiles_controller.h"
@@ -34,15 +35,26 @@ struct SettingsApp {
     QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
     container = std::make_unique<state::Container>(std::vector<state::Override>{
         appDatabaseProvider.overrideWithValue(data.db),
-        secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets))});
+        secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets)),
+        pairingHostEnvironmentProvider.overrideWithValue(pairingEnvironment())});
     AppContext::install(container.get());
   }
 
   static SettingsApp& get();
 
+  // The pairing host on loopback only; `lanUp` false stands for no network.
+  PairingHostEnvironment pairingEnvironment() {
+    PairingHostEnvironment env = PairingHostEnvironment::system();
+    env.lanAddresses = [this] {
+      return lanUp ? QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)} : QList<QHostAddress>();
+    };
+    return env;
+  }
+
   QTemporaryDir scratch;
   TempDatabase data;
   std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+  bool lanUp = true;
   std::unique_ptr<state::Container> container;
 };
 
@@ -52,6 +64,7 @@ class SettingsAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     L10n::setCurrentLanguage(QStringLiteral("en"));
+    app().lanUp = true;
     auto& c = container();
     c.notifier(settingsProvider).update([](const AppSettings&) { return AppSettings{}; });
     c.notifier(parentalControlProvider).update([](const ParentalControlSettings&) {

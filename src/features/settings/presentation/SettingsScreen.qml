@@ -201,7 +201,21 @@ Page {
             }
 
             SettingsSectionHeader { text: L10n.sectionMultiDevice }
-            // The sync status tile and "Pair with phone" come here, above watch together.
+            SettingsRow {
+                objectName: "syncTile"
+                glyph: "cloud_sync"
+                title: L10n.cloudSync
+                subtitle: vm.pairing.syncSubtitle
+                focusPolicy: Qt.NoFocus
+            }
+            SettingsRow {
+                objectName: "pairWithPhoneRow"
+                glyph: "qr_code"
+                title: L10n.pairWithPhone
+                subtitle: L10n.pairWithPhoneHint
+                chevron: true
+                onClicked: vm.pairing.openPairing(this)
+            }
             SettingsRow {
                 objectName: "watchTogetherRow"
                 glyph: "group"

@@ -37,6 +37,7 @@ SettingsViewModel::SettingsViewModel(state::Container& container, QObject* paren
       container_(&container),
       playlists_(container),
       profiles_(container),
+      pairing_(container, this),
       theme_(makeChoice(
           [] {
             const auto& t = L10n::current();

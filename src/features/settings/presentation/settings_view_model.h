@@ -2,6 +2,7 @@
 
 #include "core/state/container.h"
 #include "domain/entities/app_settings.h"
+#include "features/pairing/presentation/pairing_entry.h"
 #include "features/settings/presentation/settings_choice.h"
 #include "features/settings/presentation/settings_playlists_model.h"
 #include "features/settings/presentation/settings_profiles_model.h"
@@ -37,6 +38,7 @@ class SettingsViewModel : public QObject {
   Q_PROPERTY(QString subtitleRowText READ subtitleRowText NOTIFY activeProfileChanged)
   Q_PROPERTY(kelv::SettingsPlaylistsModel* playlists READ playlists CONSTANT)
   Q_PROPERTY(kelv::SettingsProfilesModel* profiles READ profiles CONSTANT)
+  Q_PROPERTY(kelv::PairingEntry* pairing READ pairing CONSTANT)
 
  public:
   // Works in the process container (AppContext::container()).
@@ -66,6 +68,7 @@ class SettingsViewModel : public QObject {
 
   [[nodiscard]] SettingsPlaylistsModel* playlists() noexcept { return &playlists_; }
   [[nodiscard]] SettingsProfilesModel* profiles() noexcept { return &profiles_; }
+  [[nodiscard]] PairingEntry* pairing() noexcept { return &pairing_; }
 
   Q_INVOKABLE void addPlaylist();
   // A drop-down button takes 40 % of the window, within 96 to 220 pixels.
@@ -86,6 +89,7 @@ class SettingsViewModel : public QObject {
   state::Container* container_;
   SettingsPlaylistsModel playlists_;
   SettingsProfilesModel profiles_;
+  PairingEntry pairing_;
   SettingsChoice* theme_;
   SettingsChoice* startupPage_;
   SettingsChoice* playerEngine_;
