@@ -75,6 +75,7 @@ Item {
     Label {
         anchors.centerIn: parent
         visible: root.router !== null && root.router.error !== ""
+        textFormat: Text.PlainText
         text: root.router ? root.router.error : ""
     }
 }

@@ -1,5 +1,5 @@
-#include "core/errors/app_failure.h"
 #include "data/parsers/xmltv_parser.h"
+#include "core/errors/app_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +124,18 @@ TEST(XmltvParser, ReadsProgrammesAtAnyDepthInDocumentOrder) {
   ASSERT_EQ(programs.size(), 2u);
   EXPECT_EQ(programs[0].channelTvgId, "a");
   EXPECT_EQ(programs[1].channelTvgId, "b");
+}
+
+// Programmes do not nest in a guide; one that does keeps its text to
+// itself, so that text read once is stored once (and deep nesting stays linear).
+TEST(XmltvParser, TextOfANestedProgrammeIsItsOwn) {
+  const std::string attrs = R"(start="20240101120000" stop="20240101130000")";
+  const auto programs = XmltvParser::parse("<tv><programme channel=\"outer\" " + attrs + "><title>Out" +
+                                           "<programme channel=\"inner\" " + attrs +
+                                           "><title>In</title></programme>er</title></programme></tv>");
+  ASSERT_EQ(programs.size(), 2u);
+  EXPECT_EQ(programs[0].title, "In");
+  EXPECT_EQ(programs[1].title, "Outer");
 }
 
 TEST(XmltvParser, MalformedDocumentYieldsNothing) {

@@ -220,10 +220,10 @@ struct XmltvReader::State {
     --depth;
   }
 
+  // Text belongs to the innermost open programme only, so each piece is
+  // stored once however deep programmes nest.
   void characters(std::string_view text) {
-    for (ProgrammeContext& ctx : open) {
-      if (std::string* target = ctx.captureTarget()) appendBounded(*target, text);
-    }
+    if (std::string* target = open.back().captureTarget()) appendBounded(*target, text);
   }
 
   // Expat is C: no exception may unwind through it.

@@ -48,6 +48,7 @@ Focusable {
                 objectName: "destinationLabel"
                 visible: !root.collapsed
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.label
                 elide: Text.ElideRight
                 maximumLineCount: 1

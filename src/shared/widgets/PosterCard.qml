@@ -40,6 +40,7 @@ Column {
     }
     Label {
         width: root.width
+        textFormat: Text.PlainText
         text: root.title
         font: Theme.text.titleSmall.font
         elide: Text.ElideRight
@@ -48,6 +49,7 @@ Column {
     Label {
         width: root.width
         visible: root.subtitle !== ""
+        textFormat: Text.PlainText
         text: root.subtitle
         font: Theme.text.bodySmall.font
         color: Theme.colors.secondaryText

@@ -36,6 +36,7 @@ Item {
 
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.title
                 font: Theme.text.headlineSmall.font
                 elide: Text.ElideRight

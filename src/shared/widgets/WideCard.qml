@@ -52,6 +52,7 @@ Column {
             Label {
                 id: badgeText
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: root.badge
                 color: "white"
                 font: Theme.text.labelSmall.font
@@ -79,6 +80,7 @@ Column {
     }
     Label {
         width: root.width
+        textFormat: Text.PlainText
         text: root.title
         font: Theme.text.titleSmall.font
         elide: Text.ElideRight
@@ -87,6 +89,7 @@ Column {
     Label {
         width: root.width
         visible: root.subtitle !== ""
+        textFormat: Text.PlainText
         text: root.subtitle
         font: Theme.text.bodySmall.font
         color: Theme.colors.secondaryText

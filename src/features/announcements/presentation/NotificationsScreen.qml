@@ -91,6 +91,7 @@ Page {
 
                 Label {
                     Layout.alignment: Qt.AlignTop
+                    textFormat: Text.PlainText
                     text: tile.glyph
                     font.pixelSize: 22
                     color: tile.read ? Theme.colors.secondaryText : Theme.colors.primary
@@ -112,6 +113,7 @@ Page {
                     spacing: 0
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: tile.title
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
@@ -121,6 +123,7 @@ Page {
                     Label {
                         Layout.fillWidth: true
                         visible: tile.body !== ""
+                        textFormat: Text.PlainText
                         text: tile.body
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
@@ -129,6 +132,7 @@ Page {
                     }
                     Label {
                         Layout.topMargin: 2
+                        textFormat: Text.PlainText
                         text: tile.created
                         font: Theme.text.labelSmall.font
                         opacity: 0.7

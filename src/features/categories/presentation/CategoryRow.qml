@@ -82,6 +82,7 @@ Item {
             Label {
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
+                textFormat: Text.PlainText
                 text: root.name
                 font.pixelSize: Theme.text.titleSmall.size
                 font.weight: root.selected ? Font.Bold : Font.Medium
@@ -93,6 +94,7 @@ Item {
                 objectName: "count"
                 visible: root.count >= 0
                 Layout.leftMargin: 8
+                textFormat: Text.PlainText
                 text: root.count
                 font: Theme.text.labelSmall.font
                 color: Theme.colors.secondaryText

@@ -40,6 +40,7 @@ Focusable {
             objectName: "channelNumber"
             visible: root.number !== ""
             Layout.preferredWidth: 44
+            textFormat: Text.PlainText
             text: root.number
             color: Theme.colors.secondaryText
         }
@@ -71,6 +72,7 @@ Focusable {
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: root.name
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -82,6 +84,7 @@ Focusable {
                 spacing: 8
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: root.program
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -79,6 +79,7 @@ Popup {
                 objectName: "pickerEmpty"
                 anchors.centerIn: parent
                 visible: !picker.channels.loading && list.count === 0
+                textFormat: Text.PlainText
                 text: picker.channels.filter === ChannelPickerModel.Recent ? L10n.noRecentChannels : L10n.noChannelsInCategoryTitle
             }
             ListView {
@@ -121,12 +122,14 @@ Popup {
                             spacing: 0
                             Label {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: row.name
                                 elide: Text.ElideRight
                             }
                             Label {
                                 Layout.fillWidth: true
                                 visible: row.categoryName.length > 0
+                                textFormat: Text.PlainText
                                 text: row.categoryName
                                 font.pixelSize: 12
                                 opacity: 0.7

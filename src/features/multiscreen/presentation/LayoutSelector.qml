@@ -34,6 +34,7 @@ ComboBox {
         Label {
             objectName: "layoutLabel"
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: selector.compact ? String(selector.slotCount) : L10n.messages.screensCount(selector.slotCount)
             elide: Text.ElideRight
         }
@@ -56,6 +57,7 @@ ComboBox {
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: L10n.messages.screensCount(entry.modelData)
             }
         }

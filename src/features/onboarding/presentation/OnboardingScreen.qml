@@ -176,6 +176,7 @@ Page {
                     Keys.onReturnPressed: toggle()
                     contentItem: Label {
                         leftPadding: acceptBox.indicator.width + acceptBox.spacing
+                        textFormat: Text.PlainText
                         text: acceptBox.text
                         wrapMode: Text.Wrap
                         verticalAlignment: Text.AlignVCenter

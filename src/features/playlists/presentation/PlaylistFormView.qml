@@ -33,6 +33,7 @@ ScrollView {
             }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.form.title
                 font.pixelSize: 22
                 font.bold: true
@@ -76,6 +77,7 @@ ScrollView {
             Layout.fillWidth: true
             Layout.topMargin: -12
             visible: text !== ""
+            textFormat: Text.PlainText
             text: root.form.urlPreview
             color: root.form.urlPreviewWarning ? Theme.colors.error : Theme.colors.hintText
             font.pixelSize: 12

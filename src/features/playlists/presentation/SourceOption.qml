@@ -42,6 +42,7 @@ Focusable {
                 spacing: 2
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: root.title
                     font.pixelSize: 17
                     font.bold: true
@@ -49,6 +50,7 @@ Focusable {
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: root.subtitle
                     opacity: 0.7
                     elide: Text.ElideRight

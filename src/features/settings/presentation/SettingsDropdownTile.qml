@@ -34,6 +34,7 @@ SettingsRow {
             text: entry.modelData
             highlighted: combo.highlightedIndex === entry.index
             contentItem: Label {
+                textFormat: Text.PlainText
                 text: entry.text
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -38,6 +38,7 @@ ItemDelegate {
 
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.title
                 elide: Text.ElideRight
             }
@@ -45,6 +46,7 @@ ItemDelegate {
                 objectName: "subtitle"
                 Layout.fillWidth: true
                 visible: root.subtitle !== ""
+                textFormat: Text.PlainText
                 text: root.subtitle
                 color: Theme.colors.secondaryText
                 font.pixelSize: 12
