@@ -39,9 +39,14 @@ int main() {
     const double base = currentRssMiB();
     const Stopwatch watch;
     XmltvReader reader([&count](EpgProgram&&) { ++count; });
-    reader.feed(guide);
-    reader.finish();
-    report("200,000 nested programmes", guide.size() / 1048576.0, watch.seconds(), base, count);
+    bool refused = false;
+    try {
+      reader.feed(guide);
+      reader.finish();
+    } catch (const std::exception&) {
+      refused = true;
+    }
+    report(refused ? "200,000 nested programmes: refused" : "200,000 nested programmes: read", guide.size() / 1048576.0, watch.seconds(), base, count);
   }
   {
     const std::string body = "{\"user_info\":" + std::string(40'000, '[') + std::string(40'000, ']') + "}";

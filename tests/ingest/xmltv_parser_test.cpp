@@ -126,16 +126,21 @@ TEST(XmltvParser, ReadsProgrammesAtAnyDepthInDocumentOrder) {
   EXPECT_EQ(programs[1].channelTvgId, "b");
 }
 
-// Programmes do not nest in a guide; one that does keeps its text to
-// itself, so that text read once is stored once (and deep nesting stays linear).
-TEST(XmltvParser, TextOfANestedProgrammeIsItsOwn) {
+// A nested programme's text belongs to the titles around it too, but a
+// document nesting them without end is refused: each open programme takes
+// every piece of text, which made deep nesting quadratic.
+TEST(XmltvParser, NestedProgrammesAreReadUpToALimit) {
   const std::string attrs = R"(start="20240101120000" stop="20240101130000")";
   const auto programs = XmltvParser::parse("<tv><programme channel=\"outer\" " + attrs + "><title>Out" +
                                            "<programme channel=\"inner\" " + attrs +
                                            "><title>In</title></programme>er</title></programme></tv>");
   ASSERT_EQ(programs.size(), 2u);
   EXPECT_EQ(programs[0].title, "In");
-  EXPECT_EQ(programs[1].title, "Outer");
+  EXPECT_EQ(programs[1].title, "OutIner");
+
+  std::string deep = "<tv>";
+  for (std::size_t i = 0; i <= XmltvParser::kMaxNestedProgrammes; ++i) deep += "<programme " + attrs + ">";
+  EXPECT_THROW(XmltvParser::parse(deep), FormatError);
 }
 
 TEST(XmltvParser, MalformedDocumentYieldsNothing) {

@@ -170,6 +170,9 @@ struct XmltvReader::State {
     ++depth;
     const std::string_view element(name);
     if (element == "programme") {
+      if (open.size() >= XmltvParser::kMaxNestedProgrammes) {
+        throw FormatError(QStringLiteral("programmes nested more than %1 deep").arg(open.size()));
+      }
       ProgrammeContext ctx;
       ctx.depth = depth;
       ctx.channel = optionalText(attribute(atts, "channel"));
@@ -220,10 +223,11 @@ struct XmltvReader::State {
     --depth;
   }
 
-  // Text belongs to the innermost open programme only, so each piece is
-  // stored once however deep programmes nest.
+  // Bounded by kMaxNestedProgrammes open programmes, so linear in the text.
   void characters(std::string_view text) {
-    if (std::string* target = open.back().captureTarget()) appendBounded(*target, text);
+    for (ProgrammeContext& ctx : open) {
+      if (std::string* target = ctx.captureTarget()) appendBounded(*target, text);
+    }
   }
 
   // Expat is C: no exception may unwind through it.
