@@ -2,6 +2,9 @@
 // hands the arguments to the app module.
 #include "app/app_main.h"
 #include "core/platform/qt_platform_plugins.h"
+#include "runner/common/exit_codes.h"
+#include "runner/common/plugin_registry.h"
+#include "runner/common/utf16_arguments.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -9,6 +12,31 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+
+namespace {
+
+class QtPluginRegistry final : public kelv::runner::PluginRegistry {
+ public:
+  void registerPlugin(std::string_view name) override {
+    kelv::platform::registerQtPlatformPlugin(QString::fromUtf8(name.data(), qsizetype(name.size())));
+  }
+};
+
+// The same rules as the Windows host, so both hand the app the same list.
+QStringList appArguments(const QStringList& processArguments) {
+  std::vector<std::u16string_view> commandLine;
+  commandLine.reserve(processArguments.size());
+  for (const QString& argument : processArguments) {
+    commandLine.emplace_back(reinterpret_cast<const char16_t*>(argument.utf16()), argument.size());
+  }
+  QStringList arguments;
+  for (const std::string& argument : kelv::runner::entrypointArguments(commandLine)) {
+    arguments << QString::fromStdString(argument);
+  }
+  return arguments;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Video is drawn through libmpv's OpenGL render API.
@@ -18,11 +46,11 @@ int main(int argc, char** argv) {
   QGuiApplication::setOrganizationName(QStringLiteral("Kelv"));
   QQuickStyle::setStyle(QStringLiteral("Material"));
 
-  // Qt has already turned the platform's arguments into Unicode text.
-  QStringList arguments = QGuiApplication::arguments();
-  arguments.removeFirst();
+  const QStringList arguments = appArguments(QGuiApplication::arguments());
 
-  kelv::platform::registerQtPlatformPlugins();
+  QtPluginRegistry plugins;
+  kelv::runner::registerPlugins(plugins);
+  kelv::platform::registerQtDesktopServices();
 
   QQuickView view;
   view.setTitle(QStringLiteral("Kelv IPTV"));
@@ -30,10 +58,10 @@ int main(int argc, char** argv) {
   view.setPosition(10, 10);
   view.resize(1280, 800);
 
-  int exitCode = 0;
+  int exitCode = kelv::runner::kExitClosed;
   QCoro::connect(kelv::appMain(view, arguments), &application, [&exitCode](bool started) {
-    if (!started) exitCode = 1;
+    if (!started) exitCode = kelv::runner::kExitViewFailed;
   });
   const int loopCode = application.exec();
-  return exitCode != 0 ? exitCode : loopCode;
+  return exitCode != kelv::runner::kExitClosed ? exitCode : loopCode;
 }

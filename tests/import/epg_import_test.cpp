@@ -1,5 +1,6 @@
 #include "import_fixture.h"
 #include "support/fake_panel_server.h"
+#include "support/gzip_bytes.h"
 
 namespace kelv::test {
 namespace {
@@ -39,7 +40,8 @@ TEST_F(EpgImportTest, StoresEveryProgrammeOfTheDocument) {
   server.route("/epg.xml", LoopbackResponse::ok(kGuide, "application/xml"));
   const Playlist p = guidePlaylist(QStringLiteral("/epg.xml"));
 
-  EXPECT_EQ(importEpg(p), 3);
+  // Two programmes share channel and start: the later stays, and the count is of rows stored.
+  EXPECT_EQ(importEpg(p), 2);
 
   EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs WHERE playlist_id = 'p1'"), 2);
   EXPECT_EQ(text("SELECT title || '|' || norm_title || '|' || start_utc || '|' || description || '|' || "
@@ -47,7 +49,7 @@ TEST_F(EpgImportTest, StoresEveryProgrammeOfTheDocument) {
                  "FROM epg_programs WHERE tvg_id = 'a'"),
             "Later Wins|later wins|1704103200000|D|S1 \xC2\xB7 E5");
   EXPECT_GT(count("SELECT last_updated FROM epg_meta WHERE playlist_id = 'p1'"), 0);
-  EXPECT_TRUE(logged(LogLevel::info, QStringLiteral("stored 3 programmes")));
+  EXPECT_TRUE(logged(LogLevel::info, QStringLiteral("stored 2 programmes")));
   EXPECT_EQ(temporaryEntries(), 0);
 }
 
@@ -73,6 +75,63 @@ TEST_F(EpgImportTest, ErrorPagesAndBrokenDocumentsFailAndKeepTheStoredGuide) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs"), 2);
     EXPECT_EQ(count("SELECT last_updated FROM epg_meta"), metaBefore);
   }
+  EXPECT_EQ(temporaryEntries(), 0);
+}
+
+QByteArray guideOf(const char* channel, const char* title, const char* tail = "</tv>") {
+  return QByteArray(
+             "<?xml version=\"1.0\"?><tv><programme start=\"20240101120000 +0300\" "
+             "stop=\"20240101130000 +0300\" channel=\"") +
+         channel + "\"><title>" + title + "</title></programme>" + tail;
+}
+
+TEST_F(EpgImportTest, GuideListMergesEveryReadableGuideInOneReplace) {
+  server.route("/epg.xml", LoopbackResponse::ok(kGuide));
+  Playlist p = guidePlaylist(QStringLiteral("/epg.xml"));
+  importEpg(p);
+
+  // Compressed (by content, whatever the name), missing, plain, broken after a programme.
+  server.route(
+      "/a.xml.gz",
+      LoopbackResponse::ok(QByteArray::fromStdString(test::gzipBytes(guideOf("a", "From A").toStdString())),
+                           "application/gzip"));
+  server.route("/b", LoopbackResponse::ok(
+                         QByteArray::fromStdString(test::gzipBytes(guideOf("b", "From B").toStdString()))));
+  server.route("/c.xml", LoopbackResponse::ok(guideOf("a", "Later Wins")));
+  server.route("/broken.xml", LoopbackResponse::ok(guideOf("d", "Broken", "<programme")));
+  const auto url = [this](const char* path) { return server.url(QString::fromLatin1(path)).toString(); };
+  p.epgUrl = (url("/a.xml.gz") + u',' + url("/gone.xml") + QStringLiteral(" , ") + url("/b") + u',' +
+              url("/broken.xml") + u',' + url("/c.xml"))
+                 .toStdString();
+
+  EXPECT_EQ(importEpg(p), 2);
+
+  EXPECT_EQ(text("SELECT group_concat(tvg_id || '=' || title, ' ') FROM (SELECT * FROM epg_programs "
+                 "ORDER BY tvg_id)"),
+            "a=Later Wins b=From B");
+  EXPECT_TRUE(logged(LogLevel::warning, QStringLiteral("guide 2 of 5 unavailable: ")));
+  EXPECT_TRUE(logged(LogLevel::warning, QStringLiteral("guide 4 of 5 not readable: ")));
+  EXPECT_TRUE(logged(LogLevel::info, QStringLiteral("stored 2 programmes")));
+  EXPECT_EQ(temporaryEntries(), 0);
+
+  // When no guide of the list can be read, the refresh fails and the guide stays.
+  p.epgUrl = (url("/gone.xml") + u',' + url("/broken.xml")).toStdString();
+  EXPECT_TRUE(epgError(p));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs"), 2);
+}
+
+TEST_F(EpgImportTest, CompressedGuidesMeetTheSizeCapOnTheirInflatedText) {
+  const QByteArray xml = guideOf("a", QByteArray(400, 'x').constData());
+  const QByteArray packed = QByteArray::fromStdString(test::gzipBytes(xml.toStdString()));
+  ASSERT_LT(packed.size(), 200);
+  server.route("/epg.xml.gz", LoopbackResponse::ok(packed));
+  service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), 300);
+
+  const auto error = epgError(guidePlaylist(QStringLiteral("/epg.xml.gz")));
+
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(ErrorMapping::failureOf(error).detail()->contains(QStringLiteral("larger than 300 bytes")));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs"), 0);
   EXPECT_EQ(temporaryEntries(), 0);
 }
 
@@ -108,7 +167,7 @@ TEST_F(EpgImportTest, PanelGuideWinsOnlyWithAStoredPassword) {
   EXPECT_EQ(panel.hits(FakePanelServer::kXmltv), 1);
   EXPECT_EQ(server.hits("/epg.xml"), 0);
 
-  EXPECT_EQ(importEpg(p), 3);
+  EXPECT_EQ(importEpg(p), 2);
   EXPECT_EQ(server.hits("/epg.xml"), 1);
 }
 

@@ -65,6 +65,57 @@ TEST_F(M3uImportTest, ReimportKeepsTheUsersFlagsAndTheirOwnGuideUrl) {
   EXPECT_EQ(text("SELECT epg_url FROM playlists"), "mine");
 }
 
+TEST_F(M3uImportTest, ReimportCarriesEveryChoiceToTheSameItemNotTheSameNumber) {
+  const QString path = writeFile("list.m3u",
+                                 "#EXTM3U\n"
+                                 "#EXTINF:-1 group-title=\"News\",Alpha\nhttp://h/live/a.ts\n"
+                                 "#EXTINF:-1 group-title=\"News\",Bravo\nhttp://h/live/b.ts\n"
+                                 "#EXTINF:-1 group-title=\"News\",Charlie\nhttp://h/live/c.ts\n"
+                                 "#EXTINF:-1 group-title=\"Movies\",Film\nhttp://h/movie/f.mkv\n"
+                                 "#EXTINF:-1 group-title=\"Drama\",Show S01E01\nhttp://h/series/e1.mp4\n");
+  const Playlist p = seedPlaylist(PlaylistSourceType::m3uFile, path.toStdString());
+  runImport(p);
+  // GIVEN Bravo hidden and a favourite, Charlie pinned, Alpha watched, a group, an order, a resume point
+  db.seed([](SQLite::Database& c) {
+    c.exec(R"(
+      UPDATE channels SET hidden = 1 WHERE id = 'p1:m3u:2';
+      UPDATE channels SET pinned = 1 WHERE id = 'p1:m3u:3';
+      INSERT INTO profiles (id, name, created_at) VALUES ('u', 'U', 0);
+      INSERT INTO favorites VALUES ('u', 'channel', 'p1:m3u:2', 1), ('u', 'movie', 'p1:m3u-vod:1', 2);
+      INSERT INTO custom_groups (id, profile_id, name) VALUES ('g', 'u', 'Mine');
+      INSERT INTO custom_group_items VALUES ('g', 'channel', 'p1:m3u:3', 0), ('g', 'channel', 'p1:m3u:1', 1);
+      INSERT INTO playback_entries (profile_id, content_type, content_id, watched_at, position_seconds)
+        VALUES ('u', 'channel', 'p1:m3u:1', 5, 0), ('u', 'episode', 'p1:m3u-episode:1', 6, 600);
+      INSERT INTO sort_orders VALUES ('u', 'live:g:news', '["p1:m3u:3","p1:m3u:1","p1:m3u:2","other:1"]');
+    )");
+  });
+
+  // WHEN the provider puts Xray first, renames Alpha, moves Charlie's stream and drops the film
+  writeFile("list.m3u",
+            "#EXTM3U\n"
+            "#EXTINF:-1 group-title=\"News\",Xray\nhttp://h/live/x.ts\n"
+            "#EXTINF:-1 group-title=\"News\",Alpha HD\nhttp://h/live/a.ts\n"
+            "#EXTINF:-1 group-title=\"News\",Bravo\nhttp://h/live/b.ts\n"
+            "#EXTINF:-1 group-title=\"News\",Charlie\nhttp://h/live/c2.ts\n"
+            "#EXTINF:-1 group-title=\"Drama\",Show S01E01\nhttp://h/series/e1.mp4\n");
+  runImport(p);
+
+  // THEN every choice sits on its own item again; the film's is gone with it
+  EXPECT_EQ(text("SELECT group_concat(name || '=' || hidden || pinned, ' ') FROM (SELECT * FROM channels "
+                 "ORDER BY id)"),
+            "Xray=00 Alpha HD=00 Bravo=10 Charlie=01");
+  EXPECT_EQ(text("SELECT group_concat(content_type || ':' || content_id, ' ') FROM favorites"),
+            "channel:p1:m3u:3");
+  EXPECT_EQ(
+      text(
+          "SELECT group_concat(content_id, ' ') FROM (SELECT * FROM custom_group_items ORDER BY sort_index)"),
+      "p1:m3u:4 p1:m3u:2");
+  EXPECT_EQ(text("SELECT group_concat(content_id || '@' || position_seconds, ' ') FROM (SELECT * FROM "
+                 "playback_entries ORDER BY watched_at)"),
+            "p1:m3u:2@0 p1:m3u-episode:1@600");
+  EXPECT_EQ(text("SELECT ordered_ids FROM sort_orders"), R"(["p1:m3u:4","p1:m3u:2","p1:m3u:3","other:1"])");
+}
+
 TEST_F(M3uImportTest, DownloadSendsTheUserAgentAndRemovesItsFolder) {
   server.route("/get.php", LoopbackResponse::ok(kPlaylist, "audio/x-mpegurl"));
   Playlist p = seedPlaylist(

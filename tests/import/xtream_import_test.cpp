@@ -167,5 +167,34 @@ TEST_F(XtreamImportTest, SeriesDetailIsFetchedOnDemandAndClearedByTheNextImport)
   EXPECT_EQ(count("SELECT COUNT(*) FROM episodes") + count("SELECT COUNT(*) FROM seasons"), 0);
 }
 
+TEST_F(XtreamImportTest, SeriesDetailKeepsTheLaterOfTwoEpisodesWithOneId) {
+  const Playlist p = panelPlaylist();
+  runImport(p, "pass");
+  panel.answerJson("get_series_info", R"({"episodes":{"1":[{"id":"7","episode_num":1,"title":"Old"},)"
+                                      R"({"id":"8","episode_num":2,"title":"Two"}],)"
+                                      R"("2":[{"id":"7","episode_num":1,"season":2,"title":"New"}]}})");
+
+  const auto [seasons, episodes] = runTask(service->importSeriesDetail(p, "pass", "p1:series:1"));
+
+  ASSERT_EQ(episodes.size(), 2u);
+  EXPECT_EQ(text("SELECT group_concat(id || '=' || title || '@' || season_number, ' ') FROM "
+                 "(SELECT * FROM episodes ORDER BY id)"),
+            "p1:episode:7=New@2 p1:episode:8=Two@1");
+  EXPECT_EQ(text("SELECT group_concat(number || ':' || episode_count, ' ') FROM seasons"), "1:1 2:1");
+
+  // A write the database refuses (the series is gone) reaches the user as a storage failure.
+  std::exception_ptr error;
+  try {
+    runTask(service->importSeriesDetail(p, "pass", "p1:series:404"));
+  } catch (...) {
+    error = std::current_exception();
+  }
+  ASSERT_TRUE(error);
+  const AppFailure& failure = ErrorMapping::failureOf(error);
+  EXPECT_EQ(failure.kind(), FailureKind::storage);
+  EXPECT_FALSE(failure.message().contains(QStringLiteral("constraint"), Qt::CaseInsensitive));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM episodes"), 2);
+}
+
 }  // namespace
 }  // namespace kelv::test

@@ -91,6 +91,35 @@ TEST(CatchupService, TemplateFilling) {
   EXPECT_EQ(service.buildUrl(channel(1, 0, "http://x.test/live.m3u8", ""), program(start, minutes(90))), std::nullopt);
 }
 
+TEST(CatchupService, RelativeTemplatesCompleteTheStreamUrl) {
+  const UtcTime start = kNow - hours(2);
+  const std::string s = std::to_string(duration_cast<seconds>(start.time_since_epoch()).count());
+  const CatchupService service([] { return kNow; });
+  struct Case {
+    const char* stream;
+    const char* source;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"http://p.test/ch/1.m3u8", "?offset=-${offset}&utcstart=${timestamp}",
+       "http://p.test/ch/1.m3u8?offset=-7200&utcstart=${timestamp}"},
+      {"http://p.test/ch/1.m3u8?token=a", "?utc={utc}", "http://p.test/ch/1.m3u8?token=a&utc=" + s},
+      {"http://p.test/ch/1.m3u8", "&utc={utc}", "http://p.test/ch/1.m3u8?utc=" + s},
+      {"http://p.test/ch/1.m3u8?token=a", "&utc={utc}", "http://p.test/ch/1.m3u8?token=a&utc=" + s},
+      {"http://p.test/ch/1.m3u8", "utc={utc}", "http://p.test/ch/1.m3u8?utc=" + s},
+      {"http://p.test/ch/", "/timeshift/{utc}.ts", "http://p.test/ch/timeshift/" + s + ".ts"},
+      {"http://p.test/ch/1.m3u8?token=a", "/archive-{utc}-7200.m3u8?x=1",
+       "http://p.test/ch/1.m3u8/archive-" + s + "-7200.m3u8?token=a&x=1"},
+      // Absolute templates stay the whole URL.
+      {"http://p.test/ch/1.m3u8", "http://c.test/a?s={utc}", "http://c.test/a?s=" + s},
+      {"http://p.test/ch/1.m3u8", "rtsp://c.test/a?s={utc}", "rtsp://c.test/a?s=" + s},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(service.buildUrl(channel(1, 0, c.stream, c.source), program(start, minutes(90))), c.expected)
+        << c.stream << " + " << c.source;
+  }
+}
+
 TEST(CatchupService, IgnoresLocalTimeZone) {
   const UtcTime start = UtcTime(sys_days(year(2024) / March / 7) + hours(23) + minutes(30));
   const CatchupService service([] { return kNow; });

@@ -36,6 +36,14 @@ TEST(SeriesClassifier, ParsesNumbering) {
       // Cyrillic words are found after a space too.
       {"Шоу Сезон 1 Серия 2", "Шоу", 1, 2, std::nullopt},
       {"Шоу СЕРИЯ 4", "Шоу", 1, 4, std::nullopt},
+      // Marks without a letter or digit before the numbering name no show:
+      // the text after it does, without the marker's closing half.
+      {"❰2x1❱ Метод Лавровой", "Метод Лавровой", 2, 1, std::nullopt},
+      {"❰1x1❱ Клон", "Клон", 1, 1, std::nullopt},
+      {"[S01E02] Pilot", "Pilot", 1, 2, std::nullopt},
+      {"« S03E04 » Doctor «Who»", "Doctor «Who»", 3, 4, std::nullopt},
+      {"❰2x1❱", "❰2x1❱", 2, 1, std::nullopt},
+      {"№ 24 S01E01", "№ 24", 1, 1, std::nullopt},
   };
   for (const Case& c : cases) {
     const auto match = SeriesClassifier::parseTitle(c.title);

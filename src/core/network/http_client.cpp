@@ -264,9 +264,11 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
           ? manager_->get(networkRequest)
           : manager_->sendCustomRequest(networkRequest, request.method, request.body));
   QNetworkReply* raw = reply.get();
-  // A streamed body is read as it arrives; a bounded buffer makes a fast
-  // server wait for the reader instead of piling the body up in memory.
-  if (sink) raw->setReadBufferSize(qint64(1) << 20);
+  // Every body is read as it arrives; a bounded buffer makes a fast server
+  // wait for the reader instead of piling the body up in memory, and keeps
+  // the network thread from flooding the event loop with a whole panel list
+  // at once (hundreds of ms without a frame on a fast link).
+  raw->setReadBufferSize(qint64(1) << 20);
 
   auto transfer = std::make_shared<Transfer>();
   transfer->acceptAnyStatus = options.acceptAnyStatus;

@@ -7,16 +7,4 @@ PlatformServices& PlatformServices::instance() {
   return services;
 }
 
-const QStringList& PlatformServices::pluginOrder() {
-  static const QStringList order = {
-      QStringLiteral("connectivity"),  QStringLiteral("drag-and-drop"),
-      QStringLiteral("core"),          QStringLiteral("secure-storage"),
-      QStringLiteral("media-engine"),  QStringLiteral("video-output"),
-      QStringLiteral("screens"),       QStringLiteral("sqlite"),
-      QStringLiteral("url-launcher"),  QStringLiteral("system-volume"),
-      QStringLiteral("window-manager"),
-  };
-  return order;
-}
-
 }  // namespace kelv::platform

@@ -35,8 +35,7 @@ class PlatformServices {
   }
   void clear() { services_.clear(); }
 
-  // The plugin slots in the fixed order the host registers them.
-  [[nodiscard]] static const QStringList& pluginOrder();
+  // The plugin slots in the order the host registered them.
   [[nodiscard]] const QStringList& registeredPlugins() const noexcept { return registered_; }
   void markRegistered(const QString& plugin) { registered_ << plugin; }
 

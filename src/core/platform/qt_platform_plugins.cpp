@@ -10,10 +10,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <QHash>
-
-#include <functional>
-
 namespace kelv::platform {
 
 namespace {
@@ -28,27 +24,26 @@ class QtPathService final : public PathService {
 
 }  // namespace
 
-void registerQtPlatformPlugins() {
+void registerQtPlatformPlugin(const QString& plugin) {
   auto& services = PlatformServices::instance();
-  // One registration step per plugin slot, in the fixed order. Slots whose
-  // services arrive with their own areas only mark their place here.
-  const QHash<QString, std::function<void()>> steps = {
-      {QStringLiteral("connectivity"),
-       [&] { services.provide<ConnectivityMonitor>(std::make_shared<QtConnectivityMonitor>()); }},
-      {QStringLiteral("secure-storage"),
-       [&] { services.provide<SecureStorage>(std::make_shared<KeychainStorage>()); }},
-      {QStringLiteral("screens"), [&] { services.provide<Screens>(std::make_shared<QtScreens>()); }},
-      {QStringLiteral("sqlite"), [&] { services.provide<PathService>(std::make_shared<QtPathService>()); }},
-      // The host's window exists only later; the manager finds it when first initialised.
-      {QStringLiteral("window-manager"),
-       [&] { services.provide<WindowManager>(std::make_shared<QtWindowManager>()); }},
-  };
-  for (const QString& plugin : PlatformServices::pluginOrder()) {
-    if (auto it = steps.constFind(plugin); it != steps.constEnd()) it.value()();
-    services.markRegistered(plugin);
+  // Slots whose services arrive with their own areas only mark their place.
+  if (plugin == u"connectivity") {
+    services.provide<ConnectivityMonitor>(std::make_shared<QtConnectivityMonitor>());
+  } else if (plugin == u"secure-storage") {
+    services.provide<SecureStorage>(std::make_shared<KeychainStorage>());
+  } else if (plugin == u"screens") {
+    services.provide<Screens>(std::make_shared<QtScreens>());
+  } else if (plugin == u"sqlite") {
+    services.provide<PathService>(std::make_shared<QtPathService>());
+  } else if (plugin == u"window-manager") {
+    // The host's window exists only later; the manager finds it when first initialised.
+    services.provide<WindowManager>(std::make_shared<QtWindowManager>());
   }
-  // Not a host plugin slot: the wake lock is the desktop's own service.
-  services.provide<WakeLock>(std::make_shared<DbusWakeLock>());
+  services.markRegistered(plugin);
+}
+
+void registerQtDesktopServices() {
+  PlatformServices::instance().provide<WakeLock>(std::make_shared<DbusWakeLock>());
 }
 
 }  // namespace kelv::platform

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QString>
+
 namespace kelv::platform {
 
-// Registers the Qt-backed platform services in the fixed plugin order.
-// Called once by the host before the app's entry.
-void registerQtPlatformPlugins();
+// The registration entry of one platform plugin slot: provides its Qt-backed
+// services. The host calls it once per slot, in its fixed plugin order.
+void registerQtPlatformPlugin(const QString& plugin);
+
+// Desktop services that are no host plugin slot (the wake lock).
+void registerQtDesktopServices();
 
 }  // namespace kelv::platform

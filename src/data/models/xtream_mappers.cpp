@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace kelv {
 
@@ -140,6 +141,8 @@ std::pair<std::vector<Season>, std::vector<Episode>> XtreamMappers::seriesInfo(c
 
   static const JsonValue emptyObject = JsonValue::object();
   std::vector<Episode> episodes;
+  // An episode id listed twice keeps one row: the later entry, in the earlier one's place.
+  std::unordered_map<std::string, std::size_t> episodeIndex;
   for (const JsonValue* group : groups) {
     for (const JsonValue& element : *group) {
       if (!element.is_object()) continue;
@@ -163,7 +166,11 @@ std::pair<std::vector<Season>, std::vector<Episode>> XtreamMappers::seriesInfo(c
       episode.durationSeconds = number(details, "duration_secs");
       episode.addedAt = C::asUnixTime(C::field(element, "added"));
       episode.containerExtension = std::move(extension);
-      episodes.push_back(std::move(episode));
+      if (const auto [at, added] = episodeIndex.try_emplace(episode.id, episodes.size()); !added) {
+        episodes[at->second] = std::move(episode);
+      } else {
+        episodes.push_back(std::move(episode));
+      }
     }
   }
 

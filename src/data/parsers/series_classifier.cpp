@@ -3,6 +3,9 @@
 #include "core/utils/uri_text.h"
 #include "core/utils/utf8_text.h"
 
+#include <QChar>
+#include <QString>
+
 #include <array>
 
 namespace kelv {
@@ -274,9 +277,43 @@ std::string clean(std::string_view text) {
   return std::string(Utf8Text::trim(text.substr(begin, end - begin)));
 }
 
+// Whether any code point of `text` is a letter or a digit (of any script).
+bool hasLetterOrDigit(std::string_view text) {
+  for (const char c : text) {
+    if (Utf8Text::isAsciiWord(static_cast<unsigned char>(c)) && c != '_') return true;
+  }
+  const QString wide = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  for (const char32_t cp : wide.toUcs4()) {
+    if (QChar::isLetterOrNumber(cp)) return true;
+  }
+  return false;
+}
+
+// The rest after a bracketed marker ("❰2x1❱ Клон") without the marker's
+// closing half.
+std::string withoutClosingMarks(const std::string& rest) {
+  const QString wide = QString::fromUtf8(rest.data(), static_cast<qsizetype>(rest.size()));
+  qsizetype i = 0;
+  while (i < wide.size()) {
+    const char32_t cp = wide.at(i).isHighSurrogate() && i + 1 < wide.size()
+                            ? QChar::surrogateToUcs4(wide.at(i), wide.at(i + 1))
+                            : wide.at(i).unicode();
+    const QChar::Category category = QChar::category(cp);
+    if (category != QChar::Punctuation_Close && category != QChar::Punctuation_FinalQuote) break;
+    i += QChar::requiresSurrogates(cp) ? 2 : 1;
+  }
+  return clean(wide.mid(i).toStdString());
+}
+
 EpisodeMatch fromMatch(std::string_view title, const Numbering& n) {
   std::string show = clean(title.substr(0, n.start));
   std::string rest = clean(title.substr(n.end));
+  // Marks before the numbering ("❰2x1❱ Клон") name no show: every show of a
+  // list written that way would otherwise land in one series named "❰".
+  if (!show.empty() && !hasLetterOrDigit(show)) {
+    show.clear();
+    rest = withoutClosingMarks(rest);
+  }
   EpisodeMatch match;
   match.season = n.season;
   match.episode = n.episode;

@@ -2,6 +2,7 @@
 
 #include "core/utils/utc_clock.h"
 #include "data/repositories/row_mappers.h"
+#include "data/services/choice_carry.h"
 
 namespace kelv {
 
@@ -93,8 +94,10 @@ SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement>
   return *slot;
 }
 
-void CatalogueWriter::clearPlaylistContent() {
-  {
+void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping) {
+  if (keeping == ChoiceKeeping::byItem) {
+    carry_ = std::make_unique<ChoiceCarry>(conn_, playlistId_);
+  } else {
     SQLite::Statement flags(conn_,
                             "SELECT id, hidden, pinned FROM channels WHERE playlist_id = ? "
                             "AND (hidden <> 0 OR pinned <> 0)");
@@ -117,6 +120,12 @@ void CatalogueWriter::clearPlaylistContent() {
     s.bind(1, playlistId_);
     s.exec();
   }
+}
+
+void CatalogueWriter::keepChoices() {
+  if (!carry_) return;
+  carry_->apply();
+  carry_.reset();
 }
 
 void CatalogueWriter::insertCategory(const std::string& id, const std::string& name, CategoryKind kind,
@@ -157,6 +166,7 @@ void CatalogueWriter::insertChannel(const Channel& c, const std::string& normNam
       .integer(flags.hidden ? 1 : 0)
       .integer(flags.pinned ? 1 : 0)
       .run();
+  if (carry_) carry_->note(CarriedKind::channel, c.id, c.streamUrl, normName, c.categoryId);
 }
 
 void CatalogueWriter::insertVod(const VodItem& v, const std::string& normTitle, RowWrite mode) {
@@ -184,6 +194,7 @@ void CatalogueWriter::insertVod(const VodItem& v, const std::string& normTitle, 
       .time(v.addedAt)
       .text(v.containerExtension)
       .run();
+  if (carry_) carry_->note(CarriedKind::movie, v.id, v.streamUrl, normTitle, v.categoryId);
 }
 
 void CatalogueWriter::insertSeries(const Series& v, const std::string& normTitle, RowWrite mode) {
@@ -239,6 +250,7 @@ void CatalogueWriter::insertEpisode(const Episode& v, const std::string& normTit
       .time(v.addedAt)
       .text(v.containerExtension)
       .run();
+  if (carry_) carry_->note(CarriedKind::episode, v.id, v.streamUrl, normTitle, v.seriesId);
 }
 
 void CatalogueWriter::updatePlaylistCounts(std::int64_t live, std::int64_t vod, std::int64_t series,

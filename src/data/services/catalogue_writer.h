@@ -24,6 +24,13 @@ enum class CatalogueTable { channels, vodItems, series };
 // foreign keys on, several times slower on a large catalogue.
 enum class RowWrite { insert, replace };
 
+// How the user's choices about the items (hidden, pinned, favourites, …)
+// survive a re-import: by id where ids are the source's own (panel ids), by
+// item where ids are running numbers (M3U).
+enum class ChoiceKeeping { byId, byItem };
+
+class ChoiceCarry;
+
 // Replaces one playlist's catalogue on the writer connection. Every member
 // runs inside the caller's transaction and holds no waits.
 class CatalogueWriter {
@@ -34,9 +41,12 @@ class CatalogueWriter {
   CatalogueWriter& operator=(const CatalogueWriter&) = delete;
 
   // Deletes the playlist's channels, movies, series (with seasons and
-  // episodes) and categories; remembers the user's hidden and pinned flags so
-  // that channels keeping their id keep them.
-  void clearPlaylistContent();
+  // episodes) and categories. By id, channels keeping their id keep the
+  // user's hidden and pinned flags; by item, `keepChoices` hands every choice
+  // to its item's new row once all rows are written.
+  void clearPlaylistContent(ChoiceKeeping keeping = ChoiceKeeping::byId);
+  // After the last row of a clear by item.
+  void keepChoices();
 
   void insertCategory(const std::string& id, const std::string& name, CategoryKind kind,
                       std::int64_t sortIndex);
@@ -67,6 +77,7 @@ class CatalogueWriter {
   SQLite::Database& conn_;
   std::string playlistId_;
   std::unordered_map<std::string, Flags> keptFlags_;
+  std::unique_ptr<ChoiceCarry> carry_;
   std::unique_ptr<SQLite::Statement> category_;
   std::unique_ptr<SQLite::Statement> channel_[2];
   std::unique_ptr<SQLite::Statement> vod_[2];

@@ -1,5 +1,6 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
+#include "core/network/error_mapping.h"
 #include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
 #include "core/platform/platform_services.h"
@@ -8,7 +9,8 @@
 #include "data/datasources/local/app_database.h"
 #include "data/datasources/remote/xtream_api.h"
 #include "data/datasources/remote/xtream_url_builder.h"
-#include "data/parsers/xmltv_parser.h"
+#include "data/parsers/guide_file.h"
+#include "data/parsers/guide_url_list.h"
 #include "data/repositories/row_mappers.h"
 #include "data/services/bulk_write.h"
 #include "data/services/error_text.h"
@@ -31,25 +33,66 @@ struct GuideRow {
 using GuideBatch = std::vector<GuideRow>;
 constexpr std::size_t kGuideBatch = 4000;
 
+// Rows of one guide source (one of the playlist's guide addresses). A source
+// that breaks off partway loses the rows it delivered; the others stay.
+struct GuideChunk {
+  std::size_t source = 0;
+  GuideBatch rows;
+  bool complete = false;
+  std::exception_ptr failure;
+};
+
+struct SourceFailure {
+  std::size_t source = 0;
+  std::exception_ptr error;
+};
+
 QString temporaryRoot() {
   const auto paths = platform::paths();
   return paths ? paths->temporaryDirectory() : QDir::tempPath();
 }
 
-// Writes the guide rows of one playlist; 0 when nothing was written.
-std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, BulkPipe<GuideBatch>& pipe) {
-  auto first = pipe.pop();
-  if (!first) return 0;
+// Parses the guide files one after another and hands their rows over in chunks.
+void produceGuide(const std::vector<std::filesystem::path>& files, std::int64_t maxXmlBytes,
+                  BulkPipe<GuideChunk>& pipe) {
+  auto push = [&pipe](GuideChunk&& chunk) {
+    if (!pipe.push(std::move(chunk))) throw PipeClosed();
+  };
+  for (std::size_t source = 0; source < files.size(); ++source) {
+    const ScratchFile scratch(files[source], true);
+    GuideBatch batch;
+    batch.reserve(kGuideBatch);
+    try {
+      GuideFile::read(files[source], maxXmlBytes, [&](EpgProgram&& program) {
+        std::string norm = TextNormalizer::normalize(program.title);
+        batch.push_back({std::move(program), std::move(norm)});
+        if (batch.size() >= kGuideBatch) {
+          push({source, std::move(batch), false, nullptr});
+          batch = GuideBatch{};
+          batch.reserve(kGuideBatch);
+        }
+      });
+      push({source, std::move(batch), true, nullptr});
+    } catch (const PipeClosed&) {
+      throw;
+    } catch (...) {
+      push({source, {}, false, std::current_exception()});
+    }
+  }
+}
+
+// Replaces the guide rows of one playlist with every source that was read to
+// its end; returns the number of rows stored, 0 when nothing was written.
+// With several sources each is written under a savepoint, so that one that
+// breaks off takes back only its own rows; a lone source needs none (its
+// failure fails the job). Fails when no source could be read.
+std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, std::size_t sources,
+                        BulkPipe<GuideChunk>& pipe, std::vector<SourceFailure>& failures) {
   {
     // A guide that arrives after its playlist was deleted leaves no rows.
     SQLite::Statement exists(conn, "SELECT 1 FROM playlists WHERE id = ?");
     exists.bind(1, playlistId);
     if (!exists.executeStep()) return 0;
-  }
-  {
-    SQLite::Statement clear(conn, "DELETE FROM epg_programs WHERE playlist_id = ?");
-    clear.bind(1, playlistId);
-    clear.exec();
   }
   // No foreign key points at this table, so replacing costs no statement journal.
   SQLite::Statement insert(
@@ -63,9 +106,27 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, B
       insert.bind(index);
     }
   };
-  std::int64_t count = 0;
-  auto write = [&](const GuideBatch& batch) {
-    for (const auto& row : batch) {
+  // The old guide goes with the first row, so a guide without programmes keeps it.
+  bool cleared = false;
+  bool clearedInSource = false;
+  // A savepoint keeps a copy of every page it changes: not worth it for one source.
+  const bool isolate = sources > 1;
+  std::optional<std::size_t> open;
+  std::size_t complete = 0;
+  while (auto chunk = pipe.pop()) {
+    if (open != chunk->source) {
+      if (isolate) conn.exec("SAVEPOINT guide_source");
+      open = chunk->source;
+      clearedInSource = false;
+    }
+    if (!chunk->rows.empty() && !cleared) {
+      SQLite::Statement clear(conn, "DELETE FROM epg_programs WHERE playlist_id = ?");
+      clear.bind(1, playlistId);
+      clear.exec();
+      cleared = true;
+      clearedInSource = true;
+    }
+    for (const auto& row : chunk->rows) {
       const EpgProgram& p = row.program;
       insert.bindNoCopy(1, p.channelTvgId);
       insert.bindNoCopy(2, playlistId);
@@ -78,12 +139,27 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, B
       bindOptional(9, p.episodeLabel);
       insert.exec();
       insert.reset();
-      ++count;
     }
-  };
-  write(*first);
-  first.reset();
-  while (auto batch = pipe.pop()) write(*batch);
+    if (chunk->failure) {
+      if (isolate) {
+        conn.exec("ROLLBACK TO guide_source");
+        conn.exec("RELEASE guide_source");
+      }
+      if (clearedInSource) cleared = false;
+      failures.push_back({chunk->source, chunk->failure});
+      open.reset();
+    } else if (chunk->complete) {
+      if (isolate) conn.exec("RELEASE guide_source");
+      ++complete;
+      open.reset();
+    }
+  }
+  // A guide that is not well-formed fails the refresh; nothing of it is kept.
+  if (complete == 0 && !failures.empty()) {
+    throw ParseFailure(ParseReason::generic, QStringLiteral("guide not readable: ") +
+                                                 ErrorText::typeAndText(failures.front().error));
+  }
+  if (!cleared) return 0;
 
   SQLite::Statement meta(conn,
                          "INSERT INTO epg_meta (playlist_id, last_updated) VALUES (?, ?) "
@@ -91,7 +167,18 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, B
   meta.bind(1, playlistId);
   meta.bind(2, static_cast<std::int64_t>(epochMs(utcNow())));
   meta.exec();
-  return count;
+  // Programmes sharing a channel and start replace each other: only the table knows what stayed.
+  SQLite::Statement stored(conn, "SELECT COUNT(*) FROM epg_programs WHERE playlist_id = ?");
+  stored.bind(1, playlistId);
+  stored.executeStep();
+  return stored.getColumn(0).getInt64();
+}
+
+QString describe(const std::exception_ptr& error) {
+  const AppFailure& failure = ErrorMapping::failureOf(HttpClientFactory::mapError(error));
+  return failureKindName(failure.kind()) +
+         (failure.detail() ? QStringLiteral(" (") + AppLogger::sanitize(*failure.detail()) + u')'
+                           : QString());
 }
 
 }  // namespace
@@ -120,59 +207,87 @@ QCoro::Task<QString> PlaylistImportService::downloadGuide(std::string url, QStri
 QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
                                                            std::optional<std::string> password) {
   const bool fromPanel = playlist.sourceType == PlaylistSourceType::xtream && password;
-  if (!fromPanel && (!playlist.epgUrl || playlist.epgUrl->empty())) co_return 0;
+  const std::vector<std::string> urls =
+      fromPanel || !playlist.epgUrl ? std::vector<std::string>() : GuideUrlList::split(*playlist.epgUrl);
+  if (!fromPanel && urls.empty()) co_return 0;
+  const QString kEpg = QStringLiteral("epg");
+  auto& log = AppLogger::instance();
 
-  // The guide goes to a file and is parsed from there; the folder goes with the import.
+  // The guides go to files and are parsed from there; the folder goes with the import.
   QTemporaryDir folder(ImportScratch::folderTemplate(temporaryRoot(), ImportScratch::kGuidePrefix));
   if (!folder.isValid()) throw StorageFailure(QStringLiteral("cannot create the temporary guide folder"));
-  const QString path = folder.filePath(QStringLiteral("guide.xml"));
+  std::vector<std::filesystem::path> files;
+  // How the log names each file's guide: "guide 2 of 3" and its address.
+  std::vector<std::pair<QString, QString>> names;
+  std::int64_t maxXmlBytes = limits_.maxBytes;
 
   if (fromPanel) {
     if (!playlist.url || !playlist.username)
       throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
+    const QString path = folder.filePath(QStringLiteral("guide.xml"));
     XtreamApi::Limits panelLimits;
     panelLimits.guideDeadline = limits_.guideDeadline;
     XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_, panelLimits);
+    maxXmlBytes = panelLimits.maxGuideBytes;
     auto download = api.downloadXmltvEpg(path);
     co_await std::move(download);
+    if (QFileInfo(path).size() > 0) {
+      files.push_back(path.toStdString());
+      names.emplace_back(QStringLiteral("panel guide"), QString());
+    }
   } else {
-    auto download = downloadGuide(*playlist.epgUrl, path);
-    co_await std::move(download);
+    // Each address in turn; one that fails is logged and the others still count.
+    std::exception_ptr firstError;
+    bool arrived = false;
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+      const QString path = folder.filePath(QStringLiteral("guide-%1.xml").arg(i));
+      std::pair<QString, QString> name{QStringLiteral("guide %1 of %2").arg(i + 1).arg(urls.size()),
+                                       AppLogger::sanitize(QString::fromStdString(urls[i]))};
+      std::exception_ptr error;
+      try {
+        auto download = downloadGuide(urls[i], path);
+        co_await std::move(download);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      if (!error) {
+        arrived = true;
+        // An empty answer is a guide without programmes.
+        if (QFileInfo(path).size() > 0) {
+          files.push_back(path.toStdString());
+          names.push_back(std::move(name));
+        }
+        continue;
+      }
+      if (!firstError) firstError = error;
+      log.warning(kEpg, name.first + QStringLiteral(" unavailable: ") + describe(error) +
+                            QStringLiteral("; ") + name.second);
+    }
+    if (!arrived) std::rethrow_exception(firstError);
   }
-  if (QFileInfo(path).size() == 0) co_return 0;
+  if (files.empty()) co_return 0;
 
   const std::string playlistId = playlist.id;
-  const std::filesystem::path file = path.toStdString();
-  auto produce = [file](BulkPipe<GuideBatch>& pipe) {
-    const ScratchFile scratch(file, true);
-    GuideBatch batch;
-    batch.reserve(kGuideBatch);
-    XmltvParser::parseFile(file, [&](EpgProgram&& program) {
-      std::string norm = TextNormalizer::normalize(program.title);
-      batch.push_back({std::move(program), std::move(norm)});
-      if (batch.size() >= kGuideBatch) {
-        if (!pipe.push(std::move(batch))) throw PipeClosed();
-        batch = GuideBatch{};
-        batch.reserve(kGuideBatch);
-      }
-    });
-    if (!batch.empty() && !pipe.push(std::move(batch))) throw PipeClosed();
-  };
-  auto consume = [playlistId](SQLite::Database& conn, BulkPipe<GuideBatch>& pipe) {
-    return writeGuide(conn, playlistId, pipe);
+  std::vector<SourceFailure> failures;
+  auto produce = [files, maxXmlBytes](BulkPipe<GuideChunk>& pipe) { produceGuide(files, maxXmlBytes, pipe); };
+  auto consume = [playlistId, sources = files.size(), &failures](SQLite::Database& conn,
+                                                                 BulkPipe<GuideChunk>& pipe) {
+    return writeGuide(conn, playlistId, sources, pipe, failures);
   };
   std::int64_t stored = 0;
   try {
-    auto write = pipelinedWrite<GuideBatch>(*db_, std::move(produce), std::move(consume));
+    auto write = pipelinedWrite<GuideChunk>(*db_, std::move(produce), std::move(consume));
     stored = co_await std::move(write);
   } catch (const ProducerError& e) {
-    // A guide that is not well-formed fails the refresh; nothing of it is kept.
     throw ParseFailure(ParseReason::generic,
                        QStringLiteral("guide not readable: ") + ErrorText::typeAndText(e.cause()));
   }
-  if (stored > 0) {
-    AppLogger::instance().info(QStringLiteral("epg"), QStringLiteral("stored %1 programmes").arg(stored));
+  for (const SourceFailure& failure : failures) {
+    const auto& [ordinal, address] = names[failure.source];
+    log.warning(kEpg, ordinal + QStringLiteral(" not readable: ") + ErrorText::typeAndText(failure.error) +
+                          (address.isEmpty() ? QString() : QStringLiteral("; ") + address));
   }
+  if (stored > 0) log.info(kEpg, QStringLiteral("stored %1 programmes").arg(stored));
   co_return stored;
 }
 

@@ -238,10 +238,11 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
       if (!first) return false;
       progress.post({ImportStage::savingChannels, std::nullopt});
       CatalogueWriter writer(conn, playlistId);
-      writer.clearPlaylistContent();
+      writer.clearPlaylistContent(ChoiceKeeping::byItem);
       first->writeTo(writer);
       first.reset();
       while (auto batch = pipe.pop()) batch->writeTo(writer);
+      writer.keepChoices();
       // The worker has finished: the tally is complete.
       writer.updatePlaylistCounts(tally.live, tally.movies, tally.series, tally.epgUrl);
       return true;

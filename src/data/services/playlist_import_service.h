@@ -61,8 +61,9 @@ class PlaylistImportService {
                                                                                        std::string password,
                                                                                        std::string seriesId);
 
-  // Replaces the playlist's guide; the number of programmes read, 0 when the
-  // playlist has no guide or the guide holds no programme.
+  // Replaces the playlist's guide with the programmes of every guide address
+  // it names (comma-separated; plain or gzip); the number of programmes
+  // stored, 0 when the playlist has no guide or the guides hold no programme.
   QCoro::Task<std::int64_t> importEpg(Playlist playlist, std::optional<std::string> password = std::nullopt);
 
  private:

@@ -310,8 +310,20 @@ QCoro::Task<std::pair<std::vector<Season>, std::vector<Episode>>> PlaylistImport
     for (const auto& episode : mapped.second)
       writer.insertEpisode(episode, TextNormalizer::normalize(episode.title));
   };
-  auto write = db_->write(std::move(job));
-  co_await std::move(write);
+  std::exception_ptr writeError;
+  try {
+    auto write = db_->write(std::move(job));
+    co_await std::move(write);
+  } catch (...) {
+    writeError = std::current_exception();
+  }
+  // The database's own text is for the log; the user sees the storage failure.
+  if (writeError) {
+    const QString detail =
+        QStringLiteral("series detail write failed: ") + ErrorText::typeAndText(writeError);
+    AppLogger::instance().error(kTag, detail);
+    throw StorageFailure(detail);
+  }
   co_return mapped;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 
@@ -33,8 +34,9 @@ bool isDigits(std::string_view s) noexcept {
 }
 
 bool isWordChars(std::string_view s) noexcept {
-  return !s.empty() &&
-         std::all_of(s.begin(), s.end(), [](char c) { return Utf8Text::isAsciiWord(static_cast<unsigned char>(c)); });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return Utf8Text::isAsciiWord(static_cast<unsigned char>(c));
+  });
 }
 
 // "YYYY-MM-DD:HH-mm" of the UTC calendar fields.
@@ -48,6 +50,47 @@ std::string timeshiftStart(UtcTime start) {
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<long>(clock.hours().count()), static_cast<long>(clock.minutes().count()));
   return buffer;
+}
+
+// "scheme:" at the start, as RFC 3986 spells a scheme.
+bool hasScheme(std::string_view url) noexcept {
+  if (url.empty() || !std::isalpha(static_cast<unsigned char>(url[0]))) return false;
+  for (std::size_t i = 1; i < url.size(); ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (c == ':') return true;
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
+
+// A template written relative to the stream ("?utc=…", "&lutc=…",
+// "/timeshift/…", "offset=…") completes the channel's own URL.
+std::string resolveAgainst(std::string_view stream, std::string_view relative) {
+  const std::size_t hash = stream.find('#');
+  const std::string_view fragment = hash == std::string_view::npos ? std::string_view() : stream.substr(hash);
+  const std::string_view body = stream.substr(0, hash);
+  const std::size_t question = body.find('?');
+  const std::string_view path = body.substr(0, question);
+  const std::string_view query =
+      question == std::string_view::npos ? std::string_view() : body.substr(question + 1);
+
+  std::string out;
+  std::string_view addedQuery = relative;
+  if (relative.starts_with('/')) {
+    out.append(path.ends_with('/') ? path.substr(0, path.size() - 1) : path);
+    const std::size_t q = relative.find('?');
+    out.append(relative.substr(0, q));
+    addedQuery = q == std::string_view::npos ? std::string_view() : relative.substr(q + 1);
+  } else {
+    out.append(path);
+    while (addedQuery.starts_with('?') || addedQuery.starts_with('&')) addedQuery.remove_prefix(1);
+  }
+  if (!query.empty() || !addedQuery.empty()) out.push_back('?');
+  out.append(query);
+  if (!query.empty() && !addedQuery.empty()) out.push_back('&');
+  out.append(addedQuery);
+  out.append(fragment);
+  return out;
 }
 
 }  // namespace
@@ -68,7 +111,11 @@ bool CatchupService::canCatchup(const Channel& channel, const EpgProgram& progra
 
 std::optional<std::string> CatchupService::buildUrl(const Channel& channel, const EpgProgram& program) const {
   if (!canCatchup(channel, program)) return std::nullopt;
-  if (channel.catchupSource && !channel.catchupSource->empty()) return fillTemplate(*channel.catchupSource, program);
+  if (channel.catchupSource && !channel.catchupSource->empty()) {
+    std::string filled = fillTemplate(*channel.catchupSource, program);
+    if (hasScheme(filled)) return filled;
+    return resolveAgainst(channel.streamUrl, filled);
+  }
   return xtreamTimeshift(channel.streamUrl, program);
 }
 
@@ -87,7 +134,8 @@ std::string CatchupService::fillTemplate(const std::string& source, const EpgPro
   return url;
 }
 
-std::optional<std::string> CatchupService::xtreamTimeshift(const std::string& streamUrl, const EpgProgram& program) {
+std::optional<std::string> CatchupService::xtreamTimeshift(const std::string& streamUrl,
+                                                           const EpgProgram& program) {
   // ^(https?://[^/]+)/live/([^/]+)/([^/]+)/(\d+)\.(\w+)$
   std::string_view url = streamUrl;
   const std::size_t schemeLength = url.starts_with("http://") ? 7 : url.starts_with("https://") ? 8 : 0;

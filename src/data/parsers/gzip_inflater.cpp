@@ -1,0 +1,89 @@
+#include "data/parsers/gzip_inflater.h"
+
+#include "core/errors/app_failure.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace kelv {
+
+namespace {
+
+constexpr std::size_t kOutputBytes = 256 * 1024;
+// zlib's window bits plus 16: read a gzip header and trailer, not raw deflate.
+constexpr int kGzipWindowBits = 15 + 16;
+
+}  // namespace
+
+struct GzipInflater::Stream {
+  z_stream z{};
+  std::array<unsigned char, kOutputBytes> out{};
+
+  Stream() {
+    if (inflateInit2(&z, kGzipWindowBits) != Z_OK) throw std::bad_alloc();
+  }
+  ~Stream() { inflateEnd(&z); }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+};
+
+GzipInflater::GzipInflater(std::int64_t maxOutputBytes, Output output)
+    : stream_(std::make_unique<Stream>()), maxOutputBytes_(maxOutputBytes), output_(std::move(output)) {}
+
+GzipInflater::~GzipInflater() = default;
+
+bool GzipInflater::hasMagic(std::string_view head) noexcept {
+  return head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0x1F &&
+         static_cast<unsigned char>(head[1]) == 0x8B;
+}
+
+void GzipInflater::feed(std::string_view compressed) {
+  z_stream& z = stream_->z;
+  while (!compressed.empty()) {
+    if (trailing_) return;
+    if (!memberOpen_) {
+      // Padding after the last member (some servers add zeros) is ignored, as gunzip does.
+      if (members_ > 0 && static_cast<unsigned char>(compressed[0]) != 0x1F) {
+        trailing_ = true;
+        return;
+      }
+      memberOpen_ = true;
+    }
+    const auto n = static_cast<uInt>(std::min<std::size_t>(compressed.size(), UINT_MAX / 2));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    z.avail_in = n;
+    int status = Z_OK;
+    do {
+      z.next_out = stream_->out.data();
+      z.avail_out = static_cast<uInt>(stream_->out.size());
+      status = inflate(&z, Z_NO_FLUSH);
+      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+        throw FormatError(QStringLiteral("damaged gzip data: ") +
+                          QString::fromUtf8(z.msg ? z.msg : "inflate failed"));
+      }
+      const std::size_t produced = stream_->out.size() - z.avail_out;
+      inflated_ += static_cast<std::int64_t>(produced);
+      if (inflated_ > maxOutputBytes_) {
+        throw FormatError(QStringLiteral("guide larger than %1 bytes once inflated").arg(maxOutputBytes_));
+      }
+      if (produced > 0)
+        output_(std::string_view(reinterpret_cast<const char*>(stream_->out.data()), produced));
+      if (status == Z_STREAM_END) {
+        memberOpen_ = false;
+        ++members_;
+        inflateReset(&z);
+        break;
+      }
+    } while (z.avail_in > 0 || z.avail_out == 0);
+    compressed.remove_prefix(n - z.avail_in);
+  }
+}
+
+void GzipInflater::finish() {
+  if (memberOpen_) throw FormatError(QStringLiteral("gzip data ends early"));
+}
+
+}  // namespace kelv

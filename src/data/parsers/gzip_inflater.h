@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace kelv {
+
+// Inflates gzip data as it arrives, so a compressed guide never has to sit
+// inflated in memory or on disk. Concatenated gzip members are read as one
+// stream, as gunzip does.
+class GzipInflater {
+ public:
+  using Output = std::function<void(std::string_view)>;
+
+  // Inflated bytes beyond `maxOutputBytes` fail, so that a small file cannot
+  // make the reader work through an unbounded document.
+  GzipInflater(std::int64_t maxOutputBytes, Output output);
+  ~GzipInflater();
+  GzipInflater(const GzipInflater&) = delete;
+  GzipInflater& operator=(const GzipInflater&) = delete;
+
+  // Both throw FormatError on damaged or truncated data and past the limit.
+  void feed(std::string_view compressed);
+  void finish();
+
+  [[nodiscard]] std::int64_t inflatedBytes() const noexcept { return inflated_; }
+
+  // The two bytes every gzip member starts with.
+  [[nodiscard]] static bool hasMagic(std::string_view head) noexcept;
+
+ private:
+  struct Stream;
+
+  std::unique_ptr<Stream> stream_;
+  std::int64_t maxOutputBytes_;
+  Output output_;
+  std::int64_t inflated_ = 0;
+  std::int64_t members_ = 0;
+  bool memberOpen_ = false;
+  bool trailing_ = false;
+};
+
+}  // namespace kelv

@@ -1,0 +1,257 @@
+#include "data/services/choice_carry.h"
+
+#include "data/datasources/local/sql_statement.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+
+namespace kelv {
+
+namespace {
+
+// The tables that point at catalogue items by content type and id.
+constexpr std::array<const char*, 3> kReferenceTables = {"favorites", "custom_group_items",
+                                                         "playback_entries"};
+
+enum class IdKind { none, channel, movie, episode, series };
+
+// What an M3U id names, from the part after the playlist id.
+IdKind kindAfterPlaylist(std::string_view rest) noexcept {
+  if (rest.starts_with(":m3u:")) return IdKind::channel;
+  if (rest.starts_with(":m3u-vod:")) return IdKind::movie;
+  if (rest.starts_with(":m3u-episode:")) return IdKind::episode;
+  if (rest.starts_with(":m3u-series:")) return IdKind::series;
+  return IdKind::none;
+}
+
+std::string nameKey(const std::optional<std::string>& group, const std::string& norm) {
+  std::string key = group.value_or(std::string());
+  key.push_back('\x1f');
+  key.append(norm);
+  return key;
+}
+
+// Running numbers in id order: "p:m3u:9" before "p:m3u:10".
+bool positionLess(const std::string& a, const std::string& b) noexcept {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+}  // namespace
+
+ChoiceCarry::ChoiceCarry(SQLite::Database& conn, std::string playlistId)
+    : conn_(conn), playlistId_(std::move(playlistId)) {
+  readReferences();
+  readFlaggedChannels();
+  readSortOrders();
+}
+
+bool ChoiceCarry::ownsId(const std::string& id) const noexcept {
+  return id.size() > playlistId_.size() && id.starts_with(playlistId_) &&
+         kindAfterPlaylist(std::string_view(id).substr(playlistId_.size())) != IdKind::none;
+}
+
+void ChoiceCarry::remember(const std::string& id) {
+  if (old_.contains(id) || series_.contains(id)) return;
+  struct Source {
+    const char* sql;
+    CarriedKind kind;
+  };
+  std::optional<Source> source;
+  switch (kindAfterPlaylist(std::string_view(id).substr(playlistId_.size()))) {
+    case IdKind::channel:
+      source = Source{"SELECT stream_url, norm_name, category_id FROM channels WHERE id = ?",
+                      CarriedKind::channel};
+      break;
+    case IdKind::movie:
+      source = Source{"SELECT stream_url, norm_title, category_id FROM vod_items WHERE id = ?",
+                      CarriedKind::movie};
+      break;
+    case IdKind::episode:
+      source =
+          Source{"SELECT stream_url, norm_title, series_id FROM episodes WHERE id = ?", CarriedKind::episode};
+      break;
+    case IdKind::series:
+      // Series ids are made from the show's name already: they carry themselves.
+      series_.insert(id);
+      return;
+    case IdKind::none:
+      return;
+  }
+  auto row = sql::prepare(conn_, source->sql, id);
+  // An item already gone has no successor: its choices are dropped.
+  if (!row.executeStep()) return;
+  OldItem item;
+  item.kind = source->kind;
+  item.id = id;
+  item.url = row.getColumn(0).getString();
+  const std::optional<std::string> group =
+      row.getColumn(2).isNull() ? std::nullopt : std::optional<std::string>(row.getColumn(2).getString());
+  item.nameKey = nameKey(group, row.getColumn(1).getString());
+  Index& index = index_[static_cast<std::size_t>(item.kind)];
+  index.wantedUrls.insert(item.url);
+  index.wantedNames.insert(item.nameKey);
+  old_.emplace(id, std::move(item));
+}
+
+void ChoiceCarry::readReferences() {
+  // Every id of the playlist's M3U items starts with the playlist id and ":m3u".
+  const std::string from = playlistId_ + ":m3u";
+  const std::string to = playlistId_ + ":m3v";
+  for (std::size_t table = 0; table < kReferenceTables.size(); ++table) {
+    auto rows = sql::prepare(conn_,
+                             std::string("SELECT rowid, content_id FROM ") + kReferenceTables[table] +
+                                 " WHERE content_id >= ? AND content_id < ?",
+                             from, to);
+    while (rows.executeStep()) {
+      std::string id = rows.getColumn(1).getString();
+      if (!ownsId(id)) continue;
+      remember(id);
+      references_.push_back({table, rows.getColumn(0).getInt64(), std::move(id)});
+    }
+  }
+}
+
+void ChoiceCarry::readFlaggedChannels() {
+  auto rows = sql::prepare(conn_,
+                           "SELECT id, hidden, pinned FROM channels WHERE playlist_id = ? "
+                           "AND (hidden <> 0 OR pinned <> 0)",
+                           playlistId_);
+  while (rows.executeStep()) {
+    const std::string id = rows.getColumn(0).getString();
+    if (!ownsId(id)) continue;
+    remember(id);
+    if (auto it = old_.find(id); it != old_.end()) {
+      it->second.hidden = rows.getColumn(1).getInt64() != 0;
+      it->second.pinned = rows.getColumn(2).getInt64() != 0;
+    }
+  }
+}
+
+void ChoiceCarry::readSortOrders() {
+  auto rows = sql::prepare(conn_, "SELECT rowid, ordered_ids FROM sort_orders");
+  while (rows.executeStep()) {
+    const auto json = nlohmann::json::parse(rows.getColumn(1).getString(), nullptr, false);
+    // A damaged order is left for its reader, which already ignores it.
+    if (!json.is_array()) continue;
+    SortOrder order{rows.getColumn(0).getInt64(), {}};
+    bool owned = false;
+    for (const auto& element : json) {
+      if (!element.is_string()) {
+        owned = false;
+        break;
+      }
+      std::string id = element.get<std::string>();
+      if (ownsId(id)) {
+        owned = true;
+        remember(id);
+      }
+      order.ids.push_back(std::move(id));
+    }
+    if (owned) sortOrders_.push_back(std::move(order));
+  }
+}
+
+void ChoiceCarry::note(CarriedKind kind, const std::string& id, const std::string& streamUrl,
+                       const std::string& norm, const std::optional<std::string>& group) {
+  Index& index = index_[static_cast<std::size_t>(kind)];
+  if (index.wantedUrls.empty()) return;
+  std::string key = nameKey(group, norm);
+  if (index.wantedUrls.contains(streamUrl)) index.byUrl[streamUrl].push_back({id, key});
+  if (index.wantedNames.contains(key)) index.byName[key].push_back(id);
+}
+
+std::unordered_map<std::string, std::string> ChoiceCarry::match() {
+  std::vector<const OldItem*> items;
+  items.reserve(old_.size());
+  for (const auto& [id, item] : old_) items.push_back(&item);
+  std::sort(items.begin(), items.end(), [](const OldItem* a, const OldItem* b) {
+    return a->kind != b->kind ? a->kind < b->kind : positionLess(a->id, b->id);
+  });
+
+  std::unordered_map<std::string, std::string> successor;
+  std::unordered_set<std::string> claimed;
+  // Passes from the surest to the loosest: same URL and name, same URL, same name.
+  enum class Pass { urlAndName, url, name };
+  for (const Pass pass : {Pass::urlAndName, Pass::url, Pass::name}) {
+    for (const OldItem* item : items) {
+      if (successor.contains(item->id)) continue;
+      const Index& index = index_[static_cast<std::size_t>(item->kind)];
+      if (pass == Pass::name) {
+        const auto found = index.byName.find(item->nameKey);
+        if (found == index.byName.end()) continue;
+        for (const std::string& id : found->second) {
+          if (claimed.insert(id).second) {
+            successor.emplace(item->id, id);
+            break;
+          }
+        }
+        continue;
+      }
+      const auto found = index.byUrl.find(item->url);
+      if (found == index.byUrl.end()) continue;
+      for (const NewItem& candidate : found->second) {
+        if (pass == Pass::urlAndName && candidate.nameKey != item->nameKey) continue;
+        if (claimed.insert(candidate.id).second) {
+          successor.emplace(item->id, candidate.id);
+          break;
+        }
+      }
+    }
+  }
+  for (const std::string& id : series_) {
+    auto row = sql::prepare(conn_, "SELECT 1 FROM series WHERE id = ?", id);
+    if (row.executeStep()) successor.emplace(id, id);
+  }
+  return successor;
+}
+
+void ChoiceCarry::rewriteReferences(const std::unordered_map<std::string, std::string>& successor) {
+  // Ids may swap places (A to B, B to A): each moving row first takes a
+  // parking id of its own, so no two rows ever share a key on the way.
+  std::vector<std::pair<const Reference*, const std::string*>> moving;
+  for (const Reference& ref : references_) {
+    const std::string table = kReferenceTables[ref.table];
+    const auto found = successor.find(ref.contentId);
+    if (found == successor.end()) {
+      sql::execute(conn_, "DELETE FROM " + table + " WHERE rowid = ?", ref.rowid);
+    } else if (found->second != ref.contentId) {
+      sql::execute(conn_, "UPDATE " + table + " SET content_id = ? WHERE rowid = ?",
+                   "\x1f" + std::to_string(ref.rowid), ref.rowid);
+      moving.emplace_back(&ref, &found->second);
+    }
+  }
+  for (const auto& [ref, id] : moving) {
+    sql::execute(
+        conn_, std::string("UPDATE ") + kReferenceTables[ref->table] + " SET content_id = ? WHERE rowid = ?",
+        *id, ref->rowid);
+  }
+}
+
+void ChoiceCarry::apply() {
+  const auto successor = match();
+  rewriteReferences(successor);
+  for (const auto& [id, item] : old_) {
+    if (!item.hidden && !item.pinned) continue;
+    if (const auto found = successor.find(id); found != successor.end()) {
+      sql::execute(conn_, "UPDATE channels SET hidden = ?, pinned = ? WHERE id = ?", item.hidden, item.pinned,
+                   found->second);
+    }
+  }
+  for (const SortOrder& order : sortOrders_) {
+    std::vector<std::string> ids;
+    ids.reserve(order.ids.size());
+    for (const std::string& id : order.ids) {
+      if (!ownsId(id)) {
+        ids.push_back(id);
+      } else if (const auto found = successor.find(id); found != successor.end()) {
+        ids.push_back(found->second);
+      }
+    }
+    sql::execute(conn_, "UPDATE sort_orders SET ordered_ids = ? WHERE rowid = ?", nlohmann::json(ids).dump(),
+                 order.rowid);
+  }
+}
+
+}  // namespace kelv

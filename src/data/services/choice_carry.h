@@ -1,0 +1,83 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace kelv {
+
+// Items of an M3U playlist whose ids are running numbers.
+enum class CarriedKind { channel, movie, episode };
+
+// Carries what the user chose about the items of one M3U playlist (hidden and
+// pinned channels, favourites, custom group items, history and resume points,
+// channel orders) over a re-import. M3U ids are positions, so a channel
+// inserted at the top would hand every choice to its neighbour; here each
+// choice follows its item to the new row with the same stream URL, else the
+// same normalised name within the same category (series for an episode). A
+// choice whose item has no successor is dropped. Runs inside the import's
+// transaction on the writer connection.
+class ChoiceCarry {
+ public:
+  // Reads the choices tied to the playlist's current items: before the clear.
+  ChoiceCarry(SQLite::Database& conn, std::string playlistId);
+
+  // Each new row as it is written.
+  void note(CarriedKind kind, const std::string& id, const std::string& streamUrl, const std::string& norm,
+            const std::optional<std::string>& group);
+  // After the last row: moves every choice to its item's successor.
+  void apply();
+
+ private:
+  struct OldItem {
+    CarriedKind kind = CarriedKind::channel;
+    std::string id;
+    std::string url;
+    std::string nameKey;
+    bool hidden = false;
+    bool pinned = false;
+  };
+  struct NewItem {
+    std::string id;
+    std::string nameKey;
+  };
+  // A row of a table that refers to an item by type and id.
+  struct Reference {
+    std::size_t table = 0;
+    std::int64_t rowid = 0;
+    std::string contentId;
+  };
+  struct SortOrder {
+    std::int64_t rowid = 0;
+    std::vector<std::string> ids;
+  };
+  struct Index {
+    std::unordered_set<std::string> wantedUrls;
+    std::unordered_set<std::string> wantedNames;
+    std::unordered_map<std::string, std::vector<NewItem>> byUrl;
+    std::unordered_map<std::string, std::vector<std::string>> byName;
+  };
+
+  [[nodiscard]] bool ownsId(const std::string& id) const noexcept;
+  void remember(const std::string& id);
+  void readReferences();
+  void readFlaggedChannels();
+  void readSortOrders();
+  [[nodiscard]] std::unordered_map<std::string, std::string> match();
+  void rewriteReferences(const std::unordered_map<std::string, std::string>& successor);
+
+  SQLite::Database& conn_;
+  std::string playlistId_;
+  std::vector<Reference> references_;
+  std::vector<SortOrder> sortOrders_;
+  std::unordered_map<std::string, OldItem> old_;
+  std::unordered_set<std::string> series_;
+  Index index_[3];
+};
+
+}  // namespace kelv

@@ -1,0 +1,60 @@
+#include "runner/common/utf16_arguments.h"
+
+#include <algorithm>
+
+namespace kelv::runner {
+
+namespace {
+
+constexpr bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void appendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (isHighSurrogate(unit)) {
+      if (i + 1 == text.size() || !isLowSurrogate(text[i + 1])) return {};
+      const char16_t low = text[++i];
+      appendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{low} - 0xDC00));
+    } else if (isLowSurrogate(unit)) {
+      return {};
+    } else {
+      appendUtf8(out, unit);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> entrypointArguments(std::span<const std::u16string_view> commandLine) {
+  std::vector<std::string> arguments;
+  if (commandLine.empty()) return arguments;
+  arguments.reserve(commandLine.size() - 1);
+  for (std::u16string_view argument : commandLine.subspan(1)) {
+    arguments.push_back(utf16ToUtf8(argument.substr(0, std::min(argument.size(), kMaxArgumentUnits))));
+  }
+  return arguments;
+}
+
+}  // namespace kelv::runner
