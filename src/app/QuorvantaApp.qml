@@ -72,6 +72,8 @@ Item {
         }
     }
 
+    PasswordPromptDialog {}
+
     Label {
         anchors.centerIn: parent
         visible: root.router !== null && root.router.error !== ""

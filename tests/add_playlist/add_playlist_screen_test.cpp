@@ -99,6 +99,18 @@ class AddPlaylistScreenTest : public ::testing::Test {
     for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
   }
 
+  // Fills the panel form from its first field, as "user", and submits it.
+  void submitPanel(const QString& url, const QString& password) {
+    type(QStringLiteral("Panel"));
+    key(Qt::Key_Tab);
+    type(url);
+    key(Qt::Key_Tab);
+    type(QStringLiteral("user"));
+    key(Qt::Key_Tab);
+    type(password);
+    key(Qt::Key_Return);
+  }
+
   // Waits until the import settles into the success or the error view.
   AddPlaylistViewModel::View settledView() {
     waitFor([this] { return model->view() != AddPlaylistViewModel::View::Progress; }, 30000);
@@ -255,14 +267,7 @@ TEST_F(AddPlaylistScreenTest, PanelAccountIsAddedAndAWrongPasswordIsRefused) {
   test::FakePanelServer panel("user", "pass");
   ASSERT_NO_FATAL_FAILURE(openBody());
   key(Qt::Key_Return);  // Xtream Codes
-  type(QStringLiteral("Panel"));
-  key(Qt::Key_Tab);
-  type(panel.baseUrl());
-  key(Qt::Key_Tab);
-  type(QStringLiteral("user"));
-  key(Qt::Key_Tab);
-  type(QStringLiteral("wrong"));
-  key(Qt::Key_Return);
+  submitPanel(panel.baseUrl(), QStringLiteral("wrong"));
 
   ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Error);
   EXPECT_EQ(failureTitle(), L10n::current().errorUnauthorizedTitle());
@@ -278,6 +283,23 @@ TEST_F(AddPlaylistScreenTest, PanelAccountIsAddedAndAWrongPasswordIsRefused) {
   EXPECT_EQ(playlistRows(), 1);
   EXPECT_EQ(test::processApp().secrets->secrets.size(), 1U);
   EXPECT_NE(model->countsText(), L10n::current().readyToPlay());
+}
+
+TEST_F(AddPlaylistScreenTest, APasswordTheKeychainCannotKeepIsSaidPlainly) {
+  test::FakePanelServer panel("user", "pass");
+  auto& secrets = *test::processApp().secrets;
+  secrets.keepsSecrets = false;
+  ASSERT_NO_FATAL_FAILURE(openBody());
+  key(Qt::Key_Return);  // Xtream Codes
+  auto* notice = find("credentialsNotice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->property("text").toString(), L10n::current().credentialsMemoryOnly());
+  submitPanel(panel.baseUrl(), QStringLiteral("pass"));
+  ASSERT_EQ(settledView(), AddPlaylistViewModel::View::Success) << failureTitle().toStdString();
+  auto* kept = find("passwordMemoryOnlyNotice");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->isVisible()) << "the success view does not claim the password is stored";
+  secrets.keepsSecrets = true;
 }
 
 TEST_F(AddPlaylistScreenTest, ConnectionTestListsEveryStepOfAReachablePlaylist) {

@@ -29,6 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"http://user:pw@host:80/live/bob/s3cret/123.ts",
                      "http://***:***@host:80/live/***/***/123.ts"},
         SanitizeCase{"http://host/movie/bob/s3cret", "http://host/movie/bob/s3cret"},
+        SanitizeCase{R"({"username":"bob","password":"s3cr3t"})", R"({"username":"bob","password":"***"})"},
+        SanitizeCase{R"({"Token" : "a\"b", "pass":"", "secret":"x y"})",
+                     R"({"Token" : "***", "pass":"***", "secret":"***"})"},
+        SanitizeCase{R"({"passwordHint":"kept"})", R"({"passwordHint":"kept"})"},
         SanitizeCase{"nothing to hide", "nothing to hide"}));
 
 class LoggerTest : public ::testing::Test {

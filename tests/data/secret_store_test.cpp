@@ -81,5 +81,17 @@ TEST_F(SecureSecretStoreTest, EveryMemoryOnlyWriteIsLogged) {
   }
 }
 
+TEST_F(SecureSecretStoreTest, FailedRemovalKeepsTheStoreAvailable) {
+  QCoro::waitFor(store.write("pl-1", "s3cret"));
+  storage->failing = true;
+  EXPECT_NO_THROW(QCoro::waitFor(store.remove("pl-1")));
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(warningsTagged(QStringLiteral("secrets")), 1);
+  // Later secrets still go to the secure storage.
+  storage->failing = false;
+  QCoro::waitFor(store.write("pl-2", "other"));
+  EXPECT_EQ(storage->entries.at(QStringLiteral("quorvanta.secret.pl-2")), "other");
+}
+
 }  // namespace
 }  // namespace kelv

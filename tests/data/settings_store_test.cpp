@@ -1,4 +1,5 @@
 #include "data/datasources/local/settings_store.h"
+#include "core/logging/app_logger.h"
 #include "data/datasources/local/app_database.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 #include <QCoroTask>
 #include <QTemporaryDir>
+
+#include <future>
 
 namespace kelv {
 namespace {
@@ -64,7 +67,7 @@ TEST_F(SettingsStoreTest, RawValuesReadTheirOwnWritesAndReachTheFile) {
 
 TEST_F(SettingsStoreTest, UnreadableAppSettingsLoadAsDefaults) {
   const AppSettings defaults;
-  for (const char* stored : {"not json", "[1,2]", "\"text\"", R"({"reduceAnimations":"yes"})", ""}) {
+  for (const char* stored : {"not json", "[1,2]", "\"text\"", ""}) {
     storeDirectly("app_settings", stored);
     const AppSettings loaded = SettingsStore::open(database)->loadAppSettings();
     EXPECT_EQ(loaded.toJson(), defaults.toJson()) << stored;
@@ -105,17 +108,64 @@ TEST_F(SettingsStoreTest, UnreadableParentalControlLoadsAsDefaults) {
   }
 }
 
-TEST_F(SettingsStoreTest, FailedWriteKeepsMemoryAndIsReportedByFlush) {
+TEST_F(SettingsStoreTest, FailedWriteIsReportedAndMemoryGoesBackToWhatIsStored) {
+  storeDirectly("k", "stored");
+  store = SettingsStore::open(database);
   // A trigger stands in for a disk that refuses the write.
-  storeDirectly("seed", "x");
   QCoro::waitFor(database->write([](SQLite::Database& conn) {
-    conn.exec("CREATE TRIGGER refuse BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    conn.exec("CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
   }));
-  store->writeRaw("k", "v");
-  EXPECT_EQ(store->readRaw("k"), "v");
+  // The writer is held (by an import, say) while the value is read back.
+  std::promise<void> release;
+  auto held = database->write([gate = release.get_future().share()](SQLite::Database&) { gate.wait(); });
+  auto written = store->writeRaw("k", "lost");
+  EXPECT_EQ(store->readRaw("k"), "lost") << "reads its own write at once";
+  release.set_value();
+  test::runTask(std::move(held));
+  EXPECT_ANY_THROW(test::runTask(std::move(written)));
+  EXPECT_EQ(store->readRaw("k"), "stored");
   EXPECT_ANY_THROW(test::runTask(store->flush()));
   // The failure is reported once.
   EXPECT_NO_THROW(test::runTask(store->flush()));
+}
+
+TEST_F(SettingsStoreTest, AnOlderFailureDoesNotUndoANewerWrite) {
+  // Refuses only the text "bad", so the next write of the key lands.
+  QCoro::waitFor(database->write([](SQLite::Database& conn) {
+    conn.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.value = 'bad' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  }));
+  auto first = store->writeRaw("k", "bad");
+  auto second = store->writeRaw("k", "good");
+  EXPECT_ANY_THROW(test::runTask(std::move(first)));
+  test::runTask(std::move(second));
+  EXPECT_EQ(store->readRaw("k"), "good");
+  EXPECT_EQ(storedValue("k"), "good");
+}
+
+TEST_F(SettingsStoreTest, ADamagedParentalFieldKeepsTheLockOn) {
+  AppLogger::instance().clear();
+  storeDirectly(
+      "parental_control",
+      R"({"pinHash":"h","lockedCategoryIds":["c1",7],"lockedChannelIds":"x","autoLockMinutes":"ten"})");
+  const auto loaded = SettingsStore::open(database)->loadParentalControl();
+  EXPECT_TRUE(loaded.enabled());
+  EXPECT_EQ(loaded.pinHash, "h");
+  EXPECT_EQ(loaded.lockedCategoryIds, (std::set<std::string>{"c1"})) << "the readable ids stay locked";
+  EXPECT_TRUE(loaded.lockedChannelIds.empty());
+  EXPECT_EQ(loaded.autoLockMinutes, 10);
+  int warnings = 0;
+  for (const LogEntry& e : AppLogger::instance().entries()) warnings += e.level == LogLevel::warning;
+  EXPECT_EQ(warnings, 3) << "each damaged field is logged";
+}
+
+TEST_F(SettingsStoreTest, ADamagedAppSettingsFieldCostsOnlyThatField) {
+  storeDirectly("app_settings", R"({"themeMode":"light","reduceAnimations":"yes","appLanguage":"german"})");
+  const AppSettings loaded = SettingsStore::open(database)->loadAppSettings();
+  EXPECT_EQ(loaded.themeMode, AppThemeMode::light);
+  EXPECT_EQ(loaded.appLanguage, AppLanguage::german);
+  EXPECT_FALSE(loaded.reduceAnimations);
 }
 
 }  // namespace

@@ -43,13 +43,21 @@ TEST(AppSettingsTest, KnownNamesAreKeptAndTheRestDefaults) {
   EXPECT_EQ(s.defaultAspectRatio, "fit");
 }
 
-TEST(AppSettingsTest, WrongTypesAreErrors) {
+TEST(AppSettingsTest, AWrongTypeCostsOnlyItsOwnFieldAndIsNamed) {
   for (const char* json :
        {R"({"reduceAnimations":"yes"})", R"({"reduceAnimations":1})", R"({"epgUpdateIntervalHours":"12"})",
         R"({"epgUpdateIntervalHours":12.5})", R"({"epgUpdateIntervalHours":9223372036854775808})",
         R"({"epgTimezoneOffsetOverrideMinutes":true})", R"({"defaultAspectRatio":4})",
         R"({"lastProfileId":7})"}) {
-    EXPECT_THROW((void)AppSettings::fromJson(Json::parse(json)), JsonFieldError) << json;
+    Json object = Json::parse(json);
+    object["themeMode"] = "light";
+    std::vector<std::string> damaged;
+    AppSettings read = AppSettings::fromJson(object, &damaged);
+    EXPECT_EQ(read.themeMode, AppThemeMode::light) << json;
+    ASSERT_EQ(damaged.size(), 1u) << json;
+    EXPECT_EQ(damaged[0], object.begin().key()) << json;
+    read.themeMode = AppThemeMode::dark;
+    expectDefaults(read);
   }
 }
 
@@ -108,10 +116,18 @@ TEST(ParentalControlSettingsTest, JsonFormAndReading) {
   EXPECT_EQ(empty.autoLockMinutes, 10);
   EXPECT_FALSE(ParentalControlSettings::fromJson(Json::parse(R"({"pinHash":""})")).enabled());
 
-  for (const char* bad : {R"({"lockedChannelIds":[1]})", R"({"lockedChannelIds":"a"})", R"({"pinHash":5})",
-                          R"({"autoLockMinutes":"10"})"}) {
-    EXPECT_THROW((void)ParentalControlSettings::fromJson(Json::parse(bad)), JsonFieldError) << bad;
-  }
+  // A wrong shape costs its own field only; the PIN survives them all.
+  std::vector<std::string> damaged;
+  const auto mixed = ParentalControlSettings::fromJson(
+      Json::parse(
+          R"({"pinHash":"h","lockedChannelIds":["a",1],"lockedCategoryIds":"c","autoLockMinutes":"10"})"),
+      &damaged);
+  EXPECT_TRUE(mixed.enabled());
+  EXPECT_EQ(mixed.lockedChannelIds, (std::set<std::string>{"a"}));
+  EXPECT_TRUE(mixed.lockedCategoryIds.empty());
+  EXPECT_EQ(mixed.autoLockMinutes, 10);
+  EXPECT_EQ(damaged, (std::vector<std::string>{"lockedCategoryIds", "lockedChannelIds", "autoLockMinutes"}));
+  EXPECT_FALSE(ParentalControlSettings::fromJson(Json::parse(R"({"pinHash":5})")).enabled());
 }
 
 TEST(ParentalControlSettingsTest, CopyWithClearPinWinsOverAGivenHash) {

@@ -1,6 +1,8 @@
 #include "features/playlists/application/playlists_controller.h"
+#include "app/app_context.h"
 #include "app/providers_import.h"
 #include "app/providers_stores.h"
+#include "app/qml_module.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "support/coro_test.h"
@@ -8,9 +10,16 @@
 #include "support/fake_platform.h"
 #include "support/loopback_http_server.h"
 #include "support/memory_secret_store.h"
+#include "support/quick_find.h"
 #include "support/temp_database.h"
+#include "support/wait.h"
 
 #include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +190,85 @@ TEST_F(PlaylistsControllerTest, RefreshWritesHealthByFailureKind) {
   const QDeadlineTimer deadline(5000);
   while (guideChanges == 0 && !deadline.hasExpired()) test::drainEvents(1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs WHERE playlist_id = 'x'"), 2);
+}
+
+TEST_F(PlaylistsControllerTest, APasswordTheKeychainLostIsAskedForAgain) {
+  // GIVEN a panel source whose password the keychain could not keep (a restart
+  // on a desktop without a keyring)
+  test::FakePanelServer panel;
+  data.seed([&](SQLite::Database& c) {
+    SQLite::Statement s(c,
+                        "INSERT INTO playlists (id, name, source_type, url, username) VALUES ('x', 'X', "
+                        "'xtream', ?, 'user')");
+    s.bind(1, panel.baseUrl().toStdString());
+    s.exec();
+  });
+  secrets->keepsSecrets = false;
+  (void)list();
+  EXPECT_FALSE(controller().passwordsPersistent());
+
+  // WHEN it refreshes, nothing is sent and the source says why
+  EXPECT_THROW(runTask(controller().refreshPlaylist("x")), UnauthorizedFailure);
+  EXPECT_EQ(panel.hits(""), 0);
+  EXPECT_EQ(list()[0].health, PlaylistHealth::authFailed);
+  EXPECT_EQ(container.read(passwordNeededProvider), (std::set<std::string>{"x"}));
+
+  // THEN the password typed again is kept and the refresh runs with it
+  EXPECT_EQ(runTask(controller().providePassword("x", "pass")).live, 2);
+  EXPECT_EQ(secrets->secrets.at("x"), "pass");
+  EXPECT_TRUE(container.read(passwordNeededProvider).empty());
+  EXPECT_EQ(list()[0].health, PlaylistHealth::online);
+}
+
+TEST_F(PlaylistsControllerTest, ThePromptTakesTheLostPasswordWithKeysAndAClick) {
+  test::FakePanelServer panel;
+  data.seed([&](SQLite::Database& c) {
+    SQLite::Statement s(
+        c,
+        "INSERT INTO playlists (id, name, source_type, url, username) VALUES ('x', 'Panel X', "
+        "'xtream', ?, 'user')");
+    s.bind(1, panel.baseUrl().toStdString());
+    s.exec();
+  });
+  secrets->keepsSecrets = false;
+  (void)list();
+  AppContext::install(&container);
+  QQmlEngine engine;
+  addAppModuleImportPath(engine);
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nimport Kelv\nItem { PasswordPromptDialog {} }",
+                    QUrl(QStringLiteral("qrc:/t.qml")));
+  std::unique_ptr<QObject> root(component.create());
+  ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+  QQuickWindow window;
+  window.resize(900, 600);
+  qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
+  window.show();
+
+  // A refresh finds no password: the prompt opens by itself and names the source.
+  EXPECT_THROW(runTask(controller().refreshPlaylist("x")), UnauthorizedFailure);
+  QQuickItem* field = nullptr;
+  KELV_WAIT_TRUE((field = test::findItem(window.contentItem(), QStringLiteral("passwordPromptField"))) &&
+                 field->isVisible());
+  auto* dialog = root->findChild<QObject*>(QStringLiteral("passwordPromptDialog"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(qvariant_cast<QObject*>(dialog->property("viewModel"))
+                  ->property("message")
+                  .toString()
+                  .contains(QStringLiteral("Panel X")));
+  KELV_WAIT_TRUE(field->hasActiveFocus());
+
+  // The user types it and clicks "Save and refresh".
+  for (const char key : std::string_view("pass")) QTest::keyClick(&window, key);
+  auto* save = test::findItem(window.contentItem(), QStringLiteral("passwordPromptSave"));
+  ASSERT_NE(save, nullptr);
+  KELV_WAIT_TRUE(save->isEnabled());
+  QTest::mouseClick(&window, Qt::LeftButton, {},
+                    save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
+  KELV_WAIT_EQ(list()[0].health, PlaylistHealth::online);
+  EXPECT_EQ(secrets->secrets.at("x"), "pass");
+  KELV_WAIT_TRUE(!dialog->property("visible").toBool());
+  AppContext::install(nullptr);
 }
 
 TEST_F(PlaylistsControllerTest, DueWalkRefreshesOnlyWhatIsDueAndSurvivesAFailure) {

@@ -113,6 +113,26 @@ TEST_F(SettingsControllerTest, ParentalControlPersistsButTheUnlockDoesNot) {
   EXPECT_FALSE(restarted.container->read(parentalUnlockedProvider));
 }
 
+TEST_F(SettingsControllerTest, AFailedSaveIsReportedAndShowsTheStoredValueAgain) {
+  AppRun run(dir.path());
+  // A trigger stands in for a full disk or a read-only folder.
+  test::runTask(run.database->write([](SQLite::Database& conn) {
+    conn.exec("CREATE TRIGGER refuse BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+  }));
+  auto& controller = run.container->notifier(settingsProvider);
+  auto saved = controller.update([](const AppSettings& s) { return s.copyWith({.reduceAnimations = true}); });
+  EXPECT_TRUE(run.container->read(settingsProvider).reduceAnimations) << "shown at once";
+  EXPECT_ANY_THROW(test::runTask(std::move(saved)));
+  EXPECT_FALSE(run.container->read(settingsProvider).reduceAnimations) << "the stored value is shown again";
+  EXPECT_FALSE(run.container->read(settingsStoreProvider)->loadAppSettings().reduceAnimations);
+
+  auto locked = run.container->notifier(parentalControlProvider).update([](const ParentalControlSettings& p) {
+    return p.copyWith({.pinHash = "hash"});
+  });
+  EXPECT_ANY_THROW(test::runTask(std::move(locked)));
+  EXPECT_FALSE(run.container->read(parentalControlProvider).enabled());
+}
+
 TEST_F(SettingsControllerTest, StoredEmptyParentalObjectAndEmptyPinMeanNoLock) {
   AppRun run(dir.path());
   run.container->read(settingsStoreProvider)->writeRaw("parental_control", R"({"pinHash":""})");

@@ -119,6 +119,29 @@ TEST_F(SettingsScreenTest, KeysChangeDropdownsAndSwitches) {
   EXPECT_TRUE(waitFor([themeCombo] { return themeCombo->property("width").toDouble() == 96; }));
 }
 
+TEST_F(SettingsScreenTest, AChangeTheDiskRefusesIsShownAndTakenBack) {
+  ASSERT_NO_FATAL_FAILURE(load());
+  // A trigger stands in for a full disk or a read-only folder.
+  app().data.seed([](SQLite::Database& db) {
+    db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    db.exec(
+        "CREATE TRIGGER refuseNew BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+  });
+  auto* tile = find("reduceAnimationsTile");
+  ASSERT_NE(tile, nullptr);
+  QTest::mouseClick(&window, Qt::LeftButton, {},
+                    tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint());
+  auto* snack = popup("snack");
+  ASSERT_TRUE(waitFor([snack] { return isShown(snack); }));
+  EXPECT_EQ(snack->property("text").toString(), L10n::current().settingsSaveFailed());
+  EXPECT_FALSE(settings().reduceAnimations) << "the stored value is shown again";
+  EXPECT_FALSE(tile->property("value").toBool());
+  app().data.seed([](SQLite::Database& db) {
+    db.exec("DROP TRIGGER refuse");
+    db.exec("DROP TRIGGER refuseNew");
+  });
+}
+
 TEST_F(SettingsScreenTest, ParentalControlIsSetUpAndUnlockedWithTheKeyboard) {
   ASSERT_NO_FATAL_FAILURE(load());
   EXPECT_TRUE(find("setupParentalRow")->isVisible());

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <future>
+
 namespace kelv {
 namespace {
 
@@ -109,8 +111,8 @@ TEST_F(LiveTvTest, PinningMovesAChannelUpAndHidingRemovesIt) {
   EXPECT_EQ(listed(), (Ids{"n1", "n2", "n3"}));
 
   live.hideChannel(QStringLiteral("n2"));
-  KELV_WAIT_EQ(done.count(), 3);
-  EXPECT_EQ(listed(), (Ids{"n1", "n3"}));
+  EXPECT_EQ(done.count(), 3) << "the sheet closes at once";
+  KELV_WAIT_EQ(listed(), (Ids{"n1", "n3"}));
   app().container->set(selectedLiveCategoryProvider, std::optional<std::string>());
   const auto all = listed();
   EXPECT_EQ(std::count(all.begin(), all.end(), "n2"), 0) << "gone from all channels too";
@@ -122,11 +124,48 @@ TEST_F(LiveTvTest, FavouriteToggleFeedsTheFavouritesCategory) {
   KELV_WAIT_EQ(live.channelsStatus(), QStringLiteral("ready"));
   live.toggleFavorite(1);  // Bravo
   auto* model = live.channels();
-  KELV_WAIT_TRUE(model->data(model->index(1, 0), ChannelListModel::FavoriteRole).toBool());
+  EXPECT_TRUE(model->data(model->index(1, 0), ChannelListModel::FavoriteRole).toBool()) << "shown at once";
+  KELV_WAIT_TRUE(test::runTask(app().container->future(favoriteChannelIdsProvider)) == Ids{"n2"});
 
   app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("special:favorites"));
   EXPECT_EQ(listed(), (Ids{"n2"}));
   live.toggleFavorite(0);
+  KELV_WAIT_TRUE(test::runTask(app().container->future(favoriteChannelIdsProvider)).empty());
+}
+
+TEST_F(LiveTvTest, FavouriteAndHideShowAtOnceWhileAnImportHoldsTheWriter) {
+  LiveTvViewModel live(*app().container);
+  KELV_WAIT_EQ(live.channelsStatus(), QStringLiteral("ready"));
+  auto* model = live.channels();
+  const auto favourite = [model](int row) {
+    return model->data(model->index(row, 0), ChannelListModel::FavoriteRole).toBool();
+  };
+  ASSERT_FALSE(favourite(2));
+
+  // GIVEN a long write job (an import) holding the writer
+  std::promise<void> release;
+  auto held = release.get_future().share();
+  auto busy = app().data.db->write([held](SQLite::Database&) { held.wait(); });
+
+  // WHEN the user hearts Charlie and hides Alpha
+  live.toggleFavorite(2);
+  live.hideChannel(QStringLiteral("n1"));
+
+  // THEN both show before any write could land
+  EXPECT_TRUE(favourite(1)) << "Charlie moved up to row 1 once Alpha went";
+  EXPECT_EQ(live.channelAt(0).value(QStringLiteral("id")).toString(), QStringLiteral("n2"));
+
+  // AND once the writer is free both are stored, with no flicker back
+  release.set_value();
+  test::runTask(std::move(busy));
+  KELV_WAIT_TRUE(test::runTask(app().container->future(favoriteChannelIdsProvider)) == Ids{"n3"});
+  KELV_WAIT_EQ(listed(), (Ids{"n2", "n3"}));
+  test::drainEvents();
+  EXPECT_TRUE(favourite(1));
+  EXPECT_EQ(model->rowCount(), 2);
+
+  live.toggleFavorite(1);
+  test::runTask(app().container->read(channelRepositoryProvider)->setHidden("n1", false));
   KELV_WAIT_TRUE(test::runTask(app().container->future(favoriteChannelIdsProvider)).empty());
 }
 

@@ -24,7 +24,10 @@ class MemorySecretStore final : public SecretStore {
     co_return;
   }
 
+  [[nodiscard]] bool persistent() const noexcept override { return keepsSecrets; }
+
   std::map<std::string, std::string> secrets;
+  bool keepsSecrets = true;
 };
 
 }  // namespace kelv::test

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/providers.h"
+#include "app/qml_module.h"
 #include "core/theme/theme.h"
 #include "features/settings/application/settings_controller.h"
 
@@ -26,6 +27,7 @@ TEST(RootViewTheme, FollowsTheStoredThemeModeAtOnce) {
   setMode(AppThemeMode::light);
   AppContext::install(&container);
   QQmlEngine engine;
+  addAppModuleImportPath(engine);
   QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml")));
   std::unique_ptr<QObject> root(component.create());
   ASSERT_NE(root, nullptr) << component.errorString().toStdString();

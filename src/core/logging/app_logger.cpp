@@ -13,10 +13,14 @@ namespace {
 
 QString levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::debug: return QStringLiteral("DEBUG");
-    case LogLevel::info: return QStringLiteral("INFO");
-    case LogLevel::warning: return QStringLiteral("WARNING");
-    case LogLevel::error: return QStringLiteral("ERROR");
+    case LogLevel::debug:
+      return QStringLiteral("DEBUG");
+    case LogLevel::info:
+      return QStringLiteral("INFO");
+    case LogLevel::warning:
+      return QStringLiteral("WARNING");
+    case LogLevel::error:
+      return QStringLiteral("ERROR");
   }
   return {};
 }
@@ -42,13 +46,11 @@ void AppLogger::info(const QString& tag, const QString& message) {
   record(LogLevel::info, tag, message, std::nullopt);
 }
 
-void AppLogger::warning(const QString& tag, const QString& message,
-                        const std::optional<QString>& error) {
+void AppLogger::warning(const QString& tag, const QString& message, const std::optional<QString>& error) {
   record(LogLevel::warning, tag, message, error);
 }
 
-void AppLogger::error(const QString& tag, const QString& message,
-                      const std::optional<QString>& error) {
+void AppLogger::error(const QString& tag, const QString& message, const std::optional<QString>& error) {
   record(LogLevel::error, tag, message, error);
 }
 
@@ -60,8 +62,7 @@ void AppLogger::error(const QString& tag, const QString& message, const std::exc
   record(LogLevel::error, tag, message, describe(error));
 }
 
-void AppLogger::warning(const QString& tag, const QString& message,
-                        const std::exception_ptr& error) {
+void AppLogger::warning(const QString& tag, const QString& message, const std::exception_ptr& error) {
   record(LogLevel::warning, tag, message, describe(error));
 }
 
@@ -89,10 +90,14 @@ QString AppLogger::sanitize(const QString& text) {
       QStringLiteral(R"((username|password|token|api_key)=([^&\s]+))"),
       QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression userInfo(QStringLiteral(R"(//([^/@\s:]+):([^/@\s]+)@)"));
-  static const QRegularExpression streamPath(
-      QStringLiteral(R"(/(live|movie|series)/([^/\s]+)/([^/\s]+)/)"));
+  static const QRegularExpression streamPath(QStringLiteral(R"(/(live|movie|series)/([^/\s]+)/([^/\s]+)/)"));
+  // Request and answer bodies get logged too: mask secret values of JSON keys.
+  static const QRegularExpression jsonSecret(
+      QStringLiteral(R"re(("(?:password|pass|token|secret)"\s*:\s*)"(?:[^"\\]|\\.)*")re"),
+      QRegularExpression::CaseInsensitiveOption);
   QString out = text;
   out.replace(credentialQuery, QStringLiteral("\\1=***"));
+  out.replace(jsonSecret, QStringLiteral("\\1\"***\""));
   out.replace(userInfo, QStringLiteral("//***:***@"));
   out.replace(streamPath, QStringLiteral("/\\1/***/***/"));
   return out;

@@ -20,6 +20,7 @@ class PlaylistRepositoryImpl final : public PlaylistRepository {
   QCoro::Task<void> updateHealth(std::string id, PlaylistHealth health) override;
   QCoro::Task<std::optional<std::string>> getSecret(std::string id) override;
   QCoro::Task<void> saveSecret(std::string id, std::string password) override;
+  [[nodiscard]] bool secretsPersistent() const override { return secrets_->persistent(); }
 
  private:
   std::shared_ptr<AppDatabase> db_;

@@ -46,28 +46,32 @@ nlohmann::ordered_json AppSettings::toJson() const {
   return json;
 }
 
-AppSettings AppSettings::fromJson(const nlohmann::ordered_json& json) {
+AppSettings AppSettings::fromJson(const nlohmann::ordered_json& json, std::vector<std::string>* damaged) {
   using namespace json_fields;
+  const auto boolean = [&](std::string_view key, bool fallback) {
+    return tolerant(json, key, damaged, optionalBool).value_or(fallback);
+  };
+  const auto text = [&](std::string_view key) { return tolerant(json, key, damaged, optionalString); };
+  const auto integer = [&](std::string_view key) { return tolerant(json, key, damaged, optionalInt); };
   const AppSettings d;
   AppSettings s;
   s.themeMode = enumOr(json, "themeMode", d.themeMode);
   s.startupPage = enumOr(json, "startupPage", d.startupPage);
-  s.reduceAnimations = optionalBool(json, "reduceAnimations").value_or(d.reduceAnimations);
-  s.autoPlayNextEpisode = optionalBool(json, "autoPlayNextEpisode").value_or(d.autoPlayNextEpisode);
+  s.reduceAnimations = boolean("reduceAnimations", d.reduceAnimations);
+  s.autoPlayNextEpisode = boolean("autoPlayNextEpisode", d.autoPlayNextEpisode);
   s.playerBackend = enumOr(json, "playerBackend", d.playerBackend);
-  s.hardwareAcceleration = optionalBool(json, "hardwareAcceleration").value_or(d.hardwareAcceleration);
+  s.hardwareAcceleration = boolean("hardwareAcceleration", d.hardwareAcceleration);
   s.bufferProfile = enumOr(json, "bufferProfile", d.bufferProfile);
-  s.defaultAspectRatio = optionalString(json, "defaultAspectRatio").value_or(d.defaultAspectRatio);
-  s.epgUpdateIntervalHours = optionalInt(json, "epgUpdateIntervalHours").value_or(d.epgUpdateIntervalHours);
-  s.epgTimezoneOffsetOverrideMinutes = optionalInt(json, "epgTimezoneOffsetOverrideMinutes");
-  s.notificationsEnabled = optionalBool(json, "notificationsEnabled").value_or(d.notificationsEnabled);
+  s.defaultAspectRatio = text("defaultAspectRatio").value_or(d.defaultAspectRatio);
+  s.epgUpdateIntervalHours = integer("epgUpdateIntervalHours").value_or(d.epgUpdateIntervalHours);
+  s.epgTimezoneOffsetOverrideMinutes = integer("epgTimezoneOffsetOverrideMinutes");
+  s.notificationsEnabled = boolean("notificationsEnabled", d.notificationsEnabled);
   s.appLanguage = enumOr(json, "appLanguage", d.appLanguage);
-  s.rememberMultiScreenLayout =
-      optionalBool(json, "rememberMultiScreenLayout").value_or(d.rememberMultiScreenLayout);
-  s.multiScreenAudioMode = optionalString(json, "multiScreenAudioMode").value_or(d.multiScreenAudioMode);
+  s.rememberMultiScreenLayout = boolean("rememberMultiScreenLayout", d.rememberMultiScreenLayout);
+  s.multiScreenAudioMode = text("multiScreenAudioMode").value_or(d.multiScreenAudioMode);
   s.multiScreenBandwidthWarningShown =
-      optionalBool(json, "multiScreenBandwidthWarningShown").value_or(d.multiScreenBandwidthWarningShown);
-  s.lastProfileId = optionalString(json, "lastProfileId");
+      boolean("multiScreenBandwidthWarningShown", d.multiScreenBandwidthWarningShown);
+  s.lastProfileId = text("lastProfileId");
   return s;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelv {
 
@@ -73,8 +74,10 @@ struct AppSettings {
   [[nodiscard]] AppSettings copyWith(Changes changes) const;
 
   [[nodiscard]] nlohmann::ordered_json toJson() const;
-  // Throws JsonFieldError when a key holds a value of the wrong type.
-  [[nodiscard]] static AppSettings fromJson(const nlohmann::ordered_json& json);
+  // Each key is read on its own: one holding a value of the wrong type takes
+  // its default and is named in `damaged`.
+  [[nodiscard]] static AppSettings fromJson(const nlohmann::ordered_json& json,
+                                            std::vector<std::string>* damaged = nullptr);
 };
 
 }  // namespace kelv

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelv {
 
@@ -37,6 +38,20 @@ template <class E>
 [[nodiscard]] E enumOr(const Json& object, std::string_view key, E fallback) {
   const auto name = lenientName(object, key);
   return name ? enumFromName<E>(*name, fallback) : fallback;
+}
+
+// Reads a key with one of the functions above; a value of the wrong type gives
+// nothing and its key is noted in `damaged` (when given), so one bad field
+// never costs the others.
+template <class Read>
+[[nodiscard]] auto tolerant(const Json& object, std::string_view key, std::vector<std::string>* damaged,
+                            Read read) -> decltype(read(object, key)) {
+  try {
+    return read(object, key);
+  } catch (const JsonFieldError&) {
+    if (damaged) damaged->emplace_back(key);
+    return std::nullopt;
+  }
 }
 
 // Parses compact JSON text and requires an object; throws on anything else.

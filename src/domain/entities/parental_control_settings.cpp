@@ -8,15 +8,22 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::set<std::string> readIdSet(const Json& json, std::string_view key) {
+// Dropping a whole list for one bad element would unlock everything in it.
+std::set<std::string> readIdSet(const Json& json, std::string_view key, std::vector<std::string>* damaged) {
   std::set<std::string> ids;
   const auto it = json.find(key);
   if (it == json.end() || it->is_null()) return ids;
-  if (!it->is_array()) throw JsonFieldError(key);
-  for (const Json& element : *it) {
-    if (!element.is_string()) throw JsonFieldError(key);
-    ids.insert(element.get<std::string>());
+  bool bad = !it->is_array();
+  if (!bad) {
+    for (const Json& element : *it) {
+      if (element.is_string()) {
+        ids.insert(element.get<std::string>());
+      } else {
+        bad = true;
+      }
+    }
   }
+  if (bad && damaged) damaged->emplace_back(key);
   return ids;
 }
 
@@ -42,12 +49,15 @@ nlohmann::ordered_json ParentalControlSettings::toJson() const {
   return json;
 }
 
-ParentalControlSettings ParentalControlSettings::fromJson(const nlohmann::ordered_json& json) {
+ParentalControlSettings ParentalControlSettings::fromJson(const nlohmann::ordered_json& json,
+                                                          std::vector<std::string>* damaged) {
+  using json_fields::tolerant;
   ParentalControlSettings settings;
-  settings.pinHash = json_fields::optionalString(json, "pinHash");
-  settings.lockedCategoryIds = readIdSet(json, "lockedCategoryIds");
-  settings.lockedChannelIds = readIdSet(json, "lockedChannelIds");
-  settings.autoLockMinutes = json_fields::optionalInt(json, "autoLockMinutes").value_or(10);
+  settings.pinHash = tolerant(json, "pinHash", damaged, json_fields::optionalString);
+  settings.lockedCategoryIds = readIdSet(json, "lockedCategoryIds", damaged);
+  settings.lockedChannelIds = readIdSet(json, "lockedChannelIds", damaged);
+  settings.autoLockMinutes =
+      tolerant(json, "autoLockMinutes", damaged, json_fields::optionalInt).value_or(settings.autoLockMinutes);
   return settings;
 }
 

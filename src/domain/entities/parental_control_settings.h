@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kelv {
 
@@ -27,8 +28,11 @@ struct ParentalControlSettings {
   [[nodiscard]] ParentalControlSettings copyWith(Changes changes) const;
 
   [[nodiscard]] nlohmann::ordered_json toJson() const;
-  // Throws JsonFieldError on any shape other than the stored one.
-  [[nodiscard]] static ParentalControlSettings fromJson(const nlohmann::ordered_json& json);
+  // Each key is read on its own, so a readable PIN hash always keeps the lock
+  // on: a key of the wrong shape takes its default (a list keeps its text
+  // elements) and is named in `damaged`.
+  [[nodiscard]] static ParentalControlSettings fromJson(const nlohmann::ordered_json& json,
+                                                        std::vector<std::string>* damaged = nullptr);
 };
 
 }  // namespace kelv

@@ -25,6 +25,8 @@ class PlaylistRepository {
   virtual QCoro::Task<void> updateHealth(std::string id, PlaylistHealth health) = 0;
   virtual QCoro::Task<std::optional<std::string>> getSecret(std::string id) = 0;
   virtual QCoro::Task<void> saveSecret(std::string id, std::string password) = 0;
+  // False while passwords saved now are lost when the app exits.
+  [[nodiscard]] virtual bool secretsPersistent() const = 0;
 };
 
 }  // namespace kelv

@@ -48,16 +48,17 @@ QCoro::Task<void> SecureSecretStore::write(std::string key, std::string value) {
   memory_[std::move(key)] = std::move(value);
 }
 
+// A failed removal says nothing about whether the storage can keep secrets,
+// so the store stays available; the stale entry is only logged.
 QCoro::Task<void> SecureSecretStore::remove(std::string key) {
-  if (available_) {
-    try {
-      co_await storage_->remove(nameOf(key));
-      co_return;
-    } catch (...) {
-      available_ = false;
-    }
-  }
   memory_.erase(key);
+  if (!available_) co_return;
+  try {
+    co_await storage_->remove(nameOf(key));
+  } catch (...) {
+    AppLogger::instance().warning(kTag, QStringLiteral("removing a secret from secure storage failed"),
+                                  std::current_exception());
+  }
 }
 
 }  // namespace kelv

@@ -20,6 +20,8 @@ class SecretStore {
   virtual QCoro::Task<std::optional<std::string>> read(std::string key) = 0;
   virtual QCoro::Task<void> write(std::string key, std::string value) = 0;
   virtual QCoro::Task<void> remove(std::string key) = 0;
+  // False once secrets written now are lost when the app exits.
+  [[nodiscard]] virtual bool persistent() const noexcept = 0;
 };
 
 // Secure storage while it works; after its first failure, memory only for the
@@ -34,6 +36,7 @@ class SecureSecretStore final : public SecretStore {
   QCoro::Task<std::optional<std::string>> read(std::string key) override;
   QCoro::Task<void> write(std::string key, std::string value) override;
   QCoro::Task<void> remove(std::string key) override;
+  [[nodiscard]] bool persistent() const noexcept override { return available_; }
 
   [[nodiscard]] bool available() const noexcept { return available_; }
 

@@ -15,14 +15,28 @@ namespace {
 
 const QString kTag = QStringLiteral("settings");
 
+// A damaged field takes its default on its own; text that is no JSON object
+// at all gives the whole default record. Either is logged, never silent.
 template <class Record>
-Record decodeOrDefault(const std::optional<std::string>& text) {
+Record decodeOrDefault(const std::optional<std::string>& text, std::string_view key) {
   if (!text) return Record{};
+  const QString name = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+  nlohmann::ordered_json object;
   try {
-    return Record::fromJson(json_fields::parseObject(*text));
-  } catch (const std::exception&) {
+    object = json_fields::parseObject(*text);
+  } catch (const std::exception& e) {
+    AppLogger::instance().warning(kTag,
+                                  QStringLiteral("stored \"%1\" is unreadable, using defaults").arg(name), e);
     return Record{};
   }
+  std::vector<std::string> damaged;
+  Record record = Record::fromJson(object, &damaged);
+  for (const std::string& field : damaged) {
+    AppLogger::instance().warning(kTag,
+                                  QStringLiteral("stored \"%1\" field \"%2\" is damaged, using its default")
+                                      .arg(name, QString::fromStdString(field)));
+  }
+  return record;
 }
 
 // Invalid UTF-8 in a text value is replaced rather than failing the save.
@@ -33,7 +47,13 @@ std::string compact(const nlohmann::ordered_json& json) {
 }  // namespace
 
 // Outlives the store so that writes still in flight can report back.
-struct SettingsStore::Pending {
+struct SettingsStore::Shared {
+  std::unordered_map<std::string, std::string> values;
+  // What the database holds, per key, as far as this process knows.
+  std::unordered_map<std::string, std::string> stored;
+  // Per key, the number of the latest write; an older failure must not undo it.
+  std::unordered_map<std::string, std::uint64_t> latest;
+  std::uint64_t writes = 0;
   int inFlight = 0;
   std::exception_ptr firstError;
   std::vector<std::coroutine_handle<>> waiters;
@@ -41,7 +61,10 @@ struct SettingsStore::Pending {
 
 SettingsStore::SettingsStore(std::shared_ptr<AppDatabase> database,
                              std::unordered_map<std::string, std::string> values)
-    : database_(std::move(database)), values_(std::move(values)), pending_(std::make_shared<Pending>()) {}
+    : database_(std::move(database)), shared_(std::make_shared<Shared>()) {
+  shared_->stored = values;
+  shared_->values = std::move(values);
+}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -57,17 +80,20 @@ std::shared_ptr<SettingsStore> SettingsStore::open(std::shared_ptr<AppDatabase> 
 }
 
 std::optional<std::string> SettingsStore::readRaw(std::string_view key) const {
-  const auto it = values_.find(std::string(key));
-  if (it == values_.end()) return std::nullopt;
+  const auto it = shared_->values.find(std::string(key));
+  if (it == shared_->values.end()) return std::nullopt;
   return it->second;
 }
 
-void SettingsStore::writeRaw(std::string key, std::string value) {
-  values_[key] = value;
-  if (!database_) return;
+QCoro::Task<void> SettingsStore::writeRaw(std::string key, std::string value) {
+  shared_->values[key] = value;
+  if (!database_) {
+    shared_->stored[key] = value;
+    return []() -> QCoro::Task<void> { co_return; }();
+  }
   // The writer runs jobs in the order they are queued, so the last write of a
   // key wins; a database closed at exit first finishes every queued job.
-  QCoro::Task<void> written = database_->write([key, value = std::move(value)](SQLite::Database& conn) {
+  QCoro::Task<void> written = database_->write([key, value](SQLite::Database& conn) {
     SQLite::Statement upsert(conn,
                              "INSERT INTO settings (key, value) VALUES (?, ?) "
                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
@@ -75,52 +101,68 @@ void SettingsStore::writeRaw(std::string key, std::string value) {
     upsert.bind(2, value);
     upsert.exec();
   });
-  ++pending_->inFlight;
-  awaitWrite(std::move(written), pending_, std::move(key));
+  const std::uint64_t generation = ++shared_->writes;
+  shared_->latest[key] = generation;
+  ++shared_->inFlight;
+  return awaitWrite(std::move(written), shared_, std::move(key), std::move(value), generation);
 }
 
-QCoro::Task<void> SettingsStore::awaitWrite(QCoro::Task<void> written, std::shared_ptr<Pending> pending,
-                                            std::string key) {
+QCoro::Task<void> SettingsStore::awaitWrite(QCoro::Task<void> written, std::shared_ptr<Shared> shared,
+                                            std::string key, std::string value, std::uint64_t generation) {
+  std::exception_ptr error;
   try {
     co_await std::move(written);
   } catch (const std::exception& e) {
     AppLogger::instance().warning(
         kTag, QStringLiteral("saving setting \"%1\" failed").arg(QString::fromStdString(key)), e);
-    if (!pending->firstError) pending->firstError = std::current_exception();
+    error = std::current_exception();
   }
-  if (--pending->inFlight == 0) {
-    auto waiters = std::move(pending->waiters);
+  if (!error) {
+    shared->stored[key] = std::move(value);
+  } else {
+    if (!shared->firstError) shared->firstError = error;
+    if (shared->latest[key] == generation) {
+      if (const auto kept = shared->stored.find(key); kept != shared->stored.end()) {
+        shared->values[key] = kept->second;
+      } else {
+        shared->values.erase(key);
+      }
+    }
+  }
+  if (--shared->inFlight == 0) {
+    auto waiters = std::move(shared->waiters);
     for (auto waiter : waiters) waiter.resume();
   }
+  if (error) std::rethrow_exception(error);
 }
 
 QCoro::Task<void> SettingsStore::flush() {
   // Holds a plain pointer: GCC 12 may destroy a co_await operand twice.
   struct Drained {
-    Pending* pending;
-    bool await_ready() const noexcept { return pending->inFlight == 0; }
-    void await_suspend(std::coroutine_handle<> handle) { pending->waiters.push_back(handle); }
+    Shared* shared;
+    bool await_ready() const noexcept { return shared->inFlight == 0; }
+    void await_suspend(std::coroutine_handle<> handle) { shared->waiters.push_back(handle); }
     void await_resume() const noexcept {}
   };
-  auto pending = pending_;
-  co_await Drained{pending.get()};
-  if (auto error = std::exchange(pending->firstError, nullptr)) std::rethrow_exception(error);
+  auto shared = shared_;
+  co_await Drained{shared.get()};
+  if (auto error = std::exchange(shared->firstError, nullptr)) std::rethrow_exception(error);
 }
 
 AppSettings SettingsStore::loadAppSettings() const {
-  return decodeOrDefault<AppSettings>(readRaw(kAppSettingsKey));
+  return decodeOrDefault<AppSettings>(readRaw(kAppSettingsKey), kAppSettingsKey);
 }
 
-void SettingsStore::saveAppSettings(const AppSettings& settings) {
-  writeRaw(std::string(kAppSettingsKey), compact(settings.toJson()));
+QCoro::Task<void> SettingsStore::saveAppSettings(const AppSettings& settings) {
+  return writeRaw(std::string(kAppSettingsKey), compact(settings.toJson()));
 }
 
 ParentalControlSettings SettingsStore::loadParentalControl() const {
-  return decodeOrDefault<ParentalControlSettings>(readRaw(kParentalControlKey));
+  return decodeOrDefault<ParentalControlSettings>(readRaw(kParentalControlKey), kParentalControlKey);
 }
 
-void SettingsStore::saveParentalControl(const ParentalControlSettings& settings) {
-  writeRaw(std::string(kParentalControlKey), compact(settings.toJson()));
+QCoro::Task<void> SettingsStore::saveParentalControl(const ParentalControlSettings& settings) {
+  return writeRaw(std::string(kParentalControlKey), compact(settings.toJson()));
 }
 
 }  // namespace kelv

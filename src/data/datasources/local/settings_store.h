@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,9 @@ class AppDatabase;
 
 // The key-value `settings` table, held in memory from `open`: reads answer at
 // once and read their own writes; each write updates memory and is queued to
-// the database writer, so the UI thread never waits for the write lock.
+// the database writer, so the UI thread never waits for the write lock. A
+// write that fails puts the stored value back in memory (unless a newer write
+// of the key is under way), so what is read is what is stored.
 class SettingsStore {
  public:
   static constexpr std::string_view kAppSettingsKey = "app_settings";
@@ -32,27 +35,28 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   [[nodiscard]] std::optional<std::string> readRaw(std::string_view key) const;
-  void writeRaw(std::string key, std::string value);
+  // Memory changes at once; the task ends when the row is written and throws
+  // when it could not be. Dropping the task is fine: failures are logged.
+  QCoro::Task<void> writeRaw(std::string key, std::string value);
 
   // Unreadable stored text gives the defaults, silently; the next save overwrites it.
   [[nodiscard]] AppSettings loadAppSettings() const;
-  void saveAppSettings(const AppSettings& settings);
+  QCoro::Task<void> saveAppSettings(const AppSettings& settings);
   [[nodiscard]] ParentalControlSettings loadParentalControl() const;
-  void saveParentalControl(const ParentalControlSettings& settings);
+  QCoro::Task<void> saveParentalControl(const ParentalControlSettings& settings);
 
   // Completes when every write queued so far has reached the database;
   // throws the first write failure since the previous flush.
   QCoro::Task<void> flush();
 
  private:
-  struct Pending;
+  struct Shared;
   SettingsStore(std::shared_ptr<AppDatabase> database, std::unordered_map<std::string, std::string> values);
-  static QCoro::Task<void> awaitWrite(QCoro::Task<void> written, std::shared_ptr<Pending> pending,
-                                      std::string key);
+  static QCoro::Task<void> awaitWrite(QCoro::Task<void> written, std::shared_ptr<Shared> shared,
+                                      std::string key, std::string value, std::uint64_t generation);
 
   std::shared_ptr<AppDatabase> database_;
-  std::unordered_map<std::string, std::string> values_;
-  std::shared_ptr<Pending> pending_;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace kelv

@@ -21,6 +21,14 @@ QCoro::Task<bool> FavoritesController::toggle(ContentRef ref) {
   co_return !was;
 }
 
+QCoro::Task<void> FavoritesController::setFavorite(ContentRef ref, bool favorite) {
+  const std::string profileId = container_->read(activeProfileIdProvider);
+  if (profileId.empty()) co_return;
+  const auto library = container_->read(libraryRepositoryProvider);
+  auto write = favorite ? library->addFavorite(profileId, ref) : library->removeFavorite(profileId, ref);
+  co_await std::move(write);
+}
+
 QCoro::Task<bool> FavoritesController::isFavorite(ContentRef ref) {
   const std::string profileId = container_->read(activeProfileIdProvider);
   if (profileId.empty()) co_return false;

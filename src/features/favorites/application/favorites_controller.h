@@ -19,6 +19,9 @@ class FavoritesController {
   // stored without an active profile.
   QCoro::Task<bool> toggle(ContentRef ref);
   QCoro::Task<bool> isFavorite(ContentRef ref);
+  // Marks or unmarks; idempotent, so a view may show the new state before
+  // the write lands. Nothing is stored without an active profile.
+  QCoro::Task<void> setFavorite(ContentRef ref, bool favorite);
 
  private:
   state::Container* container_;

@@ -20,6 +20,7 @@ FocusScope {
     LiveTvViewModel {
         id: live
         onActionDone: actionSheet.close()
+        onActionFailed: message => snack.show(message, 4000)
         onGroupsReady: groupDialog.open()
         onGroupDone: groupDialog.close()
     }
@@ -242,5 +243,12 @@ FocusScope {
         id: namePrompt
         onNameEntered: name => live.createGroupAndAdd(name, root.actionChannelId)
         onCancelled: groupDialog.close()
+    }
+
+    ToolTip {
+        id: snack
+        objectName: "snack"
+        x: (root.width - width) / 2
+        y: root.height - height - 24
     }
 }

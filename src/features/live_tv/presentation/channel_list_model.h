@@ -47,9 +47,9 @@ class ChannelListModel : public QAbstractListModel {
   // The channel shown at `row`, or null for the ad row and out-of-range rows.
   [[nodiscard]] const Channel* channelAt(int row) const;
   [[nodiscard]] const std::vector<Channel>& channels() const noexcept { return channels_; }
+  [[nodiscard]] bool isFavorite(const Channel& c) const;
 
  private:
-  [[nodiscard]] bool isFavorite(const Channel& c) const;
   [[nodiscard]] const NowNext* guideOf(const Channel& c) const;
   void refreshAll(const QList<int>& roles);
 

@@ -9,7 +9,10 @@
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/profiles/application/active_profile.h"
+#include "l10n/l10n.h"
 #include "routing/router_provider.h"
+
+#include <algorithm>
 
 namespace kelv {
 namespace {
@@ -63,7 +66,21 @@ QString LiveTvViewModel::selectedCategoryId() const {
 void LiveTvViewModel::updateChannels() {
   const auto& value = container_->read(liveChannelsProvider);
   channelsFailure_ = value.hasError() ? std::make_unique<FailureInfo>(value.error()) : nullptr;
-  if (value.hasValue()) channels_.setChannels(value.value());
+  if (value.hasValue()) {
+    std::vector<Channel> channels = value.value();
+    if (!pendingHidden_.empty()) {
+      std::set<std::string> listed;
+      std::erase_if(channels, [&](const Channel& c) {
+        const bool hidden = pendingHidden_.contains(c.id);
+        if (hidden) listed.insert(c.id);
+        return hidden;
+      });
+      // A settled list without the channel has it stored hidden.
+      if (!value.isLoading())
+        std::erase_if(pendingHidden_, [&](const auto& id) { return !listed.contains(id); });
+    }
+    channels_.setChannels(std::move(channels));
+  }
   emit channelsChanged();
 }
 
@@ -75,7 +92,20 @@ void LiveTvViewModel::updateGuide() {
 
 void LiveTvViewModel::updateFavorites() {
   const auto& value = container_->read(favoriteChannelIdsProvider);
-  if (value.hasValue()) channels_.setFavorites(value.value());
+  if (!value.hasValue()) return;
+  std::vector<std::string> ids = value.value();
+  for (auto it = pendingFavorites_.begin(); it != pendingFavorites_.end();) {
+    const auto [id, favorite] = *it;
+    const bool stored = std::find(ids.begin(), ids.end(), id) != ids.end();
+    if (!value.isLoading() && stored == favorite) {
+      it = pendingFavorites_.erase(it);
+      continue;
+    }
+    if (favorite && !stored) ids.push_back(id);
+    if (!favorite && stored) std::erase(ids, id);
+    ++it;
+  }
+  channels_.setFavorites(std::move(ids));
 }
 
 // The inline ad's row comes from the ad configuration; 8 until one is loaded.
@@ -115,12 +145,28 @@ void LiveTvViewModel::play(int row) {
 void LiveTvViewModel::toggleFavorite(int row) {
   const Channel* c = channels_.channelAt(row);
   if (!c) return;
-  auto task = [](state::Container* container, std::string id) -> QCoro::Task<void> {
-    auto toggle = container->read(favoritesControllerProvider)->toggle({ContentType::channel, id});
-    co_await std::move(toggle);
+  const bool favorite = !channels_.isFavorite(*c);
+  pendingFavorites_[c->id] = favorite;
+  updateFavorites();
+  auto task = [](QPointer<LiveTvViewModel> self, state::Container* container, std::string id,
+                 bool favorite) -> QCoro::Task<void> {
+    std::exception_ptr error;
+    try {
+      auto save =
+          container->read(favoritesControllerProvider)->setFavorite({ContentType::channel, id}, favorite);
+      co_await std::move(save);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    if (error && self) {
+      self->pendingFavorites_.erase(id);
+      self->updateFavorites();
+      emit self->actionFailed(L10n::current().settingsSaveFailed());
+    }
     container->invalidate(favoriteChannelIdsProvider);
-  }(container_, c->id);
-  detach(std::move(task), kTag);
+    if (error) std::rethrow_exception(error);
+  }(this, container_, c->id, favorite);
+  detach(std::move(task), kTag, QStringLiteral("saving a favourite failed"));
 }
 
 void LiveTvViewModel::togglePinned(const QString& channelId) {
@@ -139,14 +185,27 @@ void LiveTvViewModel::togglePinned(const QString& channelId) {
 }
 
 void LiveTvViewModel::hideChannel(const QString& channelId) {
+  const std::string id = channelId.toStdString();
+  pendingHidden_.insert(id);
+  updateChannels();
+  emit actionDone();
   auto task = [](QPointer<LiveTvViewModel> self, state::Container* container,
                  std::string id) -> QCoro::Task<void> {
-    auto save = container->read(channelRepositoryProvider)->setHidden(id, true);
-    co_await std::move(save);
+    std::exception_ptr error;
+    try {
+      auto save = container->read(channelRepositoryProvider)->setHidden(id, true);
+      co_await std::move(save);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    if (error && self) {
+      self->pendingHidden_.erase(id);
+      emit self->actionFailed(L10n::current().settingsSaveFailed());
+    }
     container->invalidate(liveChannelsProvider);
-    if (self) emit self->actionDone();
-  }(this, container_, channelId.toStdString());
-  detach(std::move(task), kTag);
+    if (error) std::rethrow_exception(error);
+  }(this, container_, id);
+  detach(std::move(task), kTag, QStringLiteral("hiding a channel failed"));
 }
 
 void LiveTvViewModel::loadGroups(const QString& channelId) {

@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace kelv {
 
@@ -67,6 +70,8 @@ class LiveTvViewModel : public QObject {
   void groupsReady(const QString& channelId);
   // A channel action finished: its sheet or dialog may close.
   void actionDone();
+  // A change already shown could not be stored and was taken back.
+  void actionFailed(const QString& message);
   void groupDone();
 
  private:
@@ -80,6 +85,10 @@ class LiveTvViewModel : public QObject {
   std::unique_ptr<FailureInfo> categoriesFailure_;
   std::unique_ptr<FailureInfo> channelsFailure_;
   ChannelListModel channels_;
+  // Shown at once, before their writes land (an import may hold the writer
+  // for seconds); each goes when the stored value agrees or the write fails.
+  std::map<std::string, bool> pendingFavorites_;
+  std::set<std::string> pendingHidden_;
   QVariantList groups_;
 };
 

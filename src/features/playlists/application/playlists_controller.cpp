@@ -47,6 +47,9 @@ QCoro::Task<void> refreshGuide(std::shared_ptr<PlaylistRepository> repository,
 
 }  // namespace
 
+const state::StateProvider<std::set<std::string>> passwordNeededProvider{
+    "passwordNeededProvider", [](state::Ref&) { return std::set<std::string>{}; }};
+
 PlaylistsController::PlaylistsController(state::Ref& ref)
     : Notifier(ref, state::AsyncValue<PlaylistList>::loading()) {
   detach(reload(), QStringLiteral("import"), QStringLiteral("playlist load failed"));
@@ -143,6 +146,13 @@ QCoro::Task<ImportSummary> PlaylistsController::runRefresh(std::string id) {
   auto playlist = co_await repository->getPlaylist(id);
   if (!playlist) throw NotFoundFailure(QStringLiteral("playlist missing"));
   auto password = co_await repository->getSecret(id);
+  if (playlist->sourceType == PlaylistSourceType::xtream && (!password || password->empty())) {
+    // Said plainly instead of a login failure against the panel.
+    co_await repository->updateHealth(id, PlaylistHealth::authFailed);
+    markPasswordNeeded(id, true);
+    co_await reload();
+    throw UnauthorizedFailure(QStringLiteral("no stored password"));
+  }
 
   std::optional<ImportSummary> summary;
   std::exception_ptr error;
@@ -191,6 +201,29 @@ QCoro::Task<void> PlaylistsController::deletePlaylist(std::string id) {
 QCoro::Task<void> PlaylistsController::updatePlaylist(Playlist playlist) {
   co_await ref().read(playlistRepositoryProvider)->savePlaylist(std::move(playlist));
   co_await reload();
+}
+
+QCoro::Task<ImportSummary> PlaylistsController::providePassword(std::string id, std::string password) {
+  auto save = ref().read(playlistRepositoryProvider)->saveSecret(id, std::move(password));
+  co_await std::move(save);
+  markPasswordNeeded(id, false);
+  auto refresh = refreshPlaylist(std::move(id));
+  co_return co_await std::move(refresh);
+}
+
+bool PlaylistsController::passwordsPersistent() const {
+  return ref().read(playlistRepositoryProvider)->secretsPersistent();
+}
+
+void PlaylistsController::markPasswordNeeded(const std::string& id, bool needed) {
+  auto ids = ref().read(passwordNeededProvider);
+  if ((ids.count(id) > 0) == needed) return;
+  if (needed) {
+    ids.insert(id);
+  } else {
+    ids.erase(id);
+  }
+  ref().container().set(passwordNeededProvider, std::move(ids));
 }
 
 void PlaylistsController::startGuideRefresh(const std::string& id) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,12 +52,17 @@ class PlaylistsController : public state::Notifier<state::AsyncValue<PlaylistLis
   QCoro::Task<void> refreshDuePlaylists();
   QCoro::Task<void> deletePlaylist(std::string id);
   QCoro::Task<void> updatePlaylist(Playlist playlist);
+  // Keeps a password the user typed again and re-imports the source with it.
+  QCoro::Task<ImportSummary> providePassword(std::string id, std::string password);
+  // False while a password saved now would be lost when the app exits.
+  [[nodiscard]] bool passwordsPersistent() const;
 
   // The playlist a new source becomes (exposed for the add screen's preview).
   [[nodiscard]] static Playlist makePlaylist(const NewPlaylist& request);
 
  private:
   QCoro::Task<ImportSummary> runRefresh(std::string id);
+  void markPasswordNeeded(const std::string& id, bool needed);
   void startGuideRefresh(const std::string& id);
 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -67,6 +73,10 @@ class PlaylistsController : public state::Notifier<state::AsyncValue<PlaylistLis
 
 inline const state::NotifierProvider<PlaylistsController> playlistsProvider{
     "playlistsProvider", [](state::Ref& ref) { return std::make_unique<PlaylistsController>(ref); }};
+
+// Panel sources whose refresh found no password in this run (the system
+// keychain could not keep it); the app asks the user for it again.
+extern const state::StateProvider<std::set<std::string>> passwordNeededProvider;
 
 // True only when the last known list is not empty (a reload keeps it).
 inline const state::Provider<bool> hasPlaylistsProvider{"hasPlaylistsProvider", [](state::Ref& ref) {

@@ -57,6 +57,16 @@ FocusScope {
             font.pixelSize: 12
             wrapMode: Text.Wrap
         }
+        Label {
+            objectName: "passwordMemoryOnlyNotice"
+            Layout.fillWidth: true
+            visible: root.viewModel.passwordMemoryOnly
+            horizontalAlignment: Text.AlignHCenter
+            text: L10n.credentialsMemoryOnly
+            color: "#F5B84C"
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
         Button {
             objectName: "continueButton"
             Layout.alignment: Qt.AlignHCenter

@@ -133,10 +133,11 @@ ScrollView {
             onClicked: root.viewModel.testConnection()
         }
         Label {
+            objectName: "credentialsNotice"
             Layout.fillWidth: true
-            text: L10n.credentialsNotice
+            text: root.viewModel.passwordMemoryOnly ? L10n.credentialsMemoryOnly : L10n.credentialsNotice
+            color: root.viewModel.passwordMemoryOnly ? "#F5B84C" : Theme.colors.secondaryText
             font.pixelSize: 12
-            opacity: 0.7
             wrapMode: Text.Wrap
         }
 

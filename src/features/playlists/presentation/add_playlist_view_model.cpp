@@ -158,6 +158,11 @@ QCoro::Task<void> AddPlaylistViewModel::run(QPointer<AddPlaylistViewModel> self,
   if (self) self->finish(std::move(summary), error);
 }
 
+bool AddPlaylistViewModel::passwordMemoryOnly() const {
+  return form_.source() == AddPlaylistForm::Source::Xtream &&
+         !container_->notifier(playlistsProvider).passwordsPersistent();
+}
+
 void AddPlaylistViewModel::setProgress(const ImportProgress& progress) {
   progress_ = progress;
   emit progressChanged();

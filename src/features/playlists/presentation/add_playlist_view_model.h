@@ -35,6 +35,7 @@ class AddPlaylistViewModel : public QObject {
   Q_PROPERTY(bool partial READ partial NOTIFY resultChanged)
   Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY resultChanged)
   Q_PROPERTY(bool failureOffersConnectionTest READ failureOffersConnectionTest NOTIFY resultChanged)
+  Q_PROPERTY(bool passwordMemoryOnly READ passwordMemoryOnly NOTIFY resultChanged)
 
  public:
   enum class View { Picker, Form, Progress, Success, Error };
@@ -56,6 +57,9 @@ class AddPlaylistViewModel : public QObject {
   // The failure the error view shows; the last one while no view shows it.
   [[nodiscard]] FailureInfo* failure() const noexcept { return failure_; }
   [[nodiscard]] bool failureOffersConnectionTest() const;
+  // A panel password typed here would be lost when the app exits: the system
+  // keychain has failed in this run.
+  [[nodiscard]] bool passwordMemoryOnly() const;
 
   Q_INVOKABLE void chooseSource(kelv::AddPlaylistForm::Source source);
   Q_INVOKABLE void back();

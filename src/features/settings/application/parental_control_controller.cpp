@@ -7,10 +7,19 @@ namespace kelv {
 ParentalControlController::ParentalControlController(state::Ref& ref)
     : Notifier(ref, ref.read(settingsStoreProvider)->loadParentalControl()) {}
 
-void ParentalControlController::update(
+QCoro::Task<void> ParentalControlController::update(
     const std::function<ParentalControlSettings(const ParentalControlSettings&)>& change) {
+  auto store = ref().read(settingsStoreProvider);
+  const std::weak_ptr<bool> alive = alive_;
   setState(change(state()));
-  ref().read(settingsStoreProvider)->saveParentalControl(state());
+  auto saved = store->saveParentalControl(state());
+  try {
+    co_await std::move(saved);
+  } catch (...) {
+    // The store has put back what it holds; show that, not the lost change.
+    if (!alive.expired()) setState(store->loadParentalControl());
+    throw;
+  }
 }
 
 }  // namespace kelv

@@ -3,7 +3,10 @@
 #include "core/state/providers.h"
 #include "domain/entities/parental_control_settings.h"
 
+#include <QCoroTask>
+
 #include <functional>
+#include <memory>
 
 namespace kelv {
 
@@ -12,7 +15,13 @@ namespace kelv {
 class ParentalControlController : public state::Notifier<ParentalControlSettings> {
  public:
   explicit ParentalControlController(state::Ref& ref);
-  void update(const std::function<ParentalControlSettings(const ParentalControlSettings&)>& change);
+  // Publishes at once; the task ends when the record is stored. When storing
+  // fails the stored record is published again and the task throws.
+  QCoro::Task<void> update(
+      const std::function<ParentalControlSettings(const ParentalControlSettings&)>& change);
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 inline const state::NotifierProvider<ParentalControlController> parentalControlProvider{

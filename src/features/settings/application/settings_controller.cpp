@@ -7,9 +7,18 @@ namespace kelv {
 SettingsController::SettingsController(state::Ref& ref)
     : Notifier(ref, ref.read(settingsStoreProvider)->loadAppSettings()) {}
 
-void SettingsController::update(const std::function<AppSettings(const AppSettings&)>& change) {
+QCoro::Task<void> SettingsController::update(const std::function<AppSettings(const AppSettings&)>& change) {
+  auto store = ref().read(settingsStoreProvider);
+  const std::weak_ptr<bool> alive = alive_;
   setState(change(state()));
-  ref().read(settingsStoreProvider)->saveAppSettings(state());
+  auto saved = store->saveAppSettings(state());
+  try {
+    co_await std::move(saved);
+  } catch (...) {
+    // The store has put back what it holds; show that, not the lost change.
+    if (!alive.expired()) setState(store->loadAppSettings());
+    throw;
+  }
 }
 
 }  // namespace kelv

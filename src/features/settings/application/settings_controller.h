@@ -3,7 +3,10 @@
 #include "core/state/providers.h"
 #include "domain/entities/app_settings.h"
 
+#include <QCoroTask>
+
 #include <functional>
+#include <memory>
 
 namespace kelv {
 
@@ -13,7 +16,12 @@ class SettingsController : public state::Notifier<AppSettings> {
  public:
   explicit SettingsController(state::Ref& ref);
   // Pass a change built with copyWith, so fields other callers own survive.
-  void update(const std::function<AppSettings(const AppSettings&)>& change);
+  // Publishes at once; the task ends when the record is stored. When storing
+  // fails the stored record is published again and the task throws.
+  QCoro::Task<void> update(const std::function<AppSettings(const AppSettings&)>& change);
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 inline const state::NotifierProvider<SettingsController> settingsProvider{

@@ -8,6 +8,7 @@ ColumnLayout {
     id: root
 
     readonly property alias viewModel: vm
+    signal message(string text)
 
     spacing: 0
 
@@ -15,6 +16,7 @@ ColumnLayout {
         id: vm
         onSetPinRequested: setPinDialog.open()
         onCategoriesEditorRequested: categoriesDialog.open()
+        onMessage: text => root.message(text)
         onPinPromptRequested: (pinHash, title) => {
             const dialog = pinDialog.createObject(root) as PinDialog
             dialog.prompt.pinHash = pinHash

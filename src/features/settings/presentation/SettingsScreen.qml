@@ -21,6 +21,10 @@ Page {
         target: vm.playlists
         function onMessage(text) { snack.show(text, 4000) }
     }
+    Connections {
+        target: vm
+        function onMessage(text) { snack.show(text, 4000) }
+    }
 
     ScrollView {
         id: scroll
@@ -190,6 +194,7 @@ Page {
             ParentalSettingsSection {
                 objectName: "parentalSection"
                 Layout.fillWidth: true
+                onMessage: text => snack.show(text, 4000)
             }
 
             SettingsSectionHeader { text: L10n.sectionAbout }

@@ -5,6 +5,7 @@
 #include "core/async/detach.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/application/parental_control_controller.h"
+#include "features/settings/presentation/save_failure.h"
 #include "l10n/l10n.h"
 
 #include <limits>
@@ -78,9 +79,7 @@ void ParentalSettingsViewModel::turnOff() {
   if (!parentalEnabled()) return;
   // Asked even while unlocked; the locked ids stay stored for a later PIN.
   askPin(L10n::current().confirmPinDisable(), [this] {
-    container_->notifier(parentalControlProvider).update([](const ParentalControlSettings& s) {
-      return s.copyWith({.clearPin = true});
-    });
+    save([](const ParentalControlSettings& s) { return s.copyWith({.clearPin = true}); });
     setUnlocked(false);
   });
 }
@@ -92,9 +91,7 @@ bool ParentalSettingsViewModel::pinAcceptable(const QString& pin, const QString&
 bool ParentalSettingsViewModel::savePin(const QString& pin, const QString& confirmation) {
   if (!pinAcceptable(pin, confirmation)) return false;
   const std::string hash = hashPin(pin.toStdString());
-  container_->notifier(parentalControlProvider).update([&hash](const ParentalControlSettings& s) {
-    return s.copyWith({.pinHash = hash});
-  });
+  save([&hash](const ParentalControlSettings& s) { return s.copyWith({.pinHash = hash}); });
   return true;
 }
 
@@ -133,9 +130,13 @@ QCoro::Task<void> ParentalSettingsViewModel::loadCategories(QPointer<ParentalSet
 
 void ParentalSettingsViewModel::saveLockedCategories() {
   const std::set<std::string> locked = categories_.lockedIds();
-  container_->notifier(parentalControlProvider).update([&locked](const ParentalControlSettings& s) {
-    return s.copyWith({.lockedCategoryIds = locked});
-  });
+  save([&locked](const ParentalControlSettings& s) { return s.copyWith({.lockedCategoryIds = locked}); });
+}
+
+void ParentalSettingsViewModel::save(
+    const std::function<ParentalControlSettings(const ParentalControlSettings&)>& change) {
+  whenSaveFails(container_->notifier(parentalControlProvider).update(change), this,
+                [this] { emit message(L10n::current().settingsSaveFailed()); });
 }
 
 }  // namespace kelv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/container.h"
+#include "domain/entities/parental_control_settings.h"
 #include "features/settings/presentation/locked_categories_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -62,8 +63,11 @@ class ParentalSettingsViewModel : public QObject {
   void pinPromptRequested(const QString& pinHash, const QString& title);
   void setPinRequested();
   void categoriesEditorRequested();
+  // A short message for the screen's message area (a change that could not be saved).
+  void message(const QString& text);
 
  private:
+  void save(const std::function<ParentalControlSettings(const ParentalControlSettings&)>& change);
   [[nodiscard]] const ParentalControlSettings& settings() const;
   void setUnlocked(bool on);
   // Runs `then` after the right PIN; cancelling runs nothing.

@@ -63,8 +63,10 @@ QVariant SettingsPlaylistsModel::data(const QModelIndex& index, int role) const 
       return QString::fromStdString(p->name);
     case SummaryRole: {
       const auto& t = L10n::current();
+      const bool passwordNeeded = container_->read(passwordNeededProvider).count(p->id) != 0;
       return t.playlistSummary(clampedCount(p->liveCount), clampedCount(p->vodCount),
-                               clampedCount(p->seriesCount), playlistHealthLabel(t, p->health));
+                               clampedCount(p->seriesCount),
+                               passwordNeeded ? t.passwordNeeded() : playlistHealthLabel(t, p->health));
     }
     case EnabledRole:
       return p->enabled;

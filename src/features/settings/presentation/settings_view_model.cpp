@@ -5,6 +5,7 @@
 #include "features/announcements/application/announcements_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
+#include "features/settings/presentation/save_failure.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
 
@@ -85,9 +86,10 @@ SettingsChoice* SettingsViewModel::makeChoice(SettingsChoice::Labels labels, Set
 const AppSettings& SettingsViewModel::settings() const { return container_->read(settingsProvider); }
 
 void SettingsViewModel::update(AppSettings::Changes changes) {
-  container_->notifier(settingsProvider).update([&changes](const AppSettings& s) {
+  auto saved = container_->notifier(settingsProvider).update([&changes](const AppSettings& s) {
     return s.copyWith(std::move(changes));
   });
+  whenSaveFails(std::move(saved), this, [this] { emit message(L10n::current().settingsSaveFailed()); });
 }
 
 void SettingsViewModel::setLanguage(int language) {

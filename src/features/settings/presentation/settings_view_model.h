@@ -73,6 +73,8 @@ class SettingsViewModel : public QObject {
 
  signals:
   void settingsChanged();
+  // A short message for the screen's message area (a change that could not be saved).
+  void message(const QString& text);
   void activeProfileChanged();
 
  private:

@@ -1,0 +1,76 @@
+#include "features/playlists/presentation/password_prompt_view_model.h"
+
+#include "app/app_context.h"
+#include "core/async/detach.h"
+#include "features/playlists/application/playlists_controller.h"
+#include "l10n/l10n.h"
+#include "shared/widgets/describe_failure.h"
+
+#include <algorithm>
+
+namespace kelv {
+
+PasswordPromptViewModel::PasswordPromptViewModel(QObject* parent)
+    : PasswordPromptViewModel(AppContext::container(), parent) {}
+
+PasswordPromptViewModel::PasswordPromptViewModel(state::Container& container, QObject* parent)
+    : QObject(parent), container_(&container) {
+  subscriptions_.push_back(container.listen(passwordNeededProvider, [this] { emit changed(); }));
+  subscriptions_.push_back(container.listen(playlistsProvider, [this] { emit changed(); }));
+  connect(&L10n::instance(), &L10n::languageChanged, this, &PasswordPromptViewModel::changed);
+}
+
+std::optional<std::string> PasswordPromptViewModel::current() const {
+  for (const std::string& id : container_->read(passwordNeededProvider)) {
+    if (!dismissed_.contains(id)) return id;
+  }
+  return std::nullopt;
+}
+
+QString PasswordPromptViewModel::message() const {
+  const auto id = current();
+  if (!id) return {};
+  std::string name;
+  if (const auto& list = container_->read(playlistsProvider); list.hasValue()) {
+    const auto& playlists = list.value();
+    const auto it =
+        std::find_if(playlists.begin(), playlists.end(), [&](const Playlist& p) { return p.id == *id; });
+    if (it != playlists.end()) name = it->name;
+  }
+  return L10n::current().passwordNeededMessage(QString::fromStdString(name));
+}
+
+void PasswordPromptViewModel::submit(const QString& password) {
+  const auto id = current();
+  if (!id || busy_ || password.isEmpty()) return;
+  busy_ = true;
+  error_.clear();
+  emit changed();
+  detach(run(this, container_, *id, password.toStdString()), QStringLiteral("import"));
+}
+
+QCoro::Task<void> PasswordPromptViewModel::run(QPointer<PasswordPromptViewModel> self,
+                                               state::Container* container, std::string id,
+                                               std::string password) {
+  std::exception_ptr error;
+  try {
+    auto refresh = container->notifier(playlistsProvider).providePassword(std::move(id), std::move(password));
+    co_await std::move(refresh);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!self) co_return;
+  self->busy_ = false;
+  // The password is kept either way; a failed refresh shows why, in the
+  // playlist's health as for any other refresh.
+  if (error) self->error_ = describeFailure(L10n::current(), error).message;
+  emit self->changed();
+}
+
+void PasswordPromptViewModel::dismiss() {
+  if (const auto id = current()) dismissed_.insert(*id);
+  error_.clear();
+  emit changed();
+}
+
+}  // namespace kelv
