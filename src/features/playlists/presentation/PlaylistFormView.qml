@@ -135,6 +135,7 @@ ScrollView {
         Label {
             objectName: "credentialsNotice"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: root.viewModel.passwordMemoryOnly ? L10n.credentialsMemoryOnly : L10n.credentialsNotice
             color: root.viewModel.passwordMemoryOnly ? "#F5B84C" : Theme.colors.secondaryText
             font.pixelSize: 12
