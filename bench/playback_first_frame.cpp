@@ -6,6 +6,7 @@
 #include "features/player/data/mpv_video_view.h"
 #include "support/media_fixtures.h"
 #include "support/media_http_server.h"
+#include "video_window.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -82,12 +83,7 @@ int main(int argc, char** argv) {
   const QString remote = server.url(stream).toString();
 
   QQuickWindow window;
-  window.resize(1280, 720);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) {
-    std::fprintf(stderr, "no window: run under xvfb-run\n");
-    return 1;
-  }
+  if (!kelv::bench::showVideoWindow(window, QSize(1280, 720))) return 1;
 
   // Memory first, before other players leave freed memory behind.
   {

@@ -10,8 +10,12 @@ Loader {
     property string location
     property var params: ({})
 
+    focus: true
     source: AppContext.pageUrl(root.page)
     onLoaded: {
+        // The page takes the focus of its frame, so its own focused control
+        // answers the keyboard from the first frame.
+        item.focus = true
         if (item.hasOwnProperty("params"))
             item.params = root.params
     }

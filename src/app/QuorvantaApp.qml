@@ -2,14 +2,14 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kelv
 
 // The root view: renders the router's page stack in the chosen theme,
 // language direction and animation mode.
-Item {
+AppStage {
     id: root
 
+    focus: true
     readonly property var router: AppContext.router
 
     // The theme-mode setting picks light or dark; both themes are built in C++.
@@ -17,25 +17,6 @@ Item {
         target: Theme
         property: "dark"
         value: AppContext.darkTheme
-    }
-
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    // App bars take the page background; active tracks, indicators, focused
-    // fields and progress take the brand primary.
-    Material.primary: Theme.colors.background
-    Material.accent: Theme.colors.primary
-    Material.background: Theme.colors.background
-    Material.foreground: Theme.colors.text
-    LayoutMirroring.enabled: AppContext.rightToLeft
-    LayoutMirroring.childrenInherit: true
-
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.colors.background
-        Behavior on color {
-            enabled: !AppContext.reduceAnimations
-            ColorAnimation { duration: Theme.metrics.themeChangeMs }
-        }
     }
 
     // Below the pages, so a page's own drop target (the add-playlist picker) comes first.
@@ -61,6 +42,10 @@ Item {
 
             anchors.fill: parent
             visible: index === (root.router ? root.router.stack.length - 1 : 0)
+            // The page on top takes the keyboard, so a page opened over
+            // another gets its keys at once.
+            focus: visible
+            onLoaded: item.focus = true
             Component.onCompleted: {
                 const frame = entry.modelData.shell ? "AppShell" : "PageLoader"
                 setSource(AppContext.pageUrl(frame), {

@@ -1,15 +1,16 @@
 #include "app/app_context.h"
 
+#include "core/state/app_container.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QLibraryInfo>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QEvent>
+#include <QLibraryInfo>
 #include <QPalette>
 
 namespace kelv {
@@ -21,12 +22,17 @@ AppContext* g_instance = nullptr;
 
 }  // namespace
 
-void AppContext::install(state::Container* container) { g_container = container; }
+void AppContext::install(state::Container* container) {
+  g_container = container;
+  state::setAppContainer(container);
+}
 
 state::Container& AppContext::container() {
   Q_ASSERT(g_container);
   return *g_container;
 }
+
+state::Container* AppContext::installedContainer() noexcept { return g_container; }
 
 AppContext* AppContext::instance() { return g_instance; }
 
@@ -61,8 +67,10 @@ AppRouter* AppContext::router() const {
 bool AppContext::darkTheme() const {
   if (!container_) return true;
   switch (container_->read(settingsProvider).themeMode) {
-    case AppThemeMode::dark: return true;
-    case AppThemeMode::light: return false;
+    case AppThemeMode::dark:
+      return true;
+    case AppThemeMode::light:
+      return false;
     case AppThemeMode::system:
       return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
   }
@@ -82,8 +90,7 @@ void AppContext::applyLanguage() {
   if (code == qtTranslationsLanguage_) return;
   qtTranslationsLanguage_ = code;
   QCoreApplication::removeTranslator(&qtTranslator_);
-  if (qtTranslator_.load(QStringLiteral("qt_") + code,
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (qtTranslator_.load(QStringLiteral("qt_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(&qtTranslator_);
   }
 }

@@ -3,11 +3,11 @@
 #include "core/state/container.h"
 #include "routing/app_router.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QHash>
 #include <QObject>
-#include <QTranslator>
 #include <QQmlEngine>
-#include <QtQml/qqmlregistration.h>
+#include <QTranslator>
 
 #include <memory>
 #include <vector>
@@ -36,6 +36,8 @@ class AppContext : public QObject {
   static void install(state::Container* container);
   static AppContext* instance();
   [[nodiscard]] static state::Container& container();
+  // The installed container, or nullptr before `install`.
+  [[nodiscard]] static state::Container* installedContainer() noexcept;
 
   [[nodiscard]] AppRouter* router() const;
   [[nodiscard]] bool darkTheme() const;

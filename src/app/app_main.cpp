@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/app_context.h"
+#include "core/state/qml_container.h"
 #include "app/desktop_window_setup.h"
 #include "app/launch_file.h"
 #include "app/lifecycle_observer.h"
@@ -19,6 +20,7 @@
 #include "features/settings/application/settings_controller.h"
 #include "routing/router_provider.h"
 #include "shared/widgets/content_image_policy.h"
+#include "shared/widgets/window_style.h"
 
 #include <QFileInfo>
 #include <QQuickView>
@@ -114,9 +116,11 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
   g_lifecycle = std::make_unique<LifecycleObserver>(container);
   startAfterFirstFrame(container, view);
   addAppModuleImportPath(*view.engine());
+  state::setQmlContainer(*view.engine(), container);
   if (auto paths = platform::paths()) {
     installImageCache(*view.engine(), paths->temporaryDirectory() + QStringLiteral("/image_cache"));
   }
+  WindowStyle::prepare(*view.engine(), view);
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml")));
   if (view.status() == QQuickView::Error) {
     for (const auto& error : view.errors()) AppLogger::instance().error(kStartup, error.toString());

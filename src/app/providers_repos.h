@@ -4,31 +4,5 @@
 #include "data/repositories/channel_repository_impl.h"
 #include "data/repositories/epg_repository_impl.h"
 #include "data/repositories/library_repository_impl.h"
+#include "data/repositories/repository_providers.h"
 #include "data/repositories/vod_repository_impl.h"
-
-#include <memory>
-
-// The catalogue and library repositories over the shared database.
-namespace kelv {
-
-inline const state::Provider<std::shared_ptr<ChannelRepository>> channelRepositoryProvider{
-    "channelRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<ChannelRepository> {
-      return std::make_shared<ChannelRepositoryImpl>(ref.watch(appDatabaseProvider));
-    }};
-
-inline const state::Provider<std::shared_ptr<EpgRepository>> epgRepositoryProvider{
-    "epgRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<EpgRepository> {
-      return std::make_shared<EpgRepositoryImpl>(ref.watch(appDatabaseProvider));
-    }};
-
-inline const state::Provider<std::shared_ptr<LibraryRepository>> libraryRepositoryProvider{
-    "libraryRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<LibraryRepository> {
-      return std::make_shared<LibraryRepositoryImpl>(ref.watch(appDatabaseProvider));
-    }};
-
-inline const state::Provider<std::shared_ptr<VodRepository>> vodRepositoryProvider{
-    "vodRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<VodRepository> {
-      return std::make_shared<VodRepositoryImpl>(ref.watch(appDatabaseProvider));
-    }};
-
-}  // namespace kelv

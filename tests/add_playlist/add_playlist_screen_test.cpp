@@ -15,7 +15,9 @@
 #include "support/fake_platform.h"
 #include "support/loopback_http_server.h"
 #include "support/process_app.h"
+#include "support/screen_window.h"
 #include "support/temp_database.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -417,6 +419,37 @@ TEST_F(AddPlaylistScreenTest, PickerTakesDroppedPlaylistFilesOnly) {
   EXPECT_EQ(model->form()->name(), QStringLiteral("Typed")) << "a typed name stays";
   EXPECT_FALSE(model->dropFiles({QUrl::fromLocalFile(QStringLiteral("/srv/lists/b.m3u"))}))
       << "only the picker takes drops";
+}
+
+// With the mouse: the four sources show their icons, a click opens a form,
+// and the connection test dialog is dark.
+TEST_F(AddPlaylistScreenTest, MousePicksASourceAndTestsTheConnectionInADarkDialog) {
+  server.route("/list.m3u", test::LoopbackResponse::ok(kPlaylist, "audio/x-mpegurl"));
+  test::ScreenWindow screen(
+      QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {});
+  ASSERT_NE(screen.item, nullptr);
+  auto* body = screen.object->property("viewModel").value<AddPlaylistViewModel*>();
+  ASSERT_NE(body, nullptr);
+  for (const char* source : {"sourceXtream", "sourceM3uUrl", "sourceLocalFile", "sourceDirectStream"}) {
+    auto* icon = test::ScreenWindow::findIn(screen.find<QQuickItem>(QString::fromLatin1(source)),
+                                            QStringLiteral("sourceIcon"));
+    ASSERT_NE(icon, nullptr) << source;
+    EXPECT_FALSE(icon->property("text").toString().isEmpty()) << source;
+    EXPECT_GT(icon->property("color").value<QColor>().lightnessF(), 0.3)
+        << source << " stands out of the page";
+  }
+  screen.grab(QStringLiteral("add-playlist"));
+
+  ASSERT_TRUE(screen.click(QStringLiteral("sourceM3uUrl")));
+  ASSERT_EQ(body->view(), AddPlaylistViewModel::View::Form);
+  body->form()->setUrl(server.url(QStringLiteral("/list.m3u")).toString());
+  ASSERT_TRUE(screen.click(QStringLiteral("testConnectionButton")));
+  QObject* dialog = nullptr;
+  KELV_WAIT_TRUE((dialog = screen.find<QObject>(QStringLiteral("connectionTestDialog"))) != nullptr);
+  auto* surface = dialog->property("background").value<QQuickItem*>();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_LT(surface->property("color").value<QColor>().lightnessF(), 0.3) << "a dark dialog";
+  screen.grab(QStringLiteral("add-playlist-connection-test"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
 #include "support/process_fixture.h"
+#include "support/screen_window.h"
+#include "support/wait.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -229,13 +231,30 @@ TEST_F(AnnouncementViewsTest, NewInAppAnnouncementsPopUpOnceNewestFirst) {
   EXPECT_EQ(state().unreadCount(), unread - 1);
   QTest::keyClick(&window, Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return !isOpen(dialog(8)); }));
-  test::drainEvents();
-  EXPECT_FALSE(root->property("model").value<AnnouncementPopupHostModel*>()->showing());
+  // Closed once its closing transition has run.
+  EXPECT_TRUE(waitFor([&] { return !root->property("model").value<AnnouncementPopupHostModel*>()->showing(); }));
   EXPECT_FALSE(state().poppedIds.count(7));
   EXPECT_FALSE(state().poppedIds.count(6));
 
   router().go(QStringLiteral("/home"));
   container().read(notificationTapProvider)();
+  EXPECT_EQ(router().location(), "/notifications");
+}
+
+// Inside the app shell, with the mouse: a new in-app announcement pops up over
+// the page, and the sidebar's bell opens the notifications.
+TEST_F(AnnouncementViewsTest, TheShellPopsUpNewAnnouncementsAndItsBellOpensThem) {
+  test::ScreenWindow shell(QStringLiteral("qrc:/qt/qml/Kelv/shared/navigation/AppShell.qml"),
+                           {{QStringLiteral("location"), QStringLiteral("/home")},
+                            {QStringLiteral("page"), QStringLiteral("HomeScreen")}});
+  ASSERT_NE(shell.item, nullptr);
+  show({announcement(5)});
+  KELV_WAIT_TRUE(isOpen(shell.find<QObject>(QStringLiteral("announcement-dialog-5"))));
+  shell.grab(QStringLiteral("shell-announcement"));
+  ASSERT_TRUE(shell.click(QStringLiteral("announcement-dialog-close")));
+  KELV_WAIT_TRUE(state().readIds.count(5) == 1);
+
+  ASSERT_TRUE(shell.click(QStringLiteral("announcement-bell")));
   EXPECT_EQ(router().location(), "/notifications");
 }
 

@@ -2,6 +2,7 @@
 // an in-memory settings store.
 #include "features/multiscreen/application/multi_screen_controller.h"
 #include "core/logging/app_logger.h"
+#include "features/settings/application/parental_control_controller.h"
 #include "multi_screen_world.h"
 #include "support/coro_test.h"
 
@@ -76,6 +77,24 @@ TEST_F(MultiScreenControllerTest, RestoresSavedSessionDroppingVanishedChannelsWi
 
   run(controller().initialize());
   EXPECT_EQ(engines_.size(), 4u) << "a second initialize does nothing";
+}
+
+// A saved session does not bring back what the parental locks now hide.
+TEST_F(MultiScreenControllerTest, RestoreLeavesOutChannelsTheParentalLocksHide) {
+  std::vector<MultiScreenSlot> slotList{{0, std::string("f"), false, 1.0}, {1, std::string("a"), true, 1.0}};
+  store_->writeRaw("multi_screen_session.p1",
+                   MultiScreenSession(MultiScreenAudioMode::single, 2, slotList).toJson().dump());
+  world_.setProfile("p1", true);
+  container_->notifier(parentalControlProvider).update([](const ParentalControlSettings& s) {
+    auto locked = s;
+    locked.lockedCategoryIds = {"late"};
+    return locked;
+  });
+
+  run(controller().initialize());
+  EXPECT_FALSE(state().session.slot(0).channelId);
+  EXPECT_EQ(state().session.slot(1).channelId, std::optional<std::string>("a"));
+  EXPECT_EQ(controller().playerAt(0), nullptr);
 }
 
 TEST_F(MultiScreenControllerTest, NothingRestoredSavedOrRecordedWithoutProfile) {

@@ -5,10 +5,13 @@
 #include "features/ads/application/player_visible.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/multiscreen/presentation/multi_screen_view_model.h"
+#include "features/settings/application/parental_control_controller.h"
 #include "l10n/l10n.h"
 #include "multi_screen_world.h"
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
+#include "support/screen_window.h"
+#include "support/wait.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -282,6 +285,77 @@ TEST_F(MultiScreenPageTest, PickerListsSearchesAndAssigns) {
   EXPECT_EQ(picker->rowCount(), 0) << "no profile, no history";
 }
 
+// A kids profile cannot pick a channel of a locked category: the picker
+// leaves it out, by category too.
+TEST_F(MultiScreenPageTest, PickerLeavesOutWhatTheParentalLocksHide) {
+  world().library->entries.clear();
+  world().setProfile("p1", true);
+  world().container->notifier(parentalControlProvider).update([](const ParentalControlSettings& s) {
+    auto locked = s;
+    locked.lockedCategoryIds = {"late"};
+    return locked;
+  });
+  auto& m = model();
+  auto* picker = m.picker();
+  m.pickChannel(1);
+  test::runTask(picker->loaded());
+  EXPECT_EQ(picker->rowCount(), 5);
+  for (int row = 0; row < picker->rowCount(); ++row) EXPECT_NE(picker->channelAt(row)->id, "f");
+  picker->setCategoryId(QStringLiteral("late"));
+  test::runTask(picker->loaded());
+  EXPECT_EQ(picker->rowCount(), 0);
+
+  world().setProfile("p1");
+  world().container->notifier(parentalControlProvider).update([](const ParentalControlSettings&) {
+    return ParentalControlSettings{};
+  });
+  m.pickChannel(1);
+  picker->setCategoryId(QStringLiteral("late"));
+  test::runTask(picker->loaded());
+  ASSERT_EQ(picker->rowCount(), 1) << "the category choice narrows the list";
+  EXPECT_EQ(picker->channelAt(0)->id, "f");
+}
+
+// Opened over live TV as a user opens it: the page has the keyboard at once,
+// its drop-down and menus are in the app's dark theme and stay in the window.
+TEST_F(MultiScreenPageTest, OpenedFromTheRouterItTakesDigitsAtOnceAndItsMenusStayDarkAndInside) {
+  test::ScreenWindow app(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  ASSERT_NE(app.item, nullptr);
+  KELV_WAIT_TRUE(app.find<QQuickItem>(QStringLiteral("multiscreenGrid")) != nullptr);
+  KELV_WAIT_TRUE(state().restored);
+  QTest::keyClick(&app.window, Qt::Key_2);
+  KELV_WAIT_EQ(state().session.slotCount(), 2);
+
+  const auto surface = [](QObject* popup) {
+    auto* background = popup->property("background").value<QQuickItem*>();
+    return background ? background->property("color").value<QColor>() : QColor();
+  };
+  auto* selector = app.find<QQuickItem>(QStringLiteral("layout-selector"));
+  ASSERT_TRUE(app.click(selector));
+  auto* list = selector->property("popup").value<QObject*>();
+  KELV_WAIT_TRUE(list->property("opened").toBool());
+  EXPECT_LT(surface(list).lightnessF(), 0.3) << "a dark drop-down";
+  KELV_WAIT_TRUE(app.find<QQuickItem>(QStringLiteral("layout-3")) != nullptr);
+  auto* entry = test::ScreenWindow::findIn(app.find<QQuickItem>(QStringLiteral("layout-3")),
+                                           QStringLiteral("layoutEntryLabel"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_GT(entry->property("color").value<QColor>().lightnessF(), 0.6) << "with light text";
+  app.grab(QStringLiteral("multiscreen-layouts"));
+  ASSERT_TRUE(app.click(app.find<QQuickItem>(QStringLiteral("layout-3"))));
+  KELV_WAIT_EQ(state().session.slotCount(), 3);
+
+  ASSERT_TRUE(app.click(QStringLiteral("multiscreen-more")));
+  auto* more = app.find<QObject>(QStringLiteral("moreMenu"));
+  ASSERT_NE(more, nullptr);
+  KELV_WAIT_TRUE(more->property("opened").toBool());
+  auto* menuSurface = more->property("background").value<QQuickItem*>();
+  const QRectF onScreen =
+      menuSurface->mapRectToScene(QRectF(0, 0, menuSurface->width(), menuSurface->height()));
+  EXPECT_LE(onScreen.right(), 1280) << "the menu stays inside the window";
+  EXPECT_LT(surface(more).lightnessF(), 0.3);
+  app.grab(QStringLiteral("multiscreen-more"));
+}
+
 // The page in its own window, driven with real key events.
 class MultiScreenQmlTest : public MultiScreenPageTest {
  protected:
@@ -382,7 +456,8 @@ TEST_F(MultiScreenQmlTest, KeyboardPicksAChannelForTheSelectedTile) {
   key(Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor(
       [this] { return state().session.slot(1).channelId == std::optional<std::string>("d"); }));
-  EXPECT_FALSE(picker->property("visible").toBool());
+  // Closed once its closing transition has run; the tile then has the focus again.
+  ASSERT_TRUE(QTest::qWaitFor([picker] { return !picker->property("visible").toBool(); }));
   test::drainEvents();
   auto* controls = findItem(find(QStringLiteral("tile-1")), QStringLiteral("tileControls"));
   EXPECT_FALSE(controls->isVisible());

@@ -19,14 +19,17 @@
 
 namespace kelv::test {
 
-// A catalogue of six channels (ids "a" to "f", named after their ids), an
+// A catalogue of six channels (ids "a" to "f", named after their ids; "f" in
+// the live category "late"), an
 // in-memory settings store, a recording library, scripted engines and a
 // window that only remembers; the profile "p1" is active.
 struct MultiScreenWorld {
   MultiScreenWorld() {
     database.seed([](SQLite::Database& db) {
       seedPlaylist(db, {.id = "p1"});
-      for (const char* id : {"a", "b", "c", "d", "e", "f"}) seedChannel(db, {.id = id, .name = id});
+      seedCategory(db, {.id = "late", .name = "Late night"});
+      for (const char* id : {"a", "b", "c", "d", "e"}) seedChannel(db, {.id = id, .name = id});
+      seedChannel(db, {.id = "f", .name = "f", .categoryId = "late"});
     });
     window = std::make_shared<DesktopWindowService>(store, windows, nullptr);
     runTask(window->initialize());
@@ -44,12 +47,13 @@ struct MultiScreenWorld {
     setProfile("p1");
   }
 
-  void setProfile(const std::string& id) {
+  void setProfile(const std::string& id, bool kids = false) {
     std::optional<Profile> profile;
     if (!id.empty()) {
       profile.emplace();
       profile->id = id;
       profile->name = "Ann";
+      profile->isKids = kids;
     }
     container->set(activeProfileProvider, profile);
   }

@@ -5,10 +5,13 @@
 #include "features/onboarding/presentation/onboarding_view_model.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
+#include "routing/router_provider.h"
 #include "support/fake_platform.h"
 #include "support/process_app.h"
 #include "support/quick_find.h"
+#include "support/screen_window.h"
 #include "support/temp_database.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -211,6 +214,29 @@ TEST_F(OnboardingScreenTest, ChangingTheLanguageRedrawsTheStepAndSavesIt) {
   EXPECT_EQ(find("getStarted")->property("text").toString(), L10n::current().getStarted());
   EXPECT_EQ(L10n::instance().localeName(), QStringLiteral("tr"));
   EXPECT_EQ(find("languageSelectorName")->property("text").toString(), QStringLiteral("Türkçe"));
+}
+
+// A fresh start as the router shows it: the welcome step has the keyboard at
+// once, and the mouse reaches the legal step's documents.
+TEST_F(OnboardingScreenTest, AFreshStartAnswersReturnAtOnce) {
+  root.reset();
+  container().read(routerProvider)->go(QStringLiteral("/onboarding"));
+  test::ScreenWindow app(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  ASSERT_NE(app.item, nullptr);
+  const auto focused = [&app] {
+    QQuickItem* item = app.window.activeFocusItem();
+    return item ? item->objectName() + QLatin1Char(' ') + QString::fromLatin1(item->metaObject()->className())
+                : QStringLiteral("nothing");
+  };
+  KELV_WAIT_TRUE(focused().startsWith(QStringLiteral("getStarted "))) << focused().toStdString();
+  EXPECT_TRUE(app.textsFit({QStringLiteral("getStarted")}));
+  app.grab(QStringLiteral("onboarding-welcome"));
+  QTest::keyClick(&app.window, Qt::Key_Return);
+  KELV_WAIT_TRUE(focused().startsWith(QStringLiteral("legal-accept "))) << focused().toStdString();
+  KELV_WAIT_TRUE(!app.find<QObject>(QStringLiteral("onboardingSteps"))->property("busy").toBool());
+  ASSERT_TRUE(app.click(QStringLiteral("legal-accept")));
+  KELV_WAIT_TRUE(app.find<QQuickItem>(QStringLiteral("legal-continue"))->isEnabled());
+  app.grab(QStringLiteral("onboarding-legal"));
 }
 
 }  // namespace

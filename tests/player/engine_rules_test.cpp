@@ -4,6 +4,7 @@
 #include "features/player/data/media_player_factory.h"
 #include "features/player/data/mpv_node.h"
 #include "features/player/data/mpv_options.h"
+#include "features/player/data/stall_watch.h"
 #include "features/player/data/subtitle_overlay.h"
 #include "features/player/domain/player_state.h"
 #include "features/player/domain/video_fit.h"
@@ -71,11 +72,91 @@ TEST(PlayerOptions, SafetyAndBufferOptionsAreSet) {
   EXPECT_EQ(options["hwdec"], "no");
   EXPECT_EQ(options["keep-open"], "yes");
   EXPECT_EQ(options["sub-visibility"], "no");
-  EXPECT_EQ(options["demuxer-lavf-o"],
-            "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
-            "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]");
+  for (const char* builtIn : {"osc", "load-stats-overlay", "load-osd-console", "load-auto-profiles"}) {
+    EXPECT_EQ(options[builtIn], "no") << builtIn;
+  }
+  EXPECT_EQ(options["vo"], "libmpv") << "the render API from the start, never switched";
+  EXPECT_EQ(options["cache-on-disk"], "no") << "no folder given";
   EXPECT_EQ(bufferBytesFor(BufferProfile::balanced), 33554432);
   EXPECT_EQ(bufferBytesFor(BufferProfile::high), 134217728);
+
+  config.cacheDirectory = "/tmp/kelv";
+  config.video = mpv::VideoOutput::none;
+  options.clear();
+  for (const auto& [name, value] : mpv::playerOptions(config)) options[name] = value;
+  EXPECT_EQ(options["cache-on-disk"], "yes");
+  EXPECT_EQ(options["demuxer-cache-dir"], "/tmp/kelv");
+  EXPECT_EQ(options["vo"], "null");
+}
+
+TEST(PlayerOptions, OnlyLocalFilesMayReachLocalFilesAndDataUrls) {
+  struct Case {
+    const char* url;
+    bool local;
+  };
+  const Case cases[] = {
+      {"/home/me/list.m3u8", true},          {"C:\\Videos\\list.m3u8", true},
+      {"file:///home/me/list.m3u8", true},   {"FILE:///home/me/list.m3u8", true},
+      {"http://127.0.0.1/live.m3u8", false}, {"https://example.test/x.mpd", false},
+      {"rtmp://example.test/live", false},
+  };
+  const QByteArray remote =
+      "seg_max_retry=5,strict=experimental,protocol_whitelist=[udp,rtp,tcp,tls,http,https,crypto]";
+  for (const Case& c : cases) {
+    EXPECT_EQ(mpv::isLocalAddress(c.url), c.local) << c.url;
+    const QByteArray options = mpv::demuxerOptionsFor(c.url);
+    if (c.local) {
+      EXPECT_EQ(options,
+                "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
+                "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]")
+          << c.url;
+    } else {
+      EXPECT_EQ(options, remote) << c.url;
+    }
+  }
+}
+
+TEST(StallWatchTest, StallsOnlyWhenNeitherFramesNorPositionMoveWhileAdvancing) {
+  using Clock = StallWatch::Clock;
+  struct Step {
+    int atMs;
+    bool advancing;
+    int positionMs;
+    quint64 frames;
+    bool stalled;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"frozen while playing",
+       {{0, true, 100, 3, false}, {4999, true, 100, 3, false}, {5000, true, 100, 3, true}}},
+      {"new frames keep it alive",
+       {{0, true, 100, 3, false}, {3000, true, 100, 4, false}, {7000, true, 100, 4, false}}},
+      {"a moving position keeps it alive",
+       {{0, true, 100, 3, false}, {3000, true, 900, 3, false}, {7000, true, 900, 3, false}}},
+      {"paused or buffering restarts the clock",
+       {{0, true, 100, 3, false},
+        {4000, false, 100, 3, false},
+        {6000, true, 100, 3, false},
+        {10999, true, 100, 3, false}}},
+      {"reported once, then watched afresh",
+       {{0, true, 0, 0, false},
+        {5000, true, 0, 0, true},
+        {6000, true, 0, 0, false},
+        {11000, true, 0, 0, true}}},
+  };
+  for (const Case& c : cases) {
+    StallWatch watch(std::chrono::milliseconds(5000));
+    const Clock::time_point start{};
+    for (const Step& step : c.steps) {
+      EXPECT_EQ(watch.observe(start + std::chrono::milliseconds(step.atMs), step.advancing,
+                              Duration(step.positionMs), step.frames),
+                step.stalled)
+          << c.name << " at " << step.atMs << " ms";
+    }
+  }
 }
 
 TEST(HeaderFields, KeepCommasAndRefuseLineBreaks) {

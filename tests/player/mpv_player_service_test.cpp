@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -33,6 +35,8 @@ class MpvPlayerServiceTest : public ::testing::Test {
     ASSERT_TRUE(server_.listening());
     mpv::EngineConfig config;
     config.audioOutput = "null";
+    // No view here: the engine's reports are what these tests read.
+    config.video = mpv::VideoOutput::none;
     engine_ = std::make_unique<MpvPlayerService>(config);
     subscription_ = engine_->states().listen([this](const PlayerState& s) { seen_.push_back(s); });
   }
@@ -185,6 +189,70 @@ TEST_F(MpvPlayerServiceTest, TransportStreamPlaysAndAdvances) {
   EXPECT_TRUE(waitFor([](const PlayerState& s) {
     return s.status == PlaybackStatus::playing && s.position > 500ms && s.videoWidth == 320;
   }));
+}
+
+TEST_F(MpvPlayerServiceTest, TransportStreamWithoutRangesOrChunkedPlays) {
+  ASSERT_FALSE(stream_.isEmpty());
+  for (const auto delivery :
+       {test::MediaHttpServer::Delivery::noRanges, test::MediaHttpServer::Delivery::chunked}) {
+    server_.setDelivery(delivery);
+    open(stream_);
+    EXPECT_TRUE(waitFor([](const PlayerState& s) {
+      return s.status == PlaybackStatus::playing && s.position > 500ms && s.videoWidth == 320;
+    })) << "delivery "
+        << int(delivery);
+  }
+}
+
+TEST_F(MpvPlayerServiceTest, RemotePlaylistsReachNoLocalFilesOrDataButLocalOnesMay) {
+  const QString hls = fixtures_->hlsStream(3);
+  ASSERT_FALSE(hls.isEmpty());
+  QDir dir(fixtures_->dir());
+  QFile segmentFile(dir.filePath(QStringLiteral("hls/seg000.ts")));
+  ASSERT_TRUE(segmentFile.open(QIODevice::ReadOnly));
+  const QByteArray segment = segmentFile.readAll();
+  const auto writePlaylist = [&](const QString& name, const QByteArray& segmentUrl) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    // As ffmpeg writes it, so its HLS reader (not libmpv's own) takes it.
+    file.write(
+        "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n"
+        "#EXT-X-PLAYLIST-TYPE:VOD\n");
+    for (int i = 0; i < 3; ++i) file.write("#EXTINF:1.000000,\n" + segmentUrl + "\n");
+    file.write("#EXT-X-ENDLIST\n");
+    return true;
+  };
+  const QByteArray localSegment = QUrl::fromLocalFile(segmentFile.fileName()).toEncoded();
+  ASSERT_TRUE(writePlaylist(QStringLiteral("file_segment.m3u8"), localSegment));
+  ASSERT_TRUE(
+      writePlaylist(QStringLiteral("data_segment.m3u8"), "data:video/mp2t;base64," + segment.toBase64()));
+
+  struct Case {
+    const char* name;
+    QString url;
+    bool plays;
+  };
+  const Case cases[] = {
+      {"remote HLS", server_.url(hls).toString(), true},
+      {"remote playlist naming a local file", server_.url(QStringLiteral("file_segment.m3u8")).toString(),
+       false},
+      {"remote playlist holding a data URL", server_.url(QStringLiteral("data_segment.m3u8")).toString(),
+       false},
+      {"local playlist naming a local file", dir.filePath(QStringLiteral("file_segment.m3u8")), true},
+  };
+  for (const Case& c : cases) {
+    QCoro::waitFor(engine_->open(MediaRequest{c.url, {}, std::nullopt, {}}));
+    if (c.plays) {
+      EXPECT_TRUE(waitFor([](const PlayerState& s) {
+        return s.status == PlaybackStatus::playing && s.position > 300ms && s.videoWidth == 320;
+      })) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(waitForStatus(PlaybackStatus::error)) << c.name;
+    EXPECT_FALSE(engine_->currentState().errorMessage.value_or(QString()).isEmpty()) << c.name;
+    EXPECT_EQ(engine_->currentState().videoWidth, 0) << c.name << ": nothing of the segment was shown";
+    EXPECT_EQ(engine_->currentState().position, 0ms) << c.name;
+  }
 }
 
 TEST_F(MpvPlayerServiceTest, VolumeIsClampedAndZeroRateIsRejected) {

@@ -119,11 +119,24 @@ TEST(NumberEntryTest, ParsesLeadingZerosAndEmpties) {
   EXPECT_FALSE(entry.append(QChar(0x0663))) << "only ASCII digits";
 }
 
-TEST(NumberEntryTest, StaysBoundedWhateverIsTyped) {
-  NumberEntry entry;
-  for (int i = 0; i < 40; ++i) entry.append(u'9');
-  EXPECT_EQ(entry.text().size(), NumberEntry::kMaxDigits);
-  EXPECT_EQ(entry.take(), 999'999'999);
+TEST(NumberEntryTest, StaysBoundedAndTooManyDigitsDialNothing) {
+  struct Case {
+    const char* typed;
+    std::optional<std::int64_t> expected;
+  };
+  const Case cases[] = {
+      {"123456789", 123'456'789},
+      {"1234567890", std::nullopt},
+      {"9999999999999999999999999999999999999999", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    NumberEntry entry;
+    for (QChar digit : QString::fromLatin1(c.typed)) entry.append(digit);
+    EXPECT_LE(entry.text().size(), NumberEntry::kMaxDigits) << c.typed;
+    EXPECT_EQ(entry.take(), c.expected) << c.typed;
+    entry.append(u'4');
+    EXPECT_EQ(entry.take(), 4) << "a new entry after " << c.typed << " starts afresh";
+  }
 }
 
 TEST(PlayerMenusTest, SpeedAndZoomTexts) {

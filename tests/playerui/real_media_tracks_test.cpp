@@ -10,7 +10,7 @@ namespace {
 
 class RealMediaTracksTest : public test::PlayerPageFixture {
  protected:
-  RealMediaTracksTest() : PlayerPageFixture(test::silentMpvEngine) {}
+  RealMediaTracksTest() : PlayerPageFixture(test::silentMpvEngineWithoutVideo) {}
 
   const PlayerState& playerState() { return sessionState().playerState; }
   bool waitFor(const std::function<bool(const PlayerState&)>& condition) {

@@ -4,7 +4,10 @@
 #include "features/profiles/presentation/profile_gate_view_model.h"
 #include "profiles/gate_app.h"
 #include "support/quick_find.h"
+#include "support/screen_window.h"
+#include "support/wait.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -244,6 +247,43 @@ TEST_F(ProfileGateScreenTest, PinDialogReportsFalseWhenCancelled) {
   ASSERT_TRUE(waitFor([&] { return !pin->property("visible").toBool(); }));
   ASSERT_EQ(finished.count(), 1);
   EXPECT_FALSE(finished.at(0).at(0).toBool());
+}
+
+// With the mouse: the names read in full, a click on a profile enters it, the
+// lock badge is a real icon, and the PIN prompt of a locked one is dark.
+TEST_F(ProfileGateScreenTest, MouseEntersAProfileAndOpensThePinPrompt) {
+  addProfile("Ann", 2);
+  addProfile("Bob", 0, "1234", true);
+  test::ScreenWindow gate(
+      QStringLiteral("qrc:/qt/qml/Kelv/features/profiles/presentation/ProfileGateScreen.qml"), {});
+  ASSERT_NE(gate.item, nullptr);
+  KELV_WAIT_TRUE(gate.find<QQuickItem>(QStringLiteral("profileTile1")) != nullptr);
+  auto* badge =
+      test::findItem(gate.find<QQuickItem>(QStringLiteral("profileTile1")), QStringLiteral("lockBadge"));
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(gate.textsFit({QStringLiteral("heading")}));
+  EXPECT_TRUE(test::ScreenWindow::textFits(badge, QStringLiteral("lockBadge")));
+  gate.grab(QStringLiteral("profile-gate"));
+
+  const auto openPrompt = [&gate]() -> QObject* {
+    for (QObject* o : gate.object->findChildren<QObject*>(QStringLiteral("pinDialog"))) {
+      if (o->property("opened").toBool()) return o;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(gate.click(QStringLiteral("profileTile1")));
+  QObject* prompt = nullptr;
+  KELV_WAIT_TRUE((prompt = openPrompt()) != nullptr);
+  auto* surface = prompt->property("background").value<QQuickItem*>();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_LT(surface->property("color").value<QColor>().lightnessF(), 0.3) << "a dark dialog";
+  gate.grab(QStringLiteral("profile-gate-pin"));
+  QPointer<QObject> closing(prompt);
+  QTest::keyClick(&gate.window, Qt::Key_Escape);
+  KELV_WAIT_TRUE(closing.isNull() || !closing->property("visible").toBool());
+
+  ASSERT_TRUE(gate.click(QStringLiteral("profileTile0")));
+  KELV_WAIT_TRUE(activeProfile() && activeProfile()->name == "Ann");
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include "features/settings/presentation/parental_settings_view_model.h"
 #include "features/settings/presentation/settings_view_model.h"
 #include "support/quick_find.h"
+#include "support/screen_window.h"
+#include "support/wait.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 namespace kelv {
 namespace {
@@ -129,10 +132,14 @@ TEST_F(SettingsScreenTest, AChangeTheDiskRefusesIsShownAndTakenBack) {
   });
   auto* tile = find("reduceAnimationsTile");
   ASSERT_NE(tile, nullptr);
+  // The refusal can come back within the click's own event processing, so
+  // the change is seen through the tile's notifications.
+  QSignalSpy shown(tile, SIGNAL(valueChanged()));
   QTest::mouseClick(&window, Qt::LeftButton, {},
                     tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint());
   auto* snack = popup("snack");
   ASSERT_TRUE(waitFor([snack] { return isShown(snack); }));
+  EXPECT_EQ(shown.count(), 2) << "shown at once, then taken back";
   EXPECT_EQ(snack->property("text").toString(), L10n::current().settingsSaveFailed());
   EXPECT_FALSE(settings().reduceAnimations) << "the stored value is shown again";
   EXPECT_FALSE(tile->property("value").toBool());
@@ -311,6 +318,61 @@ TEST_F(SettingsScreenTest, EditingTheActiveProfileMakesTheSavedCopyActive) {
   key(Qt::Key_Space);
   ASSERT_TRUE(waitFor([this] { return model->profiles()->rowCount() == 2; }));
   EXPECT_EQ(container().read(activeProfileProvider)->name, "Anna");
+}
+
+// With the mouse, every row that opens something opens it: the subtitle
+// sheet, the network check, diagnostics, the licences and the advertising
+// sheet; and dialogs are in the app's dark theme.
+TEST_F(SettingsScreenTest, MouseReachesEveryPageAndSheetTheRowsOpen) {
+  auto& profiles = container().notifier(profilesProvider);
+  const Profile ana = test::runTask(profiles.createProfile("Ana", 0, {}));
+  container().set(activeProfileProvider, std::optional<Profile>(ana));
+  test::ScreenWindow screen(
+      QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"), {}, {1280, 800});
+  ASSERT_NE(screen.item, nullptr);
+  screen.grab(QStringLiteral("settings"));
+  const auto opened = [&screen](const char* name) {
+    auto* popup = screen.find<QObject>(QString::fromLatin1(name));
+    return popup && popup->property("opened").toBool();
+  };
+  const auto shown = [&screen](const char* name) {
+    auto* popup = screen.find<QObject>(QString::fromLatin1(name));
+    return popup && popup->property("visible").toBool();
+  };
+
+  ASSERT_TRUE(screen.click(QStringLiteral("subtitleAppearanceRow")));
+  KELV_WAIT_TRUE(opened("subtitle-settings-sheet"));
+  QTest::keyClick(&screen.window, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!shown("subtitle-settings-sheet"));
+
+  // Each tool page covers the screen until its back button closes it.
+  for (const auto& [row, page] :
+       {std::pair{"networkCheckRow", "speedTestViewModel"},
+        std::pair{"diagnosticsRow", "diagnosticsViewModel"}, std::pair{"licensesRow", "licenseList"}}) {
+    ASSERT_TRUE(screen.click(QString::fromLatin1(row))) << row;
+    KELV_WAIT_TRUE(screen.find<QObject>(QString::fromLatin1(page)) != nullptr);
+    screen.grab(QString::fromLatin1(page));
+    ASSERT_TRUE(screen.click(QStringLiteral("legalBackButton"))) << page;
+    KELV_WAIT_TRUE(screen.find<QObject>(QString::fromLatin1(page)) == nullptr);
+  }
+
+  ASSERT_TRUE(screen.click(QStringLiteral("settings-ad-privacy")));
+  KELV_WAIT_TRUE(opened("ad-privacy-sheet"));
+  screen.grab(QStringLiteral("settings-ad-privacy"));
+  ASSERT_TRUE(screen.click(QStringLiteral("privacy-choices")));
+  auto* snack = screen.find<QObject>(QStringLiteral("snack"));
+  KELV_WAIT_TRUE(snack->property("visible").toBool());
+  EXPECT_EQ(snack->property("text").toString(), L10n::current().privacyOptionsUnavailable());
+  QTest::keyClick(&screen.window, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!shown("ad-privacy-sheet"));
+
+  ASSERT_TRUE(screen.click(QStringLiteral("addProfileRow")));
+  KELV_WAIT_TRUE(opened("profileDialog"));
+  auto* surface =
+      screen.find<QObject>(QStringLiteral("profileDialog"))->property("background").value<QQuickItem*>();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_LT(surface->property("color").value<QColor>().lightnessF(), 0.3) << "a dark dialog";
+  screen.grab(QStringLiteral("settings-profile-dialog"));
 }
 
 }  // namespace

@@ -153,5 +153,24 @@ TEST_F(AppShellModelTest, KeyboardOpensADestinationAndTheProfileButtonSwitches) 
   EXPECT_FALSE(app().container->read(activeProfileProvider).has_value());
 }
 
+// With the mouse, as a new user meets it: the sidebar reads its eight
+// destinations (on screen and for a screen reader) and a click opens one.
+TEST_F(AppShellModelTest, SidebarReadsItsDestinationsAndTheMouseOpensThem) {
+  test::QmlWindow root(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  ASSERT_NE(root.item, nullptr);
+  KELV_WAIT_TRUE(root.find<QQuickItem>(QStringLiteral("destination:/live")) != nullptr);
+  EXPECT_EQ(test::QmlWindow::findAllIn(root.window.contentItem(), QStringLiteral("destinationLabel")).size(),
+            8);
+  EXPECT_TRUE(root.textsFit({QStringLiteral("destinationLabel"), QStringLiteral("profileName")}));
+  auto* live = root.find<QQuickItem>(QStringLiteral("destination:/live"));
+  EXPECT_EQ(live->property("label").toString(), L10n::current().navLiveTv());
+  root.grab(QStringLiteral("shell"));
+
+  ASSERT_TRUE(root.click(live));
+  EXPECT_EQ(app().router().location(), QStringLiteral("/live"));
+  ASSERT_TRUE(root.click(QStringLiteral("destination:/settings")));
+  EXPECT_EQ(app().router().location(), QStringLiteral("/settings"));
+}
+
 }  // namespace
 }  // namespace kelv

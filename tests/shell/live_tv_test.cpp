@@ -1,6 +1,7 @@
 // The live TV page over a real catalogue: channel rows, actions and the
 // wiring of its QML with real key events.
 #include "app/providers_repos.h"
+#include "features/categories/application/category_preferences.h"
 #include "features/categories/application/category_providers.h"
 #include "features/live_tv/application/live_categories.h"
 #include "features/live_tv/application/live_tv_providers.h"
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <future>
 
 namespace kelv {
@@ -79,12 +81,7 @@ TEST(ChannelListModelTest, RowMarksFollowTheChannelGuideAndFavourites) {
 class LiveTvTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    L10n::setCurrentLanguage(QStringLiteral("en"));
-    Profile me;
-    me.id = "me";
-    me.name = "Me";
-    app().container->set(activeProfileProvider, std::optional<Profile>(me));
-    app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("news"));
+    app().signIn("news");
     app().router().go(QStringLiteral("/live"));
   }
   static test::ShellApp& app() { return test::shellApp(); }
@@ -247,6 +244,44 @@ TEST_F(LiveTvTest, ScreenPlaysWithTheKeyboardAndPicksCategoriesFromTheRail) {
   page.resize({800, 700});
   KELV_WAIT_TRUE(!rail->isVisible());
   EXPECT_TRUE(page.find<QQuickItem>(QStringLiteral("category-selector"))->isVisible());
+}
+
+// The mouse paths a user meets first: the rail reads its names in full, the
+// heart toggles the favourite without starting playback, the eye-off hides
+// the category, and a long press opens actions as wide as the window.
+TEST_F(LiveTvTest, MouseTogglesTheFavouriteAndHidesACategory) {
+  test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"), {},
+                       {1280, 800});
+  ASSERT_NE(page.item, nullptr);
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-n1")) != nullptr);
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("category-sport")) != nullptr);
+  EXPECT_TRUE(page.textsFit({QStringLiteral("categoryName")}));
+  page.grab(QStringLiteral("live-tv"));
+
+  const auto favourites = [] { return test::runTask(app().container->future(favoriteChannelIdsProvider)); };
+  const auto heart = [&page] {
+    return page.find<QQuickItem>(QStringLiteral("channel-n1"))
+        ->findChild<QQuickItem*>(QStringLiteral("favoriteButton"));
+  };
+  const QString before = app().router().location();
+  ASSERT_TRUE(page.click(heart()));
+  KELV_WAIT_TRUE(std::ranges::count(favourites(), std::string("n1")) == 1);
+  EXPECT_EQ(app().router().location(), before) << "the heart does not play the channel";
+  ASSERT_TRUE(page.click(heart()));
+  KELV_WAIT_TRUE(std::ranges::count(favourites(), std::string("n1")) == 0);
+
+  auto* sport = page.find<QQuickItem>(QStringLiteral("category-sport"));
+  ASSERT_TRUE(page.click(sport->findChild<QQuickItem*>(QStringLiteral("hideButton"))));
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("category-sport")) == nullptr);
+  EXPECT_EQ(app().container->read(selectedLiveCategoryProvider), std::optional<std::string>("news"))
+      << "hiding does not select";
+  test::runTask(app().container->read(categoryPreferencesProvider)->restore(CategoryKind::live, "sport"));
+
+  ASSERT_TRUE(page.longPress(page.find<QQuickItem>(QStringLiteral("channel-n2"))));
+  auto* sheet = page.find<QObject>(QStringLiteral("channelActions"));
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
+  EXPECT_EQ(sheet->property("width").toReal(), 1280);
+  page.grab(QStringLiteral("live-tv-actions"));
 }
 
 }  // namespace

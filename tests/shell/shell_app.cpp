@@ -1,6 +1,9 @@
 #include "shell_app.h"
 
 #include "core/logging/app_logger.h"
+#include "features/live_tv/application/live_tv_providers.h"
+#include "features/profiles/application/active_profile.h"
+#include "l10n/l10n.h"
 #include "support/catalogue_seed.h"
 
 namespace kelv::test {
@@ -32,6 +35,15 @@ void ShellApp::seedCatalogue() {
     seedChannel(db, {.id = "n3", .name = "Charlie", .categoryId = "news", .number = 3});
     seedChannel(db, {.id = "s1", .name = "Delta", .categoryId = "sport", .number = 4});
   });
+}
+
+void ShellApp::signIn(std::optional<std::string> category) {
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+  Profile me;
+  me.id = "me";
+  me.name = "Me";
+  container->set(activeProfileProvider, std::optional<Profile>(me));
+  container->set(selectedLiveCategoryProvider, std::move(category));
 }
 
 ShellApp& shellApp() {

@@ -61,4 +61,18 @@ void seedProfile(SQLite::Database& db, const std::string& id, std::int64_t creat
   sql::execute(db, "INSERT INTO profiles (id, name, created_at) VALUES (?, ?, ?)", id, id, createdAt);
 }
 
+void seedFavorite(SQLite::Database& db, const FavoriteSeed& s) {
+  sql::execute(db,
+               "INSERT INTO favorites (profile_id, content_type, content_id, added_at) VALUES (?, ?, ?, ?)",
+               s.profileId, s.type, s.contentId, s.addedAtMs);
+}
+
+void seedPlayback(SQLite::Database& db, const PlaybackSeed& s) {
+  sql::execute(
+      db,
+      "INSERT INTO playback_entries (profile_id, content_type, content_id, watched_at, position_seconds, "
+      "duration_seconds, finished) VALUES (?, ?, ?, ?, ?, ?, ?)",
+      s.profileId, s.type, s.contentId, s.watchedAtMs, s.positionSeconds, s.durationSeconds, s.finished);
+}
+
 }  // namespace kelv::test

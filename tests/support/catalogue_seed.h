@@ -63,6 +63,23 @@ struct ProgramSeed {
   std::string title = "Programme";
 };
 
+struct FavoriteSeed {
+  std::string contentId;
+  std::string type = "channel";
+  std::int64_t addedAtMs = 0;
+  std::string profileId = "me";
+};
+
+struct PlaybackSeed {
+  std::string contentId;
+  std::string type = "channel";
+  std::int64_t watchedAtMs = 0;
+  std::int64_t positionSeconds = 0;
+  std::int64_t durationSeconds = 0;
+  bool finished = false;
+  std::string profileId = "me";
+};
+
 // The `id`s of read entities, in order.
 template <class T>
 std::vector<std::string> idsOf(const std::vector<T>& items) {
@@ -81,5 +98,7 @@ void seedSeason(SQLite::Database& db, const std::string& seriesId, std::int64_t 
 void seedEpisode(SQLite::Database& db, const EpisodeSeed& seed);
 void seedProgram(SQLite::Database& db, const ProgramSeed& seed);
 void seedProfile(SQLite::Database& db, const std::string& id, std::int64_t createdAt = 0);
+void seedFavorite(SQLite::Database& db, const FavoriteSeed& seed);
+void seedPlayback(SQLite::Database& db, const PlaybackSeed& seed);
 
 }  // namespace kelv::test

@@ -1,5 +1,6 @@
 #include "support/media_fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -62,11 +63,27 @@ QString MediaFixtures::movie(int seconds) {
   return run(args) ? name : QString();
 }
 
-QString MediaFixtures::transportStream(int seconds, QSize size) {
-  const QString name = QStringLiteral("stream.ts");
+QString MediaFixtures::transportStream(int seconds, QSize size, const QString& name) {
   QStringList args = pictureInput(seconds, size) + toneInput(seconds, 440) + encoderArguments();
   args += QStringList{"-f", "mpegts", dir_.filePath(name)};
   return run(args) ? name : QString();
+}
+
+QString MediaFixtures::hlsStream(int seconds) {
+  if (!QDir(dir_.path()).mkpath(QStringLiteral("hls"))) return {};
+  QStringList args = pictureInput(seconds) + toneInput(seconds, 440) + encoderArguments();
+  args += QStringList{"-f",
+                      "hls",
+                      "-hls_time",
+                      "1",
+                      "-hls_list_size",
+                      "0",
+                      "-hls_playlist_type",
+                      "vod",
+                      "-hls_segment_filename",
+                      dir_.filePath(QStringLiteral("hls/seg%03d.ts")),
+                      dir_.filePath(QStringLiteral("hls/index.m3u8"))};
+  return run(args) ? QStringLiteral("hls/index.m3u8") : QString();
 }
 
 }  // namespace kelv::test

@@ -18,8 +18,12 @@ class MediaFixtures {
   // H.264 320x240 at 25 fps with two AAC tracks (eng "Main", ger) and one
   // English subtitle track; "movie.mkv". Returns the file name or empty.
   QString movie(int seconds = 4);
-  // H.264 + AAC in MPEG-TS; "stream.ts".
-  QString transportStream(int seconds = 6, QSize size = {320, 240});
+  // H.264 + AAC in MPEG-TS; "stream.ts" unless named.
+  QString transportStream(int seconds = 6, QSize size = {320, 240},
+                          const QString& name = QStringLiteral("stream.ts"));
+  // The same as HLS with one-second segments: "hls/index.m3u8" and
+  // "hls/segNNN.ts".
+  QString hlsStream(int seconds = 6);
 
  private:
   bool run(const QStringList& arguments);

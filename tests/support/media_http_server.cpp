@@ -51,6 +51,23 @@ void MediaHttpServer::serve(QTcpSocket* socket) {
     socket->disconnectFromHost();
     return;
   }
+  if (delivery_ != Delivery::ranges) {
+    const bool chunked = delivery_ == Delivery::chunked;
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nConnection: close\r\n";
+    if (chunked) head += "Transfer-Encoding: chunked\r\n";
+    socket->write(head + "\r\n");
+    while (!file.atEnd()) {
+      const QByteArray piece = file.read(64 * 1024);
+      if (chunked) {
+        socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+      } else {
+        socket->write(piece);
+      }
+    }
+    if (chunked) socket->write("0\r\n\r\n");
+    socket->disconnectFromHost();
+    return;
+  }
   const qint64 size = file.size();
   qint64 from = 0;
   qint64 to = size - 1;

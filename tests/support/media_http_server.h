@@ -11,12 +11,22 @@
 
 namespace kelv::test {
 
-// A small HTTP/1.1 file server on 127.0.0.1 (any free port) with byte-range
-// support; it records each request's headers.
+// A small HTTP/1.1 file server on 127.0.0.1 (any free port); it records each
+// request's headers. It serves with byte ranges, or the way live IPTV servers
+// do: the whole body without ranges or length, plain or chunked.
 class MediaHttpServer : public QObject {
   Q_OBJECT
 
  public:
+  enum class Delivery {
+    // 200/206 with Content-Length and Accept-Ranges.
+    ranges,
+    // 200 whatever the Range header, no length, no ranges: not seekable.
+    noRanges,
+    // 200 with Transfer-Encoding: chunked, no ranges.
+    chunked,
+  };
+
   struct Request {
     QByteArray path;
     // Raw header lines, in arrival order.
@@ -28,6 +38,7 @@ class MediaHttpServer : public QObject {
   [[nodiscard]] bool listening() const { return server_.isListening(); }
   [[nodiscard]] QUrl url(const QString& path) const;
   [[nodiscard]] const QList<Request>& requests() const { return requests_; }
+  void setDelivery(Delivery delivery) { delivery_ = delivery; }
 
  private:
   void serve(QTcpSocket* socket);
@@ -35,6 +46,7 @@ class MediaHttpServer : public QObject {
   QString root_;
   QTcpServer server_;
   QList<Request> requests_;
+  Delivery delivery_ = Delivery::ranges;
 };
 
 }  // namespace kelv::test

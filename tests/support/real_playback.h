@@ -18,6 +18,16 @@ inline std::unique_ptr<MediaPlayerService> silentMpvEngine(const AppSettings&) {
   return std::make_unique<MpvPlayerService>(config);
 }
 
+// The same engine for tests without OpenGL: its pictures go nowhere, so an
+// open does not wait for a view's render context.
+inline std::unique_ptr<MediaPlayerService> silentMpvEngineWithoutVideo(const AppSettings&) {
+  mpv::EngineConfig config;
+  config.audioOutput = "null";
+  config.hardwareAcceleration = false;
+  config.video = mpv::VideoOutput::none;
+  return std::make_unique<MpvPlayerService>(config);
+}
+
 // The 30-second fixture movie of MediaFixtures, made once per test process
 // and served over loopback HTTP by each caller's own server.
 class SharedMovie {

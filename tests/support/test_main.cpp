@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QQuickStyle>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -9,5 +10,7 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleMock(&argc, argv);
   QGuiApplication app(argc, argv);
+  // Screens render as in the app, in its controls style.
+  QQuickStyle::setStyle(QStringLiteral("Material"));
   return RUN_ALL_TESTS();
 }

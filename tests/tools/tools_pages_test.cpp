@@ -83,22 +83,24 @@ TEST_F(SpeedTestTest, FiveProbesThenOneDownload) {
   EXPECT_GE(vm.jitterMs(), 0);
 }
 
-TEST_F(SpeedTestTest, ProbeStatusesDoNotMatterButADownloadServerErrorFails) {
+TEST_F(SpeedTestTest, ProbeStatusesDoNotMatterButADownloadMustSucceed) {
   server.route("/generate_204", LoopbackResponse::withStatus(404));
-  server.route("/__down", LoopbackResponse::withStatus(404));
   test::runTask(vm.run());
-  ASSERT_TRUE(vm.hasResult());  // a 404 body is still measured
+  ASSERT_TRUE(vm.hasResult());
 
-  server.route("/__down", LoopbackResponse::withStatus(503));
-  test::runTask(vm.run());
-  EXPECT_TRUE(vm.failed());
-  EXPECT_FALSE(vm.hasResult());
-  EXPECT_FALSE(vm.running());
+  for (int status : {404, 503}) {
+    server.route("/__down", LoopbackResponse::withStatus(status));
+    test::runTask(vm.run());
+    EXPECT_TRUE(vm.failed()) << status;  // an error page is not measured as the download
+    EXPECT_FALSE(vm.hasResult()) << status;
+    EXPECT_FALSE(vm.running()) << status;
+  }
 }
 
 TEST_F(SpeedTestTest, AProbeThatCannotConnectFailsTheRun) {
-  vm.setProperty("probeUrl", QUrl(QStringLiteral("http://127.0.0.1:%1/generate_204")
-                                      .arg(LoopbackHttpServer::refusedPort())));
+  vm.setProperty(
+      "probeUrl",
+      QUrl(QStringLiteral("http://127.0.0.1:%1/generate_204").arg(LoopbackHttpServer::refusedPort())));
   test::runTask(vm.run(), 30000);
   EXPECT_TRUE(vm.failed());
   EXPECT_EQ(server.hits("/__down"), 0);
@@ -133,8 +135,9 @@ TEST_F(SpeedTestTest, PageRunsFromTheKeyboardAndShowsTheFigures) {
 
   // A failed run first: the intro shows the failure text.
   server.route("/__down", LoopbackResponse::withStatus(503));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return test::findItem(page, QStringLiteral("startTestButton"))->hasActiveFocus(); }))
-      << (host.window.activeFocusItem() ? host.window.activeFocusItem()->metaObject()->className() : "none");
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return test::findItem(page, QStringLiteral("startTestButton"))->hasActiveFocus();
+  })) << (host.window.activeFocusItem() ? host.window.activeFocusItem()->metaObject()->className() : "none");
   QTest::keyClick(&host.window, Qt::Key_Return);
   EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestSpinner"))->isVisible());
   ASSERT_TRUE(QTest::qWaitFor([&] { return model->failed(); }));
@@ -146,11 +149,19 @@ TEST_F(SpeedTestTest, PageRunsFromTheKeyboardAndShowsTheFigures) {
   EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestSpinner"))->isVisible());
   EXPECT_FALSE(test::findItem(page, QStringLiteral("speedTestIntro"))->isVisible());
   ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasResult(); }));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return test::findItem(page, QStringLiteral("speedTestResult"))->isVisible(); }));
-  const QString download = test::findItem(page, QStringLiteral("speedTestValue-download"))->property("text").toString();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return test::findItem(page, QStringLiteral("speedTestResult"))->isVisible(); }));
+  const QString download =
+      test::findItem(page, QStringLiteral("speedTestValue-download"))->property("text").toString();
   EXPECT_TRUE(download == u"0.0 Mbps" || download == u"—") << download.toStdString();
-  EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestValue-latency"))->property("text").toString().endsWith(u" ms"));
-  EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestValue-jitter"))->property("text").toString().endsWith(u"ms spread"));
+  EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestValue-latency"))
+                  ->property("text")
+                  .toString()
+                  .endsWith(u" ms"));
+  EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestValue-jitter"))
+                  ->property("text")
+                  .toString()
+                  .endsWith(u"ms spread"));
 
   QTest::keyClick(&host.window, Qt::Key_Escape);
   EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
@@ -254,7 +265,8 @@ TEST_F(DiagnosticsTest, NoProblemsRow) {
   PageHost host;
   QPointer<QQuickItem> page = host.navigator.show(host.caller.get(), ToolsNavigator::Diagnostics);
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return test::findItem(page, QStringLiteral("diagnosticsNoProblems"))->isVisible(); }));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return test::findItem(page, QStringLiteral("diagnosticsNoProblems"))->isVisible(); }));
   QTest::keyClick(&host.window, Qt::Key_Escape);
   EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
 }

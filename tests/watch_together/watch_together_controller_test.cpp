@@ -130,6 +130,7 @@ struct ReceiveCase {
   Ms memberPosition;
   const char* message;
   QStringList expected;
+  Ms duration = Ms(600'000);
 };
 
 class ReceiveTest : public WatchTogetherControllerTest, public ::testing::WithParamInterface<ReceiveCase> {};
@@ -138,7 +139,7 @@ TEST_P(ReceiveTest, MemberAppliesTheCommand) {
   const auto& c = GetParam();
   Installation member(relay.baseUrl());
   join(member, QStringLiteral("r"), false);
-  member.player.report({.position = c.memberPosition});
+  member.player.report({.position = c.memberPosition, .duration = c.duration});
   test::drainEvents();
 
   relay.sendTextToAll(QString::fromUtf8(c.message));
@@ -175,7 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiveCase{"PositionPastTheEndIsNotSought", Ms(0), R"({"type":"play","position":600001})", {"play"}},
         ReceiveCase{
             "NegativePositionIsNotSought", Ms(100'000), R"({"type":"pause","position":-5000})", {"pause"}},
-        ReceiveCase{"HugePositionIsNotSought", Ms(0), R"({"type":"seek","position":1e300})", {}}),
+        ReceiveCase{"HugePositionIsNotSought", Ms(0), R"({"type":"seek","position":1e300})", {}},
+        // Live streams have no duration: positions are still kept in step.
+        ReceiveCase{"LiveStreamSeeks",
+                    Ms(5'000),
+                    R"({"type":"play","position":600001})",
+                    {"seek 600001", "play"},
+                    Ms(0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WatchTogetherControllerTest, OversizedAndBinaryFramesAreDropped) {

@@ -6,7 +6,7 @@ import Kelv
 
 // The frame of every shell page: the sidebar on the leading side, then the
 // page with the banner slot under it.
-Item {
+FocusScope {
     id: root
 
     required property string location
@@ -21,96 +21,106 @@ Item {
         windowHeight: root.height
     }
 
-    RowLayout {
+    // New in-app announcements pop up over whatever shell page is open.
+    AnnouncementPopupHost {
         anchors.fill: parent
-        spacing: 0
 
-        // Its own focus scope, so traversal runs through the sidebar before the page.
-        FocusScope {
-            id: sidebar
-            objectName: "sidebar"
-            Layout.fillHeight: true
-            Layout.preferredWidth: shellModel.sidebarWidth
-            activeFocusOnTab: false
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
 
-            Rectangle {
-                anchors.fill: parent
-                color: Theme.colors.surface
+            // Its own focus scope, so traversal runs through the sidebar before the page.
+            FocusScope {
+                id: sidebar
+                objectName: "sidebar"
+                Layout.fillHeight: true
+                Layout.preferredWidth: shellModel.sidebarWidth
+                activeFocusOnTab: false
+
                 Rectangle {
-                    anchors.right: parent.right
-                    width: 1
-                    height: parent.height
-                    color: Theme.colors.outline
+                    anchors.fill: parent
+                    color: Theme.colors.surface
+                    Rectangle {
+                        anchors.right: parent.right
+                        width: 1
+                        height: parent.height
+                        color: Theme.colors.outline
+                    }
+                }
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    anchors.topMargin: 24
+                    anchors.bottomMargin: 24
+                    spacing: 0
+
+                    QuorvantaLogo {
+                        objectName: "sidebarLogo"
+                        Layout.fillWidth: true
+                        size: 22
+                        showName: !shellModel.collapsed
+                    }
+
+                    Item { Layout.preferredHeight: 32 }
+
+                    ListView {
+                        id: destinationList
+                        objectName: "destinationList"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        clip: true
+                        spacing: 4
+                        model: shellModel.destinations
+                        boundsBehavior: Flickable.StopAtBounds
+                        delegate: SidebarItem {
+                            width: ListView.view.width
+                            collapsed: shellModel.collapsed
+                            onActivated: path => shellModel.open(path)
+                        }
+                    }
+
+                    AnnouncementBell {
+                        Layout.alignment: shellModel.collapsed ? Qt.AlignHCenter : Qt.AlignLeading
+                        Layout.leftMargin: shellModel.collapsed ? 0 : 8
+                    }
+
+                    SidebarProfileButton {
+                        Layout.fillWidth: true
+                        visible: shellModel.hasProfile
+                        collapsed: shellModel.collapsed
+                        name: shellModel.profileName
+                        avatarIndex: shellModel.profileAvatarIndex
+                        onActivated: shellModel.switchProfile()
+                    }
                 }
             }
 
             ColumnLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
-                anchors.topMargin: 24
-                anchors.bottomMargin: 24
+                Layout.fillWidth: true
+                Layout.fillHeight: true
                 spacing: 0
 
-                QuorvantaLogo {
-                    objectName: "sidebarLogo"
-                    Layout.fillWidth: true
-                    size: 22
-                    showName: !shellModel.collapsed
-                }
-
-                Item { Layout.preferredHeight: 32 }
-
-                ListView {
-                    id: destinationList
-                    objectName: "destinationList"
+                FocusScope {
+                    objectName: "shellContent"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    clip: true
-                    spacing: 4
-                    model: shellModel.destinations
-                    boundsBehavior: Flickable.StopAtBounds
-                    delegate: SidebarItem {
-                        width: ListView.view.width
-                        collapsed: shellModel.collapsed
-                        onActivated: path => shellModel.open(path)
+                    focus: true
+
+                    PageLoader {
+                        id: pageLoader
+                        anchors.fill: parent
+                        focus: true
+                        page: root.page
+                        params: root.params
                     }
                 }
 
-                SidebarProfileButton {
+                ShellBanner {
                     Layout.fillWidth: true
-                    visible: shellModel.hasProfile
-                    collapsed: shellModel.collapsed
-                    name: shellModel.profileName
-                    avatarIndex: shellModel.profileAvatarIndex
-                    onActivated: shellModel.switchProfile()
+                    placement: shellModel.showsBanner ? shellModel.bannerPlacement : ""
                 }
-            }
-        }
-
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 0
-
-            FocusScope {
-                objectName: "shellContent"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                focus: true
-
-                PageLoader {
-                    id: pageLoader
-                    anchors.fill: parent
-                    focus: true
-                    page: root.page
-                    params: root.params
-                }
-            }
-
-            ShellBanner {
-                Layout.fillWidth: true
-                placement: shellModel.showsBanner ? shellModel.bannerPlacement : ""
             }
         }
     }

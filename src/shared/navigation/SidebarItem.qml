@@ -9,7 +9,7 @@ Focusable {
 
     required property string path
     required property string icon
-    required property string label
+    required property string title
     required property bool selected
     property bool collapsed: false
 
@@ -18,7 +18,7 @@ Focusable {
     objectName: "destination:" + root.path
     implicitHeight: row.implicitHeight + 20 + 6
     radius: QuorvantaRadii.card
-    label: root.label
+    label: root.title
     onTapped: root.activated(root.path)
     Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus()
     Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus()
@@ -41,15 +41,19 @@ Focusable {
                 text: IconGlyphs.glyph(root.icon)
                 font.pixelSize: 22
                 color: root.selected ? "#5CC8F5" : Theme.colors.secondaryText
+                // The icon's box, not its font's line height, sets the row's height.
                 Layout.preferredWidth: 22
+                Layout.preferredHeight: 22
                 horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
             }
             Label {
                 objectName: "destinationLabel"
                 visible: !root.collapsed
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
-                text: root.label
+                text: root.title
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: root.selected ? Theme.colors.text : Theme.colors.secondaryText

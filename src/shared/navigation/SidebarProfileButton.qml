@@ -33,6 +33,7 @@ Focusable {
             Layout.fillWidth: true
             textFormat: Text.PlainText
             text: root.name
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             maximumLineCount: 1
         }

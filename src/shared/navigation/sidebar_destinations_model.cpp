@@ -59,7 +59,7 @@ QVariant SidebarDestinationsModel::data(const QModelIndex& index, int role) cons
 }
 
 QHash<int, QByteArray> SidebarDestinationsModel::roleNames() const {
-  return {{PathRole, "path"}, {IconRole, "icon"}, {LabelRole, "label"}, {SelectedRole, "selected"}};
+  return {{PathRole, "path"}, {IconRole, "icon"}, {LabelRole, "title"}, {SelectedRole, "selected"}};
 }
 
 void SidebarDestinationsModel::setLocation(const QString& location) {

@@ -10,6 +10,7 @@ Item {
     property string source
     property int fillMode: Image.PreserveAspectCrop
     property string fallbackIcon: "movie"
+    property int iconSize: 32
     readonly property bool requested: ContentImagePolicy.loads(root.source)
     readonly property bool showsFallback: !root.requested || image.status === Image.Error
 
@@ -25,7 +26,7 @@ Item {
         anchors.centerIn: parent
         visible: root.showsFallback
         text: IconGlyphs.glyph(root.fallbackIcon)
-        font.pixelSize: 32
+        font.pixelSize: root.iconSize
         color: Theme.colors.secondaryText
         opacity: 0.5
     }

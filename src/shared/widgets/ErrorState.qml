@@ -69,7 +69,7 @@ ScrollView {
             Button {
                 id: retryButton
                 objectName: "retryButton"
-                text: "\u21bb  " + L10n.retry
+                text: IconGlyphs.glyph("refresh") + "  " + L10n.retry
                 highlighted: true
                 focus: true
                 onClicked: root.retry()

@@ -47,6 +47,18 @@ FocusScope {
         }
     }
 
+    // Under the content, so buttons inside (a favourite heart, a hide
+    // button) take their own clicks and the rest of the area taps.
+    MouseArea {
+        objectName: "focusableArea"
+        anchors.fill: parent
+        onClicked: {
+            root.forceActiveFocus()
+            root.tapped()
+        }
+        onPressAndHold: root.longPressed()
+    }
+
     Item {
         id: inner
         anchors.fill: parent
@@ -65,15 +77,6 @@ FocusScope {
             enabled: root.animate
             ColorAnimation { duration: 120 }
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        onClicked: {
-            root.forceActiveFocus()
-            root.tapped()
-        }
-        onPressAndHold: root.longPressed()
     }
 
     Component.onCompleted: if (root.autofocus) root.forceActiveFocus()

@@ -68,6 +68,7 @@ Dialog {
                 Label {
                     width: 24
                     text: IconGlyphs.glyph(row.selected ? "check" : "radio_off")
+                    font.pixelSize: 20
                     color: row.selected ? Theme.colors.primary : Theme.colors.hintText
                 }
                 Label {

@@ -33,7 +33,7 @@ Button {
 
     contentItem: RowLayout {
         spacing: 8
-        Label { text: IconGlyphs.glyph("language") }
+        Label { text: IconGlyphs.glyph("language"); font.pixelSize: 20 }
         Label {
             objectName: "languageSelectorName"
             Layout.fillWidth: true
@@ -47,6 +47,7 @@ Button {
         Label {
             Layout.leftMargin: 4
             text: IconGlyphs.glyph("arrow_drop_down")
+            font.pixelSize: 20
         }
     }
 

@@ -22,7 +22,12 @@ ItemDelegate {
 
     contentItem: RowLayout {
         spacing: 16
-        Label { text: IconGlyphs.glyph("language") }
+        Label {
+            Layout.preferredWidth: 24
+            horizontalAlignment: Text.AlignHCenter
+            text: IconGlyphs.glyph("language")
+            font.pixelSize: 20
+        }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
@@ -42,7 +47,10 @@ ItemDelegate {
                 horizontalAlignment: selection.currentRightToLeft ? Text.AlignRight : Text.AlignLeft
             }
         }
-        Label { text: IconGlyphs.glyph("chevron_forward") }
+        Label {
+            text: IconGlyphs.glyph("chevron_forward")
+            font.pixelSize: 20
+        }
     }
 
     Keys.onReturnPressed: root.clicked()

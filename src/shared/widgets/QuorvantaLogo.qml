@@ -12,8 +12,11 @@ Item {
     implicitWidth: mark.width + (root.showName ? 0.4 * root.size + name.implicitWidth : 0)
     implicitHeight: mark.height
 
+    // Anchored, so in right-to-left layouts the mark leads from the right and
+    // the name follows it.
     Item {
         id: mark
+        anchors.left: parent.left
         width: 1.3 * root.size
         height: width
 
@@ -41,8 +44,9 @@ Item {
         objectName: "logoName"
         visible: root.showName
         anchors.verticalCenter: mark.verticalCenter
-        x: mark.width + 0.4 * root.size
-        width: Math.max(0, root.width - x)
+        anchors.left: mark.right
+        anchors.leftMargin: 0.4 * root.size
+        anchors.right: parent.right
         text: "Kelv IPTV"
         maximumLineCount: 1
         fontSizeMode: Text.HorizontalFit

@@ -4,8 +4,10 @@ import QtQuick.Layouts
 import Kelv
 
 // A titled horizontal row of tiles, built lazily as they scroll into view.
-// With no tiles it takes no space at all.
-Item {
+// With no tiles it takes no space at all. Focus given to the row goes to its
+// current tile; arrows move along the tiles and, past the last one, reach the
+// see-all button.
+FocusScope {
     id: root
 
     required property string title
@@ -27,7 +29,9 @@ Item {
         anchors.fill: parent
         spacing: 0
 
+        // A row without a title and see-all action has no header.
         RowLayout {
+            visible: root.title !== "" || root.seeAllShown
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
@@ -38,20 +42,26 @@ Item {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: root.title
+                textFormat: Text.PlainText
                 font: Theme.text.headlineSmall.font
                 elide: Text.ElideRight
             }
             Button {
+                id: seeAllButton
                 objectName: "seeAllButton"
                 visible: root.seeAllShown
                 flat: true
                 text: L10n.seeAll
                 onClicked: root.seeAll()
+                Keys.onDownPressed: tiles.forceActiveFocus()
+                Keys.onLeftPressed: tiles.forceActiveFocus()
+                Keys.onRightPressed: tiles.forceActiveFocus()
             }
         }
         ListView {
             id: tiles
             objectName: "sectionTiles"
+            focus: true
             Layout.fillWidth: true
             Layout.preferredHeight: root.rowHeight
             orientation: ListView.Horizontal
@@ -61,8 +71,19 @@ Item {
             bottomMargin: 4
             spacing: 16
             clip: true
+            keyNavigationEnabled: true
+            highlightMoveDuration: 120
             model: root.model
             delegate: root.delegate
+            // A model reset leaves no current tile; focus coming in needs one.
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+            Keys.onPressed: event => {
+                const forward = tiles.effectiveLayoutDirection === Qt.RightToLeft ? Qt.Key_Left : Qt.Key_Right
+                if (event.key === forward && tiles.currentIndex === tiles.count - 1 && seeAllButton.visible) {
+                    seeAllButton.forceActiveFocus()
+                    event.accepted = true
+                }
+            }
         }
         Item { Layout.preferredHeight: 16 }
     }

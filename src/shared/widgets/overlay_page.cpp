@@ -14,11 +14,13 @@ QQuickItem* showOverlayPage(QQuickItem* context, const QUrl& url, const QVariant
                             const QString& tag) {
   QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
   if (!engine || !context->window()) return nullptr;
-  // The top item under the window's content is the root view holding the
-  // router's pages: the page covers them, takes the root view's theme and
-  // direction, and the caller stays underneath, state and all.
+  // Inside the shell the page covers the shell's content area, so the
+  // sidebar stays; elsewhere the top item under the window's content, the
+  // root view holding the router's pages. Either way the page takes the
+  // root view's theme and direction, and the caller stays underneath.
   QQuickItem* host = context;
-  while (host->parentItem() && host->parentItem() != context->window()->contentItem())
+  while (host->parentItem() && host->parentItem() != context->window()->contentItem() &&
+         host->objectName() != QLatin1String("shellContent"))
     host = host->parentItem();
   QQmlComponent component(engine, url);
   QObject* object = component.isReady() ? component.beginCreate(engine->rootContext()) : nullptr;

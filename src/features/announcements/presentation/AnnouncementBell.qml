@@ -11,7 +11,7 @@ ToolButton {
 
     objectName: "announcement-bell"
     visible: root.viewModel.bellVisible
-    text: root.viewModel.bellGlyph
+    text: IconGlyphs.glyph(root.viewModel.bellGlyph)
     font.pixelSize: 20
     Accessible.name: L10n.notificationsTitle
     ToolTip.visible: hovered

@@ -25,7 +25,7 @@ Dialog {
         Label {
             Layout.leftMargin: 24
             Layout.topMargin: 24
-            text: "\u{1F4E3}"
+            text: IconGlyphs.glyph("campaign")
             font.pixelSize: 24
         }
         Label {
@@ -61,7 +61,7 @@ Dialog {
             Layout.bottomMargin: 16
             visible: root.hasLink
             flat: true
-            text: "\u2197  " + L10n.openLink
+            text: IconGlyphs.glyph("open_in_new") + "  " + L10n.openLink
             onClicked: root.openLinkRequested(root.announcement.url)
         }
         Button {

@@ -20,6 +20,7 @@ Page {
             ToolButton {
                 objectName: "notifications-back"
                 text: IconGlyphs.glyph("arrow_back")
+                font.pixelSize: 20
                 Accessible.name: L10n.back
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.back
@@ -91,8 +92,7 @@ Page {
 
                 Label {
                     Layout.alignment: Qt.AlignTop
-                    textFormat: Text.PlainText
-                    text: tile.glyph
+                    text: IconGlyphs.glyph(tile.glyph)
                     font.pixelSize: 22
                     color: tile.read ? Theme.colors.secondaryText : Theme.colors.primary
 
@@ -159,7 +159,7 @@ Page {
 
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: "\u{1F514}"
+            text: IconGlyphs.glyph("notifications_none")
             font.pixelSize: 48
             opacity: 0.6
         }

@@ -7,11 +7,10 @@
 
 namespace kelv {
 
-// Glyphs of the announcement views.
-inline const QString kBellGlyph = QStringLiteral("\U0001F514");
-inline const QString kRingingBellGlyph = QStringLiteral("\U0001F56D");
-inline const QString kMegaphoneGlyph = QStringLiteral("\U0001F4E3");
-inline const QString kOpenInNewGlyph = QStringLiteral("\u2197");
+// Icon names of the announcement views (drawn with IconGlyphs).
+inline const QString kBellGlyph = QStringLiteral("notifications_none");
+inline const QString kRingingBellGlyph = QStringLiteral("notifications_active");
+inline const QString kMegaphoneGlyph = QStringLiteral("campaign");
 
 // A bell for what is meant for system notifications, a megaphone otherwise.
 [[nodiscard]] QString announcementKindGlyph(AnnouncementKind kind);

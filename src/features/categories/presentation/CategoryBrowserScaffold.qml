@@ -95,19 +95,9 @@ FocusScope {
         }
     }
 
-    Drawer {
+    CategorySheet {
         id: sheet
-        objectName: "categorySheet"
-        edge: Qt.BottomEdge
-        width: root.Window.width
-        height: root.Window.height * 0.72
-        modal: true
-        CategoryPanel {
-            anchors.fill: parent
-            focus: true
-            inSheet: true
-            browser: browser
-        }
+        browser: browser
     }
 
     // Stays until the user restores the category or dismisses it.
@@ -133,6 +123,7 @@ FocusScope {
             }
             ToolButton {
                 text: IconGlyphs.glyph("close")
+                font.pixelSize: 20
                 onClicked: snack.close()
             }
         }

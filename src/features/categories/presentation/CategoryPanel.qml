@@ -34,6 +34,7 @@ FocusScope {
                 id: sortButton
                 objectName: "category-sort"
                 text: IconGlyphs.glyph("sort")
+                font.pixelSize: 20
                 ToolTip.text: L10n.sortCategories
                 ToolTip.visible: hovered
                 onClicked: sortMenu.open()
@@ -68,6 +69,7 @@ FocusScope {
                 objectName: "category-reorder"
                 visible: root.browser.status === "ready" && root.browser.customSort
                 text: IconGlyphs.glyph(root.browser.reordering ? "check" : "swap")
+                font.pixelSize: 20
                 ToolTip.text: root.browser.reordering ? L10n.done : L10n.reorderCategories
                 ToolTip.visible: hovered
                 onClicked: root.browser.toggleReordering()
@@ -95,6 +97,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: search.text !== ""
                 text: IconGlyphs.glyph("close")
+                font.pixelSize: 20
                 ToolTip.text: L10n.clearSearch
                 ToolTip.visible: hovered
                 onClicked: root.browser.search = ""

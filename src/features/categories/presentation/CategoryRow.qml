@@ -80,8 +80,10 @@ Item {
                 font.pixelSize: 18
             }
             Label {
+                objectName: "categoryName"
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                // Whole pixels: a layout rounds a fractional width down and cuts the name.
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 textFormat: Text.PlainText
                 text: root.name
                 font.pixelSize: Theme.text.titleSmall.size

@@ -35,6 +35,7 @@ Button {
             Layout.fillWidth: true
             textFormat: Text.PlainText
             text: root.browser.selectorLabel
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -46,6 +47,6 @@ Button {
             font: Theme.text.labelSmall.font
             color: Theme.colors.secondaryText
         }
-        Label { text: IconGlyphs.glyph("arrow_drop_down") }
+        Label { text: IconGlyphs.glyph("arrow_drop_down"); font.pixelSize: 20 }
     }
 }

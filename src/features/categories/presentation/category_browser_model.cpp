@@ -145,7 +145,7 @@ void CategoryBrowserModel::activate(int row) {
     case CategoryPanelRow::Kind::entry:
       break;
   }
-  container_->notifier(adManagerProvider).recordAction();
+  if (countsActions_) container_->notifier(adManagerProvider).recordAction();
   emit chosen(QString::fromStdString(r.entry.id.value_or(std::string())));
 }
 

@@ -35,6 +35,9 @@ class CategoryBrowserModel : public QObject {
   Q_PROPERTY(int hiddenMatches READ hiddenMatches NOTIFY rowsChanged)
   Q_PROPERTY(QString selectorLabel READ selectorLabel NOTIFY selectionTextChanged)
   Q_PROPERTY(QString selectorCount READ selectorCount NOTIFY selectionTextChanged)
+  // Off where a choice is not a user action the ad layer counts (the
+  // multi-screen channel picker).
+  Q_PROPERTY(bool countsActions MEMBER countsActions_)
 
  public:
   static constexpr double kWideFrom = 840;
@@ -98,6 +101,7 @@ class CategoryBrowserModel : public QObject {
 
   state::Container* container_;
   state::Subscription subscription_;
+  bool countsActions_ = true;
   CategoryKind kind_ = CategoryKind::live;
   std::optional<std::string> selected_;
   QString allLabel_;

@@ -54,7 +54,7 @@ LegalPage {
                 objectName: "faq-question-" + entry.index
                 Layout.fillWidth: true
                 focus: entry.ListView.isCurrentItem
-                text: (entry.expanded ? "\u25be  " : "\u25b8  ") + entry.question
+                text: IconGlyphs.glyph(entry.expanded ? "expand_more" : "chevron_forward") + "  " + entry.question
                 font: Theme.text.titleSmall.font
                 Keys.onReturnPressed: faq.toggle(entry.index)
                 Keys.onEnterPressed: faq.toggle(entry.index)

@@ -28,6 +28,7 @@ Page {
             ToolButton {
                 objectName: "legalBackButton"
                 text: IconGlyphs.glyph("arrow_back")
+                font.pixelSize: 20
                 Accessible.name: L10n.back
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.back

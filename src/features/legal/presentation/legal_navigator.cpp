@@ -12,11 +12,18 @@ static_assert(static_cast<int>(LegalNavigator::DataProtection) ==
 QQuickItem* LegalNavigator::show(QQuickItem* context, int document) {
   if (document < 0 || document > Faq) return nullptr;
   if (document == Faq)
-    return showOverlayPage(context, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/FaqScreen.qml")),
+    return showOverlayPage(context,
+                           QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/FaqScreen.qml")),
                            {}, QStringLiteral("legal"));
   return showOverlayPage(
       context, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/LegalDocumentScreen.qml")),
       {{QStringLiteral("document"), document}}, QStringLiteral("legal"));
+}
+
+QQuickItem* LegalNavigator::showLicenses(QQuickItem* context) {
+  return showOverlayPage(
+      context, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/LicensesScreen.qml")), {},
+      QStringLiteral("legal"));
 }
 
 }  // namespace kelv

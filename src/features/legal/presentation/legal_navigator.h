@@ -23,6 +23,8 @@ class LegalNavigator : public QObject {
 
   // Returns the page shown, or nullptr when `context` is in no window.
   Q_INVOKABLE QQuickItem* show(QQuickItem* context, int document);
+  // The licences of the libraries the app is built with.
+  Q_INVOKABLE QQuickItem* showLicenses(QQuickItem* context);
 };
 
 }  // namespace kelv

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelv
 
@@ -42,6 +43,7 @@ Focusable {
             Layout.preferredWidth: 44
             textFormat: Text.PlainText
             text: root.number
+            horizontalAlignment: Text.AlignLeft
             color: Theme.colors.secondaryText
         }
         Rectangle {
@@ -74,6 +76,7 @@ Focusable {
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
                     text: root.name
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -86,6 +89,7 @@ Focusable {
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
                     text: root.program
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: Theme.colors.secondaryText
@@ -112,7 +116,7 @@ Focusable {
             objectName: "favoriteButton"
             text: IconGlyphs.glyph(root.favorite ? "favorite" : "favorite_outlined")
             font.pixelSize: 20
-            palette.buttonText: root.favorite ? "#EF5A6F" : Theme.colors.text
+            Material.foreground: root.favorite ? "#EF5A6F" : Theme.colors.text
             ToolTip.text: root.favorite ? L10n.removeFavorite : L10n.addFavorite
             ToolTip.visible: hovered
             onClicked: root.favoriteToggled(root.index)

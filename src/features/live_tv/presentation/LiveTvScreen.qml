@@ -64,6 +64,7 @@ FocusScope {
         titleActions: ToolButton {
             objectName: "open-multiscreen"
             text: IconGlyphs.glyph("grid")
+            font.pixelSize: 20
             ToolTip.text: L10n.multiScreen
             ToolTip.visible: hovered
             onClicked: live.openMultiScreen()
@@ -160,7 +161,8 @@ FocusScope {
         id: actionSheet
         objectName: "channelActions"
         edge: Qt.BottomEdge
-        width: root.width
+        // A sheet of the window's width: the drawer lies on the window, not on the page.
+        width: Overlay.overlay ? Overlay.overlay.width : root.width
         height: actionColumn.implicitHeight + 16
         modal: true
 

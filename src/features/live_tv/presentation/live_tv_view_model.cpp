@@ -11,6 +11,7 @@
 #include "features/profiles/application/active_profile.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
+#include "shared/widgets/async_status.h"
 
 #include <algorithm>
 
@@ -18,12 +19,6 @@ namespace kelv {
 namespace {
 
 const QString kTag = QStringLiteral("live");
-
-template <class V>
-QString statusOf(const V& value, bool empty) {
-  if (value.hasValue()) return empty ? QStringLiteral("empty") : QStringLiteral("ready");
-  return value.hasError() ? QStringLiteral("error") : QStringLiteral("loading");
-}
 
 }  // namespace
 
@@ -51,12 +46,12 @@ LiveTvViewModel::LiveTvViewModel(state::Container& container, QObject* parent)
 
 QString LiveTvViewModel::categoriesStatus() const {
   const auto& value = container_->read(liveCategoriesProvider);
-  return statusOf(value, value.hasValue() && value.value().empty());
+  return asyncStatus(value, value.hasValue() && value.value().empty());
 }
 
 QString LiveTvViewModel::channelsStatus() const {
   const auto& value = container_->read(liveChannelsProvider);
-  return statusOf(value, value.hasValue() && value.value().empty());
+  return asyncStatus(value, value.hasValue() && value.value().empty());
 }
 
 QString LiveTvViewModel::selectedCategoryId() const {

@@ -4,9 +4,11 @@
 #include "core/async/detach.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
+#include "features/live_tv/application/parental_lock.h"
 #include "features/multiscreen/application/multi_screen_providers.h"
 #include "features/player/application/player_providers.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/settings/application/parental_control_controller.h"
 #include "features/settings/application/settings_controller.h"
 
 #include <QPointer>
@@ -145,7 +147,10 @@ QCoro::Task<void> MultiScreenController::initialize() {
     auto fetching = ref().read(channelRepositoryProvider)->getChannelsByIds(std::move(ids));
     auto found = co_await std::move(fetching);
     if (!*alive || state().restored) co_return;
-    for (auto& channel : found) channels.emplace(channel.id, std::move(channel));
+    // A channel the parental locks hide now stays out: its slot comes back empty.
+    const ParentalLock lock(ref().read(parentalControlProvider), ref().read(parentalUnlockedProvider),
+                            ref().read(activeProfileProvider));
+    for (auto& channel : lock.filter(std::move(found))) channels.emplace(channel.id, std::move(channel));
   }
   MultiScreenSession session = *loaded;
   for (const auto& slot : loaded->slotList()) {

@@ -66,6 +66,32 @@ Popup {
                 }
             }
         }
+        // The category of the filter All, chosen in the category sheet.
+        Button {
+            objectName: "picker-category"
+            visible: picker.channels.filter === ChannelPickerModel.All
+            Layout.fillWidth: true
+            flat: true
+            Accessible.name: L10n.messages.categorySelectorLabel(categories.selectorLabel)
+            onClicked: categorySheet.open()
+            contentItem: RowLayout {
+                spacing: 8
+                Label {
+                    text: IconGlyphs.glyph("category")
+                    font.pixelSize: 18
+                }
+                Label {
+                    objectName: "pickerCategoryLabel"
+                    Layout.fillWidth: true
+                    textFormat: Text.PlainText
+                    text: categories.selectorLabel
+                    horizontalAlignment: Text.AlignLeft
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Label { text: IconGlyphs.glyph("arrow_drop_down"); font.pixelSize: 20 }
+            }
+        }
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -104,6 +130,7 @@ Popup {
                     required property string channelId
                     required property string name
                     required property string categoryName
+                    required property string logoUrl
                     required property bool current
                     objectName: "picker-" + channelId
                     width: ListView.view.width
@@ -112,10 +139,12 @@ Popup {
                     onClicked: picker.choose(index)
                     contentItem: RowLayout {
                         spacing: 12
-                        Label {
+                        ContentImage {
                             Layout.preferredWidth: 48
-                            horizontalAlignment: Text.AlignHCenter
-                            text: IconGlyphs.glyph("live_tv")
+                            Layout.preferredHeight: 32
+                            source: row.logoUrl
+                            fillMode: Image.PreserveAspectFit
+                            fallbackIcon: "live_tv"
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
@@ -124,6 +153,7 @@ Popup {
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText
                                 text: row.name
+                                horizontalAlignment: Text.AlignLeft
                                 elide: Text.ElideRight
                             }
                             Label {
@@ -131,6 +161,7 @@ Popup {
                                 visible: row.categoryName.length > 0
                                 textFormat: Text.PlainText
                                 text: row.categoryName
+                                horizontalAlignment: Text.AlignLeft
                                 font.pixelSize: 12
                                 opacity: 0.7
                                 elide: Text.ElideRight
@@ -139,12 +170,29 @@ Popup {
                         Label {
                             visible: row.current
                             text: IconGlyphs.glyph("check")
+                            font.pixelSize: 20
                             color: Theme.colors.primary
                         }
                     }
                 }
             }
         }
+    }
+
+    CategoryBrowserModel {
+        id: categories
+        kind: "live"
+        selectedId: picker.channels.categoryId
+        allLabel: L10n.allChannels
+        countsActions: false
+        onChosen: id => {
+            categorySheet.close()
+            picker.channels.categoryId = id
+        }
+    }
+    CategorySheet {
+        id: categorySheet
+        browser: categories
     }
 
     function choose(row: int) {

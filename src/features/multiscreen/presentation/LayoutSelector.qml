@@ -56,6 +56,7 @@ ComboBox {
                 count: entry.modelData
             }
             Label {
+                objectName: "layoutEntryLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
                 text: L10n.messages.screensCount(entry.modelData)

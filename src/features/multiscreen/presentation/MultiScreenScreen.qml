@@ -67,6 +67,7 @@ FocusScope {
                 ToolButton {
                     objectName: "multiscreen-back"
                     text: IconGlyphs.glyph("arrow_back")
+                    font.pixelSize: 20
                     Accessible.name: L10n.back
                     ToolTip.visible: hovered
                     ToolTip.text: L10n.back
@@ -89,6 +90,7 @@ FocusScope {
                 Label {
                     visible: masterVolume.visible
                     text: IconGlyphs.glyph("volume_up")
+                    font.pixelSize: 20
                 }
                 Slider {
                     id: masterVolume
@@ -105,6 +107,7 @@ FocusScope {
                     objectName: "audio-mode"
                     visible: root.wide
                     text: IconGlyphs.glyph(root.vm.multipleAudio ? "surround_sound" : "speaker")
+                    font.pixelSize: 20
                     ToolTip.visible: hovered
                     ToolTip.text: L10n.audioMode + ": " + (root.vm.multipleAudio ? L10n.audioMultiple : L10n.audioSingle)
                     onClicked: root.vm.setMultipleAudio(!root.vm.multipleAudio)
@@ -112,20 +115,28 @@ FocusScope {
                 ToolButton {
                     objectName: "multiscreen-fullscreen"
                     text: IconGlyphs.glyph(root.vm.fullScreen ? "fullscreen_exit" : "fullscreen")
+                    font.pixelSize: 20
                     ToolTip.visible: hovered
                     ToolTip.text: root.vm.fullScreen ? L10n.exitFullscreen : L10n.fullscreen
                     onClicked: root.vm.toggleFullScreen()
                 }
                 ToolButton {
+                    id: qualityButton
                     objectName: "quality-menu"
                     text: IconGlyphs.glyph("hd")
+                    font.pixelSize: 20
                     ToolTip.visible: hovered
                     ToolTip.text: L10n.quality
                     onClicked: qualityMenu.open()
 
                     Menu {
                         id: qualityMenu
-                        y: parent.height
+                        // Opens under its button, aligned to the button's end edge, inside the window.
+                        x: qualityButton.mirrored ? 0 : qualityButton.width - width
+                        // Wide enough for the two-line entries and the hint.
+                        width: Math.min(400, root.width - 16)
+                        y: qualityButton.height
+                        margins: 8
                         MenuItem {
                             enabled: false
                             text: L10n.smartQualityHint
@@ -145,15 +156,23 @@ FocusScope {
                     }
                 }
                 ToolButton {
+                    id: moreButton
                     objectName: "multiscreen-more"
                     text: IconGlyphs.glyph("more_vert")
+                    font.pixelSize: 20
                     ToolTip.visible: hovered
                     ToolTip.text: L10n.more
                     onClicked: moreMenu.open()
 
                     Menu {
                         id: moreMenu
-                        y: parent.height
+                        objectName: "moreMenu"
+                        // Opens under its button, aligned to the button's end edge, inside the window.
+                        x: moreButton.mirrored ? 0 : moreButton.width - width
+                        // Wide enough for the two-line entries and the hint.
+                        width: Math.min(400, root.width - 16)
+                        y: moreButton.height
+                        margins: 8
                         MenuItem {
                             objectName: "muteAll"
                             text: IconGlyphs.glyph("volume_off") + " " + L10n.muteAll

@@ -240,6 +240,7 @@ FocusScope {
                     ToolButton {
                         objectName: "tile-mute"
                         text: IconGlyphs.glyph(tile.muted ? "volume_off" : "volume_up")
+                        font.pixelSize: 20
                         ToolTip.visible: hovered
                         ToolTip.text: tile.muted ? L10n.unmute : L10n.mute
                         onClicked: {
@@ -271,6 +272,7 @@ FocusScope {
                     ToolButton {
                         objectName: "tile-maximize"
                         text: IconGlyphs.glyph(tile.maximized ? "close_fullscreen" : "open_in_full")
+                        font.pixelSize: 20
                         ToolTip.visible: hovered
                         ToolTip.text: tile.maximized ? L10n.exitMaximize : L10n.maximize
                         onClicked: {
@@ -281,6 +283,7 @@ FocusScope {
                     ToolButton {
                         objectName: "tile-change"
                         text: IconGlyphs.glyph("swap")
+                        font.pixelSize: 20
                         ToolTip.visible: hovered
                         ToolTip.text: L10n.changeChannel
                         onClicked: {
@@ -291,6 +294,7 @@ FocusScope {
                     ToolButton {
                         objectName: "tile-more"
                         text: IconGlyphs.glyph("more_vert")
+                        font.pixelSize: 20
                         ToolTip.visible: hovered
                         ToolTip.text: L10n.more
                         onClicked: {

@@ -4,7 +4,10 @@
 #include "core/async/detach.h"
 #include "core/state/providers.h"
 #include "core/utils/text_normalizer.h"
+#include "features/categories/application/special_channel_ids.h"
+#include "features/live_tv/application/parental_lock.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/settings/application/parental_control_controller.h"
 
 #include <QCoroSignal>
 
@@ -59,11 +62,22 @@ void ChannelPickerModel::setSearchText(const QString& text) {
   rebuildVisible();
 }
 
+void ChannelPickerModel::setCategoryId(const QString& id) {
+  if (id == categoryId_) return;
+  categoryId_ = id;
+  emit categoryIdChanged();
+  load();
+}
+
 void ChannelPickerModel::open(std::optional<std::string> currentChannelId) {
   currentId_ = std::move(currentChannelId);
   const bool filterMoved = filter_ != Filter::All;
   filter_ = Filter::All;
   if (filterMoved) emit filterChanged();
+  if (!categoryId_.isEmpty()) {
+    categoryId_.clear();
+    emit categoryIdChanged();
+  }
   if (!searchText_.isEmpty()) {
     searchText_.clear();
     emit searchTextChanged();
@@ -89,21 +103,36 @@ void ChannelPickerModel::load() {
     loading_ = true;
     emit loadingChanged();
   }
-  detach(run(this, container_, filter_, ++generation_), QStringLiteral("multiscreen"),
+  std::optional<std::string> category;
+  if (!categoryId_.isEmpty()) category = categoryId_.toStdString();
+  detach(run(this, container_, filter_, std::move(category), ++generation_), QStringLiteral("multiscreen"),
          QStringLiteral("channel picker load failed"));
 }
 
-QCoro::Task<std::vector<Channel>> ChannelPickerModel::fetch(state::Container* container, Filter filter) {
+QCoro::Task<std::vector<Channel>> ChannelPickerModel::fetch(state::Container* container, Filter filter,
+                                                            std::optional<std::string> category) {
   const std::string profile = container->read(activeProfileIdProvider);
+  // The same locks as the live TV list: a slot must not play what the list hides.
+  const ParentalLock lock(container->read(parentalControlProvider), container->read(parentalUnlockedProvider),
+                          container->read(activeProfileProvider));
   auto channels = container->read(channelRepositoryProvider);
+  auto library = container->read(libraryRepositoryProvider);
   std::vector<std::string> ids;
   if (filter == Filter::All) {
+    // Favourites and custom groups list their own channels.
+    auto special = resolveSpecialChannelIdsWith(library, profile, category);
+    auto specialIds = co_await std::move(special);
+    if (specialIds) {
+      auto byIds = channels->getChannelsByIds(std::move(*specialIds));
+      auto found = co_await std::move(byIds);
+      co_return lock.filter(std::move(found));
+    }
     const std::optional<std::string> profileArg = profile.empty() ? std::nullopt : std::optional(profile);
-    auto listing = channels->getChannels(Page{0, kAllLimit}, std::nullopt, profileArg);
-    co_return co_await std::move(listing);
+    auto listing = channels->getChannels(Page{0, kAllLimit}, category, profileArg);
+    auto found = co_await std::move(listing);
+    co_return lock.filter(std::move(found));
   }
   if (profile.empty()) co_return std::vector<Channel>{};
-  auto library = container->read(libraryRepositoryProvider);
   if (filter == Filter::Recent) {
     auto history = library->getHistory(profile, kRecentLimit);
     for (const auto& entry : co_await std::move(history)) {
@@ -115,14 +144,16 @@ QCoro::Task<std::vector<Channel>> ChannelPickerModel::fetch(state::Container* co
   }
   if (ids.empty()) co_return std::vector<Channel>{};
   auto byIds = channels->getChannelsByIds(std::move(ids));
-  co_return co_await std::move(byIds);
+  auto found = co_await std::move(byIds);
+  co_return lock.filter(std::move(found));
 }
 
 QCoro::Task<void> ChannelPickerModel::run(QPointer<ChannelPickerModel> self, state::Container* container,
-                                          Filter filter, int generation) {
+                                          Filter filter, std::optional<std::string> category,
+                                          int generation) {
   std::vector<Channel> found;
   try {
-    auto fetching = fetch(container, filter);
+    auto fetching = fetch(container, filter, std::move(category));
     found = co_await std::move(fetching);
   } catch (...) {
     // The newest load owns the spinner: a failed one ends it and lists nothing.

@@ -17,15 +17,18 @@ namespace state {
 class Container;
 }
 
-// The channels offered for one multi-screen slot: all channels, the
-// profile's favourites or its recently watched ones, narrowed by a search
-// that never queries the database.
+// The channels offered for one multi-screen slot: all channels (or those of
+// one category), the profile's favourites or its recently watched ones,
+// without what the parental locks hide, narrowed by a search that never
+// queries the database.
 class ChannelPickerModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the multi-screen view model")
   Q_PROPERTY(Filter filter READ filter WRITE setFilter NOTIFY filterChanged)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+  // The category of the filter All; empty for all categories.
+  Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY categoryIdChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
  public:
@@ -46,6 +49,8 @@ class ChannelPickerModel : public QAbstractListModel {
   void setFilter(Filter filter);
   [[nodiscard]] const QString& searchText() const noexcept { return searchText_; }
   void setSearchText(const QString& text);
+  [[nodiscard]] const QString& categoryId() const noexcept { return categoryId_; }
+  void setCategoryId(const QString& id);
   [[nodiscard]] bool loading() const noexcept { return loading_; }
 
   // Starts afresh for a slot showing this channel (absent: an empty slot).
@@ -58,18 +63,21 @@ class ChannelPickerModel : public QAbstractListModel {
  signals:
   void filterChanged();
   void searchTextChanged();
+  void categoryIdChanged();
   void loadingChanged();
 
  private:
   void load();
   void rebuildVisible();
-  static QCoro::Task<std::vector<Channel>> fetch(state::Container* container, Filter filter);
+  static QCoro::Task<std::vector<Channel>> fetch(state::Container* container, Filter filter,
+                                                 std::optional<std::string> category);
   static QCoro::Task<void> run(QPointer<ChannelPickerModel> self, state::Container* container, Filter filter,
-                               int generation);
+                               std::optional<std::string> category, int generation);
 
   state::Container* container_;
   Filter filter_ = Filter::All;
   QString searchText_;
+  QString categoryId_;
   bool loading_ = false;
   int generation_ = 0;
   std::optional<std::string> currentId_;

@@ -74,7 +74,11 @@ Page {
                 Label {
                     Layout.topMargin: 16
                     Layout.fillWidth: true
-                    text: L10n.welcomeBody
+                    // A right-to-left mark: the text opens with the Latin product
+                    // name, which would otherwise set a left-to-right paragraph.
+                    textFormat: Text.PlainText
+                    text: (L10n.isRightToLeft ? "\u200F" : "") + L10n.welcomeBody
+                    horizontalAlignment: Text.AlignLeft
                     wrapMode: Text.Wrap
                     color: Theme.colors.secondaryText
                     font: Theme.text.bodyLarge.font

@@ -1,6 +1,9 @@
 #include "features/player/data/media_player_factory.h"
 
+#include "core/platform/platform_services.h"
 #include "features/player/data/mpv_player_service.h"
+
+#include <QDir>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -28,6 +31,9 @@ mpv::EngineConfig engineConfigFor(const AppSettings& settings) {
   config.bufferBytes = bufferBytesFor(settings.bufferProfile);
   config.hardwareAcceleration = settings.hardwareAcceleration;
   config.outputSize = mpv::fixedOutputSizeFor(displays);
+  const auto paths = platform::paths();
+  config.cacheDirectory =
+      QDir::toNativeSeparators(paths ? paths->temporaryDirectory() : QDir::tempPath()).toUtf8();
   return config;
 }
 

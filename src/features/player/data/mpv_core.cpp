@@ -1,21 +1,30 @@
 #include "features/player/data/mpv_core.h"
 
 #include "core/logging/app_logger.h"
-#include "features/player/data/mpv_node.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QQuickOpenGLUtils>
+#include <QQuickWindow>
+#include <QRunnable>
 #include <QThread>
 
 #include <mpv/client.h>
+#include <mpv/render_gl.h>
 
 #include <clocale>
 #include <stdexcept>
-#include <string_view>
 
 namespace kelv {
 
 namespace {
 
 const QString kTag = QStringLiteral("player");
+
+void* procAddress(void*, const char* name) {
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
+}
 
 }  // namespace
 
@@ -49,42 +58,102 @@ std::shared_ptr<MpvCore> MpvCore::create(const mpv::EngineConfig& config) {
 
 MpvCore::MpvCore(mpv_handle* handle, QSize outputSize) : handle_(handle), outputSize_(outputSize) {}
 
-MpvCore::~MpvCore() { mpv_terminate_destroy(handle_); }
-
-void MpvCore::setRenderAttached(bool attached) {
-  attached_.store(attached);
-  QMetaObject::invokeMethod(this, &MpvCore::reconcileVideoOutput, Qt::QueuedConnection);
-}
-
-void MpvCore::noteFrameRendered() {
-  renderedFrames_.fetch_add(1);
-  emit frameRendered();
-}
-
-void MpvCore::reconcileVideoOutput() {
-  const bool attached = attached_.load();
-  if (attached != applied_) {
-    applied_ = attached;
-    const char* vo = attached ? mpv::kVideoOutputAttached : mpv::kVideoOutputDetached;
-    if (const int rc = mpv_set_property_string(handle_, "vo", vo); rc < 0) {
-      AppLogger::instance().warning(
-          kTag, QStringLiteral("video output switch failed: ") + QString::fromUtf8(mpv_error_string(rc)));
-    }
+MpvCore::~MpvCore() {
+  // libmpv aborts the process when a core goes before its render context;
+  // a context whose graphics never came back is left behind instead.
+  if (context_) {
+    AppLogger::instance().warning(kTag, QStringLiteral("player left without freeing its video output"));
+    return;
   }
-  ensureVideoSelected();
-  if (!attached) emit renderDetached();
+  mpv_terminate_destroy(handle_);
 }
 
-void MpvCore::ensureVideoSelected() {
-  // A video output that failed while a view came and went makes libmpv drop
-  // the video track; pick it up again.
-  char* vid = mpv_get_property_string(handle_, "vid");
-  const bool off = vid && std::string_view(vid) == "no";
-  mpv_free(vid);
-  if (!off) return;
-  if (auto id = mpv::firstVideoTrackId(handle_)) {
-    mpv_set_property_string(handle_, "vid", QByteArray::number(*id).constData());
+bool MpvCore::ensureRenderContext(QQuickWindow* window) {
+  QOpenGLContext* gl = QOpenGLContext::currentContext();
+  if (!gl || !window) return false;
+  std::lock_guard lock(mutex_);
+  if (context_) return contextGl_ == gl;
+  if (released_) return false;
+  mpv_opengl_init_params glParams{procAddress, nullptr};
+  int advanced = 0;
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+                               {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParams},
+                               {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  if (const int rc = mpv_render_context_create(&context_, handle_, params); rc < 0) {
+    context_ = nullptr;
+    AppLogger::instance().warning(
+        kTag, QStringLiteral("video output not made: ") + QString::fromUtf8(mpv_error_string(rc)));
+    return false;
   }
+  QQuickOpenGLUtils::resetOpenGLState();
+  mpv_render_context_set_update_callback(
+      context_,
+      [](void* core) {
+        // Called on a libmpv thread: only queue.
+        QMetaObject::invokeMethod(static_cast<MpvCore*>(core), &MpvCore::frameReady, Qt::QueuedConnection);
+      },
+      this);
+  contextGl_ = gl;
+  contextWindow_ = window;
+  // The window's graphics going takes the context with them; until then the
+  // connection keeps the core alive, as the context needs it.
+  invalidated_ = QObject::connect(
+      window, &QQuickWindow::sceneGraphInvalidated, window,
+      [self = shared_from_this()] {
+        std::lock_guard lock(self->mutex_);
+        self->freeRenderContext();
+      },
+      Qt::DirectConnection);
+  announce(true);
+  return true;
+}
+
+bool MpvCore::render(QOpenGLFramebufferObject* target) {
+  std::lock_guard lock(mutex_);
+  if (!context_ || contextGl_ != QOpenGLContext::currentContext()) return false;
+  const std::uint64_t flags = mpv_render_context_update(context_);
+  mpv_opengl_fbo fbo{static_cast<int>(target->handle()), target->width(), target->height(), 0};
+  int flipY = 0;
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                               {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  mpv_render_context_render(context_, params);
+  QQuickOpenGLUtils::resetOpenGLState();
+  if (flags & MPV_RENDER_UPDATE_FRAME) renderedFrames_.fetch_add(1);
+  return true;
+}
+
+void MpvCore::release() {
+  std::lock_guard lock(mutex_);
+  released_ = true;
+  if (!context_) return;
+  // Freed on the render thread with its OpenGL context current; a window that
+  // cannot render now drops the job, and its invalidation frees it later.
+  contextWindow_->scheduleRenderJob(QRunnable::create([self = shared_from_this()] {
+                                      std::lock_guard lock(self->mutex_);
+                                      if (self->contextGl_ == QOpenGLContext::currentContext()) {
+                                        self->freeRenderContext();
+                                      }
+                                    }),
+                                    QQuickWindow::NoStage);
+}
+
+void MpvCore::freeRenderContext() {
+  if (!context_) return;
+  mpv_render_context_free(context_);
+  context_ = nullptr;
+  contextGl_ = nullptr;
+  contextWindow_ = nullptr;
+  announce(false);
+  // Last: this may drop the connection's hold on the core.
+  QObject::disconnect(std::exchange(invalidated_, {}));
+}
+
+void MpvCore::announce(bool present) {
+  hasContext_.store(present);
+  QMetaObject::invokeMethod(
+      this, [this, present] { emit renderContextChanged(present); }, Qt::QueuedConnection);
 }
 
 }  // namespace kelv

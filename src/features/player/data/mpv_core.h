@@ -2,20 +2,34 @@
 
 #include "features/player/data/mpv_options.h"
 
+#include <QMetaObject>
 #include <QObject>
 #include <QSize>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 struct mpv_handle;
+struct mpv_render_context;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+class QQuickWindow;
 
 namespace kelv {
 
-// Owns one libmpv core. Shared by its engine and by the render items of its
-// views, so the core outlives every render context made on it. It lives on
-// the UI thread and is always destroyed there, never on a render thread.
-class MpvCore : public QObject {
+// Owns one libmpv core and its one render context. Shared by its engine and
+// by the renderers of its views, so the core outlives the render context. It
+// lives on the UI thread and is always destroyed there, never on a render
+// thread.
+//
+// The video output is the render API from the start and never switches: a
+// switch while a stream plays makes libmpv re-read the stream, which a live
+// stream cannot do. So the render context belongs to the core, not to a view:
+// the first view in a window makes it, later views of that window reuse it,
+// and it lives on while views are torn down and rebuilt. It goes only with
+// the window's graphics or when the engine is released.
+class MpvCore : public QObject, public std::enable_shared_from_this<MpvCore> {
   Q_OBJECT
 
  public:
@@ -25,31 +39,46 @@ class MpvCore : public QObject {
 
   [[nodiscard]] mpv_handle* handle() const noexcept { return handle_; }
   [[nodiscard]] QSize outputSize() const noexcept { return outputSize_; }
+  // Whether a render context exists now (any thread).
+  [[nodiscard]] bool hasRenderContext() const noexcept { return hasContext_.load(); }
 
-  // Called from a render thread when a render context comes or goes; the
-  // video output is switched on the UI thread.
-  void setRenderAttached(bool attached);
-  // Called from a render thread after a new video frame was drawn.
-  void noteFrameRendered();
+  // Render thread of `window`, its OpenGL context current: makes the render
+  // context when there is none. False when the core is released or its
+  // context belongs to another window's OpenGL context.
+  bool ensureRenderContext(QQuickWindow* window);
+  // Render thread: draws the current frame into `target`; false when this
+  // thread's OpenGL context holds no render context of this core.
+  bool render(QOpenGLFramebufferObject* target);
   [[nodiscard]] quint64 renderedFrames() const noexcept { return renderedFrames_.load(); }
 
+  // UI thread, once the engine is done with the core: the render context is
+  // freed on its render thread and no new one is made.
+  void release();
+
  signals:
-  void frameRendered();
-  // The core's render context was released: another view may attach now.
-  void renderDetached();
+  // A render context came (true) or went (false); delivered on the UI thread.
+  void renderContextChanged(bool present);
+  // libmpv has a new frame to draw; delivered on the UI thread.
+  void frameReady();
 
  private:
   MpvCore(mpv_handle* handle, QSize outputSize);
-  void reconcileVideoOutput();
-  void ensureVideoSelected();
+  // Render thread, OpenGL context current, mutex held.
+  void freeRenderContext();
+  void announce(bool present);
 
   mpv_handle* handle_;
   QSize outputSize_;
-  // Written by the render thread; the UI thread applies the latest value, so
-  // a render context that came and went before the switch leaves no trace.
-  std::atomic<bool> attached_{false};
-  bool applied_ = false;
+  std::atomic<bool> hasContext_{false};
   std::atomic<quint64> renderedFrames_{0};
+
+  // Guarded by mutex_: touched by render threads and by release().
+  std::mutex mutex_;
+  mpv_render_context* context_ = nullptr;
+  QOpenGLContext* contextGl_ = nullptr;
+  QQuickWindow* contextWindow_ = nullptr;
+  QMetaObject::Connection invalidated_;
+  bool released_ = false;
 };
 
 }  // namespace kelv

@@ -10,21 +10,22 @@ namespace kelv::mpv {
 
 OptionList playerOptions(const EngineConfig& config) {
   const QByteArray buffer = QByteArray::number(static_cast<qlonglong>(config.bufferBytes));
-  const QByteArray lavfOptions =
-      "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
-      "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]";
   OptionList options{
-      {"vo", kVideoOutputDetached},
+      // Fixed for the engine's life: switching the output while a stream
+      // plays makes libmpv re-read the stream, which live streams cannot do.
+      {"vo", config.video == VideoOutput::views ? "libmpv" : "null"},
       {"idle", "yes"},
       {"pause", "yes"},
       {"keep-open", "yes"},
       {"audio-display", "no"},
       {"network-timeout", "5"},
       {"cache", "yes"},
-      {"cache-on-disk", "yes"},
+      // Without a folder libmpv complains at every open and keeps it in memory.
+      {"cache-on-disk", config.cacheDirectory.isEmpty() ? "no" : "yes"},
       {"demuxer-max-bytes", buffer},
       {"demuxer-max-back-bytes", buffer},
-      {"demuxer-lavf-o", lavfOptions},
+      // Replaced at every open by the options for that address.
+      {"demuxer-lavf-o", demuxerOptionsFor("http:")},
       {"hr-seek", "yes"},
       {"hr-seek-framedrop", "no"},
       {"scale", "bilinear"},
@@ -47,6 +48,11 @@ OptionList playerOptions(const EngineConfig& config) {
       // Outside input must not reach helper programs or user scripts.
       {"ytdl", "no"},
       {"load-scripts", "no"},
+      // The built-in scripts are not covered by "load-scripts"; each would
+      // start a thread of its own in every engine.
+      {"load-stats-overlay", "no"},
+      {"load-osd-console", "no"},
+      {"load-auto-profiles", "no"},
       {"config", "no"},
       {"input-default-bindings", "no"},
       {"terminal", "no"},
@@ -55,6 +61,7 @@ OptionList playerOptions(const EngineConfig& config) {
   // time at every render context.
   if (!config.hardwareAcceleration) options.emplace_back("gpu-hwdec-interop", "no");
   if (!config.audioOutput.isEmpty()) options.emplace_back("ao", config.audioOutput);
+  if (!config.cacheDirectory.isEmpty()) options.emplace_back("demuxer-cache-dir", config.cacheDirectory);
   return options;
 }
 
@@ -98,6 +105,20 @@ std::vector<QByteArray> httpHeaderFields(const std::vector<std::pair<QByteArray,
     fields.push_back(name + ": " + value);
   }
   return fields;
+}
+
+bool isLocalAddress(const QByteArray& url) {
+  if (url.startsWith('/')) return true;
+  if (url.size() > 1 && url[1] == ':' && std::isalpha(static_cast<unsigned char>(url[0]))) return true;
+  return url.left(7).toLower() == "file://";
+}
+
+QByteArray demuxerOptionsFor(const QByteArray& url) {
+  if (isLocalAddress(url)) {
+    return "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
+           "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]";
+  }
+  return "seg_max_retry=5,strict=experimental,protocol_whitelist=[udp,rtp,tcp,tls,http,https,crypto]";
 }
 
 bool isPlayableAddress(const QByteArray& url) {

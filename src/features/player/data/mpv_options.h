@@ -10,6 +10,15 @@
 
 namespace kelv::mpv {
 
+// Where an engine's pictures go.
+enum class VideoOutput {
+  // The render API into the engine's video views (the app).
+  views,
+  // Nowhere: decoded and dropped (engines nobody looks at, such as tests of
+  // the engine's reports).
+  none,
+};
+
 // Per-engine settings fixed when the engine is made.
 struct EngineConfig {
   std::int64_t bufferBytes = 33554432;
@@ -17,6 +26,9 @@ struct EngineConfig {
   QSize outputSize{1920, 1080};
   // libmpv's audio output list; empty leaves libmpv's own choice.
   QByteArray audioOutput;
+  VideoOutput video = VideoOutput::views;
+  // Folder of the on-disk demuxer cache; empty keeps the cache in memory.
+  QByteArray cacheDirectory;
 };
 
 using OptionList = std::vector<std::pair<QByteArray, QByteArray>>;
@@ -32,10 +44,14 @@ using OptionList = std::vector<std::pair<QByteArray, QByteArray>>;
 // one: the stream still plays, silently.
 [[nodiscard]] bool isStreamError(std::string_view level, std::string_view prefix, std::string_view text);
 
-// Video output lists: the null fallback keeps decoding (and the video size
-// known) while no view has attached a render context.
-inline constexpr const char* kVideoOutputDetached = "libmpv,null";
-inline constexpr const char* kVideoOutputAttached = "libmpv";
+// Whether the address names a file on this machine (a path or file://),
+// as opposed to a stream fetched over the network.
+[[nodiscard]] bool isLocalAddress(const QByteArray& url);
+
+// "demuxer-lavf-o" for opening this address. Playlists and segments of a
+// remote stream may reach only network protocols: neither local files nor
+// data URLs, and only the usual segment extensions.
+[[nodiscard]] QByteArray demuxerOptionsFor(const QByteArray& url);
 
 }  // namespace kelv::mpv
 

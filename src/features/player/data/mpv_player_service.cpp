@@ -1,8 +1,13 @@
 #include "features/player/data/mpv_player_service.h"
 
+#include "core/async/detach.h"
 #include "core/logging/app_logger.h"
 #include "features/player/data/mpv_node.h"
 #include "features/player/data/mpv_video_view.h"
+
+#include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QPointer>
 
 #include <mpv/client.h>
 
@@ -15,6 +20,11 @@ namespace kelv {
 namespace {
 
 const QString kTag = QStringLiteral("player");
+
+// How long an open waits for a view's render context before it plays
+// without a picture (a view built later then opens the stream again).
+constexpr std::chrono::milliseconds kRenderWait{3000};
+constexpr std::chrono::milliseconds kStallLimit{5000};
 
 // reply_userdata of each observed property.
 enum Observed : std::uint64_t {
@@ -94,7 +104,7 @@ QString trimmedLines(const QString& text) {
 }  // namespace
 
 MpvPlayerService::MpvPlayerService(const mpv::EngineConfig& config, QObject* parent)
-    : MediaPlayerService(parent), config_(config), core_(MpvCore::create(config)) {
+    : MediaPlayerService(parent), config_(config), core_(MpvCore::create(config)), stallWatch_(kStallLimit) {
   mpv_request_log_messages(core_->handle(), "warn");
   mpv_set_wakeup_callback(
       core_->handle(),
@@ -112,6 +122,9 @@ MpvPlayerService::MpvPlayerService(const mpv::EngineConfig& config, QObject* par
       },
       this);
   observeProperties();
+  connect(core_.get(), &MpvCore::renderContextChanged, this, &MpvPlayerService::onRenderContextChanged);
+  stallTimer_.setInterval(1000);
+  connect(&stallTimer_, &QTimer::timeout, this, &MpvPlayerService::checkStall);
 }
 
 MpvPlayerService::~MpvPlayerService() { releaseCore(); }
@@ -125,6 +138,8 @@ void MpvPlayerService::observeProperties() {
 void MpvPlayerService::releaseCore() {
   if (disposed_) return;
   disposed_ = true;
+  stallTimer_.stop();
+  disconnect(core_.get(), nullptr, this, nullptr);
   mpv_handle* handle = core_->handle();
   // After this returns libmpv never calls back into this object.
   mpv_set_wakeup_callback(handle, nullptr, nullptr);
@@ -133,6 +148,7 @@ void MpvPlayerService::releaseCore() {
   const char* stopArgs[] = {"stop", nullptr};
   mpv_command(handle, stopArgs);
   closeStates();
+  core_->release();
   core_.reset();
 }
 
@@ -151,8 +167,10 @@ void MpvPlayerService::handleEvent(const mpv_event& event) {
       break;
     case MPV_EVENT_LOG_MESSAGE: {
       const auto* message = static_cast<mpv_event_log_message*>(event.data);
-      if (mpv::isStreamError(message->level, message->prefix, message->text)) {
-        handleStreamError(QString::fromUtf8(message->text).trimmed());
+      // libmpv frames some errors with blank lines; those say nothing.
+      const QString text = QString::fromUtf8(message->text).trimmed();
+      if (!text.isEmpty() && mpv::isStreamError(message->level, message->prefix, message->text)) {
+        handleStreamError(text);
       }
       break;
     }
@@ -192,6 +210,7 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
       reportEndReached(flagOf(p).value_or(false));
       break;
     case kTimePos:
+      if (doubleOf(p)) positionReported_ = true;
       if (auto v = secondsToDuration(doubleOf(p)); v != state.position) update({.position = v});
       break;
     case kDuration:
@@ -264,6 +283,36 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
 void MpvPlayerService::handleStreamError(const QString& text) {
   AppLogger::instance().warning(kTag, QStringLiteral("mpv: ") + text);
   update({.status = PlaybackStatus::error, .errorMessage = text});
+}
+
+void MpvPlayerService::onRenderContextChanged(bool present) {
+  const PlaybackStatus status = currentState().status;
+  const bool streamOpen = request_ && status != PlaybackStatus::idle && status != PlaybackStatus::error;
+  if (!present) {
+    // libmpv drops the video of the open stream along with the context.
+    loadedWithoutPicture_ = loadedWithoutPicture_ || streamOpen;
+    return;
+  }
+  if (!std::exchange(loadedWithoutPicture_, false) || !streamOpen) return;
+  // Selecting the video again would make libmpv re-read the stream, which a
+  // live stream cannot do; opening it again works for every stream.
+  MediaRequest again = *request_;
+  const PlayerState& state = currentState();
+  int seekable = 0;
+  mpv_get_property(core_->handle(), "seekable", MPV_FORMAT_FLAG, &seekable);
+  // A live stream starts again from now; a file where it was.
+  if (seekable && state.duration.count() > 0 && state.position.count() > 0) again.start = state.position;
+  detach(open(std::move(again)), kTag);
+}
+
+void MpvPlayerService::checkStall() {
+  const PlayerState& state = currentState();
+  const bool advancing =
+      state.status == PlaybackStatus::playing && !paused_ && !state.isBuffering && positionReported_;
+  if (!stallWatch_.observe(StallWatch::Clock::now(), advancing, state.position, core_->renderedFrames()))
+    return;
+  handleStreamError(QStringLiteral("playback stalled: no new picture and no progress for %1 s")
+                        .arg(std::chrono::duration_cast<std::chrono::seconds>(kStallLimit).count()));
 }
 
 void MpvPlayerService::reportPlaying(bool playing) {
@@ -369,32 +418,69 @@ QCoro::Task<void> MpvPlayerService::open(MediaRequest request) {
           .position = Duration(0),
           .duration = Duration(0),
           .clearError = true});
+  QPointer<MpvPlayerService> self(this);
   try {
     const QByteArray url = request.url.toUtf8();
     if (!mpv::isPlayableAddress(url)) throw std::invalid_argument("unsupported stream address");
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     for (const auto& [name, value] : request.headers) headers.emplace_back(name.toUtf8(), value.toUtf8());
     const std::vector<QByteArray> fields = mpv::httpHeaderFields(headers);
+    request_ = request;
 
-    resetReportsForNewStream();
-    mpv::setStringList(core_->handle(), "http-header-fields", fields);
-    if (request.start && request.start->count() > 0) {
-      const QByteArray start = "start=" + QByteArray::number(request.start->count() / 1000.0, 'f', 3);
-      command({"loadfile", url.constData(), "replace", start.constData()});
-    } else {
-      command({"loadfile", url.constData(), "replace"});
+    // The video output is the render API from the start: the stream is handed
+    // over only once a view's render context exists, so its first frame has
+    // somewhere to go and the output never has to be switched mid-stream.
+    if (config_.video == mpv::VideoOutput::views && !core_->hasRenderContext()) {
+      co_await waitForRenderContext();
+      if (!self || disposed_ || generation != generation_) co_return;
     }
-    awaitingStart_ = true;
-    setProperty("pause", "no");
-    paused_ = false;
-    // Handing the stream over counts as playing; libmpv reports no change
-    // of "pause" when it was already playing.
-    reportPlaying(true);
+    load(url, fields, request.start);
   } catch (const std::exception& e) {
-    if (generation != generation_ || disposed_) co_return;
+    if (!self || generation != generation_ || disposed_) co_return;
     AppLogger::instance().error(kTag, QStringLiteral("open failed"), e);
     update({.status = PlaybackStatus::error, .errorMessage = QString::fromUtf8(e.what())});
   }
+}
+
+QCoro::Task<void> MpvPlayerService::waitForRenderContext() {
+  // Holding the core keeps the awaited object alive whatever happens to us.
+  const std::shared_ptr<MpvCore> core = core_;
+  QElapsedTimer waited;
+  waited.start();
+  while (!core->hasRenderContext()) {
+    const auto left = kRenderWait - std::chrono::milliseconds(waited.elapsed());
+    if (left.count() <= 0) break;
+    co_await qCoro(core.get(), &MpvCore::renderContextChanged, left);
+  }
+}
+
+void MpvPlayerService::load(const QByteArray& url, const std::vector<QByteArray>& headerFields,
+                            std::optional<Duration> start) {
+  resetReportsForNewStream();
+  loadedWithoutPicture_ = config_.video == mpv::VideoOutput::views && !core_->hasRenderContext();
+  if (loadedWithoutPicture_) {
+    AppLogger::instance().info(kTag,
+                               QStringLiteral("no video view yet: the stream starts without a picture"));
+  }
+  // Without a render context the video output cannot start, and libmpv would
+  // end the stream; it plays without its video until a view comes.
+  setProperty("vid", loadedWithoutPicture_ ? "no" : "auto");
+  mpv::setStringList(core_->handle(), "http-header-fields", headerFields);
+  setProperty("demuxer-lavf-o", mpv::demuxerOptionsFor(url));
+  if (start && start->count() > 0) {
+    const QByteArray startOption = "start=" + QByteArray::number(start->count() / 1000.0, 'f', 3);
+    command({"loadfile", url.constData(), "replace", startOption.constData()});
+  } else {
+    command({"loadfile", url.constData(), "replace"});
+  }
+  awaitingStart_ = true;
+  positionReported_ = false;
+  setProperty("pause", "no");
+  paused_ = false;
+  // Handing the stream over counts as playing; libmpv reports no change
+  // of "pause" when it was already playing.
+  reportPlaying(true);
+  stallTimer_.start();
 }
 
 QCoro::Task<void> MpvPlayerService::play() {
@@ -455,6 +541,9 @@ QCoro::Task<void> MpvPlayerService::setPreferredMaxBitrate(std::optional<std::in
 QCoro::Task<void> MpvPlayerService::stop() {
   if (disposed_) co_return;
   ++generation_;
+  stallTimer_.stop();
+  request_.reset();
+  loadedWithoutPicture_ = false;
   command({"stop"});
   // Best effort: the player is already stopped when these fail.
   const char* clear[] = {"playlist-clear", nullptr};

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "features/player/data/mpv_core.h"
+#include "features/player/data/stall_watch.h"
 #include "features/player/domain/media_player_service.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -54,6 +56,11 @@ class MpvPlayerService : public MediaPlayerService {
   void handleEvent(const mpv_event& event);
   void handleProperty(std::uint64_t id, const mpv_event_property& property);
   void handleStreamError(const QString& text);
+  QCoro::Task<void> waitForRenderContext();
+  void load(const QByteArray& url, const std::vector<QByteArray>& headerFields,
+            std::optional<Duration> start);
+  void onRenderContextChanged(bool present);
+  void checkStall();
 
   void reportPlaying(bool playing);
   void reportEndReached(bool reached);
@@ -85,6 +92,13 @@ class MpvPlayerService : public MediaPlayerService {
   // The playlist entry of the newest open, to tell its end from older ones.
   std::int64_t currentEntry_ = -1;
   bool awaitingStart_ = false;
+
+  // The newest open, to open again when its picture had no render context.
+  std::optional<MediaRequest> request_;
+  bool loadedWithoutPicture_ = false;
+  bool positionReported_ = false;
+  StallWatch stallWatch_;
+  QTimer stallTimer_;
 };
 
 }  // namespace kelv

@@ -9,6 +9,8 @@
 #include <QQuickWindow>
 #include <QSGRectangleNode>
 
+#include <utility>
+
 namespace kelv {
 
 MpvVideoView::MpvVideoView(MpvPlayerService* player, VideoFit fit, QQuickItem* parent)
@@ -54,6 +56,26 @@ void MpvVideoView::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
   QQuickItem::geometryChange(newGeometry, oldGeometry);
   relayout();
   update();
+}
+
+void MpvVideoView::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change == ItemSceneChange) watchWindow(data.window);
+}
+
+void MpvVideoView::watchWindow(QQuickWindow* window) {
+  QObject::disconnect(std::exchange(beforeRendering_, {}));
+  if (!window || !player_ || !player_->core()) return;
+  // The picture item is hidden until the video size is known and so never
+  // renders before; the context is made here, on the render thread of the
+  // next frame, with its OpenGL context current.
+  beforeRendering_ = connect(
+      window, &QQuickWindow::beforeRendering, this,
+      [core = player_->core(), window] {
+        if (!core->hasRenderContext()) core->ensureRenderContext(window);
+      },
+      Qt::DirectConnection);
+  window->update();
 }
 
 void MpvVideoView::relayout() {

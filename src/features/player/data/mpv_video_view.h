@@ -15,7 +15,9 @@ class SubtitleOverlay;
 
 // The video view of one libmpv engine: the fixed render surface scaled into
 // the box by its fit, centred on black, shown once the video size is known,
-// with the subtitle text drawn on top.
+// with the subtitle text drawn on top. As soon as it is in a window it makes
+// its engine's render context, before any picture is shown, so an open that
+// waits for it can start.
 class MpvVideoView : public QQuickItem {
   Q_OBJECT
 
@@ -30,11 +32,13 @@ class MpvVideoView : public QQuickItem {
 
  protected:
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
   QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
 
  private:
   void onState(const PlayerState& state);
   void relayout();
+  void watchWindow(QQuickWindow* window);
 
   QPointer<MpvPlayerService> player_;
   VideoFit fit_;
@@ -42,6 +46,7 @@ class MpvVideoView : public QQuickItem {
   SubtitleOverlay* subtitles_ = nullptr;
   QSize videoSize_;
   Broadcast<PlayerState>::Subscription states_;
+  QMetaObject::Connection beforeRendering_;
 };
 
 }  // namespace kelv

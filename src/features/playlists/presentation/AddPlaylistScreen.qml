@@ -19,6 +19,7 @@ Page {
             ToolButton {
                 objectName: "screenBackButton"
                 text: IconGlyphs.glyph("arrow_back")
+                font.pixelSize: 20
                 Accessible.name: L10n.back
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.back

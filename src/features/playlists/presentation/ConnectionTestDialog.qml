@@ -61,6 +61,7 @@ Dialog {
                 Label {
                     Layout.alignment: Qt.AlignTop
                     text: IconGlyphs.glyph(row.ok ? "check_circle" : "cancel")
+                    font.pixelSize: 20
                     color: row.ok ? "#34C77B" : Theme.colors.error
                     Accessible.name: row.status
                 }

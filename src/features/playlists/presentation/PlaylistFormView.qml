@@ -26,6 +26,7 @@ ScrollView {
             ToolButton {
                 objectName: "backButton"
                 text: IconGlyphs.glyph("arrow_back")
+                font.pixelSize: 20
                 Accessible.name: L10n.back
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.back

@@ -31,10 +31,11 @@ Focusable {
             spacing: 16
 
             Label {
+                objectName: "sourceIcon"
                 Layout.preferredWidth: 32
                 horizontalAlignment: Text.AlignHCenter
                 text: IconGlyphs.glyph(root.icon)
-                color: root.Material.primary
+                color: Theme.colors.primary
                 font.pixelSize: 26
             }
             ColumnLayout {
@@ -44,6 +45,7 @@ Focusable {
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
                     text: root.title
+                    horizontalAlignment: Text.AlignLeft
                     font.pixelSize: 17
                     font.bold: true
                     elide: Text.ElideRight
@@ -52,6 +54,7 @@ Focusable {
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
                     text: root.subtitle
+                    horizontalAlignment: Text.AlignLeft
                     opacity: 0.7
                     elide: Text.ElideRight
                 }

@@ -37,10 +37,14 @@ Focusable {
             }
         }
         Label {
+            objectName: "addProfileLabel"
             Layout.topMargin: 8
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: L10n.addProfile
+            // Two lines where a language needs them ("إضافة ملف شخصي").
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             font: Theme.text.titleMedium.font
         }

@@ -36,6 +36,7 @@ SettingsRow {
         objectName: "refreshButton"
         visible: !root.busy
         text: IconGlyphs.glyph("refresh")
+        font.pixelSize: 20
         Accessible.name: L10n.refreshNow
         ToolTip.visible: hovered
         ToolTip.text: L10n.refreshNow
@@ -44,6 +45,7 @@ SettingsRow {
     ToolButton {
         objectName: "menuButton"
         text: IconGlyphs.glyph("more_vert")
+        font.pixelSize: 20
         Accessible.name: root.name
         onClicked: menu.open()
 

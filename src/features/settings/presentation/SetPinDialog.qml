@@ -27,20 +27,32 @@ Dialog {
         width: root.availableWidth
         spacing: 8
 
+        // Labels stay above the fields: a placeholder would vanish while typing.
+        Label {
+            text: L10n.newPin
+            font: Theme.text.labelMedium.font
+            color: Theme.colors.secondaryText
+        }
         PinField {
             id: newPin
             objectName: "newPinField"
             Layout.fillWidth: true
             maximumLength: root.viewModel.pinMaxLength
-            placeholderText: L10n.newPin
+            Accessible.name: L10n.newPin
             KeyNavigation.tab: confirmPin
+        }
+        Label {
+            Layout.topMargin: 8
+            text: L10n.confirmPin
+            font: Theme.text.labelMedium.font
+            color: Theme.colors.secondaryText
         }
         PinField {
             id: confirmPin
             objectName: "confirmPinField"
             Layout.fillWidth: true
             maximumLength: root.viewModel.pinMaxLength
-            placeholderText: L10n.confirmPin
+            Accessible.name: L10n.confirmPin
             onAccepted: saveButton.clicked()
         }
     }

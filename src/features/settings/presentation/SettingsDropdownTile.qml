@@ -24,6 +24,17 @@ SettingsRow {
         currentIndex: root.choice.currentIndex
         Accessible.name: root.title
         onActivated: index => root.choice.choose(index)
+        // The chosen value too is cut with an ellipsis where the button is narrow.
+        contentItem: Label {
+            leftPadding: combo.mirrored ? 0 : 12
+            rightPadding: combo.mirrored ? 12 : 0
+            textFormat: Text.PlainText
+            text: combo.displayText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+        }
 
         delegate: MenuItem {
             id: entry

@@ -37,9 +37,11 @@ ItemDelegate {
             spacing: 2
 
             Label {
+                objectName: "settingsRowTitle"
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: root.title
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
             }
             Label {
@@ -48,6 +50,7 @@ ItemDelegate {
                 visible: root.subtitle !== ""
                 textFormat: Text.PlainText
                 text: root.subtitle
+                horizontalAlignment: Text.AlignLeft
                 color: Theme.colors.secondaryText
                 font.pixelSize: 12
                 elide: Text.ElideRight

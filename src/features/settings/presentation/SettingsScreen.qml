@@ -124,6 +124,7 @@ Page {
                 subtitle: vm.subtitleRowText
                 enabled: vm.subtitleRowEnabled
                 chevron: true
+                onClicked: (subtitleSheet.createObject(root) as SubtitleSettingsSheet).open()
             }
 
             SettingsSectionHeader { text: L10n.sectionPlaylists }
@@ -166,6 +167,7 @@ Page {
                     ToolButton {
                         objectName: "editProfileButton"
                         text: IconGlyphs.glyph("edit")
+                        font.pixelSize: 20
                         Accessible.name: L10n.editProfile
                         ToolTip.visible: hovered
                         ToolTip.text: L10n.editProfile
@@ -174,6 +176,7 @@ Page {
                     ToolButton {
                         objectName: "deleteProfileButton"
                         text: IconGlyphs.glyph("delete")
+                        font.pixelSize: 20
                         Accessible.name: L10n.delete_
                         ToolTip.visible: hovered
                         ToolTip.text: L10n.delete_
@@ -197,14 +200,41 @@ Page {
                 onMessage: text => snack.show(text, 4000)
             }
 
+            SettingsSectionHeader { text: L10n.sectionMultiDevice }
+            // The sync status tile and "Pair with phone" come here, above watch together.
+            SettingsRow {
+                objectName: "watchTogetherRow"
+                glyph: "group"
+                title: L10n.watchTogether
+                subtitle: L10n.wtNotConfigured
+                focusPolicy: Qt.NoFocus
+            }
+
+            SettingsSectionHeader { text: L10n.sectionTools }
+            SettingsRow {
+                id: networkCheckRow
+                objectName: "networkCheckRow"
+                glyph: "network_check"
+                title: L10n.networkCheck
+                chevron: true
+                onClicked: ToolsNavigator.show(networkCheckRow, ToolsNavigator.SpeedTest)
+            }
+            SettingsRow {
+                id: diagnosticsRow
+                objectName: "diagnosticsRow"
+                glyph: "troubleshoot"
+                title: L10n.diagnostics
+                chevron: true
+                onClicked: ToolsNavigator.show(diagnosticsRow, ToolsNavigator.Diagnostics)
+            }
+
             SettingsSectionHeader { text: L10n.sectionAbout }
             Repeater {
                 model: [
                     {key: "settings-faq", glyph: "help", text: L10n.faqTitle, document: LegalNavigator.Faq},
                     {key: "settings-privacy", glyph: "privacy", text: L10n.privacyPolicy, document: LegalNavigator.Privacy},
                     {key: "settings-kvkk", glyph: "shield", text: L10n.dataProtectionNotice,
-                        document: LegalNavigator.DataProtection},
-                    {key: "settings-terms", glyph: "gavel", text: L10n.termsOfUse, document: LegalNavigator.Terms}
+                        document: LegalNavigator.DataProtection}
                 ]
 
                 delegate: SettingsRow {
@@ -218,8 +248,43 @@ Page {
                     onClicked: LegalNavigator.show(legalRow, legalRow.modelData.document)
                 }
             }
+            SettingsRow {
+                objectName: "settings-ad-privacy"
+                glyph: "ads_click"
+                title: L10n.advertisingAndPrivacy
+                subtitle: L10n.privacyChoices
+                onClicked: (adPrivacySheet.createObject(root) as AdPrivacySheet).open()
+            }
+            SettingsRow {
+                id: termsRow
+                objectName: "settings-terms"
+                glyph: "gavel"
+                title: L10n.termsOfUse
+                onClicked: LegalNavigator.show(termsRow, LegalNavigator.Terms)
+            }
+            SettingsRow {
+                id: licensesRow
+                objectName: "licensesRow"
+                glyph: "code"
+                title: L10n.openSourceLicenses
+                onClicked: LegalNavigator.showLicenses(licensesRow)
+            }
 
             Item { Layout.preferredHeight: 48 }
+        }
+    }
+
+    Component {
+        id: subtitleSheet
+        SubtitleSettingsSheet {
+            onClosed: destroy()
+        }
+    }
+    Component {
+        id: adPrivacySheet
+        AdPrivacySheet {
+            onClosed: destroy()
+            onMessage: text => snack.show(text, 4000)
         }
     }
 

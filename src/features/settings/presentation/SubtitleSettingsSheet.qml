@@ -14,8 +14,9 @@ Drawer {
 
     objectName: "subtitle-settings-sheet"
     edge: Qt.BottomEdge
-    width: parent ? parent.width : 0
-    height: Math.min(content.implicitHeight + 48, parent ? parent.height : 0)
+    // The window's width: a drawer lies on the window, not on the page that opens it.
+    width: Overlay.overlay ? Overlay.overlay.width : 0
+    height: Math.min(content.implicitHeight + 48, Overlay.overlay ? Overlay.overlay.height : 0)
     modal: true
     focus: true
 

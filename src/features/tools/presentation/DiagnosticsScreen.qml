@@ -20,6 +20,7 @@ LegalPage {
         ToolButton {
             objectName: "copyDiagnosticsButton"
             text: IconGlyphs.glyph("content_copy")
+            font.pixelSize: 20
             Accessible.name: L10n.copyDiagnostics
             ToolTip.visible: hovered
             ToolTip.text: L10n.copyDiagnostics

@@ -1,6 +1,7 @@
 #include "features/tools/presentation/speed_test_view_model.h"
 
 #include "core/async/detach.h"
+#include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
@@ -19,7 +20,9 @@ constexpr std::chrono::milliseconds kDownloadReceiveTimeout{30'000};
 }  // namespace
 
 SpeedTestViewModel::SpeedTestViewModel(QObject* parent)
-    : QObject(parent), probeUrl_(QString::fromLatin1(kProbeUrl)), downloadUrl_(QString::fromLatin1(kDownloadUrl)) {}
+    : QObject(parent),
+      probeUrl_(QString::fromLatin1(kProbeUrl)),
+      downloadUrl_(QString::fromLatin1(kDownloadUrl)) {}
 
 SpeedTestViewModel::~SpeedTestViewModel() { *alive_ = false; }
 
@@ -68,6 +71,11 @@ QCoro::Task<void> SpeedTestViewModel::run() {
     timer.start();
     auto download = client->get(downloadUrl, std::move(options));
     const HttpResponse response = co_await std::move(download);
+    // An error page is not the download: measuring it would report a speed
+    // for a few hundred bytes.
+    if (response.status < 200 || response.status >= 300) {
+      throw NetworkFailure(QStringLiteral("download answered with status %1").arg(response.status));
+    }
     result = computeSpeedTestResult(std::move(probes), response.body.size(), timer.elapsed());
   } catch (...) {
     AppLogger::instance().warning(QStringLiteral("speed-test"), QStringLiteral("network check failed"),

@@ -185,8 +185,10 @@ QCoro::Task<void> WatchTogetherController::apply(MediaPlayerService& engine,
                                                  const ReceivedWatchTogetherMessage& command) {
   QPointer<MediaPlayerService> player(&engine);
   // A position beyond the stream (or unusable) is not sought to; play and pause still apply.
+  // A live stream (duration 0) has no end to be beyond.
   std::optional<Duration> target;
-  if (command.positionMs && Duration(*command.positionMs) <= player->currentState().duration) {
+  const Duration duration = player->currentState().duration;
+  if (command.positionMs && (duration.count() == 0 || Duration(*command.positionMs) <= duration)) {
     target = Duration(*command.positionMs);
   }
   const auto drifted = [&] {

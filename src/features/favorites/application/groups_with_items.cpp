@@ -1,0 +1,42 @@
+#include "features/favorites/application/groups_with_items.h"
+
+#include "domain/repositories/repository_providers.h"
+#include "features/profiles/application/active_profile.h"
+
+namespace kelv {
+
+QCoro::Task<std::vector<GroupWithItems>> loadGroupsWithItems(state::Ref& ref) {
+  const std::string profileId = ref.watch(activeProfileIdProvider);
+  if (profileId.empty()) co_return std::vector<GroupWithItems>{};
+  const auto library = ref.read(libraryRepositoryProvider);
+  const auto channels = ref.read(channelRepositoryProvider);
+  const auto vod = ref.read(vodRepositoryProvider);
+
+  auto groupsQuery = library->getGroups(profileId);
+  const auto groups = co_await std::move(groupsQuery);
+  std::vector<GroupWithItems> out;
+  for (const CustomGroup& group : groups) {
+    auto itemsQuery = library->getGroupItems(group.id);
+    const auto items = co_await std::move(itemsQuery);
+    std::vector<std::string> channelIds, movieIds, seriesIds;
+    for (const ContentRef& ref : items) {
+      if (ref.type == ContentType::channel) channelIds.push_back(ref.contentId);
+      if (ref.type == ContentType::movie) movieIds.push_back(ref.contentId);
+      if (ref.type == ContentType::series) seriesIds.push_back(ref.contentId);
+    }
+    GroupWithItems resolved{.group = group};
+    auto channelQuery = channels->getChannelsByIds(std::move(channelIds));
+    resolved.channels = co_await std::move(channelQuery);
+    auto movieQuery = vod->getMoviesByIds(std::move(movieIds));
+    resolved.movies = co_await std::move(movieQuery);
+    auto seriesQuery = vod->getSeriesByIds(std::move(seriesIds));
+    resolved.series = co_await std::move(seriesQuery);
+    out.push_back(std::move(resolved));
+  }
+  co_return out;
+}
+
+const state::FutureProvider<std::vector<GroupWithItems>> groupsWithItemsProvider{"groupsWithItemsProvider",
+                                                                                 loadGroupsWithItems, true};
+
+}  // namespace kelv

@@ -1,0 +1,282 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kelv
+
+// The favourites page: favourite channels, movies and series, then the
+// custom groups, each with a menu to rename or delete it. Long press or the
+// menu key takes a channel out of a group.
+FocusScope {
+    id: root
+
+    property string actionGroupId
+    property string actionGroupName
+    readonly property alias viewModel: vm
+
+    focus: true
+    // Escape or Back leaves the page for the sidebar before it.
+    Keys.onEscapePressed: root.nextItemInFocusChain(false).forceActiveFocus()
+    Keys.onBackPressed: root.nextItemInFocusChain(false).forceActiveFocus()
+
+    FavoritesViewModel {
+        id: vm
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: vm.status === "loading"
+        running: visible
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: vm.status === "error"
+        focus: active
+        sourceComponent: ErrorState {
+            failure: vm.failure
+            onRetry: vm.retry()
+        }
+    }
+
+    // Its button takes the focus when it is made: it gets its action only
+    // while shown.
+    EmptyState {
+        objectName: "noFavorites"
+        anchors.fill: parent
+        visible: vm.status === "empty"
+        focus: visible
+        icon: "favorite_outlined"
+        title: L10n.noFavoritesTitle
+        body: L10n.noFavoritesBody
+        actionLabel: vm.status === "empty" ? L10n.browseLiveTv : ""
+        action: () => vm.browseLiveTv()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: vm.status === "ready"
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 16
+            Layout.bottomMargin: 8
+            spacing: 12
+
+            Label {
+                Layout.fillWidth: true
+                text: L10n.navFavorites
+                font: Theme.text.headlineSmall.font
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Button {
+                id: newGroupButton
+                objectName: "newGroupButton"
+                text: IconGlyphs.glyph("add") + "  " + L10n.newGroupTitle
+                onClicked: namePrompt.open()
+                Keys.onDownPressed: rows.forceActiveFocus()
+            }
+        }
+
+        ListView {
+            id: rows
+            objectName: "favoriteRows"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            focus: true
+            clip: true
+            bottomMargin: 16
+            keyNavigationEnabled: true
+            highlightMoveDuration: 120
+            model: vm.rows
+            Keys.onUpPressed: event => {
+                if (rows.currentIndex <= 0)
+                    newGroupButton.forceActiveFocus()
+                else
+                    event.accepted = false
+            }
+            delegate: FocusScope {
+                id: section
+
+                required property int index
+                required property string name
+                required property string title
+                required property bool wide
+                required property real rowHeight
+                required property real cardWidth
+                required property QtObject cards
+                required property string groupId
+
+                readonly property bool isGroup: section.groupId !== ""
+                readonly property bool hasCards: cardRow.model !== null && !cardRow.empty
+
+                objectName: "favoriteRow-" + section.name
+                width: ListView.view.width
+                height: column.implicitHeight
+                // Up from a group's cards reaches its menu first.
+                Keys.onUpPressed: event => {
+                    if (section.isGroup && !menuButton.activeFocus)
+                        menuButton.forceActiveFocus()
+                    else
+                        event.accepted = false
+                }
+
+                Column {
+                    id: column
+                    width: parent.width
+
+                    RowLayout {
+                        visible: section.isGroup
+                        x: 24
+                        width: parent.width - 48
+                        height: visible ? 48 : 0
+
+                        Label {
+                            Layout.fillWidth: true
+                            text: section.title
+                            textFormat: Text.PlainText
+                            font: Theme.text.titleLarge.font
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        ToolButton {
+                            id: menuButton
+                            objectName: "groupMenu-" + section.groupId
+                            focus: section.isGroup && !section.hasCards
+                            text: IconGlyphs.glyph("more_horiz")
+                            onClicked: groupMenu.open()
+                            Keys.onDownPressed: event => {
+                                if (section.hasCards)
+                                    cardRow.forceActiveFocus()
+                                else
+                                    event.accepted = false
+                            }
+
+                            Menu {
+                                id: groupMenu
+                                // Popups sit above the page's item tree: they take the theme here.
+                                Material.theme: Theme.dark ? Material.Dark : Material.Light
+                                Material.accent: Theme.colors.primary
+                                objectName: "groupMenu"
+                                y: menuButton.height
+                                MenuItem {
+                                    objectName: "renameGroupItem"
+                                    height: 48
+                                    text: L10n.rename
+                                    onTriggered: {
+                                        root.actionGroupId = section.groupId
+                                        root.actionGroupName = section.title
+                                        renameDialog.open()
+                                    }
+                                }
+                                MenuItem {
+                                    objectName: "deleteGroupItem"
+                                    height: 48
+                                    text: L10n.delete_
+                                    onTriggered: {
+                                        root.actionGroupId = section.groupId
+                                        root.actionGroupName = section.title
+                                        deleteDialog.open()
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Label {
+                        objectName: "emptyGroupHint"
+                        visible: section.isGroup && !section.hasCards
+                        x: 24
+                        width: parent.width - 48
+                        topPadding: 8
+                        bottomPadding: 24
+                        text: L10n.emptyGroupHint
+                        wrapMode: Text.Wrap
+                        color: Theme.colors.secondaryText
+                        font: Theme.text.bodySmall.font
+                    }
+                    CardSectionRow {
+                        id: cardRow
+                        width: parent.width
+                        focus: section.hasCards
+                        title: section.isGroup ? "" : section.title
+                        model: section.cards
+                        rowHeight: section.rowHeight
+                        wide: section.wide
+                        cardWidth: section.cardWidth
+                        onActivated: index => vm.activate(section.name, index)
+                        onRemoveRequested: index => {
+                            if (section.isGroup)
+                                vm.removeFromGroup(section.groupId, index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    GroupNamePrompt {
+        id: namePrompt
+        // Popups sit above the page's item tree: they take the theme here.
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.colors.primary
+        onNameEntered: name => vm.createGroup(name)
+    }
+
+    Dialog {
+        id: renameDialog
+        // Popups sit above the page's item tree: they take the theme here.
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.colors.primary
+        objectName: "renameGroupDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        title: L10n.renameGroup
+        modal: true
+        onOpened: {
+            renameField.text = root.actionGroupName
+            renameField.forceActiveFocus()
+        }
+        onRejected: vm.renameGroup(root.actionGroupId, "")
+
+        TextField {
+            id: renameField
+            LayoutMirroring.enabled: AppContext.rightToLeft
+            objectName: "renameGroupField"
+            width: 280
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "renameCancel"
+                text: L10n.cancel
+                flat: true
+                onClicked: renameDialog.reject()
+            }
+            Button {
+                objectName: "renameConfirm"
+                text: L10n.rename
+                flat: true
+                onClicked: {
+                    renameDialog.close()
+                    vm.renameGroup(root.actionGroupId, renameField.text)
+                }
+            }
+        }
+    }
+
+    ConfirmDeleteDialog {
+        id: deleteDialog
+        // Popups sit above the page's item tree: they take the theme here.
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.colors.primary
+        title: L10n.messages.deleteGroupTitle(root.actionGroupName)
+        body: L10n.deleteGroupBody
+        onConfirmed: vm.deleteGroup(root.actionGroupId)
+    }
+}

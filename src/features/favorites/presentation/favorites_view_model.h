@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/state/container.h"
+#include "features/favorites/domain/group_with_items.h"
+#include "features/home/domain/home_content.h"
+#include "shared/widgets/card_list_model.h"
+#include "shared/widgets/card_rows_model.h"
+#include "shared/widgets/failure_info.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelv {
+
+// The favourites page: favourite channels, movies and series of the home
+// content, then the profile's custom groups with their items.
+class FavoritesViewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // "loading", "error", "empty" (no favourites and no groups) or "ready".
+  Q_PROPERTY(QString status READ status NOTIFY changed)
+  Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY changed)
+  // The favourite rows that have cards, then one row per group.
+  Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
+
+ public:
+  explicit FavoritesViewModel(QObject* parent = nullptr);
+  explicit FavoritesViewModel(state::Container& container, QObject* parent = nullptr);
+  ~FavoritesViewModel() override;
+
+  [[nodiscard]] QString status() const;
+  [[nodiscard]] FailureInfo* failure() const { return failure_.get(); }
+  [[nodiscard]] QAbstractItemModel* rows() { return &rows_; }
+
+  // Plays or opens the card at `index` of the named row (a group's row is
+  // named "group-" + its id).
+  Q_INVOKABLE void activate(const QString& row, int index);
+  // A blank name or no profile creates nothing.
+  Q_INVOKABLE void createGroup(const QString& name);
+  // A blank name keeps the old one; the list is read again either way.
+  Q_INVOKABLE void renameGroup(const QString& groupId, const QString& name);
+  Q_INVOKABLE void deleteGroup(const QString& groupId);
+  // Only channel cards leave a group this way; others are ignored.
+  Q_INVOKABLE void removeFromGroup(const QString& groupId, int index);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void browseLiveTv();
+
+ signals:
+  void changed();
+  // A group change finished and the list is being read again.
+  void groupsChanged();
+
+ private:
+  void update();
+  void refreshGroups();
+  [[nodiscard]] const GroupWithItems* groupOf(const QString& groupId) const;
+
+  state::Container* container_;
+  std::vector<state::Subscription> subscriptions_;
+  std::unique_ptr<FailureInfo> failure_;
+  HomeContent content_;
+  std::vector<GroupWithItems> groups_;
+  CardListModel channels_;
+  CardListModel movies_;
+  CardListModel series_;
+  std::map<std::string, std::unique_ptr<CardListModel>> groupCards_;
+  CardRowsModel rows_;
+};
+
+}  // namespace kelv

@@ -1,0 +1,285 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kelv
+
+// The TV guide: the selected live category's channels against 26 hours of
+// programmes. The ruler and the grid stay left to right in every language.
+FocusScope {
+    id: root
+
+    readonly property alias viewModel: vm
+
+    focus: true
+    // Escape or Back leaves the page for the sidebar before it.
+    Keys.onEscapePressed: root.nextItemInFocusChain(false).forceActiveFocus()
+    Keys.onBackPressed: root.nextItemInFocusChain(false).forceActiveFocus()
+
+    GuideViewModel {
+        id: vm
+        onSheetRequested: sheet.open()
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: vm.status === "loading"
+        running: visible
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: vm.status === "error"
+        focus: active
+        sourceComponent: ErrorState {
+            failure: vm.failure
+            onRetry: vm.retry()
+        }
+    }
+
+    // Its button takes the focus when it is made: it gets its action only
+    // while shown.
+    EmptyState {
+        objectName: "noGuide"
+        anchors.fill: parent
+        visible: vm.status === "empty"
+        focus: visible
+        icon: "calendar"
+        title: L10n.noGuideTitle
+        body: L10n.noGuideBody
+        actionLabel: vm.status === "empty" ? L10n.goToLiveTv : ""
+        action: () => vm.goToLiveTv()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: vm.status === "ready"
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 12
+            Layout.bottomMargin: 8
+            spacing: 12
+
+            Label {
+                Layout.fillWidth: true
+                text: L10n.tvGuide
+                font: Theme.text.headlineSmall.font
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Button {
+                objectName: "guideNowButton"
+                text: IconGlyphs.glyph("schedule") + "  " + L10n.now
+                flat: false
+                onClicked: vm.jumpToNow()
+                Keys.onDownPressed: grid.forceActiveFocus()
+            }
+        }
+
+        // Time runs left to right whatever the interface language.
+        Item {
+            id: gridArea
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+
+            Item {
+                id: ruler
+                objectName: "guideRuler"
+                x: vm.channelColumnWidth
+                width: parent.width - x
+                height: vm.rulerHeight
+                clip: true
+
+                Row {
+                    x: -vm.offset
+                    Repeater {
+                        model: vm.hourLabels
+                        delegate: Item {
+                            required property string modelData
+                            width: vm.hourWidth
+                            height: vm.rulerHeight
+                            Label {
+                                x: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
+                                text: parent.modelData
+                                color: Theme.colors.secondaryText
+                                font: Theme.text.labelMedium.font
+                            }
+                            Rectangle {
+                                width: 1
+                                height: 8
+                                anchors.bottom: parent.bottom
+                                color: Theme.colors.outline
+                            }
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                id: divider
+                y: ruler.height
+                width: parent.width
+                height: 1
+                color: Theme.colors.outline
+            }
+
+            ListView {
+                id: grid
+                objectName: "guideGrid"
+                y: divider.y + 1
+                width: parent.width
+                height: parent.height - y - hbar.height
+                clip: true
+                focus: true
+                // Rows outside the view are not made: each fetches its own programmes.
+                cacheBuffer: 0
+                boundsBehavior: Flickable.StopAtBounds
+                keyNavigationEnabled: false
+                highlightMoveDuration: 0
+                model: vm.channels
+                delegate: GuideRow {
+                    width: grid.width
+                    guide: vm
+                }
+                onWidthChanged: vm.viewportWidth = Math.max(0, grid.width - vm.channelColumnWidth)
+                Component.onCompleted: vm.viewportWidth = Math.max(0, grid.width - vm.channelColumnWidth)
+
+                // Shift with the wheel, or a sideways wheel, moves time.
+                WheelHandler {
+                    acceptedModifiers: Qt.ShiftModifier
+                    target: null
+                    onWheel: event => vm.scrollBy(-(event.angleDelta.y || event.angleDelta.x) / 2)
+                }
+                WheelHandler {
+                    orientation: Qt.Horizontal
+                    target: null
+                    onWheel: event => vm.scrollBy(-event.angleDelta.x / 2)
+                }
+                DragHandler {
+                    id: drag
+                    target: null
+                    yAxis.enabled: false
+                    property real startOffset
+                    onActiveChanged: if (active) drag.startOffset = vm.offset
+                    onTranslationChanged: if (active) vm.offset = drag.startOffset - translation.x
+                }
+            }
+
+            ScrollBar {
+                id: hbar
+                objectName: "guideScrollBar"
+                orientation: Qt.Horizontal
+                x: vm.channelColumnWidth
+                width: parent.width - x
+                anchors.bottom: parent.bottom
+                policy: ScrollBar.AlwaysOn
+                size: vm.viewportWidth / vm.stripWidth
+                onPositionChanged: if (pressed) vm.offset = position * vm.stripWidth
+            }
+            // The bar follows the offset except while it is dragged.
+            Binding {
+                target: hbar
+                property: "position"
+                value: vm.offset / vm.stripWidth
+                when: !hbar.pressed
+            }
+        }
+    }
+
+    Drawer {
+        id: sheet
+        objectName: "programSheet"
+        // Popups sit above the page's item tree: they take the theme here.
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.colors.primary
+        Material.background: Theme.colors.surface
+        Material.foreground: Theme.colors.text
+        edge: Qt.BottomEdge
+        width: Overlay.overlay ? Overlay.overlay.width : root.width
+        height: sheetColumn.implicitHeight + 48
+        modal: true
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.5)
+        }
+
+        ColumnLayout {
+            id: sheetColumn
+            // Popups do not inherit the page's mirroring.
+            LayoutMirroring.enabled: AppContext.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            anchors.fill: parent
+            anchors.margins: 24
+            spacing: 0
+
+            Label {
+                objectName: "sheetTitle"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: vm.sheetTitle
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.text.titleLarge.font
+            }
+            Label {
+                objectName: "sheetInfo"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                Layout.topMargin: 4
+                text: vm.sheetInfo
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.colors.secondaryText
+            }
+            Label {
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                visible: vm.sheetDescription !== ""
+                horizontalAlignment: Text.AlignLeft
+                text: vm.sheetDescription
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 5
+                elide: Text.ElideRight
+            }
+            Flow {
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                spacing: 8
+
+                Button {
+                    id: watchLive
+                    objectName: "watchLiveButton"
+                    focus: true
+                    highlighted: true
+                    text: IconGlyphs.glyph("play_arrow") + "  " + L10n.watchLive
+                    onClicked: {
+                        sheet.close()
+                        vm.watchLive()
+                    }
+                    KeyNavigation.right: fromStart.visible ? fromStart : null
+                }
+                Button {
+                    id: fromStart
+                    objectName: "watchFromStartButton"
+                    visible: vm.sheetCanCatchup
+                    text: IconGlyphs.glyph("replay") + "  " + L10n.watchFromStart
+                    onClicked: {
+                        sheet.close()
+                        vm.watchFromStart()
+                    }
+                    KeyNavigation.left: watchLive
+                }
+            }
+        }
+        onOpened: watchLive.forceActiveFocus()
+    }
+}

@@ -1,0 +1,155 @@
+#include "features/guide/presentation/guide_view_model.h"
+
+#include "core/async/detach.h"
+#include "core/state/app_container.h"
+#include "features/guide/domain/guide_geometry.h"
+#include "features/live_tv/application/live_tv_providers.h"
+#include "features/player/application/player_session_controller.h"
+#include "features/playlists/application/playlists_controller.h"
+#include "l10n/date_formats.h"
+#include "routing/router_provider.h"
+#include "shared/widgets/async_status.h"
+
+namespace kelv {
+namespace {
+
+const QString kTag = QStringLiteral("guide");
+
+UtcTime nowUtc() {
+  return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
+
+}  // namespace
+
+GuideViewModel::GuideViewModel(QObject* parent) : GuideViewModel(state::appContainer(), {}, parent) {}
+
+GuideViewModel::GuideViewModel(state::Container& container, QDateTime localNow, QObject* parent)
+    : QObject(parent), container_(&container), channels_(this) {
+  windowStart_ = guide::windowStartFor(localNow.isValid() ? localNow : QDateTime::currentDateTime());
+  windowStartUtc_ = guide::utcOf(windowStart_);
+  subscriptions_.push_back(container_->listen(liveChannelsProvider, [this] { updateChannels(); }));
+  // A finished guide import redraws the page; shown rows keep their lists.
+  subscriptions_.push_back(container_->listen(epgVersionProvider, [this] { emit hourLabelsChanged(); }));
+  updateChannels();
+}
+
+GuideViewModel::~GuideViewModel() = default;
+
+QString GuideViewModel::status() const {
+  const auto& value = container_->read(liveChannelsProvider);
+  return asyncStatus(value, value.hasValue() && value.value().empty());
+}
+
+void GuideViewModel::updateChannels() {
+  const auto& value = container_->read(liveChannelsProvider);
+  failure_ = value.hasError() ? std::make_unique<FailureInfo>(value.error()) : nullptr;
+  if (value.hasValue()) channels_.setChannels(value.value());
+  emit channelsChanged();
+}
+
+QStringList GuideViewModel::hourLabels() const {
+  QStringList labels;
+  for (int i = 0; i < guide::kHours; ++i) {
+    labels << DateFormats::format(windowStart_.addSecs(i * 3600), DateFormats::kTime);
+  }
+  return labels;
+}
+
+void GuideViewModel::setOffset(double offset) {
+  const double next = guide::clampOffset(offset, viewportWidth_);
+  if (qFuzzyCompare(next + 1, offset_ + 1)) return;
+  offset_ = next;
+  emit offsetChanged();
+}
+
+void GuideViewModel::setViewportWidth(double width) {
+  if (qFuzzyCompare(width + 1, viewportWidth_ + 1)) return;
+  viewportWidth_ = width;
+  offset_ = guide::clampOffset(offset_, viewportWidth_);
+  emit offsetChanged();
+  // The first jump waits for the programme area to have a width.
+  if (jumpPending_ && width > 0) {
+    jumpPending_ = false;
+    jumpToNow();
+  }
+}
+
+double GuideViewModel::maxOffset() const { return guide::maxOffset(viewportWidth_); }
+
+void GuideViewModel::setFocusX(double x) {
+  if (qFuzzyCompare(x + 1, focusX_ + 1)) return;
+  focusX_ = x;
+  emit focusXChanged();
+}
+
+double GuideViewModel::stripWidth() { return guide::kStripWidth; }
+double GuideViewModel::hourWidth() { return guide::kHourWidth; }
+double GuideViewModel::channelColumnWidth() { return guide::kChannelColumnWidth; }
+double GuideViewModel::rowHeight() { return guide::kRowHeight; }
+double GuideViewModel::rulerHeight() { return guide::kRulerHeight; }
+
+void GuideViewModel::retry() { container_->invalidate(liveChannelsProvider); }
+
+void GuideViewModel::goToLiveTv() { container_->read(routerProvider)->go(QStringLiteral("/live")); }
+
+void GuideViewModel::jumpToNow() { setOffset(guide::nowOffset(windowStartUtc_, nowUtc(), viewportWidth_)); }
+
+void GuideViewModel::scrollBy(double dx) { setOffset(offset_ + dx); }
+
+void GuideViewModel::reveal(double left, double width) {
+  setOffset(guide::revealOffset(offset_, left, width, viewportWidth_));
+}
+
+void GuideViewModel::playChannel(int row) {
+  if (const Channel* c = channels_.channelAt(row)) play(*c);
+}
+
+void GuideViewModel::play(const Channel& channel) {
+  detach(container_->notifier(playerSessionProvider).playChannel(channel), kTag);
+  container_->read(routerProvider)->push(QStringLiteral("/player"));
+}
+
+void GuideViewModel::showProgram(const Channel& channel, const EpgProgram& program) {
+  sheetChannel_ = channel;
+  sheetProgram_ = program;
+  sheetCanCatchup_ = catchup_.canCatchup(channel, program);
+  emit sheetChanged();
+  emit sheetRequested();
+}
+
+QString GuideViewModel::sheetTitle() const {
+  return sheetProgram_ ? QString::fromStdString(sheetProgram_->title) : QString();
+}
+
+QString GuideViewModel::sheetInfo() const {
+  if (!sheetProgram_ || !sheetChannel_) return {};
+  const QString dot = QStringLiteral(" · ");
+  // The times read left to right in every language: a left-to-right mark
+  // after the weekday keeps a right-to-left weekday from reordering them.
+  const QDateTime start = guide::localOf(sheetProgram_->startUtc);
+  QString info = QString::fromStdString(sheetChannel_->name) + dot + DateFormats::format(start, u"EEE") +
+                 QChar(u' ') + QChar(0x200E) + DateFormats::format(start, DateFormats::kTime) +
+                 QStringLiteral(" – ") +
+                 DateFormats::format(guide::localOf(sheetProgram_->endUtc), DateFormats::kTime);
+  if (sheetProgram_->episodeLabel && !sheetProgram_->episodeLabel->empty()) {
+    info += dot + QString::fromStdString(*sheetProgram_->episodeLabel);
+  }
+  return info;
+}
+
+QString GuideViewModel::sheetDescription() const {
+  return sheetProgram_ ? QString::fromStdString(sheetProgram_->description.value_or(std::string()))
+                       : QString();
+}
+
+void GuideViewModel::watchLive() {
+  if (sheetChannel_) play(*sheetChannel_);
+}
+
+void GuideViewModel::watchFromStart() {
+  if (!sheetChannel_ || !sheetProgram_) return;
+  const auto url = catchup_.buildUrl(*sheetChannel_, *sheetProgram_);
+  if (url) play(sheetChannel_->copyWith(*url));
+}
+
+}  // namespace kelv

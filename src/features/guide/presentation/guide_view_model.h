@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/state/container.h"
+#include "domain/entities/channel.h"
+#include "domain/entities/epg.h"
+#include "features/epg/application/catchup_service.h"
+#include "features/guide/presentation/guide_channels_model.h"
+#include "shared/widgets/failure_info.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kelv {
+
+// The guide page: the selected live category's first 60 channels against 26
+// hours of programmes. The page owns one horizontal offset that every row,
+// the ruler, the wheel and the keyboard read and move.
+class GuideViewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // "loading", "error", "empty" (no channels) or "ready".
+  Q_PROPERTY(QString status READ status NOTIFY channelsChanged)
+  Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY channelsChanged)
+  Q_PROPERTY(QAbstractItemModel* channels READ channels CONSTANT)
+  Q_PROPERTY(QStringList hourLabels READ hourLabels NOTIFY hourLabelsChanged)
+  Q_PROPERTY(double offset READ offset WRITE setOffset NOTIFY offsetChanged)
+  // Width of the programme area on screen; the offset stays within it.
+  Q_PROPERTY(double viewportWidth READ viewportWidth WRITE setViewportWidth NOTIFY offsetChanged)
+  Q_PROPERTY(double maxOffset READ maxOffset NOTIFY offsetChanged)
+  // Strip position of the last focused programme, for moving between rows.
+  Q_PROPERTY(double focusX READ focusX WRITE setFocusX NOTIFY focusXChanged)
+  Q_PROPERTY(double stripWidth READ stripWidth CONSTANT)
+  Q_PROPERTY(double hourWidth READ hourWidth CONSTANT)
+  Q_PROPERTY(double channelColumnWidth READ channelColumnWidth CONSTANT)
+  Q_PROPERTY(double rowHeight READ rowHeight CONSTANT)
+  Q_PROPERTY(double rulerHeight READ rulerHeight CONSTANT)
+  Q_PROPERTY(QString sheetTitle READ sheetTitle NOTIFY sheetChanged)
+  Q_PROPERTY(QString sheetInfo READ sheetInfo NOTIFY sheetChanged)
+  Q_PROPERTY(QString sheetDescription READ sheetDescription NOTIFY sheetChanged)
+  Q_PROPERTY(bool sheetCanCatchup READ sheetCanCatchup NOTIFY sheetChanged)
+
+ public:
+  explicit GuideViewModel(QObject* parent = nullptr);
+  // `localNow` fixes the window's start; the current time when invalid.
+  GuideViewModel(state::Container& container, QDateTime localNow = {}, QObject* parent = nullptr);
+  ~GuideViewModel() override;
+
+  [[nodiscard]] QString status() const;
+  [[nodiscard]] FailureInfo* failure() const { return failure_.get(); }
+  [[nodiscard]] QAbstractItemModel* channels() { return &channels_; }
+  [[nodiscard]] const Channel* channelAt(int row) const { return channels_.channelAt(row); }
+  [[nodiscard]] QStringList hourLabels() const;
+  [[nodiscard]] double offset() const noexcept { return offset_; }
+  void setOffset(double offset);
+  [[nodiscard]] double viewportWidth() const noexcept { return viewportWidth_; }
+  void setViewportWidth(double width);
+  [[nodiscard]] double maxOffset() const;
+  [[nodiscard]] double focusX() const noexcept { return focusX_; }
+  void setFocusX(double x);
+  [[nodiscard]] static double stripWidth();
+  [[nodiscard]] static double hourWidth();
+  [[nodiscard]] static double channelColumnWidth();
+  [[nodiscard]] static double rowHeight();
+  [[nodiscard]] static double rulerHeight();
+  [[nodiscard]] QString sheetTitle() const;
+  [[nodiscard]] QString sheetInfo() const;
+  [[nodiscard]] QString sheetDescription() const;
+  [[nodiscard]] bool sheetCanCatchup() const noexcept { return sheetCanCatchup_; }
+
+  [[nodiscard]] state::Container& container() const { return *container_; }
+  [[nodiscard]] const QDateTime& windowStart() const noexcept { return windowStart_; }
+  [[nodiscard]] UtcTime windowStartUtc() const noexcept { return windowStartUtc_; }
+
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void goToLiveTv();
+  Q_INVOKABLE void jumpToNow();
+  Q_INVOKABLE void scrollBy(double dx);
+  // Moves the offset just enough to show the strip span [left, left + width).
+  Q_INVOKABLE void reveal(double left, double width);
+  Q_INVOKABLE void playChannel(int row);
+  Q_INVOKABLE void watchLive();
+  Q_INVOKABLE void watchFromStart();
+
+  // Called by a row's model when a programme cell is activated.
+  void showProgram(const Channel& channel, const EpgProgram& program);
+
+ signals:
+  void channelsChanged();
+  void hourLabelsChanged();
+  void offsetChanged();
+  void focusXChanged();
+  void sheetChanged();
+  void sheetRequested();
+
+ private:
+  void updateChannels();
+  void play(const Channel& channel);
+
+  state::Container* container_;
+  std::vector<state::Subscription> subscriptions_;
+  std::unique_ptr<FailureInfo> failure_;
+  GuideChannelsModel channels_;
+  QDateTime windowStart_;
+  UtcTime windowStartUtc_;
+  double offset_ = 0;
+  double viewportWidth_ = 0;
+  double focusX_ = 0;
+  bool jumpPending_ = true;
+  CatchupService catchup_;
+  std::optional<Channel> sheetChannel_;
+  std::optional<EpgProgram> sheetProgram_;
+  bool sheetCanCatchup_ = false;
+};
+
+}  // namespace kelv

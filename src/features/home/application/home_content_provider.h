@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/state/providers.h"
+#include "features/home/domain/home_content.h"
+
+namespace kelv {
+
+[[nodiscard]] QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref);
+
+// The home page's rows for the active profile; the favourites page reads its
+// favourite rows from here too. Recomputed on profile change, refresh and
+// retry only: changes made elsewhere show when the page is next opened.
+extern const state::FutureProvider<HomeContent> homeContentProvider;
+
+}  // namespace kelv

@@ -1,0 +1,90 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Kelv
+
+// The home page: rows of what to resume, favourites, recent channels and the
+// newest catalogue items. Pulling the list down (or F5) refreshes it.
+FocusScope {
+    id: root
+
+    readonly property alias viewModel: vm
+
+    focus: true
+    // Escape or Back leaves the page for the sidebar before it.
+    Keys.onEscapePressed: root.nextItemInFocusChain(false).forceActiveFocus()
+    Keys.onBackPressed: root.nextItemInFocusChain(false).forceActiveFocus()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F5 || (event.key === Qt.Key_R && (event.modifiers & Qt.ControlModifier))) {
+            vm.refresh()
+            event.accepted = true
+        }
+    }
+
+    HomeViewModel {
+        id: vm
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: vm.status === "loading"
+        running: visible
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: vm.status === "error"
+        focus: active
+        sourceComponent: ErrorState {
+            failure: vm.failure
+            onRetry: vm.refresh()
+        }
+    }
+
+    // Its button takes the focus when it is made: it gets its action only
+    // while shown.
+    EmptyState {
+        objectName: "homeEmpty"
+        anchors.fill: parent
+        visible: vm.status === "empty"
+        focus: visible
+        icon: "play_circle"
+        title: L10n.homeEmptyTitle
+        body: L10n.homeEmptyBody
+        actionLabel: vm.status === "empty" ? L10n.browseLiveTv : ""
+        action: () => vm.browseLiveTv()
+    }
+
+    ListView {
+        id: rows
+        objectName: "homeRows"
+        anchors.fill: parent
+        visible: vm.status === "ready"
+        focus: true
+        clip: true
+        topMargin: 16
+        bottomMargin: 16
+        keyNavigationEnabled: true
+        highlightMoveDuration: 120
+        boundsBehavior: Flickable.DragOverBounds
+        model: vm.rows
+        delegate: CardSectionRow {
+            id: section
+
+            required property string name
+            required property bool seeAll
+            required property QtObject cards
+            required rowHeight
+
+            objectName: "homeRow-" + section.name
+            width: ListView.view.width
+            model: section.cards
+            seeAllShown: section.seeAll
+            onActivated: index => vm.activate(section.name, index)
+            onSeeAll: vm.seeAll(section.name)
+        }
+        // Pull to refresh: let go after dragging the list 72 px past its top.
+        onDragEnded: if (rows.contentY < rows.originY - rows.topMargin - 72) vm.refresh()
+    }
+}

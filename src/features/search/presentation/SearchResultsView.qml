@@ -1,0 +1,216 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The results by kind, one row each: channels, movies, series, episodes, then
+// the first programmes. Rows without matches take no room; Up and Down move
+// between the rows that show, Up from the first goes back to the field.
+Flickable {
+    id: root
+
+    required property SearchViewModel viewModel
+    required property Item field
+
+    // The first row that shows.
+    function first(): Item {
+        if (channelsRow.visible)
+            return channelsRow
+        if (moviesRow.visible)
+            return moviesRow
+        return seriesRow.visible ? seriesRow : episodesRow
+    }
+    // Keeps the focused row in view.
+    function reveal(row: Item) {
+        const top = row.y
+        const bottom = row.y + row.height
+        if (top < root.contentY)
+            root.contentY = top
+        else if (bottom > root.contentY + root.height)
+            root.contentY = Math.min(bottom - root.height, root.contentHeight - root.height)
+    }
+
+    contentWidth: width
+    contentHeight: column.implicitHeight
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    component WideResult: FocusScope {
+        id: tile
+        required property int index
+        required property string itemId
+        required property string title
+        required property string subtitle
+        required property string imageUrl
+        property string kind
+        property string fallbackIcon: "movie"
+        property int fillMode: Image.PreserveAspectCrop
+
+        objectName: "result-" + tile.kind + "-" + tile.itemId
+        focus: ListView.isCurrentItem
+        width: 220
+        height: wide.implicitHeight
+
+        WideCard {
+            id: wide
+            width: parent.width
+            title: tile.title
+            subtitle: tile.subtitle
+            imageUrl: tile.imageUrl
+            fallbackIcon: tile.fallbackIcon
+            fillMode: tile.fillMode
+            artwork.focus: true
+            onTapped: root.viewModel.activate(tile.kind, tile.index)
+        }
+    }
+
+    component PosterResult: FocusScope {
+        id: poster
+        required property int index
+        required property string itemId
+        required property string title
+        required property string subtitle
+        required property string imageUrl
+        property string kind
+
+        objectName: "result-" + poster.kind + "-" + poster.itemId
+        focus: ListView.isCurrentItem
+        width: 130
+        height: card.implicitHeight
+
+        PosterCard {
+            id: card
+            width: parent.width
+            title: poster.title
+            subtitle: poster.subtitle
+            imageUrl: poster.imageUrl
+            artwork.focus: true
+            onTapped: root.viewModel.activate(poster.kind, poster.index)
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        width: root.width
+        spacing: 0
+
+        SectionRow {
+            id: channelsRow
+            objectName: "channelsRow"
+            Layout.fillWidth: true
+            title: L10n.channels
+            rowHeight: 200
+            model: root.viewModel.channels
+            delegate: WideResult {
+                kind: "channel"
+                fallbackIcon: "live_tv"
+                fillMode: Image.PreserveAspectFit
+            }
+            KeyNavigation.up: root.field
+            KeyNavigation.down: moviesRow
+            onActiveFocusChanged: if (activeFocus) root.reveal(channelsRow)
+        }
+        SectionRow {
+            id: moviesRow
+            objectName: "moviesRow"
+            Layout.fillWidth: true
+            title: L10n.moviesTitle
+            rowHeight: 250
+            model: root.viewModel.movies
+            delegate: PosterResult { kind: "movie" }
+            KeyNavigation.up: channelsRow
+            KeyNavigation.down: seriesRow
+            onActiveFocusChanged: if (activeFocus) root.reveal(moviesRow)
+        }
+        // The inline ad slot of the results stands here, after the movies.
+        SectionRow {
+            id: seriesRow
+            objectName: "seriesRow"
+            Layout.fillWidth: true
+            title: L10n.seriesTitle
+            rowHeight: 250
+            model: root.viewModel.series
+            delegate: PosterResult { kind: "series" }
+            KeyNavigation.up: moviesRow
+            KeyNavigation.down: episodesRow
+            onActiveFocusChanged: if (activeFocus) root.reveal(seriesRow)
+        }
+        SectionRow {
+            id: episodesRow
+            objectName: "episodesRow"
+            Layout.fillWidth: true
+            title: L10n.searchEpisodes
+            rowHeight: 200
+            model: root.viewModel.episodes
+            delegate: WideResult { kind: "episode" }
+            KeyNavigation.up: seriesRow
+            onActiveFocusChanged: if (activeFocus) root.reveal(episodesRow)
+        }
+
+        ColumnLayout {
+            objectName: "programmesSection"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 24
+            visible: programmeRows.count > 0
+            spacing: 4
+
+            Label {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                Layout.bottomMargin: 8
+                text: L10n.tvPrograms
+                font: Theme.text.headlineSmall.font
+                elide: Text.ElideRight
+            }
+            Repeater {
+                id: programmeRows
+                model: root.viewModel.programmes
+                delegate: RowLayout {
+                    id: programme
+                    required property string title
+                    required property string subtitle
+                    objectName: "programme-row"
+                    Layout.fillWidth: true
+                    spacing: 16
+
+                    Label {
+                        Layout.alignment: Qt.AlignVCenter
+                        text: IconGlyphs.glyph("calendar")
+                        color: Theme.colors.secondaryText
+                        font.pixelSize: 22
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 6
+                        Layout.bottomMargin: 6
+                        spacing: 2
+                        Label {
+                            Layout.fillWidth: true
+                            text: programme.title
+                            textFormat: Text.PlainText
+                            // Both lines on the page's side, whatever script the title is in.
+                            horizontalAlignment: Text.AlignLeft
+                            font: Theme.text.titleSmall.font
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            textFormat: Text.PlainText
+                            text: programme.subtitle
+                            horizontalAlignment: Text.AlignLeft
+                            color: Theme.colors.secondaryText
+                            font: Theme.text.bodySmall.font
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,185 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelv
+
+// The search page: the field, then recent searches, the results by kind or
+// the no-results notice. Typing anywhere on the page goes to the field, Down
+// moves into the results, Enter plays or opens, Escape clears.
+FocusScope {
+    id: root
+
+    readonly property alias viewModel: vm
+
+    focus: true
+    // Opened from the sidebar too, the page takes the keys at once: typing searches.
+    Component.onCompleted: field.forceActiveFocus()
+
+    SearchViewModel {
+        id: vm
+        onQueryReplaced: text => field.text = text
+    }
+
+    Keys.onEscapePressed: event => {
+        if (field.text === "" && vm.view === "idle") {
+            event.accepted = false
+            return
+        }
+        vm.clear()
+        field.forceActiveFocus()
+    }
+    Keys.onPressed: event => {
+        if (field.activeFocus || !vm.isTyping(event.text, event.modifiers))
+            return
+        field.forceActiveFocus()
+        field.insert(field.cursorPosition, event.text)
+        vm.setQuery(field.text)
+        event.accepted = true
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TextField {
+            id: field
+            objectName: "searchField"
+            Layout.fillWidth: true
+            Layout.margins: 24
+            Layout.bottomMargin: 8
+            focus: true
+            placeholderText: L10n.searchHint
+            leftPadding: AppContext.rightToLeft ? (clearButton.visible ? 48 : 16) : 48
+            rightPadding: AppContext.rightToLeft ? 48 : (clearButton.visible ? 48 : 16)
+            Accessible.name: L10n.searchHint
+            onTextEdited: vm.setQuery(text)
+            Keys.onDownPressed: content.enter()
+
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                anchors.leftMargin: 14
+                text: IconGlyphs.glyph("search")
+                color: Theme.colors.secondaryText
+                font.pixelSize: 20
+            }
+            ToolButton {
+                id: clearButton
+                objectName: "clearSearch"
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                visible: field.text !== ""
+                focusPolicy: Qt.NoFocus
+                text: IconGlyphs.glyph("close")
+                Accessible.name: L10n.clearSearch
+                ToolTip.visible: hovered
+                ToolTip.text: L10n.clearSearch
+                onClicked: {
+                    vm.clear()
+                    field.forceActiveFocus()
+                }
+            }
+        }
+
+        Item {
+            id: content
+
+            // Focus from the field: the first recent search or the first result row.
+            function enter() {
+                if (vm.view === "results")
+                    results.first().forceActiveFocus()
+                else if (vm.view === "idle" && recentChips.count > 0)
+                    recentChips.itemAt(0).forceActiveFocus()
+            }
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            EmptyState {
+                objectName: "searchEverything"
+                anchors.fill: parent
+                visible: vm.view === "idle" && vm.recentSearches.length === 0
+                icon: "search"
+                title: L10n.searchEverythingTitle
+                body: L10n.searchEverythingBody
+            }
+
+            EmptyState {
+                objectName: "noResults"
+                anchors.fill: parent
+                visible: vm.view === "noResults"
+                icon: "search_off"
+                title: L10n.noResultsTitle
+                body: L10n.noResultsBody
+            }
+
+            ColumnLayout {
+                objectName: "recentSearches"
+                anchors.fill: parent
+                anchors.leftMargin: 24
+                anchors.rightMargin: 24
+                visible: vm.view === "idle" && vm.recentSearches.length > 0
+                spacing: 12
+
+                Label {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    text: L10n.recentSearches
+                    font: Theme.text.titleMedium.font
+                    elide: Text.ElideRight
+                }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    Repeater {
+                        id: recentChips
+                        model: vm.recentSearches
+                        delegate: Focusable {
+                            id: chip
+                            required property string modelData
+                            required property int index
+                            objectName: "recent-" + chip.modelData
+                            width: Math.min(chipText.implicitWidth + 40, 320)
+                            height: 40
+                            radius: 20
+                            label: chip.modelData
+                            onTapped: vm.chooseRecent(chip.modelData)
+                            Keys.onUpPressed: field.forceActiveFocus()
+                            Keys.onRightPressed: chip.nextItemInFocusChain(!AppContext.rightToLeft).forceActiveFocus()
+                            Keys.onLeftPressed: chip.nextItemInFocusChain(AppContext.rightToLeft).forceActiveFocus()
+
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 17
+                                color: Theme.colors.raisedSurface
+                                border.width: 1
+                                border.color: Theme.colors.outline
+                            }
+                            Label {
+                                id: chipText
+                                anchors.centerIn: parent
+                                width: Math.min(implicitWidth, chip.width - 32)
+                                text: chip.modelData
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font: Theme.text.labelLarge.font
+                            }
+                        }
+                    }
+                }
+                Item { Layout.fillHeight: true }
+            }
+
+            SearchResultsView {
+                id: results
+                anchors.fill: parent
+                visible: vm.view === "results"
+                viewModel: vm
+                field: field
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#include "shared/widgets/card_rows_model.h"
+
+namespace kelv {
+
+int CardRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant CardRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const CardRow& r = rows_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case NameRole:
+      return r.name;
+    case TitleRole:
+      return r.title;
+    case WideRole:
+      return r.wide;
+    case RowHeightRole:
+      return r.rowHeight;
+    case CardWidthRole:
+      return r.cardWidth;
+    case SeeAllRole:
+      return r.seeAll;
+    case CardsRole:
+      return QVariant::fromValue<QObject*>(r.cards.data());
+    case GroupIdRole:
+      return r.groupId;
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> CardRowsModel::roleNames() const {
+  return {{NameRole, "name"},           {TitleRole, "title"},         {WideRole, "wide"},
+          {RowHeightRole, "rowHeight"}, {CardWidthRole, "cardWidth"}, {SeeAllRole, "seeAll"},
+          {CardsRole, "cards"},         {GroupIdRole, "groupId"}};
+}
+
+void CardRowsModel::setRows(std::vector<CardRow> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+}  // namespace kelv
