@@ -42,7 +42,6 @@ Column {
         width: root.width
         textFormat: Text.PlainText
         text: root.title
-        textFormat: Text.PlainText
         font: Theme.text.titleSmall.font
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -52,7 +51,6 @@ Column {
         visible: root.subtitle !== ""
         textFormat: Text.PlainText
         text: root.subtitle
-        textFormat: Text.PlainText
         font: Theme.text.bodySmall.font
         color: Theme.colors.secondaryText
         elide: Text.ElideRight

@@ -42,7 +42,6 @@ FocusScope {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: root.title
-                textFormat: Text.PlainText
                 font: Theme.text.headlineSmall.font
                 elide: Text.ElideRight
             }
