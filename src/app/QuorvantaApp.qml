@@ -62,6 +62,7 @@ AppStage {
     Label {
         anchors.centerIn: parent
         visible: root.router !== null && root.router.error !== ""
+        textFormat: Text.PlainText
         text: root.router ? root.router.error : ""
     }
 }

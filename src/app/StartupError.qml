@@ -26,6 +26,7 @@ Rectangle {
         }
         Label {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: root.message
             color: "#e0e0e0"
             wrapMode: Text.Wrap

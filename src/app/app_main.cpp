@@ -10,6 +10,7 @@
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
 #include "core/platform/platform_services.h"
+#include "data/services/import_scratch.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/player/data/media_engine.h"
@@ -96,6 +97,7 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
   try {
     auto paths = platform::paths();
     if (!paths) throw std::runtime_error("no application-support directory");
+    ImportScratch::removeLeftovers(paths->temporaryDirectory());
     database = co_await openAppDatabase(paths->appSupportDirectory());
   } catch (const std::exception& e) {
     showStartupError(view,

@@ -75,6 +75,8 @@ TEST_F(XtreamImportTest, OptionalListsThatFailBecomeWarnings) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM channels"), 2);
 }
 
+QByteArray nested(int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); }
+
 TEST_F(XtreamImportTest, FailuresBeforeTheWriteKeepTheOldCatalogue) {
   const Playlist p = panelPlaylist();
   runImport(p, "pass");
@@ -93,7 +95,18 @@ TEST_F(XtreamImportTest, FailuresBeforeTheWriteKeepTheOldCatalogue) {
        "failure=unauthorized"},
       {"no password", [] {}, std::nullopt, FailureKind::validation,
        "playlist import failed: kind=validation"},
-      {"live list refused", [this] { panel.answer("get_live_streams", LoopbackResponse::withStatus(401)); },
+      // Nesting deep enough to overflow a recursive reader's stack.
+      {"live stream nested 40,000 deep",
+       [this] { panel.answerJson("get_live_streams", "[" + nested(40'000) + "]"); }, "pass",
+       FailureKind::parse, "xtream live failed: host=127.0.0.1"},
+      {"account answer nested 40,000 deep",
+       [this] { panel.answerJson("", "{\"user_info\":" + nested(40'000) + "}"); }, "pass", FailureKind::parse,
+       "xtream login failed: host=127.0.0.1"},
+      {"live list refused",
+       [this] {
+         panel.answerJson("", FakePanelServer::defaultJson(""));
+         panel.answer("get_live_streams", LoopbackResponse::withStatus(401));
+       },
        "pass", FailureKind::unauthorized, "xtream live failed: host=127.0.0.1 http.account_info=status=200"},
   };
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace kelv {
@@ -219,6 +220,72 @@ TEST(M3uParser, OverlongLineIsUnusableAndBounded) {
     ASSERT_EQ(result.entries.size(), 1u);
     EXPECT_EQ(result.entries[0].title, "B");
     EXPECT_EQ(result.skipped, 1);
+  }
+}
+
+TEST(M3uParser, ManyAttributesKeepFirstPlaceAndLastValue) {
+  std::string line = "#EXTINF:-1";
+  for (int i = 0; i < 40'000; ++i)
+    line += " k" + std::to_string(i % 20'000) + "=\"" + std::to_string(i) + "\"";
+  const auto result = M3uParser::parse(line + ",T\nhttp://h/1\n");
+  ASSERT_EQ(result.entries.size(), 1u);
+  const auto& attributes = result.entries[0].attributes;
+  ASSERT_EQ(attributes.size(), 20'000u);
+  EXPECT_EQ(attributes[0], (std::pair<std::string, std::string>{"k0", "20000"}));
+  EXPECT_EQ(attributes[19'999], (std::pair<std::string, std::string>{"k19999", "39999"}));
+}
+
+// Lines near the length limit, line ends, blanks and Latin-1 bytes: the
+// reader that streams a file and the one that holds the text in memory
+// must keep and drop the same lines.
+TEST(M3uParser, FileAndMemoryReadersAgreeOnEveryInput) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(QStringLiteral("p.m3u")).toStdString();
+  std::mt19937 rng(17);
+  const std::size_t max = M3uParser::kMaxLineBytes;
+  const std::vector<std::string> pieces{"#EXTM3U url-tvg=\"g\"",
+                                        "#EXTINF:-1 tvg-id=\"a\",A",
+                                        "#EXTINF:-1,B",
+                                        "http://h/1",
+                                        "http://h/2",
+                                        "",
+                                        "   ",
+                                        "\xE9t\xE9",
+                                        "#EXTVLCOPT:http-referrer=r"};
+  const auto longLine = [&](std::size_t size, char fill) {
+    return "http://h/" + std::string(size - 9, fill);
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::string text;
+    std::uniform_int_distribution<int> lines(1, 8);
+    for (int i = lines(rng); i > 0; --i) {
+      switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+        case 0:
+          text += longLine(max - 1 + std::uniform_int_distribution<int>(0, 2)(rng), 'x');
+          break;
+        case 1:
+          text += longLine(max, 'x') + std::string(std::uniform_int_distribution<int>(0, 2)(rng), ' ');
+          break;
+        case 2:
+          text += longLine(max - 1, '\xE9');
+          break;
+        default:
+          text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+      }
+      text += std::uniform_int_distribution<int>(0, 1)(rng) ? "\r\n" : "\n";
+    }
+    if (round % 3 == 0) text.pop_back();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+
+    const M3uParseResult fromFile = M3uParser::parseFile(path);
+    const M3uParseResult fromBytes = M3uParser::parseBytes(text);
+    ASSERT_EQ(fromFile.entries.size(), fromBytes.entries.size()) << "round " << round;
+    for (std::size_t i = 0; i < fromFile.entries.size(); ++i) {
+      EXPECT_EQ(fromFile.entries[i].url, fromBytes.entries[i].url) << "round " << round;
+      EXPECT_EQ(fromFile.entries[i].title, fromBytes.entries[i].title) << "round " << round;
+    }
+    EXPECT_EQ(fromFile.skipped, fromBytes.skipped) << "round " << round;
+    EXPECT_EQ(fromFile.epgUrl, fromBytes.epgUrl) << "round " << round;
   }
 }
 

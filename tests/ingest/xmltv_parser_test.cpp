@@ -1,5 +1,5 @@
-#include "core/errors/app_failure.h"
 #include "data/parsers/xmltv_parser.h"
+#include "core/errors/app_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +124,23 @@ TEST(XmltvParser, ReadsProgrammesAtAnyDepthInDocumentOrder) {
   ASSERT_EQ(programs.size(), 2u);
   EXPECT_EQ(programs[0].channelTvgId, "a");
   EXPECT_EQ(programs[1].channelTvgId, "b");
+}
+
+// A nested programme's text belongs to the titles around it too, but a
+// document nesting them without end is refused: each open programme takes
+// every piece of text, which made deep nesting quadratic.
+TEST(XmltvParser, NestedProgrammesAreReadUpToALimit) {
+  const std::string attrs = R"(start="20240101120000" stop="20240101130000")";
+  const auto programs = XmltvParser::parse("<tv><programme channel=\"outer\" " + attrs + "><title>Out" +
+                                           "<programme channel=\"inner\" " + attrs +
+                                           "><title>In</title></programme>er</title></programme></tv>");
+  ASSERT_EQ(programs.size(), 2u);
+  EXPECT_EQ(programs[0].title, "In");
+  EXPECT_EQ(programs[1].title, "OutIner");
+
+  std::string deep = "<tv>";
+  for (std::size_t i = 0; i <= XmltvParser::kMaxNestedProgrammes; ++i) deep += "<programme " + attrs + ">";
+  EXPECT_THROW(XmltvParser::parse(deep), FormatError);
 }
 
 TEST(XmltvParser, MalformedDocumentYieldsNothing) {

@@ -289,6 +289,65 @@ TEST_F(HttpClientTest, OversizedBufferedBodyFailsWithoutRetry) {
   EXPECT_EQ(server.hits("/huge"), 1);
 }
 
+TEST_F(HttpClientTest, DeclaredLengthOverTheBoundFailsBeforeTheBody) {
+  LoopbackResponse announced = LoopbackResponse::ok("x");
+  announced.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray("10000000000")));
+  announced.stallAfter = 0;  // only the head says how big it is
+  server.route("/announced", announced);
+  HttpClient client = makeClient();
+  HttpOptions buffered;
+  buffered.maxBodyBytes = 1000;
+  HttpOptions streamed;
+  streamed.maxStreamBytes = 1000;
+
+  const QUrl url = server.url(QStringLiteral("/announced"));
+  for (const HttpError& error :
+       {failureOf(client.get(url, buffered)), failureOf(client.getStream(url, HttpBodySink{}, streamed))}) {
+    EXPECT_THAT(error.message().value_or(QString()).toStdString(), HasSubstr("larger than 1000 bytes"));
+  }
+  EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(HttpClientTest, DeadlineEndsABodyThatTricklesWithoutEnd) {
+  LoopbackResponse slow = LoopbackResponse::ok(QByteArray(50'000, 'x'));
+  slow.trickle = LoopbackResponse::Trickle{50, 20ms};
+  server.route("/slow", slow);
+  HttpClient client = makeClient();
+  HttpOptions options;
+  options.deadline = 300ms;
+
+  const HttpError error = failureOf(client.get(server.url(QStringLiteral("/slow")), options));
+
+  EXPECT_EQ(error.type(), HttpError::Type::receiveTimeout);
+  EXPECT_THAT(error.message().value_or(QString()).toStdString(), HasSubstr("overall limit of 300 ms"));
+  EXPECT_EQ(server.hits("/slow"), 1);
+}
+
+TEST_F(HttpClientTest, BodyThatFallsSilentIsNotSentAgain) {
+  LoopbackResponse halting = LoopbackResponse::ok(QByteArray(10'000, 'x'));
+  halting.stallAfter = 100;
+  server.route("/halting", halting);
+  HttpClient client = makeClient(200ms);
+
+  const HttpError error = failureOf(client.get(server.url(QStringLiteral("/halting"))));
+
+  EXPECT_EQ(error.type(), HttpError::Type::receiveTimeout);
+  EXPECT_EQ(server.hits("/halting"), 1);
+}
+
+TEST_F(HttpClientTest, RedirectLoopIsANetworkFailureNotRetried) {
+  LoopbackResponse loop = LoopbackResponse::withStatus(302);
+  loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
+  server.route("/loop", loop);
+  HttpClient client = makeClient();
+
+  const HttpError error = failureOf(client.get(server.url(QStringLiteral("/loop"))));
+
+  EXPECT_TRUE(waits.empty());
+  EXPECT_EQ(ErrorMapping::failureOf(ErrorMapping::mapError(std::make_exception_ptr(error))).kind(),
+            FailureKind::network);
+}
+
 TEST_F(HttpClientTest, CancelledRequestMapsToCancelledFailure) {
   LoopbackResponse stall;
   stall.stall = true;

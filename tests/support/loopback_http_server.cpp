@@ -199,8 +199,25 @@ void LoopbackHttpServer::write(QTcpSocket* socket, const LoopbackResponse& respo
     socket->disconnectFromHost();
     return;
   }
+  if (response.trickle) {
+    trickle(socket, response.body, *response.trickle);
+    return;
+  }
   socket->write(response.body);
   socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::trickle(QTcpSocket* socket, QByteArray body, LoopbackResponse::Trickle pace) {
+  socket->write(body.left(pace.bytes));
+  body.remove(0, std::min(pace.bytes, body.size()));
+  if (body.isEmpty()) {
+    socket->disconnectFromHost();
+    return;
+  }
+  QPointer<QTcpSocket> guard(socket);
+  QTimer::singleShot(pace.every, this, [this, guard, body = std::move(body), pace] {
+    if (guard && guard->state() == QAbstractSocket::ConnectedState) trickle(guard, body, pace);
+  });
 }
 
 }  // namespace kelv::test

@@ -40,6 +40,12 @@ struct LoopbackResponse {
   bool drop = false;                    // close the connection without an answer
   std::optional<qsizetype> stallAfter;  // send the head and this many body bytes, then go silent
   std::optional<qsizetype> dropAfter;   // send the head and this many body bytes, then close
+  // Send the body this many bytes at a time, one piece per interval, then close.
+  struct Trickle {
+    qsizetype bytes = 50;
+    std::chrono::milliseconds every{20};
+  };
+  std::optional<Trickle> trickle;
 
   static LoopbackResponse ok(QByteArray body, QByteArray contentType = "text/plain");
   static LoopbackResponse withStatus(int status, QByteArray body = {});
@@ -76,6 +82,7 @@ class LoopbackHttpServer : public QObject {
   void onReadyRead(QTcpSocket* socket);
   void answer(QTcpSocket* socket, const LoopbackRequest& request);
   void write(QTcpSocket* socket, const LoopbackResponse& response);
+  void trickle(QTcpSocket* socket, QByteArray body, LoopbackResponse::Trickle pace);
 
   QTcpServer server_;
   QElapsedTimer clock_;

@@ -6,6 +6,7 @@
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -21,13 +22,14 @@ namespace {
 // that a handler that aborts the reply never outlives what it touches.
 struct Transfer {
   std::optional<HttpError::Type> ownTimeout;
+  bool deadlinePassed = false;
   bool cancelled = false;
   bool stopped = false;  // the sink asked for no more
   bool tooLarge = false;
   bool headDelivered = false;
   bool skipBody = false;
   bool acceptAnyStatus = false;
-  qint64 maxBodyBytes = 0;
+  std::optional<qint64> maxBodyBytes;  // of the buffer or the sink
   std::exception_ptr sinkError;
   HttpResponse response;
 };
@@ -61,6 +63,10 @@ HttpError transportError(QNetworkReply::NetworkError code, const QString& text) 
       return HttpError(Type::badCertificate, std::nullopt, socketError(QStringLiteral("HandshakeException")));
     case QNetworkReply::OperationCanceledError:
       return HttpError(Type::cancel);
+    // The network's answer, but not a transient one: sending again would loop again.
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+      return HttpError(Type::unknown, text, socketError(QStringLiteral("RedirectException")));
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::HostNotFoundError:
@@ -101,6 +107,17 @@ void takeHead(QNetworkReply& reply, HttpResponse& response) {
   response.url = reply.url();
 }
 
+// True when an answer whose body would be read declares a length over the bound.
+bool declaredTooLarge(const QNetworkReply& reply, const Transfer& transfer) {
+  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (!transfer.maxBodyBytes || (status >= 300 && status < 400) ||
+      !accepted(status, transfer.acceptAnyStatus)) {
+    return false;
+  }
+  const QVariant declared = reply.header(QNetworkRequest::ContentLengthHeader);
+  return declared.isValid() && declared.toLongLong() > *transfer.maxBodyBytes;
+}
+
 // Reads what has arrived: hands the head over once, then the body bytes to
 // the sink or the buffer. Returns false when the reply must be aborted.
 bool pump(QNetworkReply& reply, Transfer& transfer, HttpBodySink* sink) {
@@ -110,12 +127,19 @@ bool pump(QNetworkReply& reply, Transfer& transfer, HttpBodySink* sink) {
       takeHead(reply, transfer.response);
       if (!accepted(transfer.response.status, transfer.acceptAnyStatus)) {
         transfer.skipBody = true;
+      } else if (declaredTooLarge(reply, transfer)) {
+        transfer.tooLarge = true;
+        return false;
       } else if (sink && sink->onHead && !sink->onHead(transfer.response)) {
         transfer.skipBody = true;
       }
     }
     const QByteArray chunk = reply.readAll();
     if (transfer.skipBody || chunk.isEmpty()) return true;
+    if (transfer.maxBodyBytes && transfer.response.bodyBytes + chunk.size() > *transfer.maxBodyBytes) {
+      transfer.tooLarge = true;
+      return false;
+    }
     transfer.response.bodyBytes += chunk.size();
     if (sink) {
       if (sink->onChunk && !sink->onChunk(chunk)) {
@@ -123,10 +147,6 @@ bool pump(QNetworkReply& reply, Transfer& transfer, HttpBodySink* sink) {
         return false;
       }
       return true;
-    }
-    if (transfer.response.body.size() + chunk.size() > transfer.maxBodyBytes) {
-      transfer.tooLarge = true;
-      return false;
     }
     transfer.response.body += chunk;
     return true;
@@ -198,18 +218,28 @@ QCoro::Task<HttpResponse> HttpClient::download(QUrl url, QString filePath, HttpO
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, std::shared_ptr<HttpBodySink> sink) {
+  std::optional<QDeadlineTimer> deadline;
+  if (request.options.deadline) deadline.emplace(*request.options.deadline);
+  const auto timeLeft = [&deadline]() -> std::optional<std::chrono::milliseconds> {
+    if (!deadline) return std::nullopt;
+    return std::chrono::milliseconds(deadline->remainingTime());
+  };
   for (int attempt = 0;; ++attempt) {
     bool headDelivered = false;
     std::optional<HttpError> failure;
     try {
-      co_return co_await sendOnce(request, sink, headDelivered);
+      co_return co_await sendOnce(request, sink, timeLeft(), headDelivered);
+    } catch (const BodyTooLargeError&) {
+      throw;
     } catch (const HttpError& error) {
       failure = error;
     }
-    // Once a sink has seen the head, sending again would hand it a second body.
-    const auto delay = (sink && headDelivered)
-                           ? std::nullopt
-                           : RetryInterceptor::retryDelay(request.method, attempt, failure->type());
+    // Once a sink has seen the head, sending again would hand it a second
+    // body; a body that stalled once would most likely stall again.
+    const bool bodyBegun = headDelivered && (sink || failure->type() == HttpError::Type::receiveTimeout);
+    auto delay =
+        bodyBegun ? std::nullopt : RetryInterceptor::retryDelay(request.method, attempt, failure->type());
+    if (delay && deadline && timeLeft() <= *delay) delay.reset();
     if (!delay) {
       RetryInterceptor::logFailure(request.url, *failure);
       throw *failure;
@@ -221,6 +251,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, std::shared_ptr<
 
 QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
                                                const std::shared_ptr<HttpBodySink>& sink,
+                                               std::optional<std::chrono::milliseconds> timeLeft,
                                                bool& headDelivered) {
   checkRequest(request);
   const HttpOptions& options = request.options;
@@ -241,7 +272,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
 
   auto transfer = std::make_shared<Transfer>();
   transfer->acceptAnyStatus = options.acceptAnyStatus;
-  transfer->maxBodyBytes = options.maxBodyBytes;
+  transfer->maxBodyBytes = sink ? options.maxStreamBytes : std::optional<qint64>(options.maxBodyBytes);
   const auto receiveTimeout = options.receiveTimeout.value_or(config_.receiveTimeout);
   // Both timers belong to the reply, so they and their handlers go with it.
   auto* connectTimer = new QTimer(raw);
@@ -259,6 +290,15 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
                    [abortFor] { abortFor(HttpError::Type::connectionTimeout); });
   QObject::connect(receiveTimer, &QTimer::timeout, raw,
                    [abortFor] { abortFor(HttpError::Type::receiveTimeout); });
+  if (timeLeft) {
+    auto* deadlineTimer = new QTimer(raw);
+    deadlineTimer->setSingleShot(true);
+    QObject::connect(deadlineTimer, &QTimer::timeout, raw, [abortFor, transfer] {
+      transfer->deadlinePassed = true;
+      abortFor(HttpError::Type::receiveTimeout);
+    });
+    deadlineTimer->start(std::max(*timeLeft, std::chrono::milliseconds(0)));
+  }
   // Any sign of a live connection ends the connect limit; every later sign
   // of progress restarts the receive limit.
   const auto progress = [connectTimer, receiveTimer] {
@@ -269,6 +309,13 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   QObject::connect(raw, &QNetworkReply::encrypted, raw, progress);
   QObject::connect(raw, &QNetworkReply::uploadProgress, raw, progress);
   QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, progress);
+  // The head alone can say that the body is too large: fail before it comes.
+  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, transfer] {
+    if (!transfer->tooLarge && declaredTooLarge(*raw, *transfer)) {
+      transfer->tooLarge = true;
+      raw->abort();
+    }
+  });
   QObject::connect(raw, &QNetworkReply::redirected, raw, [transfer] { ++transfer->response.redirects; });
   QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, transfer, sink, progress] {
     progress();
@@ -301,16 +348,18 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   const Transfer& done = *transfer;
   headDelivered = done.headDelivered;
   if (done.sinkError) std::rethrow_exception(done.sinkError);
+  if (done.deadlinePassed) {
+    throw HttpError(
+        HttpError::Type::receiveTimeout,
+        QStringLiteral("not complete within the overall limit of %1 ms").arg(options.deadline->count()));
+  }
   if (done.ownTimeout) {
     const auto limit =
         *done.ownTimeout == HttpError::Type::connectionTimeout ? config_.connectTimeout : receiveTimeout;
     throw HttpError(*done.ownTimeout, QStringLiteral("no answer within %1 ms").arg(limit.count()));
   }
   if (done.cancelled) throw HttpError(HttpError::Type::cancel);
-  if (done.tooLarge) {
-    throw HttpError(HttpError::Type::unknown,
-                    QStringLiteral("response body larger than %1 bytes").arg(options.maxBodyBytes));
-  }
+  if (done.tooLarge) throw BodyTooLargeError(*done.maxBodyBytes);
   if (transportFailed) throw transportError(code, raw->errorString());
   if (done.stopped) co_return done.response;
   if (!hasStatus || !accepted(done.response.status, done.acceptAnyStatus)) {

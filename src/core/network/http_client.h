@@ -38,10 +38,16 @@ struct HttpOptions {
   HttpHeaders headers;
   // Replaces the client's receive limit for this request.
   std::optional<std::chrono::milliseconds> receiveTimeout;
+  // The whole request, tries and waits between them included: the receive
+  // limit only watches for silence, not for a body that trickles without
+  // end. Passing it fails with receiveTimeout.
+  std::optional<std::chrono::milliseconds> deadline;
   // Statuses of 500 and above come back as responses too.
   bool acceptAnyStatus = false;
-  // Bound of a body kept in memory; streamed and downloaded bodies have none.
+  // Bound of a body kept in memory.
   qint64 maxBodyBytes = qint64(512) * 1024 * 1024;
+  // Bound of a streamed or downloaded body; none by default.
+  std::optional<qint64> maxStreamBytes;
   std::shared_ptr<HttpCancelToken> cancelToken;
 };
 
@@ -84,8 +90,10 @@ struct HttpClientConfig {
 
 // A thin layer over QNetworkAccessManager: separate connect and receive
 // limits, every status below 500 is a response, transient GET failures are
-// sent again (RetryInterceptor). Lives on the thread that made it; keep it
-// alive while its requests run.
+// sent again (RetryInterceptor), except a receive timeout once the body has
+// begun. A body over its bound fails with BodyTooLargeError, at once when its
+// declared length says so. Lives on the thread that made it; keep it alive
+// while its requests run.
 class HttpClient {
  public:
   explicit HttpClient(HttpClientConfig config = {});
@@ -107,7 +115,7 @@ class HttpClient {
 
  private:
   QCoro::Task<HttpResponse> sendOnce(const HttpRequest& request, const std::shared_ptr<HttpBodySink>& sink,
-                                     bool& headDelivered);
+                                     std::optional<std::chrono::milliseconds> timeLeft, bool& headDelivered);
 
   HttpClientConfig config_;
   std::unique_ptr<QNetworkAccessManager> manager_;

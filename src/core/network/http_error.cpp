@@ -9,6 +9,10 @@ HttpError::HttpError(Type type, std::optional<QString> message, std::exception_p
   if (message_) what_ += ": " + message_->toStdString();
 }
 
+BodyTooLargeError::BodyTooLargeError(qint64 limit)
+    : HttpError(Type::unknown, QStringLiteral("response body larger than %1 bytes").arg(limit)),
+      limit_(limit) {}
+
 QString HttpError::typeName(Type type) {
   switch (type) {
     case Type::connectionTimeout: return QStringLiteral("connectionTimeout");

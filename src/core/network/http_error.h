@@ -43,4 +43,15 @@ class HttpError : public std::exception {
   std::string what_;
 };
 
+// A body over the request's bound, declared or received.
+class BodyTooLargeError : public HttpError {
+ public:
+  explicit BodyTooLargeError(qint64 limit);
+
+  [[nodiscard]] qint64 limit() const noexcept { return limit_; }
+
+ private:
+  qint64 limit_;
+};
+
 }  // namespace kelv

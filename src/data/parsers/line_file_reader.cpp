@@ -2,6 +2,7 @@
 
 #include "core/utils/utf8_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,13 @@ std::size_t safeCut(std::string_view bytes) noexcept {
   return n;
 }
 
+// Chunks of up to 1 MiB, no larger than the file: a small file needs no big buffer.
+std::vector<char> chunkBuffer(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return std::vector<char>(error ? kChunkBytes : std::clamp<std::size_t>(size, 1, kChunkBytes));
+}
+
 }  // namespace
 
 LineFileReader::LineFileReader(std::filesystem::path path, std::size_t maxLineBytes)
@@ -56,7 +64,7 @@ LineFileReader::LineFileReader(std::filesystem::path path, std::size_t maxLineBy
 
 bool LineFileReader::isUtf8() const {
   File file = openFile(path_);
-  std::vector<char> buffer(kChunkBytes);
+  std::vector<char> buffer = chunkBuffer(path_);
   std::string carry;
   for (;;) {
     const std::size_t n = readChunk(file.get(), buffer);
@@ -71,7 +79,7 @@ bool LineFileReader::isUtf8() const {
 void LineFileReader::read(const OnLine& onLine, const OnOverlong& onOverlong) const {
   const bool utf8 = isUtf8();
   File file = openFile(path_);
-  std::vector<char> buffer(kChunkBytes);
+  std::vector<char> buffer = chunkBuffer(path_);
   std::string partial;
   std::string decoded;
   bool overlong = false;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace kelv {
@@ -53,9 +54,38 @@ std::size_t unquotedValueEnd(std::string_view rest, std::size_t pos) noexcept {
   return pos;
 }
 
+// Sets attributes by name; past a handful it keeps an index, so that a line
+// with tens of thousands of attributes stays linear.
+class AttributeSetter {
+ public:
+  explicit AttributeSetter(M3uEntry::Pairs& out) : out_(out) {}
+
+  void set(std::string key, std::string_view value) {
+    if (out_.size() < kScanLimit) {
+      setPair(out_, std::move(key), value);
+      return;
+    }
+    if (index_.empty()) {
+      for (std::size_t i = 0; i < out_.size(); ++i) index_.emplace(out_[i].first, i);
+    }
+    const auto [it, added] = index_.try_emplace(key, out_.size());
+    if (!added) {
+      out_[it->second].second.assign(value);
+      return;
+    }
+    out_.emplace_back(std::move(key), std::string(value));
+  }
+
+ private:
+  static constexpr std::size_t kScanLimit = 16;
+  M3uEntry::Pairs& out_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
 // The attributes of the text after the colon of an #EXTINF line: each
 // key=value or key="value", left to right, the later duplicate winning.
 void readAttributes(std::string_view rest, M3uEntry::Pairs& out) {
+  AttributeSetter setter(out);
   std::size_t i = 0;
   const std::size_t n = rest.size();
   while (i < n) {
@@ -73,7 +103,7 @@ void readAttributes(std::string_view rest, M3uEntry::Pairs& out) {
       if (close != std::string_view::npos) {
         std::string lowerKey(key);
         Utf8Text::lowerAsciiInPlace(lowerKey);
-        setPair(out, std::move(lowerKey), rest.substr(valueStart + 1, close - valueStart - 1));
+        setter.set(std::move(lowerKey), rest.substr(valueStart + 1, close - valueStart - 1));
         i = close + 1;
         continue;
       }
@@ -84,7 +114,7 @@ void readAttributes(std::string_view rest, M3uEntry::Pairs& out) {
     if (valueEnd == valueStart || rest[valueStart] == '"') continue;
     std::string lowerKey(key);
     Utf8Text::lowerAsciiInPlace(lowerKey);
-    setPair(out, std::move(lowerKey), rest.substr(valueStart, valueEnd - valueStart));
+    setter.set(std::move(lowerKey), rest.substr(valueStart, valueEnd - valueStart));
   }
 }
 
@@ -172,12 +202,15 @@ class LineParser {
   explicit LineParser(const M3uParser::Sink& sink) : sink_(sink) {}
 
   void line(std::string_view raw) {
-    const std::string_view text = Utf8Text::trim(raw);
-    if (text.empty()) return;
-    if (text.size() > M3uParser::kMaxLineBytes) {
+    // The limit applies to the line as read, so that the file reader, which
+    // cannot hold more, and the in-memory parser judge every line alike.
+    const std::string_view body = raw.ends_with('\r') ? raw.substr(0, raw.size() - 1) : raw;
+    if (body.size() > M3uParser::kMaxLineBytes) {
       unusableLine();
       return;
     }
+    const std::string_view text = Utf8Text::trim(raw);
+    if (text.empty()) return;
     if (text[0] == '#') {
       directive(text);
     } else {
@@ -329,7 +362,8 @@ M3uParseResult collect(const std::function<void(LineParser&)>& run) {
 }
 
 void readFile(const std::filesystem::path& path, LineParser& parser) {
-  LineFileReader(path, M3uParser::kMaxLineBytes)
+  // One byte more for a CR before the line end; the parser checks the rest.
+  LineFileReader(path, M3uParser::kMaxLineBytes + 1)
       .read([&parser](std::string_view line) { parser.line(line); }, [&parser] { parser.unusableLine(); });
 }
 

@@ -110,6 +110,14 @@ std::optional<std::string> StreamUrl::normalize(std::string_view line) {
   return out;
 }
 
+bool StreamUrl::isLocalFile(std::string_view text) noexcept {
+  const std::string_view trimmed = Utf8Text::trim(text);
+  if (trimmed.size() < 5) return false;
+  std::string scheme(trimmed.substr(0, 5));
+  Utf8Text::lowerAsciiInPlace(scheme);
+  return scheme == "file:";
+}
+
 std::optional<std::string> StreamUrl::lastPathSegment(std::string_view url) {
   std::string_view path = UriText::split(url).path;
   if (path.starts_with('/')) path.remove_prefix(1);

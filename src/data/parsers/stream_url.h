@@ -14,6 +14,8 @@ class StreamUrl {
   // what a URI may not contain (a space in a path becomes %20). None when the
   // line is no such URL.
   [[nodiscard]] static std::optional<std::string> normalize(std::string_view line);
+  // True for a file: URL (any letter case, leading white space ignored).
+  [[nodiscard]] static bool isLocalFile(std::string_view text) noexcept;
   // The last path segment, percent-decoded ("" when the path ends in "/");
   // none when the path has no segments.
   [[nodiscard]] static std::optional<std::string> lastPathSegment(std::string_view url);

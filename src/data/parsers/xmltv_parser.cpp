@@ -170,6 +170,9 @@ struct XmltvReader::State {
     ++depth;
     const std::string_view element(name);
     if (element == "programme") {
+      if (open.size() >= XmltvParser::kMaxNestedProgrammes) {
+        throw FormatError(QStringLiteral("programmes nested more than %1 deep").arg(open.size()));
+      }
       ProgrammeContext ctx;
       ctx.depth = depth;
       ctx.channel = optionalText(attribute(atts, "channel"));
@@ -220,6 +223,7 @@ struct XmltvReader::State {
     --depth;
   }
 
+  // Bounded by kMaxNestedProgrammes open programmes, so linear in the text.
   void characters(std::string_view text) {
     for (ProgrammeContext& ctx : open) {
       if (std::string* target = ctx.captureTarget()) appendBounded(*target, text);

@@ -20,6 +20,9 @@ class XmltvParser {
 
   // Longer texts of one programme field are cut (at a character boundary).
   static constexpr std::size_t kMaxFieldBytes = 64 * 1024;
+  // Programmes never nest in a real guide; a document nesting more than
+  // this many is refused, which bounds what a hostile one can make us hold.
+  static constexpr std::size_t kMaxNestedProgrammes = 64;
 
   // The programmes in document order. Throws FormatError when the document
   // is not well-formed: then nothing is returned at all.

@@ -14,6 +14,7 @@
 #include "data/repositories/row_mappers.h"
 #include "data/services/bulk_write.h"
 #include "data/services/error_text.h"
+#include "data/services/import_scratch.h"
 #include "data/services/playlist_import_service.h"
 
 #include <QDir>
@@ -183,30 +184,19 @@ QString describe(const std::exception_ptr& error) {
 }  // namespace
 
 QCoro::Task<QString> PlaylistImportService::downloadGuide(std::string url, QString target) {
-  QFile file(target);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    throw StorageFailure(QStringLiteral("cannot create guide file: ") + file.errorString());
-  }
   HttpOptions options;
-  options.receiveTimeout = std::chrono::milliseconds(kDownloadReceiveTimeoutMs);
+  options.receiveTimeout = limits_.receiveTimeout;
+  options.deadline = limits_.guideDeadline;
+  options.maxStreamBytes = limits_.maxBytes;
   options.acceptAnyStatus = true;
-  std::int64_t bytes = 0;
-  HttpBodySink sink;
-  sink.onHead = [](const HttpResponse& head) { return head.status >= 200 && head.status < 300; };
-  sink.onChunk = [&](QByteArrayView chunk) {
-    if (bytes + chunk.size() > maxDownloadBytes_) {
-      throw ParseFailure(ParseReason::generic,
-                         QStringLiteral("guide larger than %1 bytes").arg(maxDownloadBytes_));
-    }
-    if (file.write(chunk.data(), chunk.size()) != chunk.size()) {
-      throw StorageFailure(QStringLiteral("cannot write guide file: ") + file.errorString());
-    }
-    bytes += chunk.size();
-    return true;
-  };
-  auto request = http_->getStream(QUrl(QString::fromStdString(url)), std::move(sink), options);
-  const HttpResponse response = co_await std::move(request);
-  file.close();
+  HttpResponse response;
+  try {
+    response = co_await http_->download(QUrl(QString::fromStdString(url)), target, options);
+  } catch (const BodyTooLargeError& e) {
+    throw ParseFailure(ParseReason::generic, QStringLiteral("guide larger than %1 bytes").arg(e.limit()));
+  } catch (...) {
+    std::rethrow_exception(HttpClientFactory::mapError(std::current_exception()));
+  }
   // An error page is a failed refresh, not an empty guide: the stored guide stays.
   if (response.status < 200 || response.status >= 300) {
     std::rethrow_exception(HttpClientFactory::mapHttpStatus(response.status));
@@ -224,19 +214,21 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
   auto& log = AppLogger::instance();
 
   // The guides go to files and are parsed from there; the folder goes with the import.
-  QTemporaryDir folder(QDir(temporaryRoot()).filePath(QStringLiteral("quorvanta_epgXXXXXX")));
+  QTemporaryDir folder(ImportScratch::folderTemplate(temporaryRoot(), ImportScratch::kGuidePrefix));
   if (!folder.isValid()) throw StorageFailure(QStringLiteral("cannot create the temporary guide folder"));
   std::vector<std::filesystem::path> files;
   // How the log names each file's guide: "guide 2 of 3" and its address.
   std::vector<std::pair<QString, QString>> names;
-  std::int64_t maxXmlBytes = maxDownloadBytes_;
+  std::int64_t maxXmlBytes = limits_.maxBytes;
 
   if (fromPanel) {
     if (!playlist.url || !playlist.username)
       throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
     const QString path = folder.filePath(QStringLiteral("guide.xml"));
-    XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_);
-    maxXmlBytes = XtreamApi::Limits{}.maxGuideBytes;
+    XtreamApi::Limits panelLimits;
+    panelLimits.guideDeadline = limits_.guideDeadline;
+    XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_, panelLimits);
+    maxXmlBytes = panelLimits.maxGuideBytes;
     auto download = api.downloadXmltvEpg(path);
     co_await std::move(download);
     if (QFileInfo(path).size() > 0) {

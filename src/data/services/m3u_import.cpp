@@ -7,10 +7,12 @@
 #include "core/utils/utc_clock.h"
 #include "data/datasources/local/app_database.h"
 #include "data/parsers/m3u_parser.h"
+#include "data/parsers/stream_url.h"
 #include "data/services/bulk_write.h"
 #include "data/services/catalogue_writer.h"
 #include "data/services/error_text.h"
 #include "data/services/import_diagnostics.h"
+#include "data/services/import_scratch.h"
 #include "data/services/m3u_catalogue_builder.h"
 #include "data/services/m3u_head.h"
 #include "data/services/playlist_import_service.h"
@@ -72,6 +74,15 @@ QString temporaryRoot() {
   return paths ? paths->temporaryDirectory() : QDir::tempPath();
 }
 
+// A playlist from the network names only network resources: a file: stream
+// or template there would have the player read local files on a server's
+// word. False when the entry must go; local attribute values are dropped.
+bool keepNetworkOnly(M3uEntry& entry) {
+  if (StreamUrl::isLocalFile(entry.url)) return false;
+  std::erase_if(entry.attributes, [](const auto& pair) { return StreamUrl::isLocalFile(pair.second); });
+  return true;
+}
+
 // What the parsing worker learns besides the rows.
 struct M3uTally {
   std::int64_t entries = 0;
@@ -97,18 +108,15 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
   HttpOptions options;
   if (playlist.userAgent)
     options.headers.append({"user-agent", QByteArray::fromStdString(*playlist.userAgent)});
-  options.receiveTimeout = std::chrono::milliseconds(kDownloadReceiveTimeoutMs);
+  options.receiveTimeout = limits_.receiveTimeout;
+  options.deadline = limits_.playlistDeadline;
+  options.maxStreamBytes = limits_.maxBytes;
   options.acceptAnyStatus = true;
 
   std::int64_t bytes = 0;
-  bool tooLarge = false;
   HttpBodySink sink;
   sink.onHead = [](const HttpResponse& head) { return head.status == 200 || head.status == 206; };
   sink.onChunk = [&](QByteArrayView chunk) {
-    if (bytes + chunk.size() > maxDownloadBytes_) {
-      tooLarge = true;
-      return false;
-    }
     if (file.write(chunk.data(), chunk.size()) != chunk.size()) {
       throw StorageFailure(QStringLiteral("cannot write playlist file: ") + file.errorString());
     }
@@ -127,6 +135,13 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
   file.close();
   if (error) {
     if (bytes > 0) record.set("bytes", bytes);
+    try {
+      std::rethrow_exception(error);
+    } catch (const BodyTooLargeError& e) {
+      failWith<ParseFailure>(record, stopwatch, ParseReason::generic,
+                             QStringLiteral("playlist larger than %1 bytes; ").arg(e.limit()) + record.fmt());
+    } catch (...) {
+    }
     failWith(record, stopwatch, HttpClientFactory::mapError(error));
   }
 
@@ -146,11 +161,6 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
     failWith(record, stopwatch, HttpClientFactory::mapHttpStatus(response.status));
   }
   record.set("bytes", bytes);
-  if (tooLarge) {
-    failWith<ParseFailure>(
-        record, stopwatch, ParseReason::generic,
-        QStringLiteral("playlist larger than %1 bytes; ").arg(maxDownloadBytes_) + record.fmt());
-  }
   if (bytes == 0) {
     failWith<ParseFailure>(record, stopwatch, ParseReason::emptyBody,
                            QStringLiteral("HTTP %1 with 0 bytes; ").arg(response.status) + record.fmt());
@@ -170,7 +180,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
   std::optional<QTemporaryDir> folder;
   QString path;
   if (playlist.sourceType != PlaylistSourceType::m3uFile) {
-    folder.emplace(QDir(temporaryRoot()).filePath(QStringLiteral("quorvanta_importXXXXXX")));
+    folder.emplace(ImportScratch::folderTemplate(temporaryRoot(), ImportScratch::kPlaylistPrefix));
     if (!folder->isValid()) throw std::runtime_error("cannot create the temporary import folder");
     path = folder->filePath(QStringLiteral("playlist.m3u"));
     co_await downloadToFile(playlist, path, record, stopwatch);
@@ -204,12 +214,17 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
       M3uCatalogueBuilder builder(playlistId, now, [&pipe](CatalogueBatch&& batch) {
         if (!pipe.push(std::move(batch))) throw PipeClosed();
       });
+      std::int64_t localSkipped = 0;
       const M3uParseResult result = M3uParser::parseFile(file, [&](M3uEntry&& entry) {
+        if (downloaded && !keepNetworkOnly(entry)) {
+          ++localSkipped;
+          return;
+        }
         ++tally.entries;
         builder.add(entry);
       });
       builder.finish();
-      tally.skipped = result.skipped;
+      tally.skipped = result.skipped + localSkipped;
       tally.epgUrl = result.epgUrl;
       tally.live = builder.liveCount();
       tally.movies = builder.movieCount();

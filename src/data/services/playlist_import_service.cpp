@@ -19,7 +19,11 @@ const QString kTag = QStringLiteral("import");
 
 PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db,
                                              std::shared_ptr<HttpClient> http, std::int64_t maxDownloadBytes)
-    : db_(std::move(db)), http_(std::move(http)), maxDownloadBytes_(maxDownloadBytes) {}
+    : PlaylistImportService(std::move(db), std::move(http), DownloadLimits{.maxBytes = maxDownloadBytes}) {}
+
+PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db,
+                                             std::shared_ptr<HttpClient> http, DownloadLimits limits)
+    : db_(std::move(db)), http_(std::move(http)), limits_(limits) {}
 
 PlaylistImportService::~PlaylistImportService() = default;
 

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,11 +32,20 @@ class PlaylistImportService {
  public:
   // Downloads bigger than this fail; real catalogues and guides stay well below.
   static constexpr std::int64_t kMaxDownloadBytes = std::int64_t(1) << 30;
-  // Receive limit of playlist and guide downloads.
-  static constexpr int kDownloadReceiveTimeoutMs = 300'000;
+
+  // Bounds on what a playlist or guide server can make an import hold or wait for.
+  struct DownloadLimits {
+    std::int64_t maxBytes = kMaxDownloadBytes;
+    std::chrono::milliseconds receiveTimeout{std::chrono::minutes(5)};
+    // Whole downloads, tries included (panel guides too).
+    std::chrono::milliseconds playlistDeadline{std::chrono::minutes(2)};
+    std::chrono::milliseconds guideDeadline{std::chrono::minutes(5)};
+  };
 
   PlaylistImportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<HttpClient> http,
                         std::int64_t maxDownloadBytes = kMaxDownloadBytes);
+  PlaylistImportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<HttpClient> http,
+                        DownloadLimits limits);
   ~PlaylistImportService();
   PlaylistImportService(const PlaylistImportService&) = delete;
   PlaylistImportService& operator=(const PlaylistImportService&) = delete;
@@ -67,7 +77,7 @@ class PlaylistImportService {
 
   std::shared_ptr<AppDatabase> db_;
   std::shared_ptr<HttpClient> http_;
-  std::int64_t maxDownloadBytes_;
+  DownloadLimits limits_;
 };
 
 }  // namespace kelv

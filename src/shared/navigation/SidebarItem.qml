@@ -51,6 +51,7 @@ Focusable {
                 objectName: "destinationLabel"
                 visible: !root.collapsed
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.title
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight

@@ -31,6 +31,7 @@ Focusable {
             objectName: "profileName"
             visible: !root.collapsed
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: root.name
             horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight

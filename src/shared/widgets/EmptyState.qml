@@ -46,6 +46,7 @@ ScrollView {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: root.title
             font: Theme.text.headlineSmall.font
         }
@@ -54,6 +55,7 @@ ScrollView {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: root.body
             color: Theme.colors.secondaryText
             font: Theme.text.bodyMedium.font

@@ -32,6 +32,7 @@ ScrollView {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: root.failure.title
             font.pixelSize: 24
         }
@@ -40,6 +41,7 @@ ScrollView {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: root.failure.message
             opacity: 0.8
         }
@@ -47,6 +49,7 @@ ScrollView {
             Layout.topMargin: 8
             Layout.fillWidth: true
             visible: root.failure.hasDetail
+            textFormat: Text.PlainText
             text: root.failure.detail
             LayoutMirroring.enabled: false
             horizontalAlignment: Text.AlignHCenter

@@ -73,6 +73,7 @@ Dialog {
                 }
                 Label {
                     width: row.availableWidth - 36
+                    textFormat: Text.PlainText
                     text: row.displayName
                     elide: Text.ElideRight
                     LayoutMirroring.enabled: false

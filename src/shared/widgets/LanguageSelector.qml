@@ -37,6 +37,7 @@ Button {
         Label {
             objectName: "languageSelectorName"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: selection.currentName
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -39,6 +39,7 @@ ItemDelegate {
             Label {
                 objectName: "languageTileName"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: selection.currentName
                 color: Theme.colors.secondaryText
                 elide: Text.ElideRight

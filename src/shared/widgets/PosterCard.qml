@@ -40,8 +40,8 @@ Column {
     }
     Label {
         width: root.width
-        text: root.title
         textFormat: Text.PlainText
+        text: root.title
         font: Theme.text.titleSmall.font
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -49,8 +49,8 @@ Column {
     Label {
         width: root.width
         visible: root.subtitle !== ""
-        text: root.subtitle
         textFormat: Text.PlainText
+        text: root.subtitle
         font: Theme.text.bodySmall.font
         color: Theme.colors.secondaryText
         elide: Text.ElideRight

@@ -40,8 +40,8 @@ FocusScope {
 
             Label {
                 Layout.fillWidth: true
-                text: root.title
                 textFormat: Text.PlainText
+                text: root.title
                 font: Theme.text.headlineSmall.font
                 elide: Text.ElideRight
             }

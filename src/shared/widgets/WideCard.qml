@@ -52,6 +52,7 @@ Column {
             Label {
                 id: badgeText
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: root.badge
                 color: "white"
                 font: Theme.text.labelSmall.font
@@ -79,8 +80,8 @@ Column {
     }
     Label {
         width: root.width
-        text: root.title
         textFormat: Text.PlainText
+        text: root.title
         font: Theme.text.titleSmall.font
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -88,8 +89,8 @@ Column {
     Label {
         width: root.width
         visible: root.subtitle !== ""
-        text: root.subtitle
         textFormat: Text.PlainText
+        text: root.subtitle
         font: Theme.text.bodySmall.font
         color: Theme.colors.secondaryText
         elide: Text.ElideRight

@@ -23,27 +23,26 @@ JsonValue numberToJson(simdjson::ondemand::value& value) {
   return JsonValue(value.get_double().value());
 }
 
-}  // namespace
-
-JsonValue OnDemandJson::toJson(simdjson::ondemand::object object) {
-  JsonValue out = JsonValue::object();
-  for (simdjson::ondemand::field field : object) {
-    const std::string_view key = field.unescaped_key().value();
-    // A repeated key keeps its first place and its last value.
-    out[std::string(key)] = toJson(field.value());
-  }
-  return out;
+// Entering one more level of arrays and objects; too deep a document fails
+// as invalid JSON instead of overflowing the stack.
+int nested(int depth) {
+  if (depth >= OnDemandJson::kMaxDepth) throw simdjson::simdjson_error(simdjson::DEPTH_ERROR);
+  return depth + 1;
 }
 
-JsonValue OnDemandJson::toJson(simdjson::ondemand::value value) {
+JsonValue objectToJson(simdjson::ondemand::object object, int depth);
+
+JsonValue valueToJson(simdjson::ondemand::value value, int depth) {
   switch (value.type().value()) {
     case json_type::array: {
       JsonValue out = JsonValue::array();
-      for (simdjson::ondemand::value element : value.get_array()) out.push_back(toJson(element));
+      for (simdjson::ondemand::value element : value.get_array()) {
+        out.push_back(valueToJson(element, nested(depth)));
+      }
       return out;
     }
     case json_type::object:
-      return toJson(value.get_object().value());
+      return objectToJson(value.get_object().value(), depth);
     case json_type::number:
       return numberToJson(value);
     case json_type::string:
@@ -57,15 +56,25 @@ JsonValue OnDemandJson::toJson(simdjson::ondemand::value value) {
   throw simdjson::simdjson_error(simdjson::INCORRECT_TYPE);
 }
 
-void OnDemandJson::validate(simdjson::ondemand::value value) {
+JsonValue objectToJson(simdjson::ondemand::object object, int depth) {
+  JsonValue out = JsonValue::object();
+  for (simdjson::ondemand::field field : object) {
+    const std::string_view key = field.unescaped_key().value();
+    // A repeated key keeps its first place and its last value.
+    out[std::string(key)] = valueToJson(field.value(), nested(depth));
+  }
+  return out;
+}
+
+void validateValue(simdjson::ondemand::value value, int depth) {
   switch (value.type().value()) {
     case json_type::array:
-      for (simdjson::ondemand::value element : value.get_array()) validate(element);
+      for (simdjson::ondemand::value element : value.get_array()) validateValue(element, nested(depth));
       return;
     case json_type::object:
       for (simdjson::ondemand::field field : value.get_object()) {
         (void)field.unescaped_key().value();
-        validate(field.value());
+        validateValue(field.value(), nested(depth));
       }
       return;
     case json_type::number:
@@ -82,5 +91,13 @@ void OnDemandJson::validate(simdjson::ondemand::value value) {
       return;
   }
 }
+
+}  // namespace
+
+JsonValue OnDemandJson::toJson(simdjson::ondemand::object object) { return objectToJson(object, 1); }
+
+JsonValue OnDemandJson::toJson(simdjson::ondemand::value value) { return valueToJson(value, 0); }
+
+void OnDemandJson::validate(simdjson::ondemand::value value) { validateValue(value, 0); }
 
 }  // namespace kelv

@@ -55,19 +55,24 @@ XtreamApi::XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http)
 XtreamApi::XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http, Limits limits)
     : urls_(std::move(urls)), http_(std::move(http)), limits_(limits) {}
 
-QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::shared_ptr<HttpBodySink> sink) {
+QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::shared_ptr<HttpBodySink> sink,
+                                         std::chrono::milliseconds limit) {
   const QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode);
   HttpOptions options;
   options.maxBodyBytes = maxBytes;
+  options.maxStreamBytes = maxBytes;
+  // A sink is a guide: it may stay silent as long as its whole limit.
+  if (sink) options.receiveTimeout = limit;
   options.cancelToken = std::make_shared<HttpCancelToken>();
   bool deadlinePassed = false;
   QTimer deadline;
   deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, options.cancelToken.get(), [&deadlinePassed, token = options.cancelToken] {
-    deadlinePassed = true;
-    token->cancel();
-  });
-  deadline.start(limits_.deadline);
+  QObject::connect(&deadline, &QTimer::timeout, options.cancelToken.get(),
+                   [&deadlinePassed, token = options.cancelToken] {
+                     deadlinePassed = true;
+                     token->cancel();
+                   });
+  deadline.start(limit);
   std::exception_ptr error;
   try {
     QCoro::Task<HttpResponse> request = sink ? http_->send(HttpRequest{"GET", target, {}, options}, std::move(sink))
@@ -80,13 +85,13 @@ QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::
     error = std::current_exception();
   }
   if (deadlinePassed) {
-    throw TimeoutFailure(QStringLiteral("request exceeded %1 s").arg(limits_.deadline.count() / 1000));
+    throw TimeoutFailure(QStringLiteral("request exceeded %1 s").arg(limit.count() / 1000));
   }
   std::rethrow_exception(HttpClientFactory::mapError(error));
 }
 
 QCoro::Task<PanelBody> XtreamApi::fetchJson(std::string url, std::string action) {
-  const HttpResponse response = co_await get(std::move(url), limits_.maxJsonBytes, {});
+  const HttpResponse response = co_await get(std::move(url), limits_.maxJsonBytes, {}, limits_.deadline);
   const bool json = declaresJson(response);
   // Validating tens of MB of JSON would stall the event loop; a worker does it.
   // (The future is a named local: GCC 12 mishandles temporaries that live
@@ -135,7 +140,8 @@ QCoro::Task<JsonValue> XtreamApi::seriesInfo(std::string seriesId) {
 }
 
 QCoro::Task<std::string> XtreamApi::xmltvEpg() {
-  const HttpResponse response = co_await get(urls_.xmltvEpg(), limits_.maxGuideBytes, {});
+  const HttpResponse response =
+      co_await get(urls_.xmltvEpg(), limits_.maxGuideBytes, {}, limits_.guideDeadline);
   checkStatus(response.status);
   co_return response.body.toStdString();
 }
@@ -144,7 +150,6 @@ QCoro::Task<qint64> XtreamApi::downloadXmltvEpg(QString filePath) {
   auto file = std::make_shared<QFile>(filePath);
   auto written = std::make_shared<qint64>(0);
   auto sink = std::make_shared<HttpBodySink>();
-  const qint64 maxBytes = limits_.maxGuideBytes;
   // Error answers are not written; the status check below reports them.
   sink->onHead = [file](const HttpResponse& head) {
     if (head.status >= 400) return false;
@@ -153,17 +158,15 @@ QCoro::Task<qint64> XtreamApi::downloadXmltvEpg(QString filePath) {
     }
     return true;
   };
-  sink->onChunk = [file, written, maxBytes](QByteArrayView chunk) {
+  sink->onChunk = [file, written](QByteArrayView chunk) {
     *written += chunk.size();
-    if (*written > maxBytes) {
-      throw HttpError(HttpError::Type::unknown, QStringLiteral("response body larger than %1 bytes").arg(maxBytes));
-    }
     if (file->write(chunk.data(), chunk.size()) != chunk.size()) {
       throw StorageFailure(QStringLiteral("cannot write the guide file: ") + file->errorString());
     }
     return true;
   };
-  const HttpResponse response = co_await get(urls_.xmltvEpg(), maxBytes, sink);
+  const HttpResponse response =
+      co_await get(urls_.xmltvEpg(), limits_.maxGuideBytes, sink, limits_.guideDeadline);
   file->close();
   checkStatus(response.status);
   co_return *written;

@@ -32,6 +32,8 @@ class XtreamApi {
     // The whole request, body included; the client's own limits only watch
     // for silence, not for a body that trickles in without end.
     std::chrono::milliseconds deadline{std::chrono::minutes(10)};
+    // A guide may be silent and take as long as a guide from a URL, no longer.
+    std::chrono::milliseconds guideDeadline{std::chrono::minutes(5)};
   };
 
   XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http);
@@ -58,7 +60,8 @@ class XtreamApi {
  private:
   QCoro::Task<PanelBody> fetchJson(std::string url, std::string action);
   QCoro::Task<PanelList> fetchList(std::string url, std::string action);
-  QCoro::Task<HttpResponse> get(std::string url, qint64 maxBytes, std::shared_ptr<HttpBodySink> sink);
+  QCoro::Task<HttpResponse> get(std::string url, qint64 maxBytes, std::shared_ptr<HttpBodySink> sink,
+                                std::chrono::milliseconds deadline);
 
   XtreamUrlBuilder urls_;
   std::shared_ptr<HttpClient> http_;

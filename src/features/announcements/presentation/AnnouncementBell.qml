@@ -33,6 +33,7 @@ ToolButton {
             id: badgeLabel
             objectName: "announcement-badge-label"
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: root.viewModel.badgeText
             color: "white"
             font.pixelSize: 10

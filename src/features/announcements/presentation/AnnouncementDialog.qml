@@ -33,6 +33,7 @@ Dialog {
             Layout.topMargin: 24
             Layout.rightMargin: 24
             objectName: "announcement-dialog-title"
+            textFormat: Text.PlainText
             text: root.announcement.title || ""
             wrapMode: Text.Wrap
             font.pixelSize: 20
@@ -46,6 +47,7 @@ Dialog {
         Label {
             objectName: "announcement-dialog-body"
             width: parent.width
+            textFormat: Text.PlainText
             text: root.announcement.body || ""
             wrapMode: Text.Wrap
         }

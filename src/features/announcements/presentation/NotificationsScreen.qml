@@ -113,6 +113,7 @@ Page {
                     spacing: 0
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: tile.title
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
@@ -122,6 +123,7 @@ Page {
                     Label {
                         Layout.fillWidth: true
                         visible: tile.body !== ""
+                        textFormat: Text.PlainText
                         text: tile.body
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
@@ -130,6 +132,7 @@ Page {
                     }
                     Label {
                         Layout.topMargin: 2
+                        textFormat: Text.PlainText
                         text: tile.created
                         font: Theme.text.labelSmall.font
                         opacity: 0.7

@@ -1,10 +1,9 @@
 #include "features/announcements/presentation/announcement_texts.h"
 
+#include "core/utils/external_link.h"
 #include "l10n/date_formats.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace kelv {
 
@@ -27,9 +26,6 @@ QVariantMap announcementDialogData(const Announcement& announcement) {
           {QStringLiteral("url"), QString::fromStdString(announcement.url.value_or(std::string()))}};
 }
 
-void openExternalLink(const QString& url) {
-  const QUrl link(url, QUrl::StrictMode);
-  if (link.isValid() && !link.scheme().isEmpty()) QDesktopServices::openUrl(link);
-}
+void openExternalLink(const QString& url) { ExternalLink::open(url); }
 
 }  // namespace kelv

@@ -66,6 +66,7 @@ FocusScope {
                 Layout.topMargin: 16
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: root.title
                     font: Theme.text.headlineMedium.font
                     elide: Text.ElideRight
@@ -110,7 +111,7 @@ FocusScope {
         closePolicy: Popup.CloseOnEscape
         contentItem: RowLayout {
             spacing: 16
-            Label { text: snack.message }
+            Label { textFormat: Text.PlainText; text: snack.message }
             Button {
                 objectName: "snackRestore"
                 flat: true

@@ -120,6 +120,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 visible: root.browser.status === "error" || root.browser.emptyText !== ""
+                textFormat: Text.PlainText
                 text: root.browser.status === "error" ? L10n.noCategories : root.browser.emptyText
             }
 

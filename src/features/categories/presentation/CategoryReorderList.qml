@@ -68,6 +68,7 @@ ListView {
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: row.name
                     elide: Text.ElideRight
                 }

@@ -84,6 +84,7 @@ Item {
                 Layout.fillWidth: true
                 // Whole pixels: a layout rounds a fractional width down and cuts the name.
                 Layout.maximumWidth: Math.ceil(implicitWidth)
+                textFormat: Text.PlainText
                 text: root.name
                 font.pixelSize: Theme.text.titleSmall.size
                 font.weight: root.selected ? Font.Bold : Font.Medium
@@ -95,6 +96,7 @@ Item {
                 objectName: "count"
                 visible: root.count >= 0
                 Layout.leftMargin: 8
+                textFormat: Text.PlainText
                 text: root.count
                 font: Theme.text.labelSmall.font
                 color: Theme.colors.secondaryText

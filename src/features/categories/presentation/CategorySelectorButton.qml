@@ -33,6 +33,7 @@ Button {
         Label {
             objectName: "selectorLabel"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: root.browser.selectorLabel
             horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
@@ -41,6 +42,7 @@ Button {
         Label {
             objectName: "selectorCount"
             visible: text !== ""
+            textFormat: Text.PlainText
             text: root.browser.selectorCount
             font: Theme.text.labelSmall.font
             color: Theme.colors.secondaryText

@@ -109,6 +109,7 @@ FocusScope {
                             Label {
                                 x: 8
                                 anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
                                 text: parent.modelData
                                 color: Theme.colors.secondaryText
                                 font: Theme.text.labelMedium.font

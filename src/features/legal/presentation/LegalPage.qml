@@ -36,6 +36,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.title
                 font.pixelSize: 20
                 elide: Text.ElideRight

@@ -30,12 +30,14 @@ LegalPage {
                 spacing: 2
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: row.modelData.version ? row.modelData.name + " " + row.modelData.version : row.modelData.name
                     font: Theme.text.titleSmall.font
                     elide: Text.ElideRight
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: row.modelData.license
                     color: Theme.colors.secondaryText
                     font: Theme.text.bodySmall.font

@@ -1,8 +1,8 @@
 #include "features/legal/presentation/legal_text.h"
 
-#include <QDesktopServices>
+#include "core/utils/external_link.h"
+
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace kelv {
 
@@ -31,10 +31,6 @@ QString linkifyLegalText(const QString& text, const QColor& linkColor) {
   return html;
 }
 
-void openLegalLink(const QString& link) {
-  const QUrl url(link, QUrl::StrictMode);
-  if (!url.isValid() || url.scheme().isEmpty()) return;
-  QDesktopServices::openUrl(url);
-}
+void openLegalLink(const QString& link) { ExternalLink::open(link); }
 
 }  // namespace kelv

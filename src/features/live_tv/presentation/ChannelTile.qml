@@ -41,6 +41,7 @@ Focusable {
             objectName: "channelNumber"
             visible: root.number !== ""
             Layout.preferredWidth: 44
+            textFormat: Text.PlainText
             text: root.number
             horizontalAlignment: Text.AlignLeft
             color: Theme.colors.secondaryText
@@ -73,6 +74,7 @@ Focusable {
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: root.name
                     horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
@@ -85,6 +87,7 @@ Focusable {
                 spacing: 8
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: root.program
                     horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight

@@ -175,6 +175,7 @@ FocusScope {
             Label {
                 Layout.fillWidth: true
                 Layout.margins: 12
+                textFormat: Text.PlainText
                 text: root.actionChannelName
                 font: Theme.text.titleMedium.font
                 elide: Text.ElideRight

@@ -83,6 +83,7 @@ Popup {
                 Label {
                     objectName: "pickerCategoryLabel"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: categories.selectorLabel
                     horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
@@ -104,6 +105,7 @@ Popup {
                 objectName: "pickerEmpty"
                 anchors.centerIn: parent
                 visible: !picker.channels.loading && list.count === 0
+                textFormat: Text.PlainText
                 text: picker.channels.filter === ChannelPickerModel.Recent ? L10n.noRecentChannels : L10n.noChannelsInCategoryTitle
             }
             ListView {
@@ -149,6 +151,7 @@ Popup {
                             spacing: 0
                             Label {
                                 Layout.fillWidth: true
+                                textFormat: Text.PlainText
                                 text: row.name
                                 horizontalAlignment: Text.AlignLeft
                                 elide: Text.ElideRight
@@ -156,6 +159,7 @@ Popup {
                             Label {
                                 Layout.fillWidth: true
                                 visible: row.categoryName.length > 0
+                                textFormat: Text.PlainText
                                 text: row.categoryName
                                 horizontalAlignment: Text.AlignLeft
                                 font.pixelSize: 12

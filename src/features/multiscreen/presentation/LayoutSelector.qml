@@ -34,6 +34,7 @@ ComboBox {
         Label {
             objectName: "layoutLabel"
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: selector.compact ? String(selector.slotCount) : L10n.messages.screensCount(selector.slotCount)
             elide: Text.ElideRight
         }
@@ -57,6 +58,7 @@ ComboBox {
             Label {
                 objectName: "layoutEntryLabel"
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: L10n.messages.screensCount(entry.modelData)
             }
         }

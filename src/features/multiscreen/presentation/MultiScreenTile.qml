@@ -175,6 +175,7 @@ FocusScope {
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
                 verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
                 text: tile.channelName
                 color: "white"
                 font.weight: Font.DemiBold
@@ -225,6 +226,7 @@ FocusScope {
                 Label {
                     width: parent.width
                     visible: !tile.compact
+                    textFormat: Text.PlainText
                     text: tile.channelName
                     color: "white"
                     font.bold: true
@@ -262,6 +264,7 @@ FocusScope {
                     Label {
                         visible: tile.vm.multipleAudio && !tile.compact
                         anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
                         text: Math.round(tile.volume * 100) + "%"
                         color: Qt.rgba(1, 1, 1, 0.7)
                         font.pixelSize: 12

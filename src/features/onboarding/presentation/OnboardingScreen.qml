@@ -76,6 +76,7 @@ Page {
                     Layout.fillWidth: true
                     // A right-to-left mark: the text opens with the Latin product
                     // name, which would otherwise set a left-to-right paragraph.
+                    textFormat: Text.PlainText
                     text: (L10n.isRightToLeft ? "\u200F" : "") + L10n.welcomeBody
                     horizontalAlignment: Text.AlignLeft
                     wrapMode: Text.Wrap
@@ -179,6 +180,7 @@ Page {
                     Keys.onReturnPressed: toggle()
                     contentItem: Label {
                         leftPadding: acceptBox.indicator.width + acceptBox.spacing
+                        textFormat: Text.PlainText
                         text: acceptBox.text
                         wrapMode: Text.Wrap
                         verticalAlignment: Text.AlignVCenter

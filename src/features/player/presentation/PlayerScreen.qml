@@ -69,6 +69,7 @@ FocusScope {
                 running: parent.visible
             }
             Label {
+                textFormat: Text.PlainText
                 text: screen.retryText
                 color: "white"
             }
@@ -143,6 +144,7 @@ FocusScope {
         Label {
             id: numberLabel
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: screen.numberText
             color: "white"
             font.pixelSize: 48

@@ -68,11 +68,13 @@ Dialog {
                 Label {
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: 64
+                    textFormat: Text.PlainText
                     text: row.stage
                     font.bold: true
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: row.description
                     wrapMode: Text.Wrap
                 }
@@ -82,6 +84,7 @@ Dialog {
         Label {
             objectName: "totalText"
             visible: !test.testing
+            textFormat: Text.PlainText
             text: test.totalText
             font.pixelSize: 12
             opacity: 0.7

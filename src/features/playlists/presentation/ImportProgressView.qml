@@ -22,6 +22,7 @@ Item {
             objectName: "progressText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: root.viewModel.progressText
             font.pixelSize: 22
             wrapMode: Text.Wrap

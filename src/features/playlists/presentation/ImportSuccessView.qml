@@ -32,6 +32,7 @@ FocusScope {
             objectName: "countsText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: root.viewModel.countsText
             wrapMode: Text.Wrap
         }
@@ -40,6 +41,7 @@ FocusScope {
             Layout.fillWidth: true
             visible: text !== ""
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: root.viewModel.skippedText
             font.pixelSize: 12
             opacity: 0.8

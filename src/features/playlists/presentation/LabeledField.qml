@@ -25,6 +25,7 @@ ColumnLayout {
     spacing: 4
 
     Label {
+        textFormat: Text.PlainText
         text: root.label
         font.pixelSize: 13
         opacity: 0.8
@@ -47,6 +48,7 @@ ColumnLayout {
     Label {
         Layout.fillWidth: true
         visible: root.error !== ""
+        textFormat: Text.PlainText
         text: root.error
         color: Theme.colors.error
         font.pixelSize: 12

@@ -34,6 +34,7 @@ ScrollView {
             }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.form.title
                 font.pixelSize: 22
                 font.bold: true
@@ -77,6 +78,7 @@ ScrollView {
             Layout.fillWidth: true
             Layout.topMargin: -12
             visible: text !== ""
+            textFormat: Text.PlainText
             text: root.form.urlPreview
             color: root.form.urlPreviewWarning ? Theme.colors.error : Theme.colors.hintText
             font.pixelSize: 12
@@ -134,6 +136,7 @@ ScrollView {
         Label {
             objectName: "credentialsNotice"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: root.viewModel.passwordMemoryOnly ? L10n.credentialsMemoryOnly : L10n.credentialsNotice
             color: root.viewModel.passwordMemoryOnly ? "#F5B84C" : Theme.colors.secondaryText
             font.pixelSize: 12

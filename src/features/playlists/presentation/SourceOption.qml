@@ -43,6 +43,7 @@ Focusable {
                 spacing: 2
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: root.title
                     horizontalAlignment: Text.AlignLeft
                     font.pixelSize: 17
@@ -51,6 +52,7 @@ Focusable {
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: root.subtitle
                     horizontalAlignment: Text.AlignLeft
                     opacity: 0.7

@@ -42,6 +42,7 @@ ScrollView {
         Label {
             Layout.fillWidth: true
             Layout.bottomMargin: 12
+            textFormat: Text.PlainText
             text: L10n.connectSourceIntro + " " + L10n.dropFileHint
             opacity: 0.7
             wrapMode: Text.Wrap

@@ -111,6 +111,7 @@ Dialog {
 
         Label {
             Layout.topMargin: 8
+            textFormat: Text.PlainText
             text: root.editor.pinLabel
             font: Theme.text.labelMedium.font
         }
@@ -133,6 +134,7 @@ Dialog {
             objectName: "saveError"
             Layout.fillWidth: true
             visible: text !== ""
+            textFormat: Text.PlainText
             text: root.editor.errorText
             wrapMode: Text.Wrap
             color: Theme.colors.error

@@ -52,6 +52,7 @@ Dialog {
         Label {
             objectName: "pinError"
             visible: text !== ""
+            textFormat: Text.PlainText
             text: root.prompt.errorText
             color: Theme.colors.error
         }

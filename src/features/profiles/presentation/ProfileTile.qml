@@ -63,6 +63,7 @@ Focusable {
             Layout.topMargin: 8
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: root.name
             elide: Text.ElideRight
             maximumLineCount: 1

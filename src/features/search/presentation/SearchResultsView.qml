@@ -208,6 +208,7 @@ Flickable {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: programme.subtitle
                             horizontalAlignment: Text.AlignLeft
                             color: Theme.colors.secondaryText

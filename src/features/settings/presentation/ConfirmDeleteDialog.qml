@@ -19,6 +19,7 @@ Dialog {
 
     Label {
         width: root.availableWidth
+        textFormat: Text.PlainText
         text: root.body
         wrapMode: Text.Wrap
     }

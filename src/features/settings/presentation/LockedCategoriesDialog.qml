@@ -37,6 +37,17 @@ Dialog {
             width: ListView.view.width
             height: 40
             text: row.name
+            // Category names come from the source: plain text, not the
+            // control's own label, which renders markup.
+            contentItem: Label {
+                readonly property real indicatorSpace: row.indicator.width + row.spacing
+                leftPadding: row.mirrored ? indicatorSpace : 0
+                rightPadding: row.mirrored ? 0 : indicatorSpace
+                textFormat: Text.PlainText
+                text: row.text
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
             checked: row.locked
             focus: ListView.isCurrentItem
             onClicked: root.viewModel.categories.toggle(row.index)

@@ -28,6 +28,7 @@ SettingsRow {
         contentItem: Label {
             leftPadding: combo.mirrored ? 0 : 12
             rightPadding: combo.mirrored ? 12 : 0
+            textFormat: Text.PlainText
             text: combo.displayText
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -44,6 +45,7 @@ SettingsRow {
             text: entry.modelData
             highlighted: combo.highlightedIndex === entry.index
             contentItem: Label {
+                textFormat: Text.PlainText
                 text: entry.text
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -39,6 +39,7 @@ ItemDelegate {
             Label {
                 objectName: "settingsRowTitle"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.title
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
@@ -47,6 +48,7 @@ ItemDelegate {
                 objectName: "subtitle"
                 Layout.fillWidth: true
                 visible: root.subtitle !== ""
+                textFormat: Text.PlainText
                 text: root.subtitle
                 horizontalAlignment: Text.AlignLeft
                 color: Theme.colors.secondaryText

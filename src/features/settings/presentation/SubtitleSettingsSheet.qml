@@ -62,6 +62,7 @@ Drawer {
                         anchors.horizontalCenterOffset: editor.shadowOffset.x
                         anchors.verticalCenterOffset: editor.shadowOffset.y
                         visible: editor.shadowVisible
+                        textFormat: Text.PlainText
                         text: previewText.text
                         font.pixelSize: previewText.font.pixelSize
                         color: "black"

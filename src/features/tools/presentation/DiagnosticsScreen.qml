@@ -57,6 +57,7 @@ LegalPage {
             spacing: 2
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: infoRow.title
                 wrapMode: Text.Wrap
                 font.pixelSize: infoRow.dense ? 12 : 15
@@ -67,6 +68,7 @@ LegalPage {
             Label {
                 Layout.fillWidth: true
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: infoRow.subtitle
                 wrapMode: Text.Wrap
                 color: Theme.colors.secondaryText
@@ -82,6 +84,7 @@ LegalPage {
         Layout.topMargin: 8
         MenuSeparator { Layout.fillWidth: true }
         Label {
+            textFormat: Text.PlainText
             text: heading.text
             color: Theme.colors.primary
             font.bold: true

@@ -40,6 +40,7 @@ LegalPage {
                 objectName: "speedTestStage"
                 Layout.alignment: Qt.AlignHCenter
                 visible: viewModel.running
+                textFormat: Text.PlainText
                 text: viewModel.stage === SpeedTestViewModel.Download ? L10n.measuringDownload : L10n.measuringLatency
             }
 
@@ -70,6 +71,7 @@ LegalPage {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
                     text: viewModel.failed ? L10n.speedTestFailed : L10n.speedTestIntro
                     color: viewModel.failed ? Theme.colors.error : Theme.colors.text
                 }
@@ -114,10 +116,12 @@ LegalPage {
                         }
                         Label {
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: resultRow.modelData.label
                         }
                         Label {
                             objectName: "speedTestValue-" + resultRow.modelData.key
+                            textFormat: Text.PlainText
                             text: resultRow.modelData.value
                             font.pixelSize: 22
                         }

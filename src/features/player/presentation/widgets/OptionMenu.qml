@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQml.Models
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kelv
 
 // A menu whose rows come from an option list: headings, dividers, actions
@@ -30,6 +31,19 @@ Menu {
 
             objectName: row.optionKey
             text: (row.optionIcon !== "" ? IconGlyphs.glyph(row.optionIcon) + "   " : "") + row.optionLabel
+            // Track names come from the stream: plain text, not the control's
+            // own label, which renders markup.
+            contentItem: Label {
+                readonly property real indicatorSpace: row.checkable && row.indicator ? row.indicator.width + row.spacing : 0
+                leftPadding: row.mirrored ? 0 : indicatorSpace
+                rightPadding: row.mirrored ? indicatorSpace : 0
+                textFormat: Text.PlainText
+                text: row.text
+                font: row.font
+                color: row.enabled ? row.Material.foreground : row.Material.hintTextColor
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
             height: row.optionKind === "divider" ? 9 : 48
             enabled: row.optionKind === "item" && row.optionEnabled
             checkable: row.optionCheckable

@@ -54,6 +54,7 @@ FocusScope {
             Label {
                 objectName: "player-title"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: root.model.title
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -65,6 +66,7 @@ FocusScope {
                 objectName: "player-now-next"
                 Layout.fillWidth: true
                 visible: root.model.nowNext !== ""
+                textFormat: Text.PlainText
                 text: root.model.nowNext
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -90,6 +92,7 @@ FocusScope {
         Label {
             objectName: "zoom-badge"
             visible: root.model.zoomBadge !== ""
+            textFormat: Text.PlainText
             text: root.model.zoomBadge
             color: "white"
         }
@@ -153,6 +156,7 @@ FocusScope {
                 visible: root.model.hasDuration
                 spacing: 12
                 Label {
+                    textFormat: Text.PlainText
                     text: root.model.positionLabel
                     color: "white"
                 }
@@ -165,6 +169,7 @@ FocusScope {
                     onMoved: root.model.seekTo(value)
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: root.model.durationLabel
                     color: "white"
                 }
@@ -205,6 +210,7 @@ FocusScope {
                     visible: !root.model.compact
                     text: root.model.speedLabel
                     contentItem: Label {
+                        textFormat: Text.PlainText
                         text: root.model.speedLabel
                         color: "white"
                         horizontalAlignment: Text.AlignHCenter

@@ -40,11 +40,13 @@ Drawer {
                 spacing: 12
                 Label {
                     Layout.preferredWidth: 140
+                    textFormat: Text.PlainText
                     text: infoRow.optionLabel
                     opacity: 0.7
                 }
                 Label {
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: infoRow.optionValue
                 }
             }

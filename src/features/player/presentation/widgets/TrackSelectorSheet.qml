@@ -45,6 +45,17 @@ Drawer {
                 width: list.width
                 height: 48
                 text: row.optionLabel
+                // Track names come from the stream: plain text, not the
+                // control's own label, which renders markup.
+                contentItem: Label {
+                    readonly property real indicatorSpace: row.indicator.width + row.spacing
+                    leftPadding: row.mirrored ? indicatorSpace : 0
+                    rightPadding: row.mirrored ? 0 : indicatorSpace
+                    textFormat: Text.PlainText
+                    text: row.text
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                }
                 checked: row.optionChecked
                 highlighted: row.ListView.isCurrentItem && list.activeFocus
                 Keys.onReturnPressed: row.clicked()
