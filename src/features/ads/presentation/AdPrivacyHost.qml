@@ -15,7 +15,7 @@ Item {
         id: sheet
         parent: host.parent
         onMessage: text => {
-            toastText.text = text
+            toast.messageText = text
             toast.open()
         }
         onClosed: if (!toast.visible) host.destroy()
@@ -23,6 +23,9 @@ Item {
 
     Popup {
         id: toast
+
+        property string messageText
+
         objectName: "ad-privacy-message"
         parent: host.parent
         x: parent ? (parent.width - width) / 2 : 0
@@ -37,7 +40,8 @@ Item {
             border.color: Theme.colors.outline
         }
         contentItem: Label {
-            id: toastText
+            text: toast.messageText
+            textFormat: Text.PlainText
             color: Theme.colors.text
         }
         Timer {

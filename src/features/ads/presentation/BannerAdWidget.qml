@@ -8,6 +8,8 @@ Item {
 
     property alias placement: slot.placement
     readonly property bool shown: slot.shown
+    // The creative as a plain value: its height is optional.
+    readonly property var creative: slot.ad
 
     implicitHeight: slot.shown ? frame.implicitHeight : 0
     visible: slot.shown
@@ -24,14 +26,14 @@ Item {
         width: parent.width
         active: slot.shown
         sourceComponent: SponsoredContainer {
-            objectName: "banner-ad-" + slot.placement
+            objectName: "banner-ad-" + slot.placement // qmllint disable unqualified
             marginH: 8
             marginV: 4
 
             HouseAdView {
                 width: parent.width
-                creative: slot.ad
-                cardHeight: slot.ad.height || 64
+                creative: slot.ad // qmllint disable unqualified
+                cardHeight: root.creative.height || 64 // qmllint disable unqualified
             }
         }
     }

@@ -8,6 +8,8 @@ Item {
 
     property alias placement: slot.placement
     readonly property bool shown: slot.shown
+    // The creative as a plain value: its height is optional.
+    readonly property var creative: slot.ad
     readonly property int offset: slot.offset
 
     implicitHeight: slot.shown ? frame.implicitHeight : 0
@@ -25,14 +27,14 @@ Item {
         width: parent.width
         active: slot.shown
         sourceComponent: SponsoredContainer {
-            objectName: "native-ad-" + slot.placement
+            objectName: "native-ad-" + slot.placement // qmllint disable unqualified
             marginH: 24
             marginV: 8
 
             HouseAdView {
                 width: parent.width
-                creative: slot.ad
-                cardHeight: slot.ad.height || 112
+                creative: slot.ad // qmllint disable unqualified
+                cardHeight: root.creative.height || 112 // qmllint disable unqualified
             }
         }
     }

@@ -48,7 +48,7 @@ Item {
                 anchors.leftMargin: 6
                 anchors.rightMargin: 40
                 anchors.topMargin: 6
-                creative: banner.ad
+                creative: banner.ad // qmllint disable unqualified
                 cardHeight: 64
             }
             ToolButton {
@@ -62,7 +62,7 @@ Item {
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.closeAd
                 Accessible.name: L10n.closeAd
-                onClicked: banner.dismiss()
+                onClicked: banner.dismiss() // qmllint disable unqualified
             }
             Text {
                 objectName: "player-ad-sponsored"
@@ -71,6 +71,7 @@ Item {
                 anchors.rightMargin: 10
                 anchors.bottomMargin: 2
                 text: L10n.sponsored.toUpperCase()
+                textFormat: Text.PlainText
                 font.pixelSize: 9
                 font.letterSpacing: 1.0
                 color: Qt.rgba(1, 1, 1, 0.5)
@@ -78,7 +79,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -4
-                    onClicked: sheet.show()
+                    onClicked: sheet.show() // qmllint disable unqualified
                 }
             }
         }

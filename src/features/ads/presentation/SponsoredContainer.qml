@@ -60,6 +60,7 @@ Item {
                     }
                     Text {
                         text: L10n.sponsored.toUpperCase()
+                        textFormat: Text.PlainText
                         font.pixelSize: Theme.text.labelSmall.size
                         font.letterSpacing: 1.1
                         font.underline: label.hovered

@@ -70,6 +70,7 @@ Focusable {
             Label {
                 visible: root.duration !== ""
                 text: root.duration
+                textFormat: Text.PlainText
                 color: Theme.colors.secondaryText
                 font: Theme.text.bodySmall.font
             }

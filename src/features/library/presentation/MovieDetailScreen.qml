@@ -42,6 +42,7 @@ DetailPage {
         Label {
             visible: movie.rating !== ""
             text: IconGlyphs.glyph("star") + " " + movie.rating
+            textFormat: Text.PlainText
             color: Theme.colors.secondaryText
         }
     }

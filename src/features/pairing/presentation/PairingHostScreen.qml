@@ -41,6 +41,7 @@ LegalPage {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 8
             text: root.viewModel.view === PairingHostViewModel.Paired ? L10n.paired : L10n.pairingNotApplied
+            textFormat: Text.PlainText
             font: Theme.text.titleLarge.font
         }
         Label {
@@ -52,6 +53,7 @@ LegalPage {
             wrapMode: Text.Wrap
             text: root.viewModel.view === PairingHostViewModel.Paired ? L10n.profileReceived
                                                                        : root.viewModel.notAppliedReason
+            textFormat: Text.PlainText
         }
 
         // No network.
@@ -128,6 +130,7 @@ LegalPage {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: root.viewModel.hint
+            textFormat: Text.PlainText
             color: Theme.colors.secondaryText
             font.pixelSize: 12
         }
