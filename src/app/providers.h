@@ -11,9 +11,6 @@
 // each shared service.
 namespace kelv {
 
-inline const state::Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvider{
-    "profileRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<ProfileRepository> {
-      return std::make_shared<ProfileRepositoryImpl>(ref.watch(appDatabaseProvider));
-    }};
+extern const state::Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvider;
 
 }  // namespace kelv

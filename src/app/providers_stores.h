@@ -29,16 +29,8 @@ class MissingSecureStorage final : public platform::SecureStorage {
 
 }  // namespace detail
 
-inline const state::Provider<std::shared_ptr<SettingsStore>> settingsStoreProvider{
-    "settingsStoreProvider",
-    [](state::Ref& ref) { return SettingsStore::open(ref.watch(appDatabaseProvider)); }};
+extern const state::Provider<std::shared_ptr<SettingsStore>> settingsStoreProvider;
 
-inline const state::Provider<std::shared_ptr<SecretStore>> secretStoreProvider{
-    "secretStoreProvider", [](state::Ref&) -> std::shared_ptr<SecretStore> {
-      std::shared_ptr<platform::SecureStorage> storage =
-          platform::PlatformServices::instance().get<platform::SecureStorage>();
-      if (!storage) storage = std::make_shared<detail::MissingSecureStorage>();
-      return std::make_shared<SecureSecretStore>(std::move(storage));
-    }};
+extern const state::Provider<std::shared_ptr<SecretStore>> secretStoreProvider;
 
 }  // namespace kelv

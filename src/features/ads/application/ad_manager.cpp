@@ -363,4 +363,7 @@ QCoro::Task<void> AdManager::refreshHouseFeed() {
   }
 }
 
+const state::NotifierProvider<AdManager> adManagerProvider{
+    "adManagerProvider", [](state::Ref& ref) { return std::make_unique<AdManager>(ref); }};
+
 }  // namespace kelv

@@ -74,8 +74,7 @@ class AdManager : public state::Notifier<AdManagerState> {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-inline const state::NotifierProvider<AdManager> adManagerProvider{
-    "adManagerProvider", [](state::Ref& ref) { return std::make_unique<AdManager>(ref); }};
+extern const state::NotifierProvider<AdManager> adManagerProvider;
 
 // One decision per placement, recomputed when the manager's state, the network,
 // the active profile or playback changes.

@@ -14,43 +14,21 @@
 
 namespace kelv {
 
-inline const state::Provider<bool> playbackActiveProvider{
-    "playbackActiveProvider", [](state::Ref& ref) {
-      if (ref.watch(playerVisibleProvider)) return true;
-      const auto status = ref.watch(playerSessionProvider).playerState.status;
-      return status == PlaybackStatus::playing || status == PlaybackStatus::loading;
-    }};
+extern const state::Provider<bool> playbackActiveProvider;
 
 // Empty until the ad manager loads the stored feed.
-inline const state::StateProvider<HouseAdFeed> houseAdFeedProvider{"houseAdFeedProvider",
-                                                                   [](state::Ref&) { return HouseAdFeed{}; }};
+extern const state::StateProvider<HouseAdFeed> houseAdFeedProvider;
 
-inline const state::Provider<std::shared_ptr<AdService>> adServiceProvider{
-    "adServiceProvider", [](state::Ref& ref) -> std::shared_ptr<AdService> {
-      auto* container = &ref.container();
-      auto random = std::make_shared<QRandomGenerator>(QRandomGenerator::securelySeeded());
-      return std::make_shared<HouseAdService>([container] { return container->read(houseAdFeedProvider); },
-                                              [random] { return random->generateDouble(); });
-    }};
+extern const state::Provider<std::shared_ptr<AdService>> adServiceProvider;
 
-inline const state::Provider<std::shared_ptr<AdAnalytics>> adAnalyticsProvider{
-    "adAnalyticsProvider",
-    [](state::Ref&) -> std::shared_ptr<AdAnalytics> { return std::make_shared<LoggingAdAnalytics>(); }};
+extern const state::Provider<std::shared_ptr<AdAnalytics>> adAnalyticsProvider;
 
-inline const state::Provider<UtcClock> adClockProvider{"adClockProvider",
-                                                       [](state::Ref&) -> UtcClock { return utcNow; }};
+extern const state::Provider<UtcClock> adClockProvider;
 
-inline const state::Provider<std::shared_ptr<AdConsentManager>> adConsentManagerProvider{
-    "adConsentManagerProvider", [](state::Ref&) -> std::shared_ptr<AdConsentManager> {
-      return std::make_shared<NoConsentAdConsentManager>();
-    }};
+extern const state::Provider<std::shared_ptr<AdConsentManager>> adConsentManagerProvider;
 
-inline const state::Provider<std::shared_ptr<MonetizationRemoteConfig>> monetizationRemoteConfigProvider{
-    "monetizationRemoteConfigProvider", [](state::Ref&) -> std::shared_ptr<MonetizationRemoteConfig> {
-      return std::make_shared<DefaultMonetizationRemoteConfig>();
-    }};
+extern const state::Provider<std::shared_ptr<MonetizationRemoteConfig>> monetizationRemoteConfigProvider;
 
-inline const state::Provider<bool> adPlatformSupportedProvider{"adPlatformSupportedProvider",
-                                                               [](state::Ref&) { return true; }};
+extern const state::Provider<bool> adPlatformSupportedProvider;
 
 }  // namespace kelv

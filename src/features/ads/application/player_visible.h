@@ -5,7 +5,6 @@
 namespace kelv {
 
 // True while a player view is on screen; the ad layer reads it.
-inline const state::StateProvider<bool> playerVisibleProvider{"playerVisibleProvider",
-                                                              [](state::Ref&) { return false; }};
+extern const state::StateProvider<bool> playerVisibleProvider;
 
 }  // namespace kelv

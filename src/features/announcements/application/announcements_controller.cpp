@@ -261,4 +261,7 @@ void AnnouncementsController::onPushForeground(const PushMessage& message) {
   detach(refresh(), kTag);
 }
 
+const state::NotifierProvider<AnnouncementsController> announcementsProvider{
+    "announcementsProvider", [](state::Ref& ref) { return std::make_unique<AnnouncementsController>(ref); }};
+
 }  // namespace kelv

@@ -66,7 +66,6 @@ class AnnouncementsController : public state::Notifier<AnnouncementsState> {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-inline const state::NotifierProvider<AnnouncementsController> announcementsProvider{
-    "announcementsProvider", [](state::Ref& ref) { return std::make_unique<AnnouncementsController>(ref); }};
+extern const state::NotifierProvider<AnnouncementsController> announcementsProvider;
 
 }  // namespace kelv

@@ -65,4 +65,8 @@ void CategoryPreferences::refresh(CategoryKind kind) {
   container_->invalidate(categoryBrowseProvider(kind));
 }
 
+const state::Provider<std::shared_ptr<CategoryPreferences>> categoryPreferencesProvider{
+    "categoryPreferencesProvider",
+    [](state::Ref& ref) { return std::make_shared<CategoryPreferences>(ref.container()); }};
+
 }  // namespace kelv

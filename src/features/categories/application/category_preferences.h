@@ -32,8 +32,6 @@ class CategoryPreferences {
   state::Container* container_;
 };
 
-inline const state::Provider<std::shared_ptr<CategoryPreferences>> categoryPreferencesProvider{
-    "categoryPreferencesProvider",
-    [](state::Ref& ref) { return std::make_shared<CategoryPreferences>(ref.container()); }};
+extern const state::Provider<std::shared_ptr<CategoryPreferences>> categoryPreferencesProvider;
 
 }  // namespace kelv

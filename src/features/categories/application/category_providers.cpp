@@ -106,4 +106,19 @@ QCoro::Task<CategoryBrowse> loadCategoryBrowse(state::Ref& ref, CategoryKind kin
   co_return browse;
 }
 
+const state::Family<state::FutureProvider<std::map<std::string, std::int64_t>>, CategoryKind>
+    categoryCountsProvider{"categoryCountsProvider", loadCategoryCounts, true};
+
+const state::Family<state::FutureProvider<std::set<std::string>>, CategoryKind> hiddenCategoriesProvider{
+    "hiddenCategoriesProvider", loadHiddenCategories, true};
+
+const state::Family<state::FutureProvider<CategorySortMode>, CategoryKind> categorySortModeProvider{
+    "categorySortModeProvider", loadCategorySortMode, true};
+
+const state::FutureProvider<std::vector<CategoryEntry>> liveSpecialEntriesProvider{
+    "liveSpecialEntriesProvider", loadLiveSpecialEntries, true};
+
+const state::Family<state::FutureProvider<CategoryBrowse>, CategoryKind> categoryBrowseProvider{
+    "categoryBrowseProvider", loadCategoryBrowse, true};
+
 }  // namespace kelv

@@ -20,19 +20,16 @@ namespace kelv {
 
 // Items per category id over all playlists ("" for items without one); live
 // leaves out the channels the user hid.
-inline const state::Family<state::FutureProvider<std::map<std::string, std::int64_t>>, CategoryKind>
-    categoryCountsProvider{"categoryCountsProvider", loadCategoryCounts, true};
+extern const state::Family<state::FutureProvider<std::map<std::string, std::int64_t>>, CategoryKind>
+    categoryCountsProvider;
 // The active profile's hidden category ids; empty without a profile.
-inline const state::Family<state::FutureProvider<std::set<std::string>>, CategoryKind>
-    hiddenCategoriesProvider{"hiddenCategoriesProvider", loadHiddenCategories, true};
+extern const state::Family<state::FutureProvider<std::set<std::string>>, CategoryKind>
+    hiddenCategoriesProvider;
 // The active profile's sort mode; provider order without a profile.
-inline const state::Family<state::FutureProvider<CategorySortMode>, CategoryKind> categorySortModeProvider{
-    "categorySortModeProvider", loadCategorySortMode, true};
+extern const state::Family<state::FutureProvider<CategorySortMode>, CategoryKind> categorySortModeProvider;
 // Live only: the favourites entry, then one entry per custom group.
-inline const state::FutureProvider<std::vector<CategoryEntry>> liveSpecialEntriesProvider{
-    "liveSpecialEntriesProvider", loadLiveSpecialEntries, true};
+extern const state::FutureProvider<std::vector<CategoryEntry>> liveSpecialEntriesProvider;
 // Everything the category selector shows for one kind.
-inline const state::Family<state::FutureProvider<CategoryBrowse>, CategoryKind> categoryBrowseProvider{
-    "categoryBrowseProvider", loadCategoryBrowse, true};
+extern const state::Family<state::FutureProvider<CategoryBrowse>, CategoryKind> categoryBrowseProvider;
 
 }  // namespace kelv

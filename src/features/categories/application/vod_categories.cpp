@@ -30,4 +30,10 @@ QCoro::Task<std::vector<ContentCategory>> loadSeriesCategories(state::Ref& ref) 
   return loadLocked(ref, CategoryKind::series);
 }
 
+const state::FutureProvider<std::vector<ContentCategory>> movieCategoriesProvider{"movieCategoriesProvider",
+                                                                                  loadMovieCategories, true};
+
+const state::FutureProvider<std::vector<ContentCategory>> seriesCategoriesProvider{
+    "seriesCategoriesProvider", loadSeriesCategories, true};
+
 }  // namespace kelv

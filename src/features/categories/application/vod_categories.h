@@ -12,9 +12,7 @@ namespace kelv {
 
 // Movie and series categories in repository order, without those the
 // parental locks hide (the rule of the live TV list).
-inline const state::FutureProvider<std::vector<ContentCategory>> movieCategoriesProvider{
-    "movieCategoriesProvider", loadMovieCategories, true};
-inline const state::FutureProvider<std::vector<ContentCategory>> seriesCategoriesProvider{
-    "seriesCategoriesProvider", loadSeriesCategories, true};
+extern const state::FutureProvider<std::vector<ContentCategory>> movieCategoriesProvider;
+extern const state::FutureProvider<std::vector<ContentCategory>> seriesCategoriesProvider;
 
 }  // namespace kelv

@@ -37,4 +37,8 @@ QCoro::Task<bool> FavoritesController::isFavorite(ContentRef ref) {
   co_return co_await std::move(check);
 }
 
+const state::Provider<std::shared_ptr<FavoritesController>> favoritesControllerProvider{
+    "favoritesControllerProvider",
+    [](state::Ref& ref) { return std::make_shared<FavoritesController>(ref.container()); }};
+
 }  // namespace kelv

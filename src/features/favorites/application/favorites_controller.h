@@ -27,8 +27,6 @@ class FavoritesController {
   state::Container* container_;
 };
 
-inline const state::Provider<std::shared_ptr<FavoritesController>> favoritesControllerProvider{
-    "favoritesControllerProvider",
-    [](state::Ref& ref) { return std::make_shared<FavoritesController>(ref.container()); }};
+extern const state::Provider<std::shared_ptr<FavoritesController>> favoritesControllerProvider;
 
 }  // namespace kelv

@@ -74,4 +74,7 @@ QString LegalRepository::fill(const QString& markdown, const CompanyDetails& com
   return out;
 }
 
+const state::Provider<std::shared_ptr<LegalRepository>> legalRepositoryProvider{
+    "legalRepositoryProvider", [](state::Ref&) { return std::make_shared<LegalRepository>(); }};
+
 }  // namespace kelv

@@ -38,7 +38,6 @@ class LegalRepository {
   std::optional<CompanyDetails> company_;
 };
 
-inline const state::Provider<std::shared_ptr<LegalRepository>> legalRepositoryProvider{
-    "legalRepositoryProvider", [](state::Ref&) { return std::make_shared<LegalRepository>(); }};
+extern const state::Provider<std::shared_ptr<LegalRepository>> legalRepositoryProvider;
 
 }  // namespace kelv

@@ -33,4 +33,10 @@ QCoro::Task<std::vector<std::string>> loadFavoriteChannelIds(state::Ref& ref) {
   co_return ids;
 }
 
+const state::FutureProvider<std::vector<ContentCategory>> liveCategoriesProvider{"liveCategoriesProvider",
+                                                                                 loadLiveCategories, true};
+
+const state::FutureProvider<std::vector<std::string>> favoriteChannelIdsProvider{
+    "favoriteChannelIdsProvider", loadFavoriteChannelIds, true};
+
 }  // namespace kelv

@@ -12,12 +12,10 @@ namespace kelv {
 [[nodiscard]] QCoro::Task<std::vector<std::string>> loadFavoriteChannelIds(state::Ref& ref);
 
 // The live categories in repository order, without those the parental locks hide.
-inline const state::FutureProvider<std::vector<ContentCategory>> liveCategoriesProvider{
-    "liveCategoriesProvider", loadLiveCategories, true};
+extern const state::FutureProvider<std::vector<ContentCategory>> liveCategoriesProvider;
 
 // The active profile's favourite channel ids, newest first, each once; empty
 // without a profile.
-inline const state::FutureProvider<std::vector<std::string>> favoriteChannelIdsProvider{
-    "favoriteChannelIdsProvider", loadFavoriteChannelIds, true};
+extern const state::FutureProvider<std::vector<std::string>> favoriteChannelIdsProvider;
 
 }  // namespace kelv

@@ -62,4 +62,13 @@ QCoro::Task<std::map<std::string, NowNext>> loadLiveNowNext(state::Ref& ref) {
   co_return co_await std::move(query);
 }
 
+const state::StateProvider<std::optional<std::string>> selectedLiveCategoryProvider{
+    "selectedLiveCategoryProvider", [](state::Ref&) { return std::optional<std::string>(); }};
+
+const state::FutureProvider<std::vector<Channel>> liveChannelsProvider{"liveChannelsProvider",
+                                                                       loadLiveChannels, true};
+
+const state::FutureProvider<std::map<std::string, NowNext>> liveNowNextProvider{"liveNowNextProvider",
+                                                                                loadLiveNowNext, true};
+
 }  // namespace kelv

@@ -15,8 +15,7 @@
 namespace kelv {
 
 // The selected live category id; absent lists all channels.
-inline const state::StateProvider<std::optional<std::string>> selectedLiveCategoryProvider{
-    "selectedLiveCategoryProvider", [](state::Ref&) { return std::optional<std::string>(); }};
+extern const state::StateProvider<std::optional<std::string>> selectedLiveCategoryProvider;
 
 // At most this many channels of one category (or of all) are listed.
 inline constexpr std::int64_t kLiveChannelLimit = 1000;
@@ -24,11 +23,9 @@ inline constexpr std::int64_t kLiveChannelLimit = 1000;
 [[nodiscard]] QCoro::Task<std::vector<Channel>> loadLiveChannels(state::Ref& ref);
 [[nodiscard]] QCoro::Task<std::map<std::string, NowNext>> loadLiveNowNext(state::Ref& ref);
 
-inline const state::FutureProvider<std::vector<Channel>> liveChannelsProvider{"liveChannelsProvider",
-                                                                              loadLiveChannels, true};
+extern const state::FutureProvider<std::vector<Channel>> liveChannelsProvider;
 
 // Keyed by guide channel id; channels sharing a guide id share one entry.
-inline const state::FutureProvider<std::map<std::string, NowNext>> liveNowNextProvider{"liveNowNextProvider",
-                                                                                       loadLiveNowNext, true};
+extern const state::FutureProvider<std::map<std::string, NowNext>> liveNowNextProvider;
 
 }  // namespace kelv

@@ -501,4 +501,8 @@ void MultiScreenController::publishSession(MultiScreenSession session) {
   setState(state().copyWith({.session = std::move(session)}));
 }
 
+const state::NotifierProvider<MultiScreenController> multiScreenControllerProvider{
+    "multiScreenControllerProvider",
+    [](state::Ref& ref) { return std::make_unique<MultiScreenController>(ref); }, true};
+
 }  // namespace kelv

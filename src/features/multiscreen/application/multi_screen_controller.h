@@ -86,8 +86,6 @@ class MultiScreenController : public state::Notifier<MultiScreenState> {
 };
 
 // Lives while a screen watches it; releasing it disposes every engine.
-inline const state::NotifierProvider<MultiScreenController> multiScreenControllerProvider{
-    "multiScreenControllerProvider",
-    [](state::Ref& ref) { return std::make_unique<MultiScreenController>(ref); }, true};
+extern const state::NotifierProvider<MultiScreenController> multiScreenControllerProvider;
 
 }  // namespace kelv

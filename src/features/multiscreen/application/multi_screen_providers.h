@@ -7,9 +7,6 @@
 
 namespace kelv {
 
-inline const state::Provider<std::shared_ptr<MultiScreenRepository>> multiScreenRepositoryProvider{
-    "multiScreenRepositoryProvider", [](state::Ref& ref) -> std::shared_ptr<MultiScreenRepository> {
-      return std::make_shared<MultiScreenRepositoryImpl>(ref.watch(settingsStoreProvider));
-    }};
+extern const state::Provider<std::shared_ptr<MultiScreenRepository>> multiScreenRepositoryProvider;
 
 }  // namespace kelv

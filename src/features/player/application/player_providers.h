@@ -12,17 +12,14 @@ namespace kelv {
 
 // The engine factory; the session and the multi-screen view call it with the
 // settings they hold.
-inline const state::Provider<MediaPlayerFactory> mediaPlayerFactoryProvider{
-    "mediaPlayerFactoryProvider", [](state::Ref&) -> MediaPlayerFactory { return createMediaPlayerService; }};
+extern const state::Provider<MediaPlayerFactory> mediaPlayerFactoryProvider;
 
 using ContentStartHook = std::function<QCoro::Task<void>()>;
 
 // Run before content started from outside the player; set by the ad layer.
-inline const state::StateProvider<std::optional<ContentStartHook>> contentStartHookProvider{
-    "contentStartHookProvider", [](state::Ref&) { return std::optional<ContentStartHook>(); }};
+extern const state::StateProvider<std::optional<ContentStartHook>> contentStartHookProvider;
 
 // True while the player page is showing.
-inline const state::StateProvider<bool> playerOnScreenProvider{"playerOnScreenProvider",
-                                                               [](state::Ref&) { return false; }};
+extern const state::StateProvider<bool> playerOnScreenProvider;
 
 }  // namespace kelv

@@ -219,4 +219,7 @@ QCoro::Task<void> PlayerSessionController::stop() {
 
 QCoro::Task<void> PlayerSessionController::flushPosition() { co_await persistPosition(); }
 
+const state::NotifierProvider<PlayerSessionController> playerSessionProvider{
+    "playerSessionProvider", [](state::Ref& ref) { return std::make_unique<PlayerSessionController>(ref); }};
+
 }  // namespace kelv

@@ -65,7 +65,6 @@ class PlayerSessionController : public state::Notifier<PlayerSessionState> {
   std::optional<Duration> progressBaseline_;
 };
 
-inline const state::NotifierProvider<PlayerSessionController> playerSessionProvider{
-    "playerSessionProvider", [](state::Ref& ref) { return std::make_unique<PlayerSessionController>(ref); }};
+extern const state::NotifierProvider<PlayerSessionController> playerSessionProvider;
 
 }  // namespace kelv

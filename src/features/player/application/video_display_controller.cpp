@@ -119,4 +119,7 @@ void VideoDisplayController::resetForNewMedia() {
   publish(unzoomed(state(), mode));
 }
 
+const state::NotifierProvider<VideoDisplayController> videoDisplayProvider{
+    "videoDisplayProvider", [](state::Ref& ref) { return std::make_unique<VideoDisplayController>(ref); }};
+
 }  // namespace kelv

@@ -37,7 +37,6 @@ class VideoDisplayController : public state::Notifier<VideoDisplayState> {
   void publish(VideoDisplayState next);
 };
 
-inline const state::NotifierProvider<VideoDisplayController> videoDisplayProvider{
-    "videoDisplayProvider", [](state::Ref& ref) { return std::make_unique<VideoDisplayController>(ref); }};
+extern const state::NotifierProvider<VideoDisplayController> videoDisplayProvider;
 
 }  // namespace kelv

@@ -232,4 +232,14 @@ void PlaylistsController::startGuideRefresh(const std::string& id) {
          QStringLiteral("epg"));
 }
 
+const state::NotifierProvider<PlaylistsController> playlistsProvider{
+    "playlistsProvider", [](state::Ref& ref) { return std::make_unique<PlaylistsController>(ref); }};
+
+const state::Provider<bool> hasPlaylistsProvider{"hasPlaylistsProvider", [](state::Ref& ref) {
+                                                   const auto& list = ref.watch(playlistsProvider);
+                                                   return list.hasValue() && !list.value().empty();
+                                                 }};
+
+const state::StateProvider<int> epgVersionProvider{"epgVersionProvider", [](state::Ref&) { return 0; }};
+
 }  // namespace kelv

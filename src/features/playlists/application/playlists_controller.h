@@ -71,22 +71,17 @@ class PlaylistsController : public state::Notifier<state::AsyncValue<PlaylistLis
   std::unordered_map<std::string, std::shared_ptr<ImportTicket>> inFlight_;
 };
 
-inline const state::NotifierProvider<PlaylistsController> playlistsProvider{
-    "playlistsProvider", [](state::Ref& ref) { return std::make_unique<PlaylistsController>(ref); }};
+extern const state::NotifierProvider<PlaylistsController> playlistsProvider;
 
 // Panel sources whose refresh found no password in this run (the system
 // keychain could not keep it); the app asks the user for it again.
 extern const state::StateProvider<std::set<std::string>> passwordNeededProvider;
 
 // True only when the last known list is not empty (a reload keeps it).
-inline const state::Provider<bool> hasPlaylistsProvider{"hasPlaylistsProvider", [](state::Ref& ref) {
-                                                          const auto& list = ref.watch(playlistsProvider);
-                                                          return list.hasValue() && !list.value().empty();
-                                                        }};
+extern const state::Provider<bool> hasPlaylistsProvider;
 
 // Carries no value: it is invalidated after every finished guide import so
 // that guide views read their data again.
-inline const state::StateProvider<int> epgVersionProvider{"epgVersionProvider",
-                                                          [](state::Ref&) { return 0; }};
+extern const state::StateProvider<int> epgVersionProvider;
 
 }  // namespace kelv

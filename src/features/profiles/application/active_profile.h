@@ -8,14 +8,9 @@
 
 namespace kelv {
 
-inline const state::StateProvider<std::optional<Profile>> activeProfileProvider{
-    "activeProfileProvider", [](state::Ref&) { return std::optional<Profile>(); }};
+extern const state::StateProvider<std::optional<Profile>> activeProfileProvider;
 
 // The active profile's id, empty when none is active.
-inline const state::Provider<std::string> activeProfileIdProvider{
-    "activeProfileIdProvider", [](state::Ref& ref) {
-      const auto& profile = ref.watch(activeProfileProvider);
-      return profile ? profile->id : std::string();
-    }};
+extern const state::Provider<std::string> activeProfileIdProvider;
 
 }  // namespace kelv

@@ -76,4 +76,7 @@ QCoro::Task<void> ProfilesController::deleteProfile(std::string id) {
   co_await reload();
 }
 
+const state::NotifierProvider<ProfilesController> profilesProvider{
+    "profilesProvider", [](state::Ref& ref) { return std::make_unique<ProfilesController>(ref); }};
+
 }  // namespace kelv

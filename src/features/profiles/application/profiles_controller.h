@@ -46,7 +46,6 @@ class ProfilesController : public state::Notifier<state::AsyncValue<ProfileList>
   int generation_ = 0;
 };
 
-inline const state::NotifierProvider<ProfilesController> profilesProvider{
-    "profilesProvider", [](state::Ref& ref) { return std::make_unique<ProfilesController>(ref); }};
+extern const state::NotifierProvider<ProfilesController> profilesProvider;
 
 }  // namespace kelv

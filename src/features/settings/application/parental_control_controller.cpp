@@ -22,4 +22,11 @@ QCoro::Task<void> ParentalControlController::update(
   }
 }
 
+const state::NotifierProvider<ParentalControlController> parentalControlProvider{
+    "parentalControlProvider",
+    [](state::Ref& ref) { return std::make_unique<ParentalControlController>(ref); }};
+
+const state::StateProvider<bool> parentalUnlockedProvider{"parentalUnlockedProvider",
+                                                          [](state::Ref&) { return false; }};
+
 }  // namespace kelv

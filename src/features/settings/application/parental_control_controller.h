@@ -24,12 +24,9 @@ class ParentalControlController : public state::Notifier<ParentalControlSettings
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-inline const state::NotifierProvider<ParentalControlController> parentalControlProvider{
-    "parentalControlProvider",
-    [](state::Ref& ref) { return std::make_unique<ParentalControlController>(ref); }};
+extern const state::NotifierProvider<ParentalControlController> parentalControlProvider;
 
 // Whether the lock was opened with the PIN in this run; never stored.
-inline const state::StateProvider<bool> parentalUnlockedProvider{"parentalUnlockedProvider",
-                                                                 [](state::Ref&) { return false; }};
+extern const state::StateProvider<bool> parentalUnlockedProvider;
 
 }  // namespace kelv

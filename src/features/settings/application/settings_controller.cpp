@@ -21,4 +21,7 @@ QCoro::Task<void> SettingsController::update(const std::function<AppSettings(con
   }
 }
 
+const state::NotifierProvider<SettingsController> settingsProvider{
+    "settingsProvider", [](state::Ref& ref) { return std::make_unique<SettingsController>(ref); }};
+
 }  // namespace kelv

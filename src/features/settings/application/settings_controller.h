@@ -24,7 +24,6 @@ class SettingsController : public state::Notifier<AppSettings> {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-inline const state::NotifierProvider<SettingsController> settingsProvider{
-    "settingsProvider", [](state::Ref& ref) { return std::make_unique<SettingsController>(ref); }};
+extern const state::NotifierProvider<SettingsController> settingsProvider;
 
 }  // namespace kelv

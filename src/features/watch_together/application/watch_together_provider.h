@@ -7,13 +7,6 @@
 namespace kelv {
 
 // Kept for the whole process; the room server is a build setting.
-inline const state::NotifierProvider<WatchTogetherController> watchTogetherProvider{
-    "watchTogetherProvider", [](state::Ref& ref) {
-      auto& container = ref.container();
-      return std::make_unique<WatchTogetherController>(
-          ref, QString::fromUtf8(build::kWatchTogetherUrl), [&container]() -> MediaPlayerService& {
-            return container.notifier(playerSessionProvider).service();
-          });
-    }};
+extern const state::NotifierProvider<WatchTogetherController> watchTogetherProvider;
 
 }  // namespace kelv
