@@ -84,7 +84,7 @@ void startAfterFirstFrame(state::Container& container, QQuickView& view) {
 state::Container* appContainer() { return g_container.get(); }
 
 QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
-  // 1. The Qt application (the UI binding) exists: the host made it.
+  // The host has made the Qt application; the media engine comes first.
   try {
     initializeMediaEngine();
   } catch (const std::exception& e) {

@@ -340,7 +340,7 @@ Page {
 
         function ask(id: string, name: string) {
             deletePlaylistDialog.target = id
-            deletePlaylistDialog.title = L10n.messages.deleteProfileTitle(name)
+            deletePlaylistDialog.title = L10n.messages.deletePlaylistTitle(name)
             deletePlaylistDialog.open()
         }
         objectName: "deletePlaylistDialog"
