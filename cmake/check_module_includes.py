@@ -27,6 +27,10 @@ def main():
     for module in names:
         base = os.path.join(src, module)
         for folder, _, files in os.walk(base):
+            # Files of a nested module are checked against its own roots.
+            owner = next(name for name in names if (folder + "/").startswith(os.path.join(src, name) + "/"))
+            if owner != module:
+                continue
             for file in files:
                 if not file.endswith((".h", ".cpp")):
                     continue
