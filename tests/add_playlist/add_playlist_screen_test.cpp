@@ -1,5 +1,4 @@
 #include "app/app_context.h"
-#include "app/launch_file.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
@@ -9,6 +8,7 @@
 #include "features/playlists/presentation/connection_test_view_model.h"
 #include "features/profiles/application/active_profile.h"
 #include "l10n/l10n.h"
+#include "routing/launch_file.h"
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
