@@ -452,5 +452,19 @@ TEST_F(AddPlaylistScreenTest, MousePicksASourceAndTestsTheConnectionInADarkDialo
   screen.grab(QStringLiteral("add-playlist-connection-test"));
 }
 
+// Focus is where the mouse left it: Return still activates the focused
+// button of each view, as Space does.
+TEST_F(AddPlaylistScreenTest, ReturnContinuesAfterAMouseStartedDemoImport) {
+  test::ScreenWindow screen(
+      QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {});
+  auto* body = screen.object->property("viewModel").value<AddPlaylistViewModel*>();
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(screen.click(QStringLiteral("demoButton")));
+  KELV_WAIT_TRUE(body->view() == AddPlaylistViewModel::View::Success);
+  KELV_WAIT_TRUE(screen.find<QQuickItem>(QStringLiteral("continueButton"))->hasActiveFocus());
+  QTest::keyClick(&screen.window, Qt::Key_Return);
+  EXPECT_EQ(router().location(), QStringLiteral("/profiles"));
+}
+
 }  // namespace
 }  // namespace kelv
