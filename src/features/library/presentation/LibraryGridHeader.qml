@@ -17,6 +17,17 @@ Column {
     readonly property int columns: Math.max(1, Math.floor(root.width / root.view.cellWidth))
     // The column the focus crossed the ad in.
     property int column: 0
+    property real laidOutHeight: 0
+
+    // The view grows its header upwards from the first cell below it: while
+    // the header is in sight, keep its top where it is, so the items before
+    // the ad stay and the ad, when it comes, pushes the rest down.
+    onHeightChanged: {
+        const grown = root.height - root.laidOutHeight
+        root.laidOutHeight = root.height
+        if (root.view.contentY < root.y + root.height)
+            root.view.contentY -= grown
+    }
 
     // Takes the focus coming up from `view` at `column`; false when there is
     // nothing above to take it.
