@@ -86,6 +86,13 @@ class LibraryWalkTest : public ::testing::Test {
     });
   }
 
+  // Pages the router let go are deleted later; their ad slots give their ads
+  // back to the container, which must still be there.
+  void TearDown() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::drainEvents();
+  }
+
   void shoot(test::PageWindow& window, const QString& name) {
     const QString dir = qEnvironmentVariable("KELV_SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
@@ -107,6 +114,8 @@ class LibraryWalkTest : public ::testing::Test {
 void LibraryWalkTest::walk(QSize size) {
   test::PageWindow root(app, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, size,
                         [this](QQmlEngine& engine) { installImageCache(engine, images.path()); });
+  // Playing content leaves the ad layer in a back-off on its test clock.
+  test::startHouseAds(app.container, app.adNow);
   app.router().go(QStringLiteral("/movies"));
   QQuickItem* grid = nullptr;
   KELV_WAIT_TRUE((grid = root.find(QStringLiteral("posterGrid"))) != nullptr && grid->isVisible());
@@ -171,6 +180,7 @@ void LibraryWalkTest::walk(QSize size) {
   shoot(root, QStringLiteral("movie_resume"));
 
   // A series whose episodes are not stored yet.
+  test::startHouseAds(app.container, app.adNow);
   app.router().go(QStringLiteral("/series"));
   KELV_WAIT_TRUE((grid = root.find(QStringLiteral("posterGrid"))) != nullptr && grid->isVisible());
   KELV_WAIT_TRUE((ad = root.find(QStringLiteral("seriesInlineAd"))) != nullptr && ad->height() > 0);

@@ -14,6 +14,9 @@ GridView {
     // The gap after the last column lies outside the page margin.
     readonly property real tile: grid.library.tileWidth(width - 16)
     readonly property int columns: Math.max(1, Math.floor(width / cellWidth))
+    // What is left to scroll; the content starts at originY, above 0 by the
+    // header's height.
+    readonly property real remaining: grid.originY + grid.contentHeight - grid.contentY - grid.height
 
 
     clip: true
@@ -36,9 +39,9 @@ GridView {
     }
     ScrollBar.vertical: ScrollBar {}
 
-    onContentYChanged: grid.library.scrolled(grid.contentHeight - grid.contentY - grid.height)
+    onContentYChanged: grid.library.scrolled(grid.remaining)
     // A page that does not fill the window asks for the next one too.
-    onContentHeightChanged: grid.library.scrolled(grid.contentHeight - grid.contentY - grid.height)
+    onContentHeightChanged: grid.library.scrolled(grid.remaining)
 
     // Up from the first row reaches the ad, then the items before it.
     Keys.onUpPressed: event => {
