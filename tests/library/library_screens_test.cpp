@@ -150,6 +150,16 @@ TEST_F(LibraryScreensTest, AHouseAdFollowsTheEighthPosterAndTheItemsAfterItOpenT
     page.click(ninth->findChild<QQuickItem*>(QStringLiteral("posterArtwork")));
     EXPECT_EQ(app.router().location(),
               QLatin1String(c.detail) + ninth->objectName().mid(QStringLiteral("cell-").size()));
+
+    // With the ad above it, the grid still pages to the end as it scrolls.
+    auto* library = page.item->property("viewModel").value<QObject*>();
+    for (int i = 0; i < 10 && grid->property("count").toInt() != library->property("itemCount").toInt() - 8;
+         ++i) {
+      QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+      QTest::qWait(50);
+    }
+    EXPECT_EQ(grid->property("count").toInt(), library->property("itemCount").toInt() - 8)
+        << "no trailing cell: every page is there";
   }
 }
 
