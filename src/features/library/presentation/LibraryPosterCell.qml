@@ -20,6 +20,9 @@ FocusScope {
     property real cellWidth
     property real cellHeight
 
+    // The gap between cells lies after the tile in reading order.
+    readonly property real tileX: AppContext.rightToLeft ? cell.cellWidth - cell.tile : 0
+
     objectName: "cell-" + (cell.cell === "poster" ? cell.itemId : cell.cell)
     width: cell.cellWidth
     height: cell.cellHeight
@@ -27,6 +30,7 @@ FocusScope {
     PosterCard {
         id: card
         visible: cell.cell === "poster"
+        x: cell.tileX
         width: cell.tile
         title: cell.title
         imageUrl: cell.poster
@@ -44,13 +48,13 @@ FocusScope {
         running: visible
         width: 28
         height: 28
-        x: (cell.tile - width) / 2
+        x: cell.tileX + (cell.tile - width) / 2
         y: (cell.tile * 1.5 - height) / 2
     }
     Button {
         objectName: "pageRetry"
         visible: cell.cell === "retry"
-        x: (cell.tile - width) / 2
+        x: cell.tileX + (cell.tile - width) / 2
         y: (cell.tile * 1.5 - height) / 2
         text: IconGlyphs.glyph("refresh") + " " + L10n.retry
         onClicked: cell.library.retryPage()
