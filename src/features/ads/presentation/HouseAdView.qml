@@ -23,8 +23,6 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.creative.title || ""
     onClicked: root.open()
-    Keys.onReturnPressed: root.open()
-    Keys.onEnterPressed: root.open()
 
     function open() {
         const url = root.creative.clickUrl || ""
