@@ -88,23 +88,16 @@ TEST_F(PlayerScreenQmlTest, FullScreenKeysAndEscapeChain) {
   EXPECT_EQ(router_->location(), QStringLiteral("/home"));
 }
 
-TEST_F(PlayerScreenQmlTest, EveryUpZapsAndLeftRightMoveAlongTheControls) {
+TEST_F(PlayerScreenQmlTest, ArrowsMoveFocusWhileTheOverlayShowsAndZapWhenHidden) {
   play(channel("c1"));
   ASSERT_EQ(focusedName(), QStringLiteral("live-play-pause"));
-  key(Qt::Key_Left);
-  EXPECT_NE(focusedName(), QStringLiteral("live-play-pause")) << "Left moved the focus along the controls";
+  key(Qt::Key_Up);
+  EXPECT_NE(focusedName(), QStringLiteral("live-play-pause")) << "Up moved the focus along the controls";
   EXPECT_EQ(playingId(), "c1");
 
-  // The overlay shows, and each zap shows it again: every press zaps, from
-  // whichever control has the focus.
-  ASSERT_TRUE(model_->overlayVisible());
-  for (const char* next : {"c2", "c12", "c50"}) {
-    key(Qt::Key_Up);
-    EXPECT_TRUE(waitForChannel(next)) << next;
-    EXPECT_TRUE(model_->overlayVisible());
-  }
-  key(Qt::Key_Down);
-  EXPECT_TRUE(waitForChannel("c12"));
+  model_->toggleOverlay();
+  key(Qt::Key_Up);
+  EXPECT_TRUE(waitForChannel("c2"));
 }
 
 TEST_F(PlayerScreenQmlTest, EnterShowsTheOverlayThenActivatesTheFocusedControl) {

@@ -64,8 +64,8 @@ TEST_F(PlayerScreenTest, ArrowsGoOnToTheControlsWhenTheyAreNotZapsOrSeeks) {
   auto& screen = open();
   play(channel("c1"));
   ASSERT_TRUE(screen.overlayVisible());
+  EXPECT_FALSE(press(Qt::Key_Up));
   EXPECT_FALSE(press(Qt::Key_Left));
-  EXPECT_FALSE(press(Qt::Key_Right));
   EXPECT_EQ(playingId(), "c1");
 }
 

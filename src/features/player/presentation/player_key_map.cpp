@@ -35,10 +35,7 @@ PlayerKeyAction mapPlayerKey(const PlayerKeyPress& press, const PlayerKeyContext
   }
   if (!context.channel && press.key == Qt::Key_Left) return PlayerKeyAction::seekBack;
   if (!context.channel && press.key == Qt::Key_Right) return PlayerKeyAction::seekForward;
-  // A zap shows the overlay, so Up and Down zap whether it shows or not:
-  // otherwise the press after a zap would only move the focus. Left and
-  // Right move along the controls.
-  if (context.channel) {
+  if (context.channel && !context.overlayVisible) {
     if (press.key == Qt::Key_Up || press.key == Qt::Key_ChannelUp) return PlayerKeyAction::zapNext;
     if (press.key == Qt::Key_Down || press.key == Qt::Key_ChannelDown) return PlayerKeyAction::zapPrevious;
   }
