@@ -1,6 +1,5 @@
 #include "app/app_context.h"
 
-#include "core/state/app_container.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
@@ -22,10 +21,7 @@ AppContext* g_instance = nullptr;
 
 }  // namespace
 
-void AppContext::install(state::Container* container) {
-  g_container = container;
-  state::setAppContainer(container);
-}
+void AppContext::install(state::Container* container) { g_container = container; }
 
 state::Container& AppContext::container() {
   Q_ASSERT(g_container);

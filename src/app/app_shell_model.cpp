@@ -1,7 +1,6 @@
 #include "app/app_shell_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/profiles/application/active_profile.h"
 #include "routing/router_provider.h"
@@ -9,10 +8,14 @@
 
 namespace kelv {
 
-AppShellModel::AppShellModel(QObject* parent) : AppShellModel(state::appContainer(), parent) {}
+AppShellModel::AppShellModel(QObject* parent) : QObject(parent) {}
 
-AppShellModel::AppShellModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+AppShellModel::AppShellModel(state::Container& container, QObject* parent) : AppShellModel(parent) {
+  attach(container);
+}
+
+void AppShellModel::attach(state::Container& container) {
+  container_ = &container;
   profile_ = container_->listen(activeProfileProvider, [this] { emit profileChanged(); });
 }
 

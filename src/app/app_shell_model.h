@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "shared/navigation/sidebar_destinations_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -12,9 +12,10 @@ namespace kelv {
 // What the app shell shows around a shell page: the sidebar (collapsed or
 // full, its destinations, the active profile) and the banner slot under the
 // page. The views only lay these out.
-class AppShellModel : public QObject {
+class AppShellModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(QString location READ location WRITE setLocation NOTIFY locationChanged)
   Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY sizeChanged)
   Q_PROPERTY(double windowHeight READ windowHeight WRITE setWindowHeight NOTIFY sizeChanged)
@@ -60,7 +61,9 @@ class AppShellModel : public QObject {
   void profileChanged();
 
  private:
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   state::Subscription profile_;
   SidebarDestinationsModel destinations_;
   QString location_;

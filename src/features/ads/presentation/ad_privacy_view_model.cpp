@@ -1,16 +1,19 @@
 #include "features/ads/presentation/ad_privacy_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "features/ads/application/ad_manager.h"
 #include "l10n/l10n.h"
 
 namespace kelv {
 
-AdPrivacyViewModel::AdPrivacyViewModel(QObject* parent) : AdPrivacyViewModel(state::appContainer(), parent) {}
+AdPrivacyViewModel::AdPrivacyViewModel(QObject* parent) : QObject(parent) {}
 
 AdPrivacyViewModel::AdPrivacyViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {}
+    : AdPrivacyViewModel(parent) {
+  attach(container);
+}
+
+void AdPrivacyViewModel::attach(state::Container& container) { container_ = &container; }
 
 AdPrivacyViewModel::~AdPrivacyViewModel() { *alive_ = false; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/qml_container.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
@@ -8,15 +10,12 @@
 
 namespace kelv {
 
-namespace state {
-class Container;
-}
-
 // The advertising-and-privacy sheet: offers the consent manager's privacy
 // options and says so when there are none.
-class AdPrivacyViewModel : public QObject {
+class AdPrivacyViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
 
  public:
   explicit AdPrivacyViewModel(QObject* parent = nullptr);
@@ -31,7 +30,9 @@ class AdPrivacyViewModel : public QObject {
   void message(const QString& text);
 
  private:
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,7 +1,6 @@
 #include "features/ads/presentation/ad_slot.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "core/theme/app_theme.h"
 #include "features/ads/application/ad_manager.h"
 
@@ -24,9 +23,12 @@ NativeAdTheme nativeAdTheme(bool dark) {
   return {colors.surface, colors.text, colors.secondaryText, colors.primary, colors.onPrimary};
 }
 
-AdSlot::AdSlot(QObject* parent) : AdSlot(state::appContainer(), parent) {}
+AdSlot::AdSlot(QObject* parent) : QObject(parent) {}
 
-AdSlot::AdSlot(state::Container& container, QObject* parent) : QObject(parent), container_(&container) {
+AdSlot::AdSlot(state::Container& container, QObject* parent) : AdSlot(parent) { attach(container); }
+
+void AdSlot::attach(state::Container& container) {
+  container_ = &container;
   backoff_.setSingleShot(true);
   connect(&backoff_, &QTimer::timeout, this, &AdSlot::backoffEnded);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/ads/domain/ad_eligibility.h"
 #include "features/ads/domain/ad_service.h"
 
@@ -27,9 +27,10 @@ namespace kelv {
 // placement allows one and gives it back when the decision turns or the slot
 // goes. An empty slot asks again only when the decision, the manager's
 // generation or its readiness changes, or once when the load back-off ends.
-class AdSlot : public QObject {
+class AdSlot : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   // A placement name ("liveTvInline", "bannerHome", ...); empty or unknown shows nothing.
   Q_PROPERTY(QString placement READ placement WRITE setPlacement NOTIFY placementChanged)
   // False while the slot is not on screen: it neither asks nor holds an ad.
@@ -84,7 +85,9 @@ class AdSlot : public QObject {
   void releaseAd();
   void dropAd();
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   std::optional<AdPlacement> placement_;
   bool active_ = true;
   double screenWidth_ = 0;

@@ -1,7 +1,6 @@
 #include "features/ads/presentation/player_ad_banner_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/iso_date_time.h"
 #include "data/datasources/local/store_providers.h"
@@ -19,18 +18,22 @@ constexpr int kMaxWidth = 728;
 
 }  // namespace
 
-PlayerAdBannerModel::PlayerAdBannerModel(QObject* parent)
-    : PlayerAdBannerModel(state::appContainer(), PlayerBannerScheduler{}, parent) {}
+PlayerAdBannerModel::PlayerAdBannerModel(QObject* parent) : QObject(parent) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, &PlayerAdBannerModel::tryShow);
+}
 
 PlayerAdBannerModel::PlayerAdBannerModel(state::Container& container, PlayerBannerScheduler scheduler,
                                          QObject* parent)
-    : QObject(parent),
-      container_(&container),
-      scheduler_(scheduler),
-      now_(container.read(adClockProvider)),
-      sessionStart_(now_()) {
-  timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, &PlayerAdBannerModel::tryShow);
+    : PlayerAdBannerModel(parent) {
+  scheduler_ = scheduler;
+  attach(container);
+}
+
+void PlayerAdBannerModel::attach(state::Container& container) {
+  container_ = &container;
+  now_ = container.read(adClockProvider);
+  sessionStart_ = now_();
   subscriptions_.push_back(container_->listen(adDecisionProvider(AdPlacement::playerOverlay), [this] {
     if (!ad_ || container_->read(adDecisionProvider(AdPlacement::playerOverlay)).allowed) return;
     releaseAd();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "core/utils/utc_clock.h"
 #include "features/ads/application/player_banner_scheduler.h"
 #include "features/ads/domain/ad_service.h"
@@ -19,9 +19,10 @@ namespace kelv {
 // The banner over the full-screen player: waits after the player opens,
 // keeps a cool-down after the user closed it, and retries quietly while the
 // placement is refused or nothing fills.
-class PlayerAdBannerModel : public QObject {
+class PlayerAdBannerModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   // Read once per load.
   Q_PROPERTY(double screenWidth MEMBER screenWidth_ NOTIFY screenWidthChanged)
   Q_PROPERTY(QVariantMap ad READ ad NOTIFY adChanged)
@@ -55,10 +56,12 @@ class PlayerAdBannerModel : public QObject {
   QCoro::Task<void> load();
   void releaseAd();
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   PlayerBannerScheduler scheduler_;
   UtcClock now_;
-  UtcTime sessionStart_;
+  UtcTime sessionStart_{};
   QTimer timer_;
   std::shared_ptr<LoadedAd> ad_;
   bool loading_ = false;

@@ -1,6 +1,5 @@
 #include "features/announcements/presentation/announcement_popup_host_model.h"
 
-#include "core/state/app_container.h"
 #include "features/announcements/application/announcement_providers.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/announcements/presentation/announcement_texts.h"
@@ -11,11 +10,15 @@
 
 namespace kelv {
 
-AnnouncementPopupHostModel::AnnouncementPopupHostModel(QObject* parent)
-    : AnnouncementPopupHostModel(state::appContainer(), parent) {}
+AnnouncementPopupHostModel::AnnouncementPopupHostModel(QObject* parent) : QObject(parent) {}
 
 AnnouncementPopupHostModel::AnnouncementPopupHostModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+    : AnnouncementPopupHostModel(parent) {
+  attach(container);
+}
+
+void AnnouncementPopupHostModel::attach(state::Container& container) {
+  container_ = &container;
   QPointer<AnnouncementPopupHostModel> self(this);
   // Set after the first frame; it stays set when the host is gone and then does nothing.
   QTimer::singleShot(0, this, [self, container = container_] {

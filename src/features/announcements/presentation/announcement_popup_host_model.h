@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -13,9 +13,10 @@ namespace kelv {
 // Pops up each new in-app announcement once, newest first, one at a time:
 // its id is recorded as popped before the dialog opens and as read when it
 // closes. Also routes taps on system notifications to the notifications screen.
-class AnnouncementPopupHostModel : public QObject {
+class AnnouncementPopupHostModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   // The announcement whose dialog is open (id, title, body, url); empty when none.
   Q_PROPERTY(QVariantMap current READ current NOTIFY currentChanged)
   Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
@@ -39,7 +40,9 @@ class AnnouncementPopupHostModel : public QObject {
   void showPendingLater();
   void maybeShow();
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   state::Subscription subscription_;
   QVariantMap current_;
 };

@@ -1,18 +1,21 @@
 #include "features/announcements/presentation/announcements_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/announcements/presentation/announcement_texts.h"
 #include "routing/router_provider.h"
 
 namespace kelv {
 
-AnnouncementsViewModel::AnnouncementsViewModel(QObject* parent)
-    : AnnouncementsViewModel(state::appContainer(), parent) {}
+AnnouncementsViewModel::AnnouncementsViewModel(QObject* parent) : QObject(parent) {}
 
 AnnouncementsViewModel::AnnouncementsViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+    : AnnouncementsViewModel(parent) {
+  attach(container);
+}
+
+void AnnouncementsViewModel::attach(state::Container& container) {
+  container_ = &container;
   subscription_ = container.listen(announcementsProvider, [this] { update(); });
   items_.setState(container.read(announcementsProvider));
 }

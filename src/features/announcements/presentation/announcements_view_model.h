@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/announcements/presentation/announcement_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -12,9 +12,10 @@ namespace kelv {
 
 // Behind the bell and the notifications screen: reads the announcements
 // state and changes it only through the announcements controller.
-class AnnouncementsViewModel : public QObject {
+class AnnouncementsViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(bool bellVisible READ bellVisible NOTIFY stateChanged)
   Q_PROPERTY(int unreadCount READ unreadCount NOTIFY stateChanged)
   Q_PROPERTY(QString badgeText READ badgeText NOTIFY stateChanged)
@@ -54,7 +55,9 @@ class AnnouncementsViewModel : public QObject {
  private:
   void update();
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   state::Subscription subscription_;
   AnnouncementListModel items_;
   bool refreshing_ = false;

@@ -1,7 +1,6 @@
 #include "features/categories/presentation/category_browser_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/categories/application/category_preferences.h"
 #include "features/categories/application/category_providers.h"
@@ -18,11 +17,15 @@ std::optional<std::string> idFrom(const QString& id) {
 
 }  // namespace
 
-CategoryBrowserModel::CategoryBrowserModel(QObject* parent)
-    : CategoryBrowserModel(state::appContainer(), parent) {}
+CategoryBrowserModel::CategoryBrowserModel(QObject* parent) : QObject(parent), rows_(this), order_(this) {}
 
 CategoryBrowserModel::CategoryBrowserModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container), rows_(this), order_(this) {
+    : CategoryBrowserModel(parent) {
+  attach(container);
+}
+
+void CategoryBrowserModel::attach(state::Container& container) {
+  container_ = &container;
   connect(&L10n::instance(), &L10n::languageChanged, this, &CategoryBrowserModel::rebuild);
   listen();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/categories/domain/category_browse.h"
 #include "features/categories/presentation/category_rows_model.h"
 
@@ -16,9 +16,10 @@ namespace kelv {
 // The category selector of one kind: the rail or sheet list (search, sort,
 // reorder, hide and restore) and the compact button's label. The page owns
 // the selection; this model reports choices through `chosen`.
-class CategoryBrowserModel : public QObject {
+class CategoryBrowserModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
   Q_PROPERTY(QString selectedId READ selectedId WRITE setSelectedId NOTIFY selectedIdChanged)
   Q_PROPERTY(QString allLabel READ allLabel WRITE setAllLabel NOTIFY allLabelChanged)
@@ -99,7 +100,9 @@ class CategoryBrowserModel : public QObject {
   void listen();
   void rebuild();
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   state::Subscription subscription_;
   bool countsActions_ = true;
   CategoryKind kind_ = CategoryKind::live;

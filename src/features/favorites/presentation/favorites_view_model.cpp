@@ -1,7 +1,6 @@
 #include "features/favorites/presentation/favorites_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/favorites/application/groups_with_items.h"
@@ -27,10 +26,15 @@ const T* itemAt(const std::vector<T>& items, int index) {
 
 }  // namespace
 
-FavoritesViewModel::FavoritesViewModel(QObject* parent) : FavoritesViewModel(state::appContainer(), parent) {}
+FavoritesViewModel::FavoritesViewModel(QObject* parent) : QObject(parent) {}
 
 FavoritesViewModel::FavoritesViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+    : FavoritesViewModel(parent) {
+  attach(container);
+}
+
+void FavoritesViewModel::attach(state::Container& container) {
+  container_ = &container;
   subscriptions_.push_back(container_->listen(homeContentProvider, [this] { update(); }));
   subscriptions_.push_back(container_->listen(groupsWithItemsProvider, [this] { update(); }));
   // The ad's place follows the ad configuration.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/favorites/domain/group_with_items.h"
 #include "features/home/domain/home_content.h"
 #include "shared/widgets/card_list_model.h"
@@ -19,9 +19,10 @@ namespace kelv {
 
 // The favourites page: favourite channels, movies and series of the home
 // content, then the profile's custom groups with their items.
-class FavoritesViewModel : public QObject {
+class FavoritesViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   // "loading", "error", "empty" (no favourites and no groups) or "ready".
   Q_PROPERTY(QString status READ status NOTIFY changed)
   Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY changed)
@@ -61,7 +62,9 @@ class FavoritesViewModel : public QObject {
   void refreshGroups();
   [[nodiscard]] const GroupWithItems* groupOf(const QString& groupId) const;
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   std::vector<state::Subscription> subscriptions_;
   std::unique_ptr<FailureInfo> failure_;
   HomeContent content_;

@@ -1,7 +1,6 @@
 #include "features/guide/presentation/guide_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "features/guide/domain/guide_geometry.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/player/application/player_session_controller.h"
@@ -21,12 +20,21 @@ UtcTime nowUtc() {
 
 }  // namespace
 
-GuideViewModel::GuideViewModel(QObject* parent) : GuideViewModel(state::appContainer(), {}, parent) {}
+GuideViewModel::GuideViewModel(QObject* parent) : GuideViewModel(QDateTime::currentDateTime(), parent) {}
 
 GuideViewModel::GuideViewModel(state::Container& container, QDateTime localNow, QObject* parent)
-    : QObject(parent), container_(&container), channels_(this) {
-  windowStart_ = guide::windowStartFor(localNow.isValid() ? localNow : QDateTime::currentDateTime());
-  windowStartUtc_ = guide::utcOf(windowStart_);
+    : GuideViewModel(localNow.isValid() ? localNow : QDateTime::currentDateTime(), parent) {
+  attach(container);
+}
+
+GuideViewModel::GuideViewModel(const QDateTime& localNow, QObject* parent)
+    : QObject(parent),
+      channels_(this),
+      windowStart_(guide::windowStartFor(localNow)),
+      windowStartUtc_(guide::utcOf(windowStart_)) {}
+
+void GuideViewModel::attach(state::Container& container) {
+  container_ = &container;
   subscriptions_.push_back(container_->listen(liveChannelsProvider, [this] { updateChannels(); }));
   // A finished guide import redraws the page; shown rows keep their lists.
   subscriptions_.push_back(container_->listen(epgVersionProvider, [this] { emit hourLabelsChanged(); }));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "domain/entities/channel.h"
 #include "domain/entities/epg.h"
 #include "features/epg/application/catchup_service.h"
@@ -21,9 +21,10 @@ namespace kelv {
 // The guide page: the selected live category's first 60 channels against 26
 // hours of programmes. The page owns one horizontal offset that every row,
 // the ruler, the wheel and the keyboard read and move.
-class GuideViewModel : public QObject {
+class GuideViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   // "loading", "error", "empty" (no channels) or "ready".
   Q_PROPERTY(QString status READ status NOTIFY channelsChanged)
   Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY channelsChanged)
@@ -102,7 +103,11 @@ class GuideViewModel : public QObject {
   void updateChannels();
   void play(const Channel& channel);
 
-  state::Container* container_;
+  // The guide's window starts at the hour of `localNow`.
+  GuideViewModel(const QDateTime& localNow, QObject* parent);
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   std::vector<state::Subscription> subscriptions_;
   std::unique_ptr<FailureInfo> failure_;
   GuideChannelsModel channels_;

@@ -1,7 +1,6 @@
 #include "features/home/presentation/home_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/home/application/home_content_provider.h"
 #include "features/home/presentation/content_cards.h"
@@ -23,10 +22,14 @@ const T* itemAt(const std::vector<T>& items, int index) {
 
 }  // namespace
 
-HomeViewModel::HomeViewModel(QObject* parent) : HomeViewModel(state::appContainer(), parent) {}
+HomeViewModel::HomeViewModel(QObject* parent) : QObject(parent) {}
 
-HomeViewModel::HomeViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+HomeViewModel::HomeViewModel(state::Container& container, QObject* parent) : HomeViewModel(parent) {
+  attach(container);
+}
+
+void HomeViewModel::attach(state::Container& container) {
+  container_ = &container;
   subscriptions_.push_back(container_->listen(homeContentProvider, [this] { update(); }));
   // The ad's place follows the ad configuration.
   subscriptions_.push_back(container_->listen(adManagerProvider, [this] {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/home/domain/home_content.h"
 #include "shared/widgets/card_list_model.h"
 #include "shared/widgets/card_rows_model.h"
@@ -15,9 +15,10 @@ namespace kelv {
 
 // The home page: what to resume, favourites, recent channels and the newest
 // catalogue items of the active profile, as rows of cards.
-class HomeViewModel : public QObject {
+class HomeViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   // "loading", "error", "empty" or "ready".
   Q_PROPERTY(QString status READ status NOTIFY changed)
   Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY changed)
@@ -61,7 +62,9 @@ class HomeViewModel : public QObject {
  private:
   void update();
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   std::vector<state::Subscription> subscriptions_;
   int adOffset_ = -1;
   std::unique_ptr<FailureInfo> failure_;

@@ -1,17 +1,20 @@
 #include "features/legal/presentation/legal_document_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "features/legal/data/legal_repository.h"
 #include "l10n/l10n.h"
 
 namespace kelv {
 
-LegalDocumentViewModel::LegalDocumentViewModel(QObject* parent)
-    : LegalDocumentViewModel(state::appContainer(), parent) {}
+LegalDocumentViewModel::LegalDocumentViewModel(QObject* parent) : QObject(parent) {}
 
 LegalDocumentViewModel::LegalDocumentViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+    : LegalDocumentViewModel(parent) {
+  attach(container);
+}
+
+void LegalDocumentViewModel::attach(state::Container& container) {
+  container_ = &container;
   connect(&L10n::instance(), &L10n::languageChanged, this, [this] {
     emit documentChanged();
     reload();

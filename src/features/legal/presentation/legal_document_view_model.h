@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/qml_container.h"
 #include "features/legal/domain/legal_document.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -9,15 +10,12 @@
 
 namespace kelv {
 
-namespace state {
-class Container;
-}
-
 // One legal page: its title and the filled markdown of its document in the
 // interface language; loads again whenever the document or language changes.
-class LegalDocumentViewModel : public QObject {
+class LegalDocumentViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(int document READ document WRITE setDocument NOTIFY documentChanged)
   Q_PROPERTY(QString title READ title NOTIFY documentChanged)
   Q_PROPERTY(QString stem READ stem NOTIFY documentChanged)
@@ -25,7 +23,7 @@ class LegalDocumentViewModel : public QObject {
   Q_PROPERTY(bool loaded READ loaded NOTIFY markdownChanged)
 
  public:
-  // Works in the process container (state::appContainer()).
+  // Made by QML: works in the container of its engine.
   explicit LegalDocumentViewModel(QObject* parent = nullptr);
   LegalDocumentViewModel(state::Container& container, QObject* parent);
 
@@ -45,7 +43,9 @@ class LegalDocumentViewModel : public QObject {
   static QCoro::Task<void> run(QPointer<LegalDocumentViewModel> self, state::Container* container,
                                LegalDocument document, int generation);
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   LegalDocument document_ = LegalDocument::terms;
   QString markdown_;
   bool loaded_ = false;

@@ -1,7 +1,6 @@
 #include "features/library/presentation/detail_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/qml_container.h"
 #include "features/categories/application/parental_lock.h"
 #include "features/favorites/application/favorites_controller.h"
 #include "features/player/application/player_session_controller.h"
@@ -21,9 +20,7 @@ const QString kTag = QStringLiteral("library");
 DetailViewModel::DetailViewModel(QObject* parent, state::Container* container)
     : QObject(parent), container_(container) {}
 
-void DetailViewModel::classBegin() {
-  if (!container_) container_ = state::qmlContainer(this);
-}
+void DetailViewModel::attach(state::Container& container) { container_ = &container; }
 
 void DetailViewModel::componentComplete() {
   completed_ = true;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "domain/entities/library.h"
 #include "shared/widgets/failure_info.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QStringList>
 
 #include <memory>
@@ -18,7 +17,7 @@ namespace kelv {
 // What the movie and series detail pages share: the item's id from the
 // route, the loading, missing and locked states, the PIN that opens a
 // locked item, the favourite toggle and the way back to the grid.
-class DetailViewModel : public QObject, public QQmlParserStatus {
+class DetailViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the base of the detail pages' view models")
@@ -34,7 +33,6 @@ class DetailViewModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString heroImage READ heroImage NOTIFY changed)
 
  public:
-  void classBegin() override;
   void componentComplete() override;
 
   [[nodiscard]] QString itemId() const { return QString::fromStdString(id_); }
@@ -84,6 +82,7 @@ class DetailViewModel : public QObject, public QQmlParserStatus {
   std::vector<state::Subscription> subscriptions_;
 
  private:
+  void attach(state::Container& container) override;
   [[nodiscard]] bool locked() const;
   void askFavorite();
 

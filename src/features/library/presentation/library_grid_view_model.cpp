@@ -1,6 +1,5 @@
 #include "features/library/presentation/library_grid_view_model.h"
 
-#include "core/state/qml_container.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/library/application/library_providers.h"
 #include "l10n/l10n.h"
@@ -44,14 +43,14 @@ LibraryGridViewModel::LibraryGridViewModel(QObject* parent)
 
 LibraryGridViewModel::LibraryGridViewModel(state::Container& container, QString kind, QObject* parent)
     : LibraryGridViewModel(parent) {
-  container_ = &container;
+  attach(container);
   kind_ = std::move(kind);
   start();
 }
 
 LibraryGridViewModel::~LibraryGridViewModel() = default;
 
-void LibraryGridViewModel::classBegin() { container_ = state::qmlContainer(this); }
+void LibraryGridViewModel::attach(state::Container& container) { container_ = &container; }
 
 void LibraryGridViewModel::componentComplete() { start(); }
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/library/presentation/poster_grid_model.h"
 #include "shared/widgets/failure_info.h"
 #include "shared/widgets/option_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QQmlParserStatus>
 
 #include <memory>
 
@@ -15,7 +14,7 @@ namespace kelv {
 
 // The movies or series page: the grid of the chosen category in the chosen
 // order, page by page, and the sort menu.
-class LibraryGridViewModel : public QObject, public QQmlParserStatus {
+class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
@@ -52,7 +51,6 @@ class LibraryGridViewModel : public QObject, public QQmlParserStatus {
   LibraryGridViewModel(state::Container& container, QString kind, QObject* parent = nullptr);
   ~LibraryGridViewModel() override;
 
-  void classBegin() override;
   void componentComplete() override;
 
   [[nodiscard]] QString kind() const { return kind_; }
@@ -95,6 +93,7 @@ class LibraryGridViewModel : public QObject, public QQmlParserStatus {
   void textsChanged();
 
  private:
+  void attach(state::Container& container) override;
   [[nodiscard]] bool movies() const { return kind_ != QStringLiteral("series"); }
   void start();
   void refresh();

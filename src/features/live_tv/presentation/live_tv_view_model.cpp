@@ -1,7 +1,6 @@
 #include "features/live_tv/presentation/live_tv_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/categories/application/live_categories.h"
@@ -22,10 +21,14 @@ const QString kTag = QStringLiteral("live");
 
 }  // namespace
 
-LiveTvViewModel::LiveTvViewModel(QObject* parent) : LiveTvViewModel(state::appContainer(), parent) {}
+LiveTvViewModel::LiveTvViewModel(QObject* parent) : QObject(parent), channels_(this) {}
 
-LiveTvViewModel::LiveTvViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container), channels_(this) {
+LiveTvViewModel::LiveTvViewModel(state::Container& container, QObject* parent) : LiveTvViewModel(parent) {
+  attach(container);
+}
+
+void LiveTvViewModel::attach(state::Container& container) {
+  container_ = &container;
   subscriptions_.push_back(container_->listen(liveCategoriesProvider, [this] {
     const auto& value = container_->read(liveCategoriesProvider);
     categoriesFailure_ = value.hasError() ? std::make_unique<FailureInfo>(value.error()) : nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/live_tv/presentation/channel_list_model.h"
 #include "shared/widgets/failure_info.h"
 
@@ -19,9 +19,10 @@ namespace kelv {
 // The live TV page: live categories, the selected category's channels with
 // now/next, favourites and the per-channel actions (play, favourite, pin,
 // hide, add to a custom group).
-class LiveTvViewModel : public QObject {
+class LiveTvViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   // "loading", "error", "empty" (no live categories at all) or "ready".
   Q_PROPERTY(QString categoriesStatus READ categoriesStatus NOTIFY categoriesChanged)
   Q_PROPERTY(kelv::FailureInfo* categoriesFailure READ categoriesFailure NOTIFY categoriesChanged)
@@ -80,7 +81,9 @@ class LiveTvViewModel : public QObject {
   void updateFavorites();
   void updateAdPosition();
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   std::vector<state::Subscription> subscriptions_;
   std::unique_ptr<FailureInfo> categoriesFailure_;
   std::unique_ptr<FailureInfo> channelsFailure_;

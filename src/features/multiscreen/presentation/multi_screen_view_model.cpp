@@ -1,7 +1,6 @@
 #include "features/multiscreen/presentation/multi_screen_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "data/datasources/local/store_providers.h"
 #include "features/ads/application/player_visible.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
@@ -30,11 +29,16 @@ std::optional<int> layoutCount(int key) {
 
 }  // namespace
 
-MultiScreenViewModel::MultiScreenViewModel(QObject* parent)
-    : MultiScreenViewModel(state::appContainer(), parent) {}
+MultiScreenViewModel::MultiScreenViewModel(QObject* parent) : QObject(parent), tiles_(this) {}
 
 MultiScreenViewModel::MultiScreenViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container), tiles_(this), picker_(container, this) {
+    : MultiScreenViewModel(parent) {
+  attach(container);
+}
+
+void MultiScreenViewModel::attach(state::Container& container) {
+  container_ = &container;
+  picker_.emplace(container, this);
   keepAlive_ = container_->listen(multiScreenControllerProvider, [this] { refresh(); });
   settingsWatch_ = container_->listen(settingsProvider, [this] { emit stateChanged(); });
   // A desktop window is inactive whenever another window has the focus: only
@@ -254,13 +258,13 @@ void MultiScreenViewModel::activate(int index) {
 void MultiScreenViewModel::pickChannel(int index) {
   if (index < 0 || index >= slotCount()) return;
   pickingFor_ = index;
-  picker_.open(state().session.slot(index).channelId);
+  picker_->open(state().session.slot(index).channelId);
   emit pickRequested(index);
 }
 
 void MultiScreenViewModel::choosePicked(int row) {
   const auto index = std::exchange(pickingFor_, std::nullopt);
-  auto channel = picker_.channelAt(row);
+  auto channel = picker_->channelAt(row);
   if (!index || !channel) return;
   detach(controller().assignChannel(*index, std::move(*channel)), kTag);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/wake_lock.h"
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/multiscreen/presentation/channel_picker_model.h"
 #include "features/multiscreen/presentation/multi_screen_tiles_model.h"
 
@@ -20,9 +20,10 @@ struct MultiScreenState;
 // The multi-screen page: keeps the controller alive while the page exists,
 // lays the tiles out, decides the page, grid and tile keys, and forwards the
 // user's intents to the controller.
-class MultiScreenViewModel : public QObject {
+class MultiScreenViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(kelv::MultiScreenTilesModel* tiles READ tiles CONSTANT)
   Q_PROPERTY(kelv::ChannelPickerModel* picker READ picker CONSTANT)
   Q_PROPERTY(QSizeF gridSize READ gridSize WRITE setGridSize NOTIFY gridSizeChanged)
@@ -38,13 +39,13 @@ class MultiScreenViewModel : public QObject {
   Q_PROPERTY(bool bandwidthWarningVisible READ bandwidthWarningVisible NOTIFY stateChanged)
 
  public:
-  // Works in the process container (state::appContainer()).
+  // Made by QML: works in the container of its engine.
   explicit MultiScreenViewModel(QObject* parent = nullptr);
   MultiScreenViewModel(state::Container& container, QObject* parent);
   ~MultiScreenViewModel() override;
 
   [[nodiscard]] MultiScreenTilesModel* tiles() noexcept { return &tiles_; }
-  [[nodiscard]] ChannelPickerModel* picker() noexcept { return &picker_; }
+  [[nodiscard]] ChannelPickerModel* picker() noexcept { return picker_ ? &*picker_ : nullptr; }
   [[nodiscard]] QSizeF gridSize() const noexcept { return gridSize_; }
   void setGridSize(QSizeF size);
   [[nodiscard]] bool compact() const;
@@ -121,11 +122,13 @@ class MultiScreenViewModel : public QObject {
   [[nodiscard]] std::vector<QRectF> currentRects() const;
   void refresh();
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   state::Subscription keepAlive_;
   state::Subscription settingsWatch_;
   MultiScreenTilesModel tiles_;
-  ChannelPickerModel picker_;
+  std::optional<ChannelPickerModel> picker_;  // Made with the container.
   QSizeF gridSize_;
   bool fullScreen_ = false;
   bool bandwidthWarning_ = false;

@@ -1,6 +1,5 @@
 #include "features/onboarding/presentation/onboarding_view_model.h"
 
-#include "core/state/app_container.h"
 #include "data/datasources/local/store_providers.h"
 #include "features/settings/application/settings_controller.h"
 
@@ -10,14 +9,18 @@
 
 namespace kelv {
 
-OnboardingViewModel::OnboardingViewModel(QObject* parent)
-    : OnboardingViewModel(state::appContainer(), utcNow, parent) {}
+OnboardingViewModel::OnboardingViewModel(QObject* parent) : QObject(parent), clock_(utcNow) {}
 
 OnboardingViewModel::OnboardingViewModel(state::Container& container, UtcClock clock, QObject* parent)
-    : QObject(parent),
-      container_(&container),
-      clock_(std::move(clock)),
-      settingsSubscription_(container.listen(settingsProvider, [this] { emit languageChanged(); })) {}
+    : OnboardingViewModel(parent) {
+  clock_ = std::move(clock);
+  attach(container);
+}
+
+void OnboardingViewModel::attach(state::Container& container) {
+  container_ = &container;
+  settingsSubscription_ = container.listen(settingsProvider, [this] { emit languageChanged(); });
+}
 
 void OnboardingViewModel::setAccepted(bool accepted) {
   if (accepted == accepted_) return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "core/utils/utc_clock.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -12,9 +12,10 @@ namespace kelv {
 
 // The onboarding steps (welcome, legal, add playlist), which only move
 // forward; the interface language; and the record of the legal acceptance.
-class OnboardingViewModel : public QObject {
+class OnboardingViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(Step step READ step NOTIFY stepChanged)
   Q_PROPERTY(bool accepted READ accepted WRITE setAccepted NOTIFY acceptedChanged)
   Q_PROPERTY(int language READ language NOTIFY languageChanged)
@@ -25,7 +26,7 @@ class OnboardingViewModel : public QObject {
   enum class Step { Welcome, Legal, AddPlaylist };
   Q_ENUM(Step)
 
-  // Works in the process container (state::appContainer()).
+  // Made by QML: works in the container of its engine.
   explicit OnboardingViewModel(QObject* parent = nullptr);
   OnboardingViewModel(state::Container& container, UtcClock clock, QObject* parent);
 
@@ -52,7 +53,9 @@ class OnboardingViewModel : public QObject {
  private:
   void setStep(Step step);
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   UtcClock clock_;
   Step step_ = Step::Welcome;
   bool accepted_ = false;

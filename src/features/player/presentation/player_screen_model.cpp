@@ -1,7 +1,6 @@
 #include "features/player/presentation/player_screen_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "data/datasources/local/store_providers.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/ads/application/player_visible.h"
@@ -41,18 +40,19 @@ const NowPlayingChannel* playingChannel(const PlayerSessionState& state) {
 
 }  // namespace
 
-PlayerScreenModel::PlayerScreenModel(QObject* parent)
-    : PlayerScreenModel(state::appContainer(), PlayerScreenTiming{}, parent) {}
+PlayerScreenModel::PlayerScreenModel(QObject* parent) : PlayerScreenModel(PlayerScreenTiming{}, parent) {}
 
 PlayerScreenModel::PlayerScreenModel(state::Container& container, PlayerScreenTiming timing, QObject* parent)
+    : PlayerScreenModel(timing, parent) {
+  attach(container);
+}
+
+PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, QObject* parent)
     : QObject(parent),
-      container_(container),
       timing_(timing),
-      windowService_(container.read(desktopWindowProvider)),
       wakeLock_(std::make_unique<platform::WakeLockHold>()),
       overlay_(std::make_unique<PlayerOverlayModel>(*this)),
-      tracks_(std::make_unique<TrackSelectorModel>()),
-      viewport_(std::make_unique<VideoViewportModel>(container)) {
+      tracks_(std::make_unique<TrackSelectorModel>()) {
   hideTimer_.setSingleShot(true);
   hideTimer_.setInterval(timing_.hideDelay);
   connect(&hideTimer_, &QTimer::timeout, this, [this] {
@@ -68,16 +68,21 @@ PlayerScreenModel::PlayerScreenModel(state::Container& container, PlayerScreenTi
     if (shown()) exit();
   });
   sleepOptions_.setEntries(player_menus::sleepTimerOptions(L10n::current()));
+  connect(overlay_.get(), &PlayerOverlayModel::changed, this, &PlayerScreenModel::changed);
+}
 
+void PlayerScreenModel::attach(state::Container& container) {
+  container_ = &container;
+  windowService_ = container.read(desktopWindowProvider);
+  viewport_ = std::make_unique<VideoViewportModel>(container);
   tracks_->setPlayer(player());
   viewport_->setHandlers(VideoViewportModel::Handlers{[this] { toggleOverlay(); }, std::nullopt, std::nullopt,
                                                       [this] { showOverlay(); }});
-  connect(overlay_.get(), &PlayerOverlayModel::changed, this, &PlayerScreenModel::changed);
 
-  subscriptions_.push_back(container_.listen(playerSessionProvider, [this] { onSessionChanged(); }));
-  subscriptions_.push_back(container_.listen(videoDisplayProvider, [this] { onDisplayChanged(); }));
-  lastFullscreen_ = container_.read(videoDisplayProvider).fullscreen;
-  if (const auto& router = container_.read(routerProvider)) {
+  subscriptions_.push_back(container_->listen(playerSessionProvider, [this] { onSessionChanged(); }));
+  subscriptions_.push_back(container_->listen(videoDisplayProvider, [this] { onDisplayChanged(); }));
+  lastFullscreen_ = container_->read(videoDisplayProvider).fullscreen;
+  if (const auto& router = container_->read(routerProvider)) {
     routeCount_ = playerRouteCount();
     routerConnection_ =
         connect(router.get(), &AppRouter::stackChanged, this, &PlayerScreenModel::onRouterChanged);
@@ -99,19 +104,19 @@ PlayerScreenModel::~PlayerScreenModel() {
   if (fullscreenApplied_) applyFullscreen(false);
   subscriptions_.clear();
   try {
-    container_.set(playerVisibleProvider, false);
-    container_.set(playerOnScreenProvider, false);
+    container_->set(playerVisibleProvider, false);
+    container_->set(playerOnScreenProvider, false);
   } catch (...) {
     // Nothing to undo: the flags only tell others the player is gone.
   }
 }
 
 PlayerSessionController& PlayerScreenModel::session() const {
-  return container_.notifier(playerSessionProvider);
+  return container_->notifier(playerSessionProvider);
 }
 
 const PlayerSessionState& PlayerScreenModel::sessionState() const {
-  return container_.read(playerSessionProvider);
+  return container_->read(playerSessionProvider);
 }
 
 MediaPlayerService* PlayerScreenModel::player() const { return &session().service(); }
@@ -191,7 +196,7 @@ bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, b
   const PlayerKeyPress press{key, Qt::KeyboardModifiers::fromInt(modifiers), text, autoRepeat};
   const PlayerKeyAction action = mapPlayerKey(press, PlayerKeyContext{isChannel(), overlayVisible_});
   const double volume = sessionState().playerState.volume;
-  auto& display = container_.notifier(videoDisplayProvider);
+  auto& display = container_->notifier(videoDisplayProvider);
   switch (action) {
     case PlayerKeyAction::none:
       return false;
@@ -219,7 +224,7 @@ bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, b
       setVolume(volume > 0 ? 0.0 : 1.0);
       break;
     case PlayerKeyAction::escape:
-      if (container_.read(videoDisplayProvider).fullscreen) {
+      if (container_->read(videoDisplayProvider).fullscreen) {
         display.setFullscreen(false);
       } else {
         exit();
@@ -278,7 +283,7 @@ void PlayerScreenModel::seekBy(int milliseconds) {
 
 void PlayerScreenModel::exit() {
   if (!shown()) return;
-  if (const auto& router = container_.read(routerProvider)) router->pop();
+  if (const auto& router = container_->read(routerProvider)) router->pop();
 }
 
 void PlayerScreenModel::retry() { detach(session().retryNow(), kTag); }
@@ -308,9 +313,9 @@ void PlayerScreenModel::firstFrame() {
   if (firstFrameDone_ || !shown()) return;
   firstFrameDone_ = true;
   if (window_) disconnect(window_.data(), &QQuickWindow::frameSwapped, this, &PlayerScreenModel::firstFrame);
-  container_.set(playerVisibleProvider, true);
-  container_.set(playerOnScreenProvider, true);
-  if (container_.read(videoDisplayProvider).fullscreen) applyFullscreen(true);
+  container_->set(playerVisibleProvider, true);
+  container_->set(playerOnScreenProvider, true);
+  if (container_->read(videoDisplayProvider).fullscreen) applyFullscreen(true);
 }
 
 QCoro::Task<void> PlayerScreenModel::zapChannel(int step) {
@@ -319,7 +324,7 @@ QCoro::Task<void> PlayerScreenModel::zapChannel(int step) {
   const std::string playingId = playing->channel.id;
   QPointer<PlayerScreenModel> self(this);
   PlayerSessionController* session = &this->session();
-  const std::vector<Channel> list = co_await container_.future(liveChannelsProvider);
+  const std::vector<Channel> list = co_await container_->future(liveChannelsProvider);
   if (!self || list.empty()) co_return;
   if (const auto target = zapTarget(list, playingId, step)) {
     detach(session->playChannel(list[*target]), kTag);
@@ -342,11 +347,12 @@ void PlayerScreenModel::onNumberTimer() {
 
 QCoro::Task<void> PlayerScreenModel::playNumber(std::int64_t number) {
   QPointer<PlayerScreenModel> self(this);
-  const auto repository = container_.read(channelRepositoryProvider);
+  const auto repository = container_->read(channelRepositoryProvider);
   const std::optional<Channel> channel = co_await repository->getByNumber(number);
   if (!self || !shown() || !channel) co_return;
-  const ParentalLock lock(container_.read(parentalControlProvider), container_.read(parentalUnlockedProvider),
-                          container_.read(activeProfileProvider));
+  const ParentalLock lock(container_->read(parentalControlProvider),
+                          container_->read(parentalUnlockedProvider),
+                          container_->read(activeProfileProvider));
   if (lock.hides(*channel)) co_return;
   detach(session().playChannel(*channel), kTag);
 }
@@ -373,7 +379,7 @@ void PlayerScreenModel::onSessionChanged() {
 }
 
 void PlayerScreenModel::onDisplayChanged() {
-  const VideoDisplayState& display = container_.read(videoDisplayProvider);
+  const VideoDisplayState& display = container_->read(videoDisplayProvider);
   viewport_->setDisplay(display);
   overlay_->refresh();
   if (display.fullscreen != lastFullscreen_) {
@@ -392,14 +398,14 @@ void PlayerScreenModel::maybeAutoplayNext() {
   const PlayerSessionState& state = sessionState();
   if (autoplayPending_ || state.playerState.status != PlaybackStatus::ended || !state.nowPlaying) return;
   const auto* episode = std::get_if<NowPlayingEpisode>(&state.nowPlaying->kind());
-  if (!episode || !container_.read(settingsProvider).autoPlayNextEpisode) return;
+  if (!episode || !container_->read(settingsProvider).autoPlayNextEpisode) return;
   autoplayPending_ = true;
   detach(autoplayNext(episode->episode, episode->seriesName), kTag);
 }
 
 QCoro::Task<void> PlayerScreenModel::autoplayNext(Episode episode, std::optional<std::string> seriesName) {
   QPointer<PlayerScreenModel> self(this);
-  const auto repository = container_.read(vodRepositoryProvider);
+  const auto repository = container_->read(vodRepositoryProvider);
   // A later turn of the event loop, not inside the state notification.
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   if (!self) co_return;
@@ -414,7 +420,7 @@ QCoro::Task<void> PlayerScreenModel::autoplayNext(Episode episode, std::optional
 }
 
 int PlayerScreenModel::playerRouteCount() const {
-  const auto& router = container_.read(routerProvider);
+  const auto& router = container_->read(routerProvider);
   if (!router) return 0;
   const auto& entries = router->entries();
   return static_cast<int>(std::count_if(entries.begin(), entries.end(),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/wake_lock.h"
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/player/application/player_session_state.h"
 #include "features/player/domain/media_player_service.h"
 #include "features/player/presentation/number_entry.h"
@@ -39,9 +39,10 @@ struct PlayerScreenTiming {
 // shows and hides the overlay, runs the sleep timer, keeps the window's full
 // screen in step with the display state, keeps the screen awake, plays the
 // next episode, and stops the session once its route is popped.
-class PlayerScreenModel : public QObject {
+class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(bool overlayVisible READ overlayVisible NOTIFY changed)
   Q_PROPERTY(QString numberText READ numberText NOTIFY changed)
   Q_PROPERTY(bool sleepRunning READ sleepRunning NOTIFY changed)
@@ -90,7 +91,7 @@ class PlayerScreenModel : public QObject {
   [[nodiscard]] QQuickItem* page() const { return page_; }
   void setPage(QQuickItem* page);
 
-  [[nodiscard]] state::Container& container() const noexcept { return container_; }
+  [[nodiscard]] state::Container& container() const noexcept { return *container_; }
   [[nodiscard]] PlayerSessionController& session() const;
   [[nodiscard]] const PlayerSessionState& sessionState() const;
   // Shown from construction until the route is popped.
@@ -143,7 +144,11 @@ class PlayerScreenModel : public QObject {
   void setVolume(double volume);
   [[nodiscard]] int playerRouteCount() const;
 
-  state::Container& container_;
+  // What both constructors share; the container comes with attach().
+  PlayerScreenModel(PlayerScreenTiming timing, QObject* parent);
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   PlayerScreenTiming timing_;
   std::shared_ptr<DesktopWindowService> windowService_;
   std::unique_ptr<platform::WakeLockHold> wakeLock_;

@@ -4,7 +4,6 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/platform/platform_services.h"
-#include "core/state/app_container.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/playlists/data/demo_playlist.h"
 #include "features/playlists/presentation/import_result_text.h"
@@ -16,11 +15,15 @@
 
 namespace kelv {
 
-AddPlaylistViewModel::AddPlaylistViewModel(QObject* parent)
-    : AddPlaylistViewModel(state::appContainer(), parent) {}
+AddPlaylistViewModel::AddPlaylistViewModel(QObject* parent) : QObject(parent) {}
 
 AddPlaylistViewModel::AddPlaylistViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+    : AddPlaylistViewModel(parent) {
+  attach(container);
+}
+
+void AddPlaylistViewModel::attach(state::Container& container) {
+  container_ = &container;
   connect(&form_, &AddPlaylistForm::sourceChanged, this, &AddPlaylistViewModel::viewChanged);
   connect(&form_, &AddPlaylistForm::textsChanged, this, &AddPlaylistViewModel::resultChanged);
   connect(&L10n::instance(), &L10n::languageChanged, this, [this] {

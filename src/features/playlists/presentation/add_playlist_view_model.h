@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/qml_container.h"
 #include "data/services/import_progress.h"
 #include "data/services/import_summary.h"
 #include "features/playlists/presentation/add_playlist_form.h"
@@ -16,16 +17,13 @@
 
 namespace kelv {
 
-namespace state {
-class Container;
-}
-
 // The add-playlist body: which view shows (source picker, form, progress,
 // success, error), the submission and demo import through the playlists
 // controller, and the texts of the progress and result views.
-class AddPlaylistViewModel : public QObject {
+class AddPlaylistViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(kelv::AddPlaylistForm* form READ form CONSTANT)
   Q_PROPERTY(View view READ view NOTIFY viewChanged)
   Q_PROPERTY(QString initialFile READ initialFile WRITE setInitialFile NOTIFY initialFileChanged)
@@ -41,7 +39,7 @@ class AddPlaylistViewModel : public QObject {
   enum class View { Picker, Form, Progress, Success, Error };
   Q_ENUM(View)
 
-  // Works in the process container (state::appContainer()).
+  // Made by QML: works in the container of its engine.
   explicit AddPlaylistViewModel(QObject* parent = nullptr);
   AddPlaylistViewModel(state::Container& container, QObject* parent);
   ~AddPlaylistViewModel() override;
@@ -94,7 +92,9 @@ class AddPlaylistViewModel : public QObject {
   static QCoro::Task<void> run(QPointer<AddPlaylistViewModel> self, state::Container* container,
                                std::optional<NewPlaylist> request, QString demoName);
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   AddPlaylistForm form_;
   QString initialFile_;
   bool busy_ = false;

@@ -1,7 +1,6 @@
 #include "features/playlists/presentation/password_prompt_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/describe_failure.h"
@@ -10,11 +9,15 @@
 
 namespace kelv {
 
-PasswordPromptViewModel::PasswordPromptViewModel(QObject* parent)
-    : PasswordPromptViewModel(state::appContainer(), parent) {}
+PasswordPromptViewModel::PasswordPromptViewModel(QObject* parent) : QObject(parent) {}
 
 PasswordPromptViewModel::PasswordPromptViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+    : PasswordPromptViewModel(parent) {
+  attach(container);
+}
+
+void PasswordPromptViewModel::attach(state::Container& container) {
+  container_ = &container;
   subscriptions_.push_back(container.listen(passwordNeededProvider, [this] { emit changed(); }));
   subscriptions_.push_back(container.listen(playlistsProvider, [this] { emit changed(); }));
   connect(&L10n::instance(), &L10n::languageChanged, this, &PasswordPromptViewModel::changed);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -17,16 +17,17 @@ namespace kelv {
 // Asks again for a panel password that the system keychain could not keep:
 // open while some source's refresh found none, until the user gives it or
 // dismisses the prompt for that source.
-class PasswordPromptViewModel : public QObject {
+class PasswordPromptViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(bool pending READ pending NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
 
  public:
-  // Works in the process container (state::appContainer()).
+  // Made by QML: works in the container of its engine.
   explicit PasswordPromptViewModel(QObject* parent = nullptr);
   PasswordPromptViewModel(state::Container& container, QObject* parent);
 
@@ -48,7 +49,9 @@ class PasswordPromptViewModel : public QObject {
   static QCoro::Task<void> run(QPointer<PasswordPromptViewModel> self, state::Container* container,
                                std::string id, std::string password);
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   std::set<std::string> dismissed_;
   bool busy_ = false;
   QString error_;

@@ -1,6 +1,6 @@
 #include "features/playlists/presentation/playlist_file_drop.h"
 
-#include "core/state/app_container.h"
+#include "core/state/qml_container.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/playlists/presentation/playlist_form_rules.h"
 #include "features/profiles/application/active_profile.h"
@@ -9,6 +9,15 @@
 #include "routing/router_provider.h"
 
 namespace kelv {
+
+PlaylistFileDrop* PlaylistFileDrop::create(QQmlEngine* engine, QJSEngine*) {
+  state::Container* container = state::qmlContainer(*engine);
+  if (!container) qFatal("PlaylistFileDrop made by an engine without a container");
+  return new PlaylistFileDrop(*container);
+}
+
+PlaylistFileDrop::PlaylistFileDrop(state::Container& container, QObject* parent)
+    : QObject(parent), container_(container) {}
 
 std::optional<QString> PlaylistFileDrop::target(const QList<QUrl>& urls, const QString& currentLocation,
                                                 bool hasPlaylists, bool hasActiveProfile) {
@@ -24,16 +33,15 @@ std::optional<QString> PlaylistFileDrop::target(const QList<QUrl>& urls, const Q
 }
 
 std::optional<QString> PlaylistFileDrop::targetNow(const QList<QUrl>& urls) const {
-  state::Container& container = state::appContainer();
-  return target(urls, container.read(routerProvider)->location(), container.read(hasPlaylistsProvider),
-                container.read(activeProfileProvider).has_value());
+  return target(urls, container_.read(routerProvider)->location(), container_.read(hasPlaylistsProvider),
+                container_.read(activeProfileProvider).has_value());
 }
 
 bool PlaylistFileDrop::accepts(const QList<QUrl>& urls) const { return targetNow(urls).has_value(); }
 
 bool PlaylistFileDrop::open(const QList<QUrl>& urls) {
   const auto location = targetNow(urls);
-  if (location) state::appContainer().read(routerProvider)->push(*location);
+  if (location) container_.read(routerProvider)->push(*location);
   return location.has_value();
 }
 

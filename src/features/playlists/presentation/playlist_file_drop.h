@@ -8,7 +8,14 @@
 
 #include <optional>
 
+class QJSEngine;
+class QQmlEngine;
+
 namespace kelv {
+
+namespace state {
+class Container;
+}  // namespace state
 
 // Files dropped anywhere on the window: an M3U file opens the add-playlist
 // screen with it. Where that screen or onboarding is on top, their own
@@ -20,7 +27,9 @@ class PlaylistFileDrop : public QObject {
   QML_SINGLETON
 
  public:
-  using QObject::QObject;
+  // One per engine, working in the engine's container.
+  static PlaylistFileDrop* create(QQmlEngine* engine, QJSEngine*);
+  explicit PlaylistFileDrop(state::Container& container, QObject* parent = nullptr);
 
   // The location to push for a drop, or none.
   [[nodiscard]] static std::optional<QString> target(const QList<QUrl>& urls, const QString& currentLocation,
@@ -31,6 +40,8 @@ class PlaylistFileDrop : public QObject {
 
  private:
   [[nodiscard]] std::optional<QString> targetNow(const QList<QUrl>& urls) const;
+
+  state::Container& container_;
 };
 
 }  // namespace kelv

@@ -2,7 +2,6 @@
 
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
-#include "core/state/app_container.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "l10n/l10n.h"
@@ -11,11 +10,15 @@
 
 namespace kelv {
 
-ProfileEditorViewModel::ProfileEditorViewModel(QObject* parent)
-    : ProfileEditorViewModel(state::appContainer(), parent) {}
+ProfileEditorViewModel::ProfileEditorViewModel(QObject* parent) : QObject(parent) {}
 
 ProfileEditorViewModel::ProfileEditorViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+    : ProfileEditorViewModel(parent) {
+  attach(container);
+}
+
+void ProfileEditorViewModel::attach(state::Container& container) {
+  container_ = &container;
   connect(&L10n::instance(), &L10n::languageChanged, this, [this] {
     emit modeChanged();
     emit errorChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/qml_container.h"
 #include "domain/entities/profile.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -12,15 +13,12 @@
 
 namespace kelv {
 
-namespace state {
-class Container;
-}
-
 // The profile dialog: creates a profile, or edits one given by setProfile
 // (C++) or profileId (QML). Emits saved once the profile is stored.
-class ProfileEditorViewModel : public QObject {
+class ProfileEditorViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(QString profileId READ profileId WRITE setProfileId NOTIFY modeChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
   Q_PROPERTY(QString title READ title NOTIFY modeChanged)
@@ -41,7 +39,7 @@ class ProfileEditorViewModel : public QObject {
   static constexpr int kMaxNameLength = 24;
   static constexpr int kMaxPinLength = 8;
 
-  // Works in the process container (state::appContainer()).
+  // Made by QML: works in the container of its engine.
   explicit ProfileEditorViewModel(QObject* parent = nullptr);
   ProfileEditorViewModel(state::Container& container, QObject* parent);
 
@@ -92,7 +90,9 @@ class ProfileEditorViewModel : public QObject {
                                QString pin);
   void finish(std::optional<Profile> profile, std::exception_ptr error);
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   std::optional<Profile> original_;
   QString name_;
   qint64 avatarIndex_ = 0;

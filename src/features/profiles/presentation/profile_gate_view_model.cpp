@@ -1,17 +1,20 @@
 #include "features/profiles/presentation/profile_gate_view_model.h"
 
-#include "core/state/app_container.h"
 #include "features/profiles/application/profile_session.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "routing/router_provider.h"
 
 namespace kelv {
 
-ProfileGateViewModel::ProfileGateViewModel(QObject* parent)
-    : ProfileGateViewModel(state::appContainer(), parent) {}
+ProfileGateViewModel::ProfileGateViewModel(QObject* parent) : QObject(parent) {}
 
 ProfileGateViewModel::ProfileGateViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+    : ProfileGateViewModel(parent) {
+  attach(container);
+}
+
+void ProfileGateViewModel::attach(state::Container& container) {
+  container_ = &container;
   subscription_ = container.listen(profilesProvider, [this] { refresh(); });
   refresh();
 }

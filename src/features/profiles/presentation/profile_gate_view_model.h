@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/profiles/presentation/pin_prompt_view_model.h"
 #include "features/profiles/presentation/profile_editor_view_model.h"
 #include "features/profiles/presentation/profile_list_model.h"
@@ -15,9 +15,10 @@ namespace kelv {
 // it has one) and adding one; either way the chosen profile becomes active
 // and the app goes home. Dialogs it asks for report back to it; once the
 // gate is gone their results change nothing.
-class ProfileGateViewModel : public QObject {
+class ProfileGateViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(Status status READ status NOTIFY statusChanged)
   Q_PROPERTY(kelv::ProfileListModel* profiles READ profiles CONSTANT)
 
@@ -25,7 +26,7 @@ class ProfileGateViewModel : public QObject {
   enum class Status { Loading, Ready, Failed };
   Q_ENUM(Status)
 
-  // Works in the process container (state::appContainer()).
+  // Made by QML: works in the container of its engine.
   explicit ProfileGateViewModel(QObject* parent = nullptr);
   ProfileGateViewModel(state::Container& container, QObject* parent);
 
@@ -48,7 +49,9 @@ class ProfileGateViewModel : public QObject {
   void refresh();
   void enter(const Profile& profile);
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   ProfileListModel profiles_;
   Status status_ = Status::Loading;
   QPointer<PinPromptViewModel> prompt_;

@@ -2,7 +2,6 @@
 
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
-#include "core/state/qml_container.h"
 #include "core/utils/uri_text.h"
 #include "data/repositories/repository_providers.h"
 #include "features/player/application/player_session_controller.h"
@@ -32,24 +31,14 @@ QString detailLocation(const char* base, const std::string& id) {
 
 SearchViewModel::SearchViewModel(QObject* parent) : QObject(parent) {}
 
-SearchViewModel::SearchViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
-  start();
+SearchViewModel::SearchViewModel(state::Container& container, QObject* parent) : SearchViewModel(parent) {
+  attach(container);
 }
 
 SearchViewModel::~SearchViewModel() = default;
 
-void SearchViewModel::componentComplete() {
-  if (container_) return;
-  container_ = state::qmlContainer(this);
-  if (!container_) {
-    AppLogger::instance().error(kTag, QStringLiteral("search page made without a container"));
-    return;
-  }
-  start();
-}
-
-void SearchViewModel::start() {
+void SearchViewModel::attach(state::Container& container) {
+  container_ = &container;
   debouncer_ = std::make_unique<Debouncer>(std::chrono::milliseconds(kDebounceMs));
   // The index is read again right after an import or guide refresh, not at
   // the next search.

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "core/utils/debouncer.h"
 #include "features/search/domain/search_results.h"
 #include "features/search/presentation/search_result_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QStringList>
 
 #include <memory>
@@ -19,7 +18,7 @@ namespace kelv {
 // thread, and shows its results by kind; before any query, the active
 // profile's recent searches. Queries of 3 characters or more that answered
 // are remembered for the profile.
-class SearchViewModel : public QObject, public QQmlParserStatus {
+class SearchViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
@@ -38,13 +37,10 @@ class SearchViewModel : public QObject, public QQmlParserStatus {
   static constexpr int kProgrammesShown = 5;
   static constexpr int kRecentShown = 10;
 
-  // Made by QML: works in the container injected into its engine.
+  // Made by QML: works in the container of its engine.
   explicit SearchViewModel(QObject* parent = nullptr);
   explicit SearchViewModel(state::Container& container, QObject* parent = nullptr);
   ~SearchViewModel() override;
-
-  void classBegin() override {}
-  void componentComplete() override;
 
   [[nodiscard]] QString view() const;
   [[nodiscard]] QStringList recentSearches() const { return recent_; }
@@ -76,7 +72,7 @@ class SearchViewModel : public QObject, public QQmlParserStatus {
   void resultsShown();
 
  private:
-  void start();
+  void attach(state::Container& container) override;
   void loadRecent();
   void runSearch(QString text);
   void showResults(SearchResults results, bool hasQuery);

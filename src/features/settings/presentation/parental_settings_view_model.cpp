@@ -1,7 +1,6 @@
 #include "features/settings/presentation/parental_settings_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/application/parental_control_controller.h"
@@ -16,11 +15,15 @@ namespace {
 const QString kTag = QStringLiteral("parental");
 }
 
-ParentalSettingsViewModel::ParentalSettingsViewModel(QObject* parent)
-    : ParentalSettingsViewModel(state::appContainer(), parent) {}
+ParentalSettingsViewModel::ParentalSettingsViewModel(QObject* parent) : QObject(parent) {}
 
 ParentalSettingsViewModel::ParentalSettingsViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+    : ParentalSettingsViewModel(parent) {
+  attach(container);
+}
+
+void ParentalSettingsViewModel::attach(state::Container& container) {
+  container_ = &container;
   subscriptions_.push_back(container.listen(parentalControlProvider, [this] { emit stateChanged(); }));
   subscriptions_.push_back(container.listen(parentalUnlockedProvider, [this] { emit stateChanged(); }));
   connect(&L10n::instance(), &L10n::languageChanged, this, &ParentalSettingsViewModel::stateChanged);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "domain/entities/parental_control_settings.h"
 #include "features/settings/presentation/locked_categories_model.h"
 
@@ -22,9 +22,10 @@ struct ParentalControlSettings;
 // the PIN ask through the shared PIN prompt (pinPromptRequested with the
 // stored hash, answered by answerPin) and go on only after the right PIN; the
 // PIN itself is never kept.
-class ParentalSettingsViewModel : public QObject {
+class ParentalSettingsViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(bool parentalEnabled READ parentalEnabled NOTIFY stateChanged)
   Q_PROPERTY(bool unlocked READ unlocked NOTIFY stateChanged)
   Q_PROPERTY(QString lockedCountText READ lockedCountText NOTIFY stateChanged)
@@ -76,7 +77,9 @@ class ParentalSettingsViewModel : public QObject {
   static QCoro::Task<void> loadCategories(QPointer<ParentalSettingsViewModel> self,
                                           state::Container* container, std::set<std::string> locked);
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   LockedCategoriesModel categories_;
   std::function<void()> afterPin_;
   std::vector<state::Subscription> subscriptions_;

@@ -1,7 +1,6 @@
 #include "features/settings/presentation/settings_view_model.h"
 
 #include "core/async/detach.h"
-#include "core/state/app_container.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
@@ -30,14 +29,8 @@ const std::array<std::string, 2> kAudioModes{"single", "multiple"};
 
 }  // namespace
 
-SettingsViewModel::SettingsViewModel(QObject* parent) : SettingsViewModel(state::appContainer(), parent) {}
-
-SettingsViewModel::SettingsViewModel(state::Container& container, QObject* parent)
+SettingsViewModel::SettingsViewModel(QObject* parent)
     : QObject(parent),
-      container_(&container),
-      playlists_(container),
-      profiles_(container),
-      pairing_(container, this),
       theme_(makeChoice(
           [] {
             const auto& t = L10n::current();
@@ -70,13 +63,25 @@ SettingsViewModel::SettingsViewModel(state::Container& container, QObject* paren
           },
           [this] { return indexOf(kAudioModes, settings().multiScreenAudioMode); },
           [this](int i) { update({.multiScreenAudioMode = kAudioModes.at(i)}); })) {
-  subscriptions_.push_back(container.listen(settingsProvider, [this] { emit settingsChanged(); }));
-  subscriptions_.push_back(container.listen(activeProfileProvider, [this] { emit activeProfileChanged(); }));
   for (SettingsChoice* choice : {theme_, startupPage_, playerEngine_, buffering_, audioMode_}) {
     connect(this, &SettingsViewModel::settingsChanged, choice, &SettingsChoice::changed);
     connect(&L10n::instance(), &L10n::languageChanged, choice, &SettingsChoice::changed);
   }
   connect(&L10n::instance(), &L10n::languageChanged, this, &SettingsViewModel::activeProfileChanged);
+}
+
+SettingsViewModel::SettingsViewModel(state::Container& container, QObject* parent)
+    : SettingsViewModel(parent) {
+  attach(container);
+}
+
+void SettingsViewModel::attach(state::Container& container) {
+  container_ = &container;
+  playlists_.emplace(container);
+  profiles_.emplace(container);
+  pairing_.emplace(container, this);
+  subscriptions_.push_back(container.listen(settingsProvider, [this] { emit settingsChanged(); }));
+  subscriptions_.push_back(container.listen(activeProfileProvider, [this] { emit activeProfileChanged(); }));
 }
 
 SettingsChoice* SettingsViewModel::makeChoice(SettingsChoice::Labels labels, SettingsChoice::Current current,

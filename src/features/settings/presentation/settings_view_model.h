@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "domain/entities/app_settings.h"
 #include "features/pairing/presentation/pairing_entry.h"
 #include "features/settings/presentation/settings_choice.h"
@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 
+#include <optional>
 #include <vector>
 
 namespace kelv {
@@ -17,9 +18,10 @@ namespace kelv {
 // The settings screen: every app setting with its current value (rebuilt from
 // settingsProvider on each change), the intents that change them through
 // SettingsController, and the playlist and profile lists.
-class SettingsViewModel : public QObject {
+class SettingsViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   // The AppSettings.appLanguage value as an int, as LanguageTile takes it.
   Q_PROPERTY(int language READ language NOTIFY settingsChanged)
   Q_PROPERTY(kelv::SettingsChoice* theme READ theme CONSTANT)
@@ -41,7 +43,7 @@ class SettingsViewModel : public QObject {
   Q_PROPERTY(kelv::PairingEntry* pairing READ pairing CONSTANT)
 
  public:
-  // Works in the process container (state::appContainer()).
+  // Made by QML: works in the container of its engine.
   explicit SettingsViewModel(QObject* parent = nullptr);
   SettingsViewModel(state::Container& container, QObject* parent);
 
@@ -66,9 +68,9 @@ class SettingsViewModel : public QObject {
   [[nodiscard]] bool subtitleRowEnabled() const;
   [[nodiscard]] QString subtitleRowText() const;
 
-  [[nodiscard]] SettingsPlaylistsModel* playlists() noexcept { return &playlists_; }
-  [[nodiscard]] SettingsProfilesModel* profiles() noexcept { return &profiles_; }
-  [[nodiscard]] PairingEntry* pairing() noexcept { return &pairing_; }
+  [[nodiscard]] SettingsPlaylistsModel* playlists() noexcept { return playlists_ ? &*playlists_ : nullptr; }
+  [[nodiscard]] SettingsProfilesModel* profiles() noexcept { return profiles_ ? &*profiles_ : nullptr; }
+  [[nodiscard]] PairingEntry* pairing() noexcept { return pairing_ ? &*pairing_ : nullptr; }
 
   Q_INVOKABLE void addPlaylist();
   // A drop-down button takes 40 % of the window, within 96 to 220 pixels.
@@ -86,10 +88,13 @@ class SettingsViewModel : public QObject {
   SettingsChoice* makeChoice(SettingsChoice::Labels labels, SettingsChoice::Current current,
                              SettingsChoice::Choose choose);
 
-  state::Container* container_;
-  SettingsPlaylistsModel playlists_;
-  SettingsProfilesModel profiles_;
-  PairingEntry pairing_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
+  // Made with the container.
+  std::optional<SettingsPlaylistsModel> playlists_;
+  std::optional<SettingsProfilesModel> profiles_;
+  std::optional<PairingEntry> pairing_;
   SettingsChoice* theme_;
   SettingsChoice* startupPage_;
   SettingsChoice* playerEngine_;

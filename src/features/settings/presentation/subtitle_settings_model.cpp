@@ -2,7 +2,6 @@
 
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
-#include "core/state/app_container.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "l10n/l10n.h"
@@ -31,11 +30,16 @@ QString percent(double share) { return QString::number(std::lround(share * 100))
 }  // namespace
 
 SubtitleSettingsModel::SubtitleSettingsModel(QObject* parent)
-    : SubtitleSettingsModel(state::appContainer(), parent) {}
+    : QObject(parent), colors_(this), edges_(this) {}
 
 SubtitleSettingsModel::SubtitleSettingsModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(container), colors_(this), edges_(this) {
-  if (const auto& profile = container_.read(activeProfileProvider)) style_ = profile->subtitleStyle;
+    : SubtitleSettingsModel(parent) {
+  attach(container);
+}
+
+void SubtitleSettingsModel::attach(state::Container& container) {
+  container_ = &container;
+  if (const auto& profile = container_->read(activeProfileProvider)) style_ = profile->subtitleStyle;
   refreshChoices();
 }
 
@@ -127,11 +131,11 @@ void SubtitleSettingsModel::save() {
 }
 
 QCoro::Task<void> SubtitleSettingsModel::saveStyle() {
-  const auto& active = container_.read(activeProfileProvider);
+  const auto& active = container_->read(activeProfileProvider);
   if (!active || saving_) co_return;
   const Profile updated = active->copyWith({.subtitleStyle = style_});
   QPointer<SubtitleSettingsModel> self(this);
-  state::Container& container = container_;
+  state::Container& container = *container_;
   saving_ = true;
   emit changed();
   try {

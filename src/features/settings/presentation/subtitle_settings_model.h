@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "domain/entities/profile.h"
 #include "shared/widgets/option_list_model.h"
 
@@ -16,9 +16,10 @@ namespace kelv {
 // The subtitle appearance sheet: edits a copy of the active profile's
 // subtitle style with a live preview and stores it with the profile on Save.
 // Closing without saving discards the edits.
-class SubtitleSettingsModel : public QObject {
+class SubtitleSettingsModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(double fontScale READ fontScale NOTIFY changed)
   Q_PROPERTY(double backgroundOpacity READ backgroundOpacity NOTIFY changed)
   Q_PROPERTY(double bottomPadding READ bottomPadding NOTIFY changed)
@@ -88,7 +89,9 @@ class SubtitleSettingsModel : public QObject {
   void edit(const SubtitleStyle::Changes& changes);
   void refreshChoices();
 
-  state::Container& container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   SubtitleStyle style_;
   OptionListModel colors_;
   OptionListModel edges_;

@@ -2,7 +2,6 @@
 
 #include "build_settings.h"
 #include "core/network/connectivity_providers.h"
-#include "core/state/app_container.h"
 #include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/settings/application/settings_controller.h"
@@ -27,11 +26,15 @@ QString pageTime(UtcTime time) {
 
 }  // namespace
 
-DiagnosticsViewModel::DiagnosticsViewModel(QObject* parent)
-    : DiagnosticsViewModel(state::appContainer(), parent) {}
+DiagnosticsViewModel::DiagnosticsViewModel(QObject* parent) : QObject(parent) {}
 
 DiagnosticsViewModel::DiagnosticsViewModel(state::Container& container, QObject* parent)
-    : QObject(parent), container_(&container) {
+    : DiagnosticsViewModel(parent) {
+  attach(container);
+}
+
+void DiagnosticsViewModel::attach(state::Container& container) {
+  container_ = &container;
   facts_.version = QString::fromLatin1(build::kAppVersion);
   facts_.buildNumber = QString::fromLatin1(build::kBuildNumber);
   facts_.platform = platformName();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/tools/domain/diagnostics_report.h"
 #include "shared/widgets/option_list_model.h"
 
@@ -16,9 +16,10 @@ namespace kelv {
 // warnings and errors; `copy` puts the plain-text report on the clipboard.
 // The page follows the playlists, the settings and the connectivity service;
 // the network status and the log are read when it rebuilds.
-class DiagnosticsViewModel : public QObject {
+class DiagnosticsViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(QString versionText READ versionText NOTIFY changed)
   Q_PROPERTY(bool online READ online NOTIFY changed)
   Q_PROPERTY(QString engineText READ engineText NOTIFY changed)
@@ -28,7 +29,7 @@ class DiagnosticsViewModel : public QObject {
  public:
   static constexpr int kShownProblems = 15;
 
-  // Works in the process container (state::appContainer()).
+  // Made by QML: works in the container of its engine.
   explicit DiagnosticsViewModel(QObject* parent = nullptr);
   DiagnosticsViewModel(state::Container& container, QObject* parent);
   ~DiagnosticsViewModel() override;
@@ -51,7 +52,9 @@ class DiagnosticsViewModel : public QObject {
  private:
   void rebuild();
 
-  state::Container* container_;
+  void attach(state::Container& container) override;
+
+  state::Container* container_ = nullptr;
   DiagnosticsFacts facts_;
   OptionListModel playlists_;
   OptionListModel problems_;
