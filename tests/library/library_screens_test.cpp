@@ -55,8 +55,9 @@ TEST_F(LibraryScreensTest, TheGridPagesToTheEndSortsByMouseAndOpensAMovie) {
 
   // Scrolling to the end loads every page; the trailing cell then goes.
   for (int i = 0; i < 10 && grid->property("count").toInt() < 130; ++i) {
+    const int before = grid->property("count").toInt();
     QMetaObject::invokeMethod(grid, "positionViewAtEnd");
-    QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return grid->property("count").toInt() > before; }, 2000);
   }
   KELV_WAIT_EQ(grid->property("count").toInt(), 130);
 

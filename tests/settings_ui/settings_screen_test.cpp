@@ -23,6 +23,8 @@
 namespace kelv {
 namespace {
 
+using test::waitFor;
+
 // The settings page in its own window, driven with real key events.
 class SettingsScreenTest : public test::SettingsAppTest {
  protected:
@@ -386,6 +388,8 @@ TEST_F(SettingsScreenTest, MouseReachesEveryPageAndSheetTheRowsOpen) {
 
 namespace kelv {
 namespace {
+
+using test::waitFor;
 
 // "Pair with phone" from the settings list, with a phone played by a raw
 // client posting to the page's loopback server.
