@@ -354,9 +354,12 @@ TEST_F(SettingsScreenTest, MouseReachesEveryPageAndSheetTheRowsOpen) {
   KELV_WAIT_TRUE(!shown("subtitle-settings-sheet"));
 
   // Each tool page covers the screen until its back button closes it.
-  for (const auto& [row, page] :
+  for (const auto& rowAndPage :
        {std::pair{"networkCheckRow", "speedTestViewModel"},
         std::pair{"diagnosticsRow", "diagnosticsViewModel"}, std::pair{"licensesRow", "licenseList"}}) {
+    // Plain variables: clang before 16 cannot capture a structured binding in the waits' lambdas.
+    const char* row = rowAndPage.first;
+    const char* page = rowAndPage.second;
     ASSERT_TRUE(screen.click(QString::fromLatin1(row))) << row;
     KELV_WAIT_TRUE(screen.find<QObject>(QString::fromLatin1(page)) != nullptr);
     screen.grab(QString::fromLatin1(page));
