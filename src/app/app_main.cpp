@@ -2,7 +2,6 @@
 
 #include "app/app_context.h"
 #include "app/desktop_window_setup.h"
-#include "app/launch_file.h"
 #include "app/lifecycle_observer.h"
 #include "app/providers.h"
 #include "app/qml_module.h"
@@ -22,6 +21,7 @@
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profile_session.h"
 #include "features/settings/application/settings_controller.h"
+#include "routing/launch_file.h"
 #include "routing/router_provider.h"
 #include "shared/widgets/content_image_policy.h"
 #include "shared/widgets/window_style.h"

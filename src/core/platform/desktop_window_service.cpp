@@ -2,7 +2,6 @@
 
 #include "core/logging/app_logger.h"
 #include "core/logging/log_categories.h"
-#include "data/datasources/local/settings_store.h"
 
 #include <stdexcept>
 
@@ -16,7 +15,7 @@ QRectF rectOf(const platform::Display& display) {
 
 }  // namespace
 
-DesktopWindowService::DesktopWindowService(std::shared_ptr<SettingsStore> settings,
+DesktopWindowService::DesktopWindowService(std::shared_ptr<RawSettings> settings,
                                            std::shared_ptr<platform::WindowManager> windows,
                                            std::shared_ptr<platform::Screens> screens,
                                            std::unique_ptr<Debouncer::Timer> saveTimer)

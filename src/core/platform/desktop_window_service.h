@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/desktop_window_state.h"
+#include "core/platform/raw_settings.h"
 #include "core/platform/screens.h"
 #include "core/platform/window_manager.h"
 #include "core/utils/debouncer.h"
@@ -13,8 +14,6 @@
 #include <optional>
 
 namespace kelv {
-
-class SettingsStore;
 
 // Owns the main window's geometry on the app's side: restores it at start
 // (fitted onto a display), saves it shortly after every move, resize,
@@ -29,7 +28,7 @@ class DesktopWindowService : public QObject {
   // A missing window manager makes `initialize` fail; missing screens leave
   // a restored frame where it was. `saveTimer` waits out the save delay (a Qt
   // timer when none is given).
-  DesktopWindowService(std::shared_ptr<SettingsStore> settings,
+  DesktopWindowService(std::shared_ptr<RawSettings> settings,
                        std::shared_ptr<platform::WindowManager> windows,
                        std::shared_ptr<platform::Screens> screens,
                        std::unique_ptr<Debouncer::Timer> saveTimer = nullptr);
@@ -51,7 +50,7 @@ class DesktopWindowService : public QObject {
   void scheduleSave();
   void save();
 
-  std::shared_ptr<SettingsStore> settings_;
+  std::shared_ptr<RawSettings> settings_;
   std::shared_ptr<platform::WindowManager> windows_;
   std::shared_ptr<platform::Screens> screens_;
   Debouncer saver_;

@@ -1,7 +1,7 @@
 #include "features/legal/presentation/legal_document_view_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
 #include "features/legal/data/legal_repository.h"
 #include "features/legal/legal_log.h"
 #include "l10n/l10n.h"
@@ -9,7 +9,7 @@
 namespace kelv {
 
 LegalDocumentViewModel::LegalDocumentViewModel(QObject* parent)
-    : LegalDocumentViewModel(AppContext::container(), parent) {}
+    : LegalDocumentViewModel(state::appContainer(), parent) {}
 
 LegalDocumentViewModel::LegalDocumentViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

@@ -1,7 +1,5 @@
 #include "features/playlists/application/playlists_controller.h"
 
-#include "app/providers.h"
-#include "app/providers_import.h"
 #include "core/async/detach.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
@@ -9,6 +7,8 @@
 #include "core/utils/utc_clock.h"
 #include "core/utils/utf8_text.h"
 #include "data/data_log.h"
+#include "data/services/import_service_provider.h"
+#include "domain/repositories/repository_providers.h"
 
 #include <QCoroSignal>
 #include <QUuid>
