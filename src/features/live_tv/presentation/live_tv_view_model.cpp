@@ -4,8 +4,8 @@
 #include "core/state/app_container.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/ads/application/ad_manager.h"
+#include "features/categories/application/live_categories.h"
 #include "features/favorites/application/favorites_controller.h"
-#include "features/live_tv/application/live_categories.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/live_tv/live_tv_log.h"
 #include "features/player/application/player_session_controller.h"
@@ -101,9 +101,7 @@ void LiveTvViewModel::updateFavorites() {
 
 // The inline ad's row comes from the ad configuration; 8 until one is loaded.
 void LiveTvViewModel::updateAdPosition() {
-  const auto& config = container_->read(adManagerProvider).config;
-  channels_.setAdPosition(config ? config->offsetFor(AdPlacement::liveTvInline)
-                                 : ChannelListModel::kDefaultAdPosition);
+  channels_.setAdPosition(inlineAdOffset(container_->read(adManagerProvider), AdPlacement::liveTvInline));
 }
 
 void LiveTvViewModel::selectCategory(const QString& id) {
