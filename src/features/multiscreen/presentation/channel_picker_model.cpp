@@ -6,11 +6,7 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/categories/application/parental_lock.h"
 #include "features/categories/application/special_channel_ids.h"
-<<<<<<< HEAD
-#include "features/live_tv/application/parental_lock.h"
 #include "features/multiscreen/multiscreen_log.h"
-=======
->>>>>>> main
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"
 
