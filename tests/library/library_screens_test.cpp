@@ -62,8 +62,9 @@ TEST_F(LibraryScreensTest, TheGridPagesToTheEndSortsByMouseAndOpensAMovie) {
   // Scrolling to the end loads every page; the trailing cell then goes.
   auto* library = page.item->property("viewModel").value<QObject*>();
   for (int i = 0; i < 10 && library->property("itemCount").toInt() < 130; ++i) {
+    const int before = library->property("itemCount").toInt();
     QMetaObject::invokeMethod(grid, "positionViewAtEnd");
-    QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return library->property("itemCount").toInt() > before; }, 2000);
   }
   KELV_WAIT_EQ(library->property("itemCount").toInt(), 130);
   KELV_WAIT_EQ(grid->property("count").toInt(), 130 - 8) << "the first eight stand before the ad";

@@ -1,6 +1,7 @@
 #include "features/ads/presentation/ad_privacy_view_model.h"
 
 #include "core/async/detach.h"
+#include "features/ads/ads_log.h"
 #include "features/ads/application/ad_manager.h"
 #include "l10n/l10n.h"
 
@@ -17,7 +18,7 @@ void AdPrivacyViewModel::attach(state::Container& container) { container_ = &con
 
 AdPrivacyViewModel::~AdPrivacyViewModel() { *alive_ = false; }
 
-void AdPrivacyViewModel::showPrivacyOptions() { detach(runPrivacyOptions(), QStringLiteral("ads")); }
+void AdPrivacyViewModel::showPrivacyOptions() { detach(runPrivacyOptions(), lcAds()); }
 
 QCoro::Task<void> AdPrivacyViewModel::runPrivacyOptions() {
   const auto alive = alive_;

@@ -2,16 +2,12 @@
 
 #include "core/async/detach.h"
 #include "core/theme/app_theme.h"
+#include "features/ads/ads_log.h"
 #include "features/ads/application/ad_manager.h"
 
 #include <cmath>
 
 namespace kelv {
-namespace {
-
-const QString kTag = QStringLiteral("ads");
-
-}  // namespace
 
 int adSlotWidth(AdFormat format, double screenWidth) {
   const double width = format == AdFormat::banner ? screenWidth - 48 : screenWidth;
@@ -136,7 +132,7 @@ void AdSlot::refresh() {
   askedFor_ = trigger;
   backoffDue_ = false;
   backoff_.stop();
-  detach(load(trigger), kTag);
+  detach(load(trigger), lcAds());
 }
 
 QCoro::Task<void> AdSlot::load(Trigger trigger) {

@@ -1,6 +1,7 @@
 #include "features/announcements/presentation/announcements_view_model.h"
 
 #include "core/async/detach.h"
+#include "features/announcements/announcements_log.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/announcements/presentation/announcement_texts.h"
 #include "routing/router_provider.h"
@@ -66,7 +67,7 @@ void AnnouncementsViewModel::refresh() {
     self->refreshing_ = false;
     emit self->refreshingChanged();
   };
-  detach(run(this, container_), QStringLiteral("announcements"));
+  detach(run(this, container_), lcAnnouncements());
 }
 
 void AnnouncementsViewModel::markAllRead() { container_->notifier(announcementsProvider).markAllRead(); }

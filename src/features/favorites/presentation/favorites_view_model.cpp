@@ -4,6 +4,7 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/favorites/application/groups_with_items.h"
+#include "features/favorites/favorites_log.h"
 #include "features/home/application/home_content_provider.h"
 #include "features/home/presentation/content_cards.h"
 #include "features/player/application/player_session_controller.h"
@@ -15,7 +16,6 @@
 namespace kelv {
 namespace {
 
-const QString kTag = QStringLiteral("favorites");
 const QString kGroupPrefix = QStringLiteral("group-");
 
 template <class T>
@@ -125,7 +125,7 @@ const GroupWithItems* FavoritesViewModel::groupOf(const QString& groupId) const 
 void FavoritesViewModel::activate(const QString& row, int index) {
   auto& router = *container_->read(routerProvider);
   const auto play = [&](const Channel& c) {
-    detach(container_->notifier(playerSessionProvider).playChannel(c), kTag);
+    detach(container_->notifier(playerSessionProvider).playChannel(c), lcFavorites());
     router.push(QStringLiteral("/player"));
   };
   const auto openMovie = [&](const VodItem& m) {
@@ -166,7 +166,7 @@ void FavoritesViewModel::createGroup(const QString& name) {
     co_await std::move(create);
     if (self) self->refreshGroups();
   }(this, container_, trimmed);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcFavorites());
 }
 
 void FavoritesViewModel::renameGroup(const QString& groupId, const QString& name) {
@@ -179,7 +179,7 @@ void FavoritesViewModel::renameGroup(const QString& groupId, const QString& name
     }
     if (self) self->refreshGroups();
   }(this, container_, groupId.toStdString(), trimmed);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcFavorites());
 }
 
 void FavoritesViewModel::deleteGroup(const QString& groupId) {
@@ -189,7 +189,7 @@ void FavoritesViewModel::deleteGroup(const QString& groupId) {
     co_await std::move(remove);
     if (self) self->refreshGroups();
   }(this, container_, groupId.toStdString());
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcFavorites());
 }
 
 void FavoritesViewModel::removeFromGroup(const QString& groupId, int index) {
@@ -203,7 +203,7 @@ void FavoritesViewModel::removeFromGroup(const QString& groupId, int index) {
     co_await std::move(remove);
     if (self) self->refreshGroups();
   }(this, container_, groupId.toStdString(), channel->id);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcFavorites());
 }
 
 void FavoritesViewModel::refreshGroups() {

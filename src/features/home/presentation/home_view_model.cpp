@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/home/application/home_content_provider.h"
+#include "features/home/home_log.h"
 #include "features/home/presentation/content_cards.h"
 #include "features/player/application/player_session_controller.h"
 #include "l10n/l10n.h"
@@ -11,8 +12,6 @@
 
 namespace kelv {
 namespace {
-
-const QString kTag = QStringLiteral("home");
 
 template <class T>
 const T* itemAt(const std::vector<T>& items, int index) {
@@ -93,7 +92,7 @@ void HomeViewModel::activate(const QString& row, int index) {
   auto& router = *container_->read(routerProvider);
   const auto playChannel = [&](const std::vector<Channel>& list) {
     if (const Channel* c = itemAt(list, index)) {
-      detach(session.playChannel(*c), kTag);
+      detach(session.playChannel(*c), lcHome());
       router.push(QStringLiteral("/player"));
     }
   };
@@ -109,10 +108,10 @@ void HomeViewModel::activate(const QString& row, int index) {
     const ResumeItem* item = itemAt(content_.continueWatching, index);
     if (!item) return;
     if (item->movie) {
-      detach(session.playMovie(*item->movie), kTag);
+      detach(session.playMovie(*item->movie), lcHome());
     } else if (item->episode) {
       const auto seriesTitle = item->series ? std::optional<std::string>(item->series->title) : std::nullopt;
-      detach(session.playEpisode(*item->episode, seriesTitle), kTag);
+      detach(session.playEpisode(*item->episode, seriesTitle), lcHome());
     }
     router.push(QStringLiteral("/player"));
   } else if (row == QLatin1String("favoriteChannels")) {

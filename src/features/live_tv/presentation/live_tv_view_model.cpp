@@ -6,6 +6,7 @@
 #include "features/categories/application/live_categories.h"
 #include "features/favorites/application/favorites_controller.h"
 #include "features/live_tv/application/live_tv_providers.h"
+#include "features/live_tv/live_tv_log.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "l10n/l10n.h"
@@ -15,11 +16,6 @@
 #include <algorithm>
 
 namespace kelv {
-namespace {
-
-const QString kTag = QStringLiteral("live");
-
-}  // namespace
 
 LiveTvViewModel::LiveTvViewModel(QObject* parent) : QObject(parent), channels_(this) {}
 
@@ -131,7 +127,7 @@ QVariantMap LiveTvViewModel::channelAt(int row) const {
 void LiveTvViewModel::play(int row) {
   const Channel* c = channels_.channelAt(row);
   if (!c) return;
-  detach(container_->notifier(playerSessionProvider).playChannel(*c), kTag);
+  detach(container_->notifier(playerSessionProvider).playChannel(*c), lcLiveTv());
   container_->read(routerProvider)->push(QStringLiteral("/player"));
 }
 
@@ -162,7 +158,7 @@ void LiveTvViewModel::toggleFavorite(int row) {
     container->invalidate(favoriteChannelIdsProvider);
     if (error) std::rethrow_exception(error);
   }(this, container_, c->id, favorite);
-  detach(std::move(task), kTag, QStringLiteral("saving a favourite failed"));
+  detach(std::move(task), lcLiveTv(), QStringLiteral("saving a favourite failed"));
 }
 
 void LiveTvViewModel::togglePinned(const QString& channelId) {
@@ -177,7 +173,7 @@ void LiveTvViewModel::togglePinned(const QString& channelId) {
     container->invalidate(liveChannelsProvider);
     if (self) emit self->actionDone();
   }(this, container_, channelId.toStdString(), !pinned);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcLiveTv());
 }
 
 void LiveTvViewModel::hideChannel(const QString& channelId) {
@@ -201,7 +197,7 @@ void LiveTvViewModel::hideChannel(const QString& channelId) {
     container->invalidate(liveChannelsProvider);
     if (error) std::rethrow_exception(error);
   }(this, container_, id);
-  detach(std::move(task), kTag, QStringLiteral("hiding a channel failed"));
+  detach(std::move(task), lcLiveTv(), QStringLiteral("hiding a channel failed"));
 }
 
 void LiveTvViewModel::loadGroups(const QString& channelId) {
@@ -221,7 +217,7 @@ void LiveTvViewModel::loadGroups(const QString& channelId) {
     emit self->groupsChanged();
     emit self->groupsReady(channelId);
   }(this, container_, channelId);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcLiveTv());
 }
 
 void LiveTvViewModel::addToGroup(const QString& groupId, const QString& channelId) {
@@ -231,7 +227,7 @@ void LiveTvViewModel::addToGroup(const QString& groupId, const QString& channelI
     co_await std::move(add);
     if (self) emit self->groupDone();
   }(this, container_, groupId.toStdString(), channelId.toStdString());
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcLiveTv());
 }
 
 void LiveTvViewModel::createGroupAndAdd(const QString& name, const QString& channelId) {
@@ -251,7 +247,7 @@ void LiveTvViewModel::createGroupAndAdd(const QString& name, const QString& chan
     co_await std::move(add);
     if (self) emit self->groupDone();
   }(this, container_, trimmed, channelId.toStdString());
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcLiveTv());
 }
 
 void LiveTvViewModel::openMultiScreen() {

@@ -1,6 +1,7 @@
 #include "features/playlists/presentation/password_prompt_view_model.h"
 
 #include "core/async/detach.h"
+#include "data/data_log.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/describe_failure.h"
@@ -49,7 +50,7 @@ void PasswordPromptViewModel::submit(const QString& password) {
   busy_ = true;
   error_.clear();
   emit changed();
-  detach(run(this, container_, *id, password.toStdString()), QStringLiteral("import"));
+  detach(run(this, container_, *id, password.toStdString()), lcImport());
 }
 
 QCoro::Task<void> PasswordPromptViewModel::run(QPointer<PasswordPromptViewModel> self,

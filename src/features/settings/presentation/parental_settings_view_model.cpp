@@ -5,15 +5,14 @@
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "features/settings/presentation/save_failure.h"
+#include "features/settings/settings_log.h"
 #include "l10n/l10n.h"
 
 #include <limits>
 
 namespace kelv {
 
-namespace {
-const QString kTag = QStringLiteral("parental");
-}
+namespace {}
 
 ParentalSettingsViewModel::ParentalSettingsViewModel(QObject* parent) : QObject(parent) {}
 
@@ -110,7 +109,7 @@ void ParentalSettingsViewModel::editLockedCategories() {
 }
 
 void ParentalSettingsViewModel::openEditor(std::set<std::string> locked) {
-  detach(loadCategories(this, container_, std::move(locked)), kTag);
+  detach(loadCategories(this, container_, std::move(locked)), lcSettings());
 }
 
 QCoro::Task<void> ParentalSettingsViewModel::loadCategories(QPointer<ParentalSettingsViewModel> self,
@@ -123,7 +122,8 @@ QCoro::Task<void> ParentalSettingsViewModel::loadCategories(QPointer<ParentalSet
     categories = co_await std::move(load);
   } catch (...) {
     // No editor and no message; the log keeps the cause.
-    AppLogger::instance().warning(kTag, QStringLiteral("category load failed"), std::current_exception());
+    AppLogger::instance().warning(lcSettings(), QStringLiteral("category load failed"),
+                                  std::current_exception());
     co_return;
   }
   if (!self) co_return;
