@@ -6,9 +6,9 @@
 #include "import_bench.h"
 #include "synthetic_data.h"
 
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/guide/presentation/guide_view_model.h"
 #include "features/profiles/application/active_profile.h"
@@ -140,7 +140,6 @@ int main(int argc, char** argv) {
       "guide: %lld programmes written in %.1f s\n",
       static_cast<long long>(bench.db->db().execAndGet("SELECT COUNT(*) FROM epg_programs").getInt64()),
       guideWrite.seconds());
-  AppContext::install(&container);
   Profile me;
   me.id = "me";
   me.name = "Me";
@@ -148,6 +147,7 @@ int main(int argc, char** argv) {
 
   QQmlEngine engine;
   addAppModuleImportPath(engine);
+  state::setQmlContainer(engine, container);
   QQuickWindow window;
   window.resize(1280, 800);
   window.show();
@@ -201,6 +201,5 @@ int main(int argc, char** argv) {
     std::printf("round %d: home first frame with its rows: %.1f ms (goal ≤ 150)\n", round, homeMs);
   }
   page.reset();
-  AppContext::install(nullptr);
   return 0;
 }

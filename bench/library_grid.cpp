@@ -6,7 +6,6 @@
 #include "import_bench.h"
 #include "synthetic_data.h"
 
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/providers_repos.h"
 #include "app/qml_module.h"
@@ -90,7 +89,6 @@ int main(int argc, char** argv) {
            QStringLiteral("/home"), [](const QString&) { return std::optional<QString>(); }))});
   pageQueries(*container.read(vodRepositoryProvider));
 
-  AppContext::install(&container);
   QQmlEngine engine;
   addAppModuleImportPath(engine);
   state::setQmlContainer(engine, container);

@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 
+#include "core/state/qml_container.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
@@ -14,31 +15,13 @@
 
 namespace kelv {
 
-namespace {
-
-state::Container* g_container = nullptr;
-AppContext* g_instance = nullptr;
-
-}  // namespace
-
-void AppContext::install(state::Container* container) { g_container = container; }
-
-state::Container& AppContext::container() {
-  Q_ASSERT(g_container);
-  return *g_container;
+// The engine owns what this returns.
+AppContext* AppContext::create(QQmlEngine* engine, QJSEngine*) {
+  return new AppContext(engine ? state::qmlContainer(*engine) : nullptr);
 }
 
-state::Container* AppContext::installedContainer() noexcept { return g_container; }
-
-AppContext* AppContext::instance() { return g_instance; }
-
-AppContext* AppContext::create(QQmlEngine*, QJSEngine*) {
-  if (!g_instance) g_instance = new AppContext(g_container);
-  QQmlEngine::setObjectOwnership(g_instance, QQmlEngine::CppOwnership);
-  return g_instance;
-}
-
-AppContext::AppContext(state::Container* container) : container_(container) {
+AppContext::AppContext(state::Container* container, QObject* parent)
+    : QObject(parent), container_(container) {
   QDirIterator it(QStringLiteral(":/qt/qml/Kelv"), {QStringLiteral("*.qml")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {

@@ -31,13 +31,9 @@ class AppContext : public QObject {
   Q_PROPERTY(QString title READ title CONSTANT)
 
  public:
-  static AppContext* create(QQmlEngine*, QJSEngine*);
-  // The container the root view runs in; set once by the entry point.
-  static void install(state::Container* container);
-  static AppContext* instance();
-  [[nodiscard]] static state::Container& container();
-  // The installed container, or nullptr before `install`.
-  [[nodiscard]] static state::Container* installedContainer() noexcept;
+  // One per engine, over the container injected into that engine.
+  static AppContext* create(QQmlEngine* engine, QJSEngine*);
+  explicit AppContext(state::Container* container, QObject* parent = nullptr);
 
   [[nodiscard]] AppRouter* router() const;
   [[nodiscard]] bool darkTheme() const;
@@ -58,7 +54,6 @@ class AppContext : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  explicit AppContext(state::Container* container);
   state::Container* container_;
   std::vector<state::Subscription> subscriptions_;
   QHash<QString, QUrl> pages_;

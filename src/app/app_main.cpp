@@ -1,6 +1,5 @@
 #include "app/app_main.h"
 
-#include "app/app_context.h"
 #include "app/desktop_window_setup.h"
 #include "app/lifecycle_observer.h"
 #include "app/providers.h"
@@ -116,7 +115,6 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
   co_await configureDesktopWindow(container, view);
   co_await restoreState(container);
 
-  AppContext::install(&container);
   g_lifecycle = std::make_unique<LifecycleObserver>(container);
   startAfterFirstFrame(container, view);
   addAppModuleImportPath(*view.engine());

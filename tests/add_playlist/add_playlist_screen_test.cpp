@@ -1,8 +1,8 @@
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
 #include "core/errors/app_failure.h"
+#include "core/state/qml_container.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/playlists/presentation/add_playlist_view_model.h"
 #include "features/playlists/presentation/connection_test_view_model.h"
@@ -52,6 +52,7 @@ class AddPlaylistScreenTest : public ::testing::Test {
     router().go(QStringLiteral("/onboarding"));
     window.resize(1280, 800);
     addAppModuleImportPath(engine);
+    state::setQmlContainer(engine, container());
   }
 
   static state::Container& container() { return *test::processApp().container; }
@@ -424,7 +425,8 @@ TEST_F(AddPlaylistScreenTest, PickerTakesDroppedPlaylistFilesOnly) {
 TEST_F(AddPlaylistScreenTest, MousePicksASourceAndTestsTheConnectionInADarkDialog) {
   server.route("/list.m3u", test::LoopbackResponse::ok(kPlaylist, "audio/x-mpegurl"));
   test::ScreenWindow screen(
-      QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {});
+      container(), QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"),
+      {});
   ASSERT_NE(screen.item, nullptr);
   auto* body = screen.object->property("viewModel").value<AddPlaylistViewModel*>();
   ASSERT_NE(body, nullptr);
@@ -454,7 +456,8 @@ TEST_F(AddPlaylistScreenTest, MousePicksASourceAndTestsTheConnectionInADarkDialo
 // button of each view, as Space does.
 TEST_F(AddPlaylistScreenTest, ReturnContinuesAfterAMouseStartedDemoImport) {
   test::ScreenWindow screen(
-      QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {});
+      container(), QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"),
+      {});
   auto* body = screen.object->property("viewModel").value<AddPlaylistViewModel*>();
   ASSERT_NE(body, nullptr);
   ASSERT_TRUE(screen.click(QStringLiteral("demoButton")));

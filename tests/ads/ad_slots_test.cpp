@@ -1,4 +1,3 @@
-#include "app/app_context.h"
 #include "app/providers_stores.h"
 #include "core/utils/iso_date_time.h"
 #include "features/ads/application/ad_manager.h"
@@ -313,8 +312,7 @@ TEST_F(PlayerBannerTest, TheBannerFloatsOverThePlayerAndItsCloseButtonHidesIt) {
   storeFeed();
   build(true);
   start();
-  AppContext::install(container.get());
-  test::ScreenWindow view(QByteArray(R"(import QtQuick
+  test::ScreenWindow view(*container, QByteArray(R"(import QtQuick
 import Kelv
 Rectangle {
   color: "#203040"

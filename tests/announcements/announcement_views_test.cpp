@@ -1,6 +1,6 @@
-#include "app/app_context.h"
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "features/announcements/application/announcement_providers.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/announcements/presentation/announcement_popup_host_model.h"
@@ -54,8 +54,7 @@ Announcement announcement(std::int64_t id, AnnouncementKind kind = AnnouncementK
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 
-// One container for the whole process: the QML singleton AppContext binds to
-// the container it first sees.
+// One container for the whole process.
 struct App {
   App()
       : container(std::vector<state::Override>{
@@ -64,7 +63,6 @@ struct App {
             routerProvider.overrideWithValue(std::make_shared<AppRouter>(
                 QStringLiteral("/home"), [](const QString&) { return std::nullopt; })),
         }) {
-    AppContext::install(&container);
   }
 
   std::shared_ptr<ScriptedSource> source = std::make_shared<ScriptedSource>();
@@ -78,6 +76,7 @@ class AnnouncementViewsTest : public ::testing::Test {
   void SetUp() override {
     L10n::setCurrentLanguage(QStringLiteral("en"));
     addAppModuleImportPath(engine);
+    state::setQmlContainer(engine, container());
     router().go(QStringLiteral("/home"));
     show({});
   }
@@ -239,7 +238,7 @@ TEST_F(AnnouncementViewsTest, NewInAppAnnouncementsPopUpOnceNewestFirst) {
 // Inside the app shell, with the mouse: a new in-app announcement pops up over
 // the page, and the sidebar's bell opens the notifications.
 TEST_F(AnnouncementViewsTest, TheShellPopsUpNewAnnouncementsAndItsBellOpensThem) {
-  test::ScreenWindow shell(QStringLiteral("qrc:/qt/qml/Kelv/shared/navigation/AppShell.qml"),
+  test::ScreenWindow shell(container(), QStringLiteral("qrc:/qt/qml/Kelv/shared/navigation/AppShell.qml"),
                            {{QStringLiteral("location"), QStringLiteral("/home")},
                             {QStringLiteral("page"), QStringLiteral("HomeScreen")}});
   ASSERT_NE(shell.item, nullptr);

@@ -5,6 +5,7 @@
 // test executable.
 #include "app/providers.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/favorites/application/favorites_controller.h"
 #include "features/guide/domain/guide_geometry.h"
@@ -163,6 +164,7 @@ TEST_F(BrowseWalkthroughTest, GuideHomeAndFavouritesAsANewUserSeesThem) {
 
   QQmlEngine engine;
   addAppModuleImportPath(engine);
+  state::setQmlContainer(engine, container());
   QQuickWindow window;
   QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml")));
   std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));

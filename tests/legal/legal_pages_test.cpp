@@ -1,5 +1,5 @@
-#include "app/app_context.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "features/legal/presentation/legal_document_view_model.h"
 #include "features/legal/presentation/legal_navigator.h"
 #include "l10n/l10n.h"
@@ -26,9 +26,9 @@ state::Container& container() {
 class LegalPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppContext::install(&container());
     L10n::setCurrentLanguage(QStringLiteral("en"));
     addAppModuleImportPath(engine);
+    state::setQmlContainer(engine, container());
     window.resize(1000, 700);
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nItem { focus: true; activeFocusOnTab: true }", QUrl());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
@@ -26,8 +25,7 @@
 namespace kelv::test {
 
 // A container over a real database and an in-memory secret store, whose
-// playback goes to a scripted engine and whose router has no gate. Pages
-// need one per process: the QML singleton AppContext binds to the first.
+// playback goes to a scripted engine and whose router has no gate.
 struct LibraryApp {
   LibraryApp()
       : container(std::vector<state::Override>{
@@ -40,9 +38,7 @@ struct LibraryApp {
             mediaPlayerFactoryProvider.overrideWithValue(
                 MediaPlayerFactory([](const AppSettings&) -> std::unique_ptr<MediaPlayerService> {
                   return std::make_unique<FakeMediaPlayer>();
-                }))}) {
-    AppContext::install(&container);
-  }
+                }))}) {}
 
   [[nodiscard]] AppRouter& router() { return *container.read(routerProvider); }
 

@@ -3,7 +3,6 @@
 // the end, change sort and category, play a movie and stop at 40 s, see the
 // resume offer, open a series whose episodes are fetched on the way. With
 // KELV_SCREENSHOT_DIR set, each step is saved there in English and Arabic.
-#include "app/app_context.h"
 #include "app/providers_import.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/library/application/library_providers.h"
@@ -72,7 +71,6 @@ class LibraryWalkTest : public ::testing::Test {
     me.id = "me";
     me.name = "Me";
     app.container.set(activeProfileProvider, std::optional<Profile>(me));
-    AppContext::install(&app.container);
     // A house ad with a picture in every inline slot, and a favourite or two
     // for the home and favourites pages.
     test::storeHouseFeed(app.container,

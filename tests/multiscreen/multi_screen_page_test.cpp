@@ -2,6 +2,7 @@
 // picker, and the QML page driven with real key events.
 #include "app/qml_module.h"
 #include "core/state/container.h"
+#include "core/state/qml_container.h"
 #include "features/ads/application/player_visible.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/multiscreen/presentation/multi_screen_view_model.h"
@@ -28,16 +29,12 @@ namespace {
 
 using test::findItem;
 
-// One world for the process: the QML singleton AppContext binds to the
-// container it first sees.
+// One world for the process.
 test::MultiScreenWorld* g_world = nullptr;
 
 class WorldEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    g_world = new test::MultiScreenWorld;
-    AppContext::install(g_world->container.get());
-  }
+  void SetUp() override { g_world = new test::MultiScreenWorld; }
   void TearDown() override {
     delete g_world;
     g_world = nullptr;
@@ -322,7 +319,8 @@ TEST_F(MultiScreenPageTest, PickerLeavesOutWhatTheParentalLocksHide) {
 // Opened over live TV as a user opens it: the page has the keyboard at once,
 // its drop-down and menus are in the app's dark theme and stay in the window.
 TEST_F(MultiScreenPageTest, OpenedFromTheRouterItTakesDigitsAtOnceAndItsMenusStayDarkAndInside) {
-  test::ScreenWindow app(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  test::ScreenWindow app(*world().container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {},
+                         {1280, 800});
   ASSERT_NE(app.item, nullptr);
   KELV_WAIT_TRUE(app.find<QQuickItem>(QStringLiteral("multiscreenGrid")) != nullptr);
   KELV_WAIT_TRUE(state().restored);
@@ -365,6 +363,7 @@ class MultiScreenQmlTest : public MultiScreenPageTest {
   void SetUp() override {
     MultiScreenPageTest::SetUp();
     addAppModuleImportPath(engine);
+    state::setQmlContainer(engine, *world().container);
     window.resize(1280, 800);
     QQmlComponent component(
         &engine,

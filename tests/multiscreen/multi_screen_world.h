@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/app_context.h"
 #include "app/providers_http.h"
 #include "app/providers_repos.h"
 #include "app/providers_stores.h"

@@ -1,7 +1,7 @@
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "features/onboarding/presentation/onboarding_view_model.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
@@ -108,6 +108,7 @@ class OnboardingScreenTest : public ::testing::Test {
   void SetUp() override {
     setAppLanguage(AppLanguage::english);
     addAppModuleImportPath(engine);
+    state::setQmlContainer(engine, container());
     window.resize(1280, 800);
     load();
   }
@@ -221,7 +222,8 @@ TEST_F(OnboardingScreenTest, ChangingTheLanguageRedrawsTheStepAndSavesIt) {
 TEST_F(OnboardingScreenTest, AFreshStartAnswersReturnAtOnce) {
   root.reset();
   container().read(routerProvider)->go(QStringLiteral("/onboarding"));
-  test::ScreenWindow app(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  test::ScreenWindow app(container(), QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {},
+                         {1280, 800});
   ASSERT_NE(app.item, nullptr);
   const auto focused = [&app] {
     QQuickItem* item = app.window.activeFocusItem();

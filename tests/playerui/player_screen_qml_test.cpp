@@ -1,7 +1,7 @@
 // The player page as QML, driven with real key events under the offscreen
 // platform: its wiring, not its decisions (those have their own tests).
-#include "app/app_context.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "features/player/presentation/video_host.h"
 #include "support/player_page_fixture.h"
 
@@ -20,8 +20,8 @@ using test::drainEvents;
 class PlayerScreenQmlTest : public test::PlayerPageFixture {
  protected:
   void SetUp() override {
-    AppContext::install(container_.get());
     addAppModuleImportPath(qml_);
+    state::setQmlContainer(qml_, *container_);
     QQmlComponent component(
         &qml_, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/player/presentation/PlayerScreen.qml")));
     page_.reset(qobject_cast<QQuickItem*>(component.create()));

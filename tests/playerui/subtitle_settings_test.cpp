@@ -1,9 +1,9 @@
 // The subtitle appearance sheet edits a copy of the active profile's style and
 // stores it with that profile only on Save.
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/qml_module.h"
 #include "core/errors/app_failure.h"
+#include "core/state/qml_container.h"
 #include "data/repositories/profile_repository_impl.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profiles_controller.h"
@@ -185,9 +185,9 @@ TEST_F(SubtitleSettingsTest, OnlyTheOfferedColoursAreTaken) {
 
 TEST_F(SubtitleSettingsTest, SheetSavesTheChosenColourByKeyboard) {
   activate("ann");
-  AppContext::install(container_.get());
   QQmlEngine engine;
   addAppModuleImportPath(engine);
+  state::setQmlContainer(engine, *container_);
   QQuickWindow window;
   window.resize(800, 900);
   window.show();

@@ -1,8 +1,8 @@
 // The player page over real video under Xvfb: the picture is drawn with the
 // overlay on top. The frame is kept as screenshots/player_overlay.png beside
 // the test executable.
-#include "app/app_context.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "support/player_page_fixture.h"
 #include "support/real_playback.h"
 
@@ -35,9 +35,9 @@ class PlayerScreenshotTest : public test::PlayerPageFixture {
 
 TEST_F(PlayerScreenshotTest, VideoIsDrawnUnderTheOverlay) {
   ASSERT_FALSE(movie_.isEmpty()) << "ffmpeg could not make the test movie";
-  AppContext::install(container_.get());
   QQmlEngine qml;
   addAppModuleImportPath(qml);
+  state::setQmlContainer(qml, *container_);
   QQuickWindow view;
   view.resize(1280, 720);
   QQmlComponent component(

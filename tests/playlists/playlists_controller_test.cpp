@@ -1,10 +1,10 @@
 #include "features/playlists/application/playlists_controller.h"
-#include "app/app_context.h"
 #include "app/providers_import.h"
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
+#include "core/state/qml_container.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
 #include "support/fake_platform.h"
@@ -232,9 +232,9 @@ TEST_F(PlaylistsControllerTest, ThePromptTakesTheLostPasswordWithKeysAndAClick) 
   });
   secrets->keepsSecrets = false;
   (void)list();
-  AppContext::install(&container);
   QQmlEngine engine;
   addAppModuleImportPath(engine);
+  state::setQmlContainer(engine, container);
   QQmlComponent component(&engine);
   component.setData("import QtQuick\nimport Kelv\nItem { PasswordPromptDialog {} }",
                     QUrl(QStringLiteral("qrc:/t.qml")));
@@ -268,7 +268,6 @@ TEST_F(PlaylistsControllerTest, ThePromptTakesTheLostPasswordWithKeysAndAClick) 
   KELV_WAIT_EQ(list()[0].health, PlaylistHealth::online);
   EXPECT_EQ(secrets->secrets.at("x"), "pass");
   KELV_WAIT_TRUE(!dialog->property("visible").toBool());
-  AppContext::install(nullptr);
 }
 
 TEST_F(PlaylistsControllerTest, DueWalkRefreshesOnlyWhatIsDueAndSurvivesAFailure) {

@@ -1,6 +1,5 @@
 #include "profiles/gate_app.h"
 
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "core/errors/app_failure.h"
 #include "data/repositories/profile_repository_impl.h"
@@ -53,7 +52,6 @@ GateApp::GateApp()
   container = std::make_unique<state::Container>(std::vector<state::Override>{
       appDatabaseProvider.overrideWithValue(data.db),
       profileRepositoryProvider.overrideWithValue(std::shared_ptr<ProfileRepository>(profiles))});
-  AppContext::install(container.get());
   data.seed([](SQLite::Database& db) { seedPlaylist(db, {.id = "p1"}); });
   runTask(container->notifier(playlistsProvider).reload());
 }

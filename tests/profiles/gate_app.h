@@ -32,9 +32,8 @@ class SwitchableProfileRepository final : public ProfileRepository {
   std::shared_ptr<ProfileRepository> real_;
 };
 
-// One container for the whole test program: the QML singleton AppContext
-// binds to the first container it sees. One playlist exists, so "/home" is
-// reachable once a profile is active.
+// One container for the whole test program. One playlist exists, so "/home"
+// is reachable once a profile is active.
 struct GateApp {
   GateApp();
 

@@ -1,4 +1,5 @@
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "features/profiles/presentation/profile_gate_view_model.h"
@@ -33,6 +34,7 @@ class ProfileGateScreenTest : public ::testing::Test {
     test::resetGate();
     window.resize(1280, 800);
     addAppModuleImportPath(engine);
+    state::setQmlContainer(engine, *test::gateApp().container);
   }
 
   void load(const QString& file, const QVariantMap& properties = {}) {
@@ -253,6 +255,7 @@ TEST_F(ProfileGateScreenTest, MouseEntersAProfileAndOpensThePinPrompt) {
   addProfile("Ann", 2);
   addProfile("Bob", 0, "1234", true);
   test::ScreenWindow gate(
+      *test::gateApp().container,
       QStringLiteral("qrc:/qt/qml/Kelv/features/profiles/presentation/ProfileGateScreen.qml"), {});
   ASSERT_NE(gate.item, nullptr);
   KELV_WAIT_TRUE(gate.find<QQuickItem>(QStringLiteral("profileTile1")) != nullptr);

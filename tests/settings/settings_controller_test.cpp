@@ -152,20 +152,18 @@ TEST_F(SettingsControllerTest, RootViewFollowsThemeLanguageAndReducedAnimations)
     first.flush();
   }
   AppRun run(dir.path());
-  AppContext::install(run.container.get());
-  AppContext* context = AppContext::create(nullptr, nullptr);
-  EXPECT_FALSE(context->darkTheme());
-  EXPECT_TRUE(context->reduceAnimations());
-  EXPECT_EQ(context->languageCode(), QStringLiteral("ko"));
+  AppContext context(run.container.get());
+  EXPECT_FALSE(context.darkTheme());
+  EXPECT_TRUE(context.reduceAnimations());
+  EXPECT_EQ(context.languageCode(), QStringLiteral("ko"));
 
-  QSignalSpy changed(context, &AppContext::settingsChanged);
+  QSignalSpy changed(&context, &AppContext::settingsChanged);
   run.container->notifier(settingsProvider).update([](const AppSettings& s) {
     return s.copyWith({.themeMode = AppThemeMode::dark, .appLanguage = AppLanguage::system});
   });
   EXPECT_GE(changed.count(), 1);
-  EXPECT_TRUE(context->darkTheme());
-  EXPECT_EQ(context->languageCode(), QStringLiteral("en"));
-  AppContext::install(nullptr);
+  EXPECT_TRUE(context.darkTheme());
+  EXPECT_EQ(context.languageCode(), QStringLiteral("en"));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
 #include "features/pairing/application/pairing_environment.h"
@@ -26,8 +25,7 @@
 
 namespace kelv::test {
 
-// One container for the whole process: the QML singleton AppContext binds to
-// the container it first sees.
+// One container for the whole process, over one database.
 struct SettingsApp {
   SettingsApp() {
     useTemporaryPaths(scratch);
@@ -37,7 +35,6 @@ struct SettingsApp {
         appDatabaseProvider.overrideWithValue(data.db),
         secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets)),
         pairingHostEnvironmentProvider.overrideWithValue(pairingEnvironment())});
-    AppContext::install(container.get());
   }
 
   static SettingsApp& get();

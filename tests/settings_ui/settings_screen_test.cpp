@@ -1,6 +1,7 @@
 #include "settings_app.h"
 
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "features/pairing/presentation/pairing_host_view_model.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/presentation/parental_settings_view_model.h"
@@ -32,6 +33,7 @@ class SettingsScreenTest : public test::SettingsAppTest {
     SettingsAppTest::SetUp();
     window.resize(1000, 800);
     addAppModuleImportPath(engine);
+    state::setQmlContainer(engine, container());
   }
 
   void load() {
@@ -336,7 +338,8 @@ TEST_F(SettingsScreenTest, MouseReachesEveryPageAndSheetTheRowsOpen) {
   const Profile ana = test::runTask(profiles.createProfile("Ana", 0, {}));
   container().set(activeProfileProvider, std::optional<Profile>(ana));
   test::ScreenWindow screen(
-      QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"), {}, {1280, 800});
+      container(), QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"), {},
+      {1280, 800});
   ASSERT_NE(screen.item, nullptr);
   screen.grab(QStringLiteral("settings"));
   const auto opened = [&screen](const char* name) {

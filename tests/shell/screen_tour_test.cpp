@@ -44,7 +44,8 @@ TEST_P(ScreenTourTest, EveryScreenReadsInFullInBothDirections) {
   for (const Stop& stop : stops) {
     for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
       test::shellApp().router().go(QString::fromLatin1(stop.location));
-      test::ScreenWindow app(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, size);
+      test::ScreenWindow app(*test::shellApp().container,
+                             QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, size);
       ASSERT_NE(app.item, nullptr);
       const QString page = QString::fromLatin1(stop.waitFor);
       EXPECT_TRUE(QTest::qWaitFor(

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
 #include "features/ads/application/ad_providers.h"
 #include "features/player/application/player_providers.h"
+#include "routing/app_router.h"
 #include "routing/router_provider.h"
 #include "support/fake_media_player.h"
 #include "support/screen_window.h"
@@ -25,9 +25,8 @@
 
 namespace kelv::test {
 
-// One container for the whole process (the QML singleton AppContext binds to
-// the first one it sees), with a router that has no gate, so tests go
-// straight to the page they check.
+// One container for the whole process, with a router that has no gate, so
+// tests go straight to the page they check.
 struct ShellApp {
   ShellApp() {
     container = std::make_unique<state::Container>(std::vector<state::Override>{
@@ -41,7 +40,6 @@ struct ShellApp {
             MediaPlayerFactory([](const AppSettings&) -> std::unique_ptr<MediaPlayerService> {
               return std::make_unique<FakeMediaPlayer>();
             }))});
-    AppContext::install(container.get());
     seedCatalogue();
   }
 
@@ -60,7 +58,12 @@ struct ShellApp {
 
 [[nodiscard]] ShellApp& shellApp();
 
-// The screens of these tests in a real window.
-using QmlWindow = ScreenWindow;
+// The screens of these tests in a real window, working in the shell's container.
+class QmlWindow : public ScreenWindow {
+ public:
+  QmlWindow(const QString& url, const QVariantMap& properties, QSize size = {1280, 800})
+      : ScreenWindow(*shellApp().container, url, properties, size) {}
+  QmlWindow(const QByteArray& qml, QSize size) : ScreenWindow(*shellApp().container, qml, size) {}
+};
 
 }  // namespace kelv::test

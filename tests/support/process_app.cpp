@@ -1,6 +1,5 @@
 #include "support/process_app.h"
 
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
 #include "support/fake_platform.h"
@@ -22,7 +21,6 @@ ProcessApp::ProcessApp() {
   container = std::make_unique<state::Container>(std::vector<state::Override>{
       appDatabaseProvider.overrideWithValue(data.db),
       secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets))});
-  AppContext::install(container.get());
 }
 
 void ProcessAppEnvironment::SetUp() { g_app = std::make_unique<ProcessApp>(); }

@@ -13,8 +13,7 @@
 namespace kelv::test {
 
 // One app container for a whole test program, over a temporary database and
-// an in-memory secret store. Screens need one per process: the QML singleton
-// AppContext binds to the container it first sees.
+// an in-memory secret store.
 struct ProcessApp {
   ProcessApp();
 

@@ -7,8 +7,8 @@
 namespace kelv::test {
 
 // One T for the whole test executable, made before the first test and
-// destroyed after the last: for state that outlives tests, such as the
-// container the QML singleton AppContext binds to on first use.
+// destroyed after the last: for state that outlives tests, such as a
+// container over a database that is costly to set up.
 template <class T>
 class ProcessFixture : public ::testing::Environment {
  public:

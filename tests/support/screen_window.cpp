@@ -1,6 +1,5 @@
 #include "support/screen_window.h"
 
-#include "app/app_context.h"
 #include "core/state/qml_container.h"
 
 #include "app/qml_module.h"
@@ -35,23 +34,23 @@ QList<QQuickItem*> textItemsIn(QQuickItem* root) {
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(const QString& url, const QVariantMap& properties, QSize size) {
+ScreenWindow::ScreenWindow(state::Container& container, const QString& url, const QVariantMap& properties,
+                           QSize size) {
   addAppModuleImportPath(engine);
+  state::setQmlContainer(engine, container);
   QQmlComponent component(&engine, QUrl(url));
   show(component, properties, size);
 }
 
-ScreenWindow::ScreenWindow(const QByteArray& qml, QSize size) {
+ScreenWindow::ScreenWindow(state::Container& container, const QByteArray& qml, QSize size) {
   addAppModuleImportPath(engine);
+  state::setQmlContainer(engine, container);
   QQmlComponent component(&engine);
   component.setData(qml, QUrl(QStringLiteral("qrc:/inline.qml")));
   show(component, {}, size);
 }
 
 void ScreenWindow::show(QQmlComponent& component, const QVariantMap& properties, QSize size) {
-  // As in the app: view models made by this engine read the installed container.
-  if (state::Container* container = AppContext::installedContainer())
-    state::setQmlContainer(engine, *container);
   // As in the app: the window's style exists before the first popup.
   WindowStyle::prepare(engine, window);
   QQmlComponent stageComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/AppStage.qml")));

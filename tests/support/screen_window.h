@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/container.h"
+
 #include <QList>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -19,15 +21,17 @@ namespace kelv::test {
 // mouse clicks at the centre of named items, keys to whatever has the focus.
 // What the click did is read back through the screen's view model.
 //
-//   ScreenWindow screen(kUrl, {}, {1280, 800});
+//   ScreenWindow screen(container, kUrl, {}, {1280, 800});
 //   ASSERT_TRUE(screen.click("favoriteButton"));
 //   EXPECT_TRUE(screen.textsFit({"destinationLabel"}));
 //   screen.grab("live-tv");   // <build>/tests/screens/live-tv.png
 class ScreenWindow {
  public:
-  ScreenWindow(const QString& url, const QVariantMap& properties, QSize size = {1280, 800});
+  // The screen's view models work in `container`.
+  ScreenWindow(state::Container& container, const QString& url, const QVariantMap& properties,
+               QSize size = {1280, 800});
   // A window over inline QML text.
-  ScreenWindow(const QByteArray& qml, QSize size);
+  ScreenWindow(state::Container& container, const QByteArray& qml, QSize size);
 
   // The first object named `name`, in the visual tree too (items made by
   // repeaters, loaders and popups under the overlay).

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/providers.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "core/theme/theme.h"
 #include "features/settings/application/settings_controller.h"
 
@@ -25,9 +26,9 @@ TEST(RootViewTheme, FollowsTheStoredThemeModeAtOnce) {
     });
   };
   setMode(AppThemeMode::light);
-  AppContext::install(&container);
   QQmlEngine engine;
   addAppModuleImportPath(engine);
+  state::setQmlContainer(engine, container);
   QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml")));
   std::unique_ptr<QObject> root(component.create());
   ASSERT_NE(root, nullptr) << component.errorString().toStdString();
@@ -42,10 +43,11 @@ TEST(RootViewTheme, FollowsTheStoredThemeModeAtOnce) {
   EXPECT_EQ(theme->colors().background, AppTheme::dark().colors.background);
 
   setMode(AppThemeMode::system);
-  EXPECT_EQ(theme->dark(), AppContext::instance()->darkTheme());
+  auto* context = engine.singletonInstance<AppContext*>(qmlTypeId("Kelv", 1, 0, "AppContext"));
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(theme->dark(), context->darkTheme());
 
   root.reset();
-  AppContext::install(nullptr);
 }
 
 TEST(RootViewTheme, TokensReachQml) {

@@ -1,7 +1,7 @@
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/providers_http.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/settings/application/settings_controller.h"
 #include "features/tools/presentation/diagnostics_view_model.h"
@@ -35,9 +35,10 @@ using test::LoopbackResponse;
 // A window holding a focused caller item, as a settings screen would be.
 class PageHost {
  public:
-  PageHost() {
+  explicit PageHost(state::Container* container = nullptr) {
     L10n::setCurrentLanguage(QStringLiteral("en"));
     addAppModuleImportPath(engine);
+    if (container) state::setQmlContainer(engine, *container);
     window.resize(900, 800);
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nItem { focus: true }", QUrl());
@@ -231,8 +232,7 @@ TEST_F(DiagnosticsTest, PageShowsTheNewestFifteenAndCopiesThemAll) {
   for (int i = 0; i < 20; ++i)
     AppLogger::instance().warning(QStringLiteral("tag"), QStringLiteral("problem %1").arg(i));
   AppLogger::instance().info(QStringLiteral("tag"), QStringLiteral("just info"));
-  AppContext::install(&container);
-  PageHost host;
+  PageHost host(&container);
   QPointer<QQuickItem> page = host.navigator.show(host.caller.get(), ToolsNavigator::Diagnostics);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->property("title").toString(), QStringLiteral("Diagnostics"));
@@ -261,8 +261,7 @@ TEST_F(DiagnosticsTest, PageShowsTheNewestFifteenAndCopiesThemAll) {
 }
 
 TEST_F(DiagnosticsTest, NoProblemsRow) {
-  AppContext::install(&container);
-  PageHost host;
+  PageHost host(&container);
   QPointer<QQuickItem> page = host.navigator.show(host.caller.get(), ToolsNavigator::Diagnostics);
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(QTest::qWaitFor(
