@@ -30,27 +30,6 @@
 
 namespace kelv::bench {
 
-// One stored playlist "p1" and the service that imports it.
-struct BenchImport {
-  BenchImport(const QTemporaryDir& dir, PlaylistSourceType type, std::string url)
-      : db(AppDatabase::open(dir.filePath(QStringLiteral("db")))),
-        service(std::make_unique<PlaylistImportService>(db, HttpClientFactory::create())) {
-    playlist.id = "p1";
-    playlist.name = "Bench";
-    playlist.sourceType = type;
-    playlist.url = std::move(url);
-    SQLite::Statement s(db->db(),
-                        "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Bench', ?, ?)");
-    s.bind(1, std::string(enumName(type)));
-    s.bind(2, *playlist.url);
-    s.exec();
-  }
-
-  std::shared_ptr<AppDatabase> db;
-  std::unique_ptr<PlaylistImportService> service;
-  Playlist playlist;
-};
-
 class UiStallProbe {
  public:
   UiStallProbe() {
@@ -100,6 +79,32 @@ T runOnEventLoop(QCoro::Task<T> task) {
 }  // namespace kelv::bench
 
 namespace kelv::bench {
+
+// One stored playlist "p1" and the service that imports it.
+struct BenchImport {
+  BenchImport(const QTemporaryDir& dir, PlaylistSourceType type, std::string url)
+      : db(AppDatabase::open(dir.filePath(QStringLiteral("db")))),
+        service(std::make_unique<PlaylistImportService>(db, HttpClientFactory::create())) {
+    playlist.id = "p1";
+    playlist.name = "Bench";
+    playlist.sourceType = type;
+    playlist.url = std::move(url);
+    std::string typeName(enumName(type));
+    auto insert = [typeName, url = *playlist.url](SQLite::Database& conn) {
+      SQLite::Statement s(conn,
+                          "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Bench', ?, ?)");
+      s.bind(1, typeName);
+      s.bind(2, url);
+      s.exec();
+      return true;
+    };
+    runOnEventLoop(db->write(std::move(insert)));
+  }
+
+  std::shared_ptr<AppDatabase> db;
+  std::unique_ptr<PlaylistImportService> service;
+  Playlist playlist;
+};
 
 // Runs `work` twice (into an empty store, then replacing what the first run
 // wrote) and prints time, memory and the longest UI stall of each run;

@@ -25,7 +25,8 @@ TEST_F(AppDatabaseTest, FirstOpenCreatesTheVersion1Schema) {
   EXPECT_EQ(count(db->db(), "SELECT count(*) FROM sqlite_master WHERE type='table'"), 18);
   EXPECT_EQ(count(db->db(), "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"),
             15);
-  EXPECT_EQ(count(db->db(), "PRAGMA foreign_keys;"), 1);
+  EXPECT_EQ(test::runTask(db->write([](SQLite::Database& c) { return count(c, "PRAGMA foreign_keys;"); })), 1)
+      << "the writer enforces foreign keys";
 }
 
 TEST_F(AppDatabaseTest, SecondOpenRunsNoCreate) {
