@@ -22,6 +22,10 @@ FocusScope {
         foreground: Theme.colors.text
     }
 
+    ReturnActivatesButtons {
+        window: root.Window.window
+    }
+
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     // App bars take the page background; active tracks, indicators, focused
     // fields and progress take the brand primary.

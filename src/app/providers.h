@@ -5,12 +5,5 @@
 #include "data/repositories/profile_repository_impl.h"
 #include "domain/repositories/repository_providers.h"
 
-#include <memory>
-
-// The core providers: the one place that decides which implementation backs
-// each shared service.
-namespace kelv {
-
-extern const state::Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvider;
-
-}  // namespace kelv
+// The core providers the entry point and its tests wire together; each is
+// declared and defined in the module that owns its type.

@@ -1,5 +1,4 @@
 #include "app/app_context.h"
-#include "app/launch_file.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
@@ -9,6 +8,7 @@
 #include "features/playlists/presentation/connection_test_view_model.h"
 #include "features/profiles/application/active_profile.h"
 #include "l10n/l10n.h"
+#include "routing/launch_file.h"
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
@@ -450,6 +450,20 @@ TEST_F(AddPlaylistScreenTest, MousePicksASourceAndTestsTheConnectionInADarkDialo
   ASSERT_NE(surface, nullptr);
   EXPECT_LT(surface->property("color").value<QColor>().lightnessF(), 0.3) << "a dark dialog";
   screen.grab(QStringLiteral("add-playlist-connection-test"));
+}
+
+// Focus is where the mouse left it: Return still activates the focused
+// button of each view, as Space does.
+TEST_F(AddPlaylistScreenTest, ReturnContinuesAfterAMouseStartedDemoImport) {
+  test::ScreenWindow screen(
+      QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {});
+  auto* body = screen.object->property("viewModel").value<AddPlaylistViewModel*>();
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(screen.click(QStringLiteral("demoButton")));
+  KELV_WAIT_TRUE(body->view() == AddPlaylistViewModel::View::Success);
+  KELV_WAIT_TRUE(screen.find<QQuickItem>(QStringLiteral("continueButton"))->hasActiveFocus());
+  QTest::keyClick(&screen.window, Qt::Key_Return);
+  EXPECT_EQ(router().location(), QStringLiteral("/profiles"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "app/launch_file.h"
 #include "routing/app_router.h"
+#include "routing/launch_file.h"
 #include "routing/redirect_gate.h"
 
 #include <gtest/gtest.h>

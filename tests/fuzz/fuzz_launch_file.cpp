@@ -1,5 +1,5 @@
 // Command lines the app was started with, arguments split at NUL.
-#include "app/launch_file.h"
+#include "routing/launch_file.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
+#include "app/app_shell_model.h"
 #include "features/profiles/application/active_profile.h"
 #include "l10n/l10n.h"
-#include "shared/navigation/app_shell_model.h"
 #include "shared/navigation/shell_layout.h"
 #include "shared/navigation/sidebar_destinations_model.h"
 #include "shell_app.h"

@@ -1,7 +1,6 @@
 #include "core/platform/desktop_window_service.h"
 
 #include "core/logging/app_logger.h"
-#include "data/datasources/local/settings_store.h"
 
 #include <stdexcept>
 
@@ -17,7 +16,7 @@ QRectF rectOf(const platform::Display& display) {
 
 }  // namespace
 
-DesktopWindowService::DesktopWindowService(std::shared_ptr<SettingsStore> settings,
+DesktopWindowService::DesktopWindowService(std::shared_ptr<RawSettings> settings,
                                            std::shared_ptr<platform::WindowManager> windows,
                                            std::shared_ptr<platform::Screens> screens,
                                            std::chrono::milliseconds saveDelay)

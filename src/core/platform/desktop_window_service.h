@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/desktop_window_state.h"
+#include "core/platform/raw_settings.h"
 #include "core/platform/screens.h"
 #include "core/platform/window_manager.h"
 
@@ -14,8 +15,6 @@
 
 namespace kelv {
 
-class SettingsStore;
-
 // Owns the main window's geometry on the app's side: restores it at start
 // (fitted onto a display), saves it shortly after every move, resize,
 // maximise and restore, and switches full screen for the player.
@@ -28,7 +27,7 @@ class DesktopWindowService : public QObject {
 
   // A missing window manager makes `initialize` fail; missing screens leave
   // a restored frame where it was.
-  DesktopWindowService(std::shared_ptr<SettingsStore> settings,
+  DesktopWindowService(std::shared_ptr<RawSettings> settings,
                        std::shared_ptr<platform::WindowManager> windows,
                        std::shared_ptr<platform::Screens> screens,
                        std::chrono::milliseconds saveDelay = kSaveDelay);
@@ -50,7 +49,7 @@ class DesktopWindowService : public QObject {
   void scheduleSave();
   void save();
 
-  std::shared_ptr<SettingsStore> settings_;
+  std::shared_ptr<RawSettings> settings_;
   std::shared_ptr<platform::WindowManager> windows_;
   std::shared_ptr<platform::Screens> screens_;
   QTimer saveTimer_;

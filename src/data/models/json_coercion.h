@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/entities/time_point.h"
+#include "core/utils/time_point.h"
 
 #include <nlohmann/json.hpp>
 

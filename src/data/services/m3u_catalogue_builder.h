@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/utils/time_point.h"
 #include "data/parsers/m3u_entry.h"
 #include "data/services/catalogue_batch.h"
-#include "domain/entities/time_point.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/utils/time_point.h"
 #include "domain/entities/enum_names.h"
-#include "domain/entities/time_point.h"
 
 #include <cstdint>
 #include <optional>

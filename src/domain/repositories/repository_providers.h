@@ -5,6 +5,7 @@
 #include "domain/repositories/epg_repository.h"
 #include "domain/repositories/library_repository.h"
 #include "domain/repositories/playlist_repository.h"
+#include "domain/repositories/profile_repository.h"
 #include "domain/repositories/vod_repository.h"
 
 #include <memory>
@@ -19,5 +20,6 @@ extern const state::Provider<std::shared_ptr<EpgRepository>> epgRepositoryProvid
 extern const state::Provider<std::shared_ptr<LibraryRepository>> libraryRepositoryProvider;
 extern const state::Provider<std::shared_ptr<VodRepository>> vodRepositoryProvider;
 extern const state::Provider<std::shared_ptr<PlaylistRepository>> playlistRepositoryProvider;
+extern const state::Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvider;
 
 }  // namespace kelv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/raw_settings.h"
 #include "domain/entities/settings.h"
 
 #include <QCoroTask>
@@ -20,7 +21,7 @@ class AppDatabase;
 // the database writer, so the UI thread never waits for the write lock. A
 // write that fails puts the stored value back in memory (unless a newer write
 // of the key is under way), so what is read is what is stored.
-class SettingsStore {
+class SettingsStore final : public RawSettings {
  public:
   static constexpr std::string_view kAppSettingsKey = "app_settings";
   static constexpr std::string_view kParentalControlKey = "parental_control";
@@ -30,14 +31,14 @@ class SettingsStore {
   // A store that keeps its values in memory only (tests, tools).
   [[nodiscard]] static std::shared_ptr<SettingsStore> inMemory(
       std::unordered_map<std::string, std::string> values = {});
-  ~SettingsStore();
+  ~SettingsStore() override;
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
-  [[nodiscard]] std::optional<std::string> readRaw(std::string_view key) const;
+  [[nodiscard]] std::optional<std::string> readRaw(std::string_view key) const override;
   // Memory changes at once; the task ends when the row is written and throws
   // when it could not be. Dropping the task is fine: failures are logged.
-  QCoro::Task<void> writeRaw(std::string key, std::string value);
+  QCoro::Task<void> writeRaw(std::string key, std::string value) override;
 
   // Unreadable stored text gives the defaults, silently; the next save overwrites it.
   [[nodiscard]] AppSettings loadAppSettings() const;

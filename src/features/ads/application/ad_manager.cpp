@@ -1,9 +1,9 @@
 #include "features/ads/application/ad_manager.h"
 
-#include "app/providers_http.h"
-#include "app/providers_stores.h"
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
+#include "core/network/connectivity_providers.h"
+#include "data/datasources/local/store_providers.h"
 #include "features/ads/application/ad_providers.h"
 #include "features/player/application/player_providers.h"
 #include "features/profiles/application/active_profile.h"

@@ -1,14 +1,13 @@
 #include "features/ads/presentation/ad_privacy_view_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
 #include "features/ads/application/ad_manager.h"
 #include "l10n/l10n.h"
 
 namespace kelv {
 
-AdPrivacyViewModel::AdPrivacyViewModel(QObject* parent)
-    : AdPrivacyViewModel(AppContext::container(), parent) {}
+AdPrivacyViewModel::AdPrivacyViewModel(QObject* parent) : AdPrivacyViewModel(state::appContainer(), parent) {}
 
 AdPrivacyViewModel::AdPrivacyViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {}

@@ -1,7 +1,7 @@
 #include "features/ads/presentation/ad_slot.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
 #include "core/theme/app_theme.h"
 #include "features/ads/application/ad_manager.h"
 
@@ -24,7 +24,7 @@ NativeAdTheme nativeAdTheme(bool dark) {
   return {colors.surface, colors.text, colors.secondaryText, colors.primary, colors.onPrimary};
 }
 
-AdSlot::AdSlot(QObject* parent) : AdSlot(AppContext::container(), parent) {}
+AdSlot::AdSlot(QObject* parent) : AdSlot(state::appContainer(), parent) {}
 
 AdSlot::AdSlot(state::Container& container, QObject* parent) : QObject(parent), container_(&container) {
   backoff_.setSingleShot(true);

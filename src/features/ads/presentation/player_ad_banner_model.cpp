@@ -1,10 +1,10 @@
 #include "features/ads/presentation/player_ad_banner_model.h"
 
-#include "app/app_context.h"
-#include "app/providers_stores.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/iso_date_time.h"
+#include "data/datasources/local/store_providers.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/ads/application/ad_providers.h"
 
@@ -20,7 +20,7 @@ constexpr int kMaxWidth = 728;
 }  // namespace
 
 PlayerAdBannerModel::PlayerAdBannerModel(QObject* parent)
-    : PlayerAdBannerModel(AppContext::container(), PlayerBannerScheduler{}, parent) {}
+    : PlayerAdBannerModel(state::appContainer(), PlayerBannerScheduler{}, parent) {}
 
 PlayerAdBannerModel::PlayerAdBannerModel(state::Container& container, PlayerBannerScheduler scheduler,
                                          QObject* parent)

@@ -1,10 +1,10 @@
 #include "features/announcements/application/announcements_controller.h"
 
-#include "app/providers_stores.h"
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
 #include "core/platform/platform_services.h"
 #include "core/utils/lenient_number.h"
+#include "data/datasources/local/store_providers.h"
 #include "features/announcements/application/announcement_poll.h"
 #include "features/announcements/application/announcement_providers.h"
 #include "features/announcements/data/installation_id.h"

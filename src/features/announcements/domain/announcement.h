@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/utils/iso_date_time.h"
+#include "core/utils/time_point.h"
 #include "domain/entities/enum_names.h"
-#include "domain/entities/time_point.h"
 
 #include <nlohmann/json.hpp>
 

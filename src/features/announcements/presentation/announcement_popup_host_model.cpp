@@ -1,6 +1,6 @@
 #include "features/announcements/presentation/announcement_popup_host_model.h"
 
-#include "app/app_context.h"
+#include "core/state/app_container.h"
 #include "features/announcements/application/announcement_providers.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/announcements/presentation/announcement_texts.h"
@@ -12,7 +12,7 @@
 namespace kelv {
 
 AnnouncementPopupHostModel::AnnouncementPopupHostModel(QObject* parent)
-    : AnnouncementPopupHostModel(AppContext::container(), parent) {}
+    : AnnouncementPopupHostModel(state::appContainer(), parent) {}
 
 AnnouncementPopupHostModel::AnnouncementPopupHostModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

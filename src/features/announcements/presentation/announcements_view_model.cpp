@@ -1,7 +1,7 @@
 #include "features/announcements/presentation/announcements_view_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/announcements/presentation/announcement_texts.h"
 #include "routing/router_provider.h"
@@ -9,7 +9,7 @@
 namespace kelv {
 
 AnnouncementsViewModel::AnnouncementsViewModel(QObject* parent)
-    : AnnouncementsViewModel(AppContext::container(), parent) {}
+    : AnnouncementsViewModel(state::appContainer(), parent) {}
 
 AnnouncementsViewModel::AnnouncementsViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

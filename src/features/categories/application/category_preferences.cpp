@@ -1,6 +1,6 @@
 #include "features/categories/application/category_preferences.h"
 
-#include "app/providers_repos.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/categories/application/category_providers.h"
 #include "features/profiles/application/active_profile.h"
 

@@ -1,6 +1,6 @@
 #include "features/categories/application/category_providers.h"
 
-#include "app/providers_repos.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/categories/application/vod_categories.h"
 #include "features/categories/application/watched_future.h"
 #include "features/categories/domain/category_ordering.h"

@@ -1,6 +1,6 @@
 #include "features/categories/application/special_channel_ids.h"
 
-#include "app/providers_repos.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/categories/domain/special_category_ids.h"
 #include "features/profiles/application/active_profile.h"
 

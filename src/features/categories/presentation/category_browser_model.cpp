@@ -1,7 +1,7 @@
 #include "features/categories/presentation/category_browser_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/categories/application/category_preferences.h"
 #include "features/categories/application/category_providers.h"
@@ -19,7 +19,7 @@ std::optional<std::string> idFrom(const QString& id) {
 }  // namespace
 
 CategoryBrowserModel::CategoryBrowserModel(QObject* parent)
-    : CategoryBrowserModel(AppContext::container(), parent) {}
+    : CategoryBrowserModel(state::appContainer(), parent) {}
 
 CategoryBrowserModel::CategoryBrowserModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container), rows_(this), order_(this) {

@@ -1,6 +1,6 @@
 #include "features/favorites/application/favorites_controller.h"
 
-#include "app/providers_repos.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/profiles/application/active_profile.h"
 
 namespace kelv {

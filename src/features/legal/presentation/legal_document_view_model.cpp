@@ -1,14 +1,14 @@
 #include "features/legal/presentation/legal_document_view_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
 #include "features/legal/data/legal_repository.h"
 #include "l10n/l10n.h"
 
 namespace kelv {
 
 LegalDocumentViewModel::LegalDocumentViewModel(QObject* parent)
-    : LegalDocumentViewModel(AppContext::container(), parent) {}
+    : LegalDocumentViewModel(state::appContainer(), parent) {}
 
 LegalDocumentViewModel::LegalDocumentViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

@@ -25,7 +25,7 @@ class LegalDocumentViewModel : public QObject {
   Q_PROPERTY(bool loaded READ loaded NOTIFY markdownChanged)
 
  public:
-  // Works in the process container (AppContext::container()).
+  // Works in the process container (state::appContainer()).
   explicit LegalDocumentViewModel(QObject* parent = nullptr);
   LegalDocumentViewModel(state::Container& container, QObject* parent);
 

@@ -1,6 +1,6 @@
 #include "features/live_tv/application/live_tv_providers.h"
 
-#include "app/providers_repos.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/categories/application/special_channel_ids.h"
 #include "features/live_tv/application/parental_lock.h"
 #include "features/playlists/application/playlists_controller.h"

@@ -1,8 +1,8 @@
 #include "features/live_tv/presentation/live_tv_view_model.h"
 
-#include "app/app_context.h"
-#include "app/providers_repos.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/favorites/application/favorites_controller.h"
 #include "features/live_tv/application/live_categories.h"
@@ -22,7 +22,7 @@ const QString kTag = QStringLiteral("live");
 
 }  // namespace
 
-LiveTvViewModel::LiveTvViewModel(QObject* parent) : LiveTvViewModel(AppContext::container(), parent) {}
+LiveTvViewModel::LiveTvViewModel(QObject* parent) : LiveTvViewModel(state::appContainer(), parent) {}
 
 LiveTvViewModel::LiveTvViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container), channels_(this) {

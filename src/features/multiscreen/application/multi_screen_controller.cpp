@@ -1,9 +1,9 @@
 #include "features/multiscreen/application/multi_screen_controller.h"
 
-#include "app/providers_repos.h"
 #include "core/async/detach.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/live_tv/application/parental_lock.h"
 #include "features/multiscreen/application/multi_screen_providers.h"
 #include "features/player/application/player_providers.h"

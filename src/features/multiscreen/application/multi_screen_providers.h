@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/providers_stores.h"
+#include "data/datasources/local/store_providers.h"
 #include "features/multiscreen/data/multi_screen_repository_impl.h"
 
 #include <memory>

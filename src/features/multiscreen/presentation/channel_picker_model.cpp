@@ -1,9 +1,9 @@
 #include "features/multiscreen/presentation/channel_picker_model.h"
 
-#include "app/providers_repos.h"
 #include "core/async/detach.h"
 #include "core/state/providers.h"
 #include "core/utils/text_normalizer.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/categories/application/special_channel_ids.h"
 #include "features/live_tv/application/parental_lock.h"
 #include "features/profiles/application/active_profile.h"

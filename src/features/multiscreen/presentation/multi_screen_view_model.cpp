@@ -1,8 +1,8 @@
 #include "features/multiscreen/presentation/multi_screen_view_model.h"
 
-#include "app/app_context.h"
-#include "app/providers_http.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
+#include "data/datasources/local/store_providers.h"
 #include "features/ads/application/player_visible.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/multiscreen/domain/multi_screen_layout.h"
@@ -31,7 +31,7 @@ std::optional<int> layoutCount(int key) {
 }  // namespace
 
 MultiScreenViewModel::MultiScreenViewModel(QObject* parent)
-    : MultiScreenViewModel(AppContext::container(), parent) {}
+    : MultiScreenViewModel(state::appContainer(), parent) {}
 
 MultiScreenViewModel::MultiScreenViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container), tiles_(this), picker_(container, this) {

@@ -38,7 +38,7 @@ class MultiScreenViewModel : public QObject {
   Q_PROPERTY(bool bandwidthWarningVisible READ bandwidthWarningVisible NOTIFY stateChanged)
 
  public:
-  // Works in the process container (AppContext::container()).
+  // Works in the process container (state::appContainer()).
   explicit MultiScreenViewModel(QObject* parent = nullptr);
   MultiScreenViewModel(state::Container& container, QObject* parent);
   ~MultiScreenViewModel() override;

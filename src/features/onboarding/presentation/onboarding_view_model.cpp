@@ -1,7 +1,7 @@
 #include "features/onboarding/presentation/onboarding_view_model.h"
 
-#include "app/app_context.h"
-#include "app/providers_stores.h"
+#include "core/state/app_container.h"
+#include "data/datasources/local/store_providers.h"
 #include "features/settings/application/settings_controller.h"
 
 #include <QDateTime>
@@ -11,7 +11,7 @@
 namespace kelv {
 
 OnboardingViewModel::OnboardingViewModel(QObject* parent)
-    : OnboardingViewModel(AppContext::container(), utcNow, parent) {}
+    : OnboardingViewModel(state::appContainer(), utcNow, parent) {}
 
 OnboardingViewModel::OnboardingViewModel(state::Container& container, UtcClock clock, QObject* parent)
     : QObject(parent),

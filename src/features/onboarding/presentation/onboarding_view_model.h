@@ -25,7 +25,7 @@ class OnboardingViewModel : public QObject {
   enum class Step { Welcome, Legal, AddPlaylist };
   Q_ENUM(Step)
 
-  // Works in the process container (AppContext::container()).
+  // Works in the process container (state::appContainer()).
   explicit OnboardingViewModel(QObject* parent = nullptr);
   OnboardingViewModel(state::Container& container, UtcClock clock, QObject* parent);
 

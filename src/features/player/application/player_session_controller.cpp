@@ -1,9 +1,9 @@
 #include "features/player/application/player_session_controller.h"
 
-#include "app/providers_repos.h"
 #include "core/async/detach.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/player/application/player_providers.h"
 #include "features/player/application/video_display_controller.h"
 #include "features/profiles/application/active_profile.h"

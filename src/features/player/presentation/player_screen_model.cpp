@@ -1,9 +1,9 @@
 #include "features/player/presentation/player_screen_model.h"
 
-#include "app/app_context.h"
-#include "app/providers_http.h"
-#include "app/providers_repos.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
+#include "data/datasources/local/store_providers.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/ads/application/player_visible.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/live_tv/application/parental_lock.h"
@@ -42,7 +42,7 @@ const NowPlayingChannel* playingChannel(const PlayerSessionState& state) {
 }  // namespace
 
 PlayerScreenModel::PlayerScreenModel(QObject* parent)
-    : PlayerScreenModel(AppContext::container(), PlayerScreenTiming{}, parent) {}
+    : PlayerScreenModel(state::appContainer(), PlayerScreenTiming{}, parent) {}
 
 PlayerScreenModel::PlayerScreenModel(state::Container& container, PlayerScreenTiming timing, QObject* parent)
     : QObject(parent),

@@ -1,13 +1,13 @@
 #include "features/playlists/application/playlists_controller.h"
 
-#include "app/providers.h"
-#include "app/providers_import.h"
 #include "core/async/detach.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/network/error_mapping.h"
 #include "core/utils/utc_clock.h"
 #include "core/utils/utf8_text.h"
+#include "data/services/import_service_provider.h"
+#include "domain/repositories/repository_providers.h"
 
 #include <QCoroSignal>
 #include <QUuid>

@@ -1,10 +1,10 @@
 #include "features/playlists/presentation/add_playlist_view_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/platform/platform_services.h"
+#include "core/state/app_container.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/playlists/data/demo_playlist.h"
 #include "features/playlists/presentation/import_result_text.h"
@@ -17,7 +17,7 @@
 namespace kelv {
 
 AddPlaylistViewModel::AddPlaylistViewModel(QObject* parent)
-    : AddPlaylistViewModel(AppContext::container(), parent) {}
+    : AddPlaylistViewModel(state::appContainer(), parent) {}
 
 AddPlaylistViewModel::AddPlaylistViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

@@ -41,7 +41,7 @@ class AddPlaylistViewModel : public QObject {
   enum class View { Picker, Form, Progress, Success, Error };
   Q_ENUM(View)
 
-  // Works in the process container (AppContext::container()).
+  // Works in the process container (state::appContainer()).
   explicit AddPlaylistViewModel(QObject* parent = nullptr);
   AddPlaylistViewModel(state::Container& container, QObject* parent);
   ~AddPlaylistViewModel() override;

@@ -1,7 +1,7 @@
 #include "features/playlists/presentation/password_prompt_view_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/describe_failure.h"
@@ -11,7 +11,7 @@
 namespace kelv {
 
 PasswordPromptViewModel::PasswordPromptViewModel(QObject* parent)
-    : PasswordPromptViewModel(AppContext::container(), parent) {}
+    : PasswordPromptViewModel(state::appContainer(), parent) {}
 
 PasswordPromptViewModel::PasswordPromptViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

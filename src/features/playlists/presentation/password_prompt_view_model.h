@@ -26,7 +26,7 @@ class PasswordPromptViewModel : public QObject {
   Q_PROPERTY(QString error READ error NOTIFY changed)
 
  public:
-  // Works in the process container (AppContext::container()).
+  // Works in the process container (state::appContainer()).
   explicit PasswordPromptViewModel(QObject* parent = nullptr);
   PasswordPromptViewModel(state::Container& container, QObject* parent);
 

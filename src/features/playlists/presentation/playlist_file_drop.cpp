@@ -1,10 +1,10 @@
 #include "features/playlists/presentation/playlist_file_drop.h"
 
-#include "app/app_context.h"
-#include "app/launch_file.h"
+#include "core/state/app_container.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/playlists/presentation/playlist_form_rules.h"
 #include "features/profiles/application/active_profile.h"
+#include "routing/launch_file.h"
 #include "routing/redirect_gate.h"
 #include "routing/router_provider.h"
 
@@ -24,7 +24,7 @@ std::optional<QString> PlaylistFileDrop::target(const QList<QUrl>& urls, const Q
 }
 
 std::optional<QString> PlaylistFileDrop::targetNow(const QList<QUrl>& urls) const {
-  state::Container& container = AppContext::container();
+  state::Container& container = state::appContainer();
   return target(urls, container.read(routerProvider)->location(), container.read(hasPlaylistsProvider),
                 container.read(activeProfileProvider).has_value());
 }
@@ -33,7 +33,7 @@ bool PlaylistFileDrop::accepts(const QList<QUrl>& urls) const { return targetNow
 
 bool PlaylistFileDrop::open(const QList<QUrl>& urls) {
   const auto location = targetNow(urls);
-  if (location) AppContext::container().read(routerProvider)->push(*location);
+  if (location) state::appContainer().read(routerProvider)->push(*location);
   return location.has_value();
 }
 

@@ -1,6 +1,6 @@
 #include "features/profiles/application/profile_session.h"
 
-#include "app/providers.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
 

@@ -1,9 +1,9 @@
 #include "features/profiles/application/profiles_controller.h"
 
-#include "app/providers.h"
-#include "app/providers_stores.h"
 #include "core/async/detach.h"
 #include "core/utils/utc_clock.h"
+#include "data/datasources/local/store_providers.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/domain/pin_hash.h"
 

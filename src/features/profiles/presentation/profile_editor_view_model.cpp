@@ -1,8 +1,8 @@
 #include "features/profiles/presentation/profile_editor_view_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
+#include "core/state/app_container.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "l10n/l10n.h"
@@ -12,7 +12,7 @@
 namespace kelv {
 
 ProfileEditorViewModel::ProfileEditorViewModel(QObject* parent)
-    : ProfileEditorViewModel(AppContext::container(), parent) {}
+    : ProfileEditorViewModel(state::appContainer(), parent) {}
 
 ProfileEditorViewModel::ProfileEditorViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

@@ -41,7 +41,7 @@ class ProfileEditorViewModel : public QObject {
   static constexpr int kMaxNameLength = 24;
   static constexpr int kMaxPinLength = 8;
 
-  // Works in the process container (AppContext::container()).
+  // Works in the process container (state::appContainer()).
   explicit ProfileEditorViewModel(QObject* parent = nullptr);
   ProfileEditorViewModel(state::Container& container, QObject* parent);
 

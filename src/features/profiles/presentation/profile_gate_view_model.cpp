@@ -1,6 +1,6 @@
 #include "features/profiles/presentation/profile_gate_view_model.h"
 
-#include "app/app_context.h"
+#include "core/state/app_container.h"
 #include "features/profiles/application/profile_session.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "routing/router_provider.h"
@@ -8,7 +8,7 @@
 namespace kelv {
 
 ProfileGateViewModel::ProfileGateViewModel(QObject* parent)
-    : ProfileGateViewModel(AppContext::container(), parent) {}
+    : ProfileGateViewModel(state::appContainer(), parent) {}
 
 ProfileGateViewModel::ProfileGateViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

@@ -25,7 +25,7 @@ class ProfileGateViewModel : public QObject {
   enum class Status { Loading, Ready, Failed };
   Q_ENUM(Status)
 
-  // Works in the process container (AppContext::container()).
+  // Works in the process container (state::appContainer()).
   explicit ProfileGateViewModel(QObject* parent = nullptr);
   ProfileGateViewModel(state::Container& container, QObject* parent);
 

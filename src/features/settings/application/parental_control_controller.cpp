@@ -1,6 +1,6 @@
 #include "features/settings/application/parental_control_controller.h"
 
-#include "app/providers_stores.h"
+#include "data/datasources/local/store_providers.h"
 
 namespace kelv {
 

@@ -1,8 +1,8 @@
 #include "features/settings/presentation/parental_settings_view_model.h"
 
-#include "app/app_context.h"
-#include "app/providers_repos.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "features/settings/presentation/save_failure.h"
@@ -17,7 +17,7 @@ const QString kTag = QStringLiteral("parental");
 }
 
 ParentalSettingsViewModel::ParentalSettingsViewModel(QObject* parent)
-    : ParentalSettingsViewModel(AppContext::container(), parent) {}
+    : ParentalSettingsViewModel(state::appContainer(), parent) {}
 
 ParentalSettingsViewModel::ParentalSettingsViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

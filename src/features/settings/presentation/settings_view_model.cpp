@@ -1,7 +1,7 @@
 #include "features/settings/presentation/settings_view_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
@@ -30,7 +30,7 @@ const std::array<std::string, 2> kAudioModes{"single", "multiple"};
 
 }  // namespace
 
-SettingsViewModel::SettingsViewModel(QObject* parent) : SettingsViewModel(AppContext::container(), parent) {}
+SettingsViewModel::SettingsViewModel(QObject* parent) : SettingsViewModel(state::appContainer(), parent) {}
 
 SettingsViewModel::SettingsViewModel(state::Container& container, QObject* parent)
     : QObject(parent),

@@ -41,7 +41,7 @@ class SettingsViewModel : public QObject {
   Q_PROPERTY(kelv::PairingEntry* pairing READ pairing CONSTANT)
 
  public:
-  // Works in the process container (AppContext::container()).
+  // Works in the process container (state::appContainer()).
   explicit SettingsViewModel(QObject* parent = nullptr);
   SettingsViewModel(state::Container& container, QObject* parent);
 

@@ -1,8 +1,8 @@
 #include "features/settings/presentation/subtitle_settings_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
+#include "core/state/app_container.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "l10n/l10n.h"
@@ -31,7 +31,7 @@ QString percent(double share) { return QString::number(std::lround(share * 100))
 }  // namespace
 
 SubtitleSettingsModel::SubtitleSettingsModel(QObject* parent)
-    : SubtitleSettingsModel(AppContext::container(), parent) {}
+    : SubtitleSettingsModel(state::appContainer(), parent) {}
 
 SubtitleSettingsModel::SubtitleSettingsModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(container), colors_(this), edges_(this) {

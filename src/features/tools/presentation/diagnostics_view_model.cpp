@@ -1,8 +1,8 @@
 #include "features/tools/presentation/diagnostics_view_model.h"
 
-#include "app/app_context.h"
-#include "app/providers_http.h"
 #include "build_settings.h"
+#include "core/network/connectivity_providers.h"
+#include "core/state/app_container.h"
 #include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/settings/application/settings_controller.h"
@@ -28,7 +28,7 @@ QString pageTime(UtcTime time) {
 }  // namespace
 
 DiagnosticsViewModel::DiagnosticsViewModel(QObject* parent)
-    : DiagnosticsViewModel(AppContext::container(), parent) {}
+    : DiagnosticsViewModel(state::appContainer(), parent) {}
 
 DiagnosticsViewModel::DiagnosticsViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

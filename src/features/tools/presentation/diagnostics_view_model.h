@@ -28,7 +28,7 @@ class DiagnosticsViewModel : public QObject {
  public:
   static constexpr int kShownProblems = 15;
 
-  // Works in the process container (AppContext::container()).
+  // Works in the process container (state::appContainer()).
   explicit DiagnosticsViewModel(QObject* parent = nullptr);
   DiagnosticsViewModel(state::Container& container, QObject* parent);
   ~DiagnosticsViewModel() override;

@@ -1,7 +1,7 @@
-#include "shared/navigation/app_shell_model.h"
+#include "app/app_shell_model.h"
 
-#include "app/app_context.h"
 #include "core/async/detach.h"
+#include "core/state/app_container.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/profiles/application/active_profile.h"
 #include "routing/router_provider.h"
@@ -9,7 +9,7 @@
 
 namespace kelv {
 
-AppShellModel::AppShellModel(QObject* parent) : AppShellModel(AppContext::container(), parent) {}
+AppShellModel::AppShellModel(QObject* parent) : AppShellModel(state::appContainer(), parent) {}
 
 AppShellModel::AppShellModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {

@@ -1,6 +1,7 @@
-#include "app/providers_import.h"
+#include "data/services/import_service_provider.h"
 
 #include "core/network/http_client_factory.h"
+#include "data/datasources/local/app_database_provider.h"
 
 namespace kelv {
 

@@ -1,4 +1,4 @@
-#include "app/launch_file.h"
+#include "routing/launch_file.h"
 
 #include "routing/route_table.h"
 

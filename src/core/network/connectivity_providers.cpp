@@ -1,4 +1,6 @@
-#include "app/providers_http.h"
+#include "core/network/connectivity_providers.h"
+
+#include "core/platform/platform_services.h"
 
 namespace kelv {
 
@@ -16,16 +18,6 @@ const state::StreamProvider<NetworkStatus> networkStatusProvider{
       auto connection = QObject::connect(service.get(), &ConnectivityService::changed, service.get(),
                                          [push](NetworkStatus status) { push(status); });
       ref.onDispose([connection] { QObject::disconnect(connection); });
-    }};
-
-const state::Provider<std::shared_ptr<DesktopWindowService>> desktopWindowProvider{
-    "desktopWindowProvider", [](state::Ref& ref) {
-      const auto& services = platform::PlatformServices::instance();
-      auto service = std::make_shared<DesktopWindowService>(ref.watch(settingsStoreProvider),
-                                                            services.get<platform::WindowManager>(),
-                                                            services.get<platform::Screens>());
-      ref.onDispose([service] { service->dispose(); });
-      return service;
     }};
 
 }  // namespace kelv
