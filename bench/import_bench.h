@@ -6,6 +6,7 @@
 // that loop.
 
 #include "bench_support.h"
+#include "synthetic_data.h"
 
 #include "core/network/http_client_factory.h"
 #include "data/datasources/local/app_database.h"
@@ -105,6 +106,18 @@ struct BenchImport {
   std::unique_ptr<PlaylistImportService> service;
   Playlist playlist;
 };
+
+// A fresh store holding the synthetic catalogue of `entries` M3U entries,
+// imported from a file in `dir`; prints what it holds.
+inline BenchImport importSyntheticCatalogue(const QTemporaryDir& dir, std::size_t entries = 300'000) {
+  const std::string path = dir.filePath(QStringLiteral("bench.m3u")).toStdString();
+  writeM3u(path, entries);
+  BenchImport bench(dir, PlaylistSourceType::m3uFile, path);
+  const ImportSummary summary = runOnEventLoop(bench.service->import(bench.playlist));
+  std::printf("catalogue: live=%lld vod=%lld series=%lld\n", static_cast<long long>(summary.live),
+              static_cast<long long>(summary.vod), static_cast<long long>(summary.series));
+  return bench;
+}
 
 // Runs `work` twice (into an empty store, then replacing what the first run
 // wrote) and prints time, memory and the longest UI stall of each run;

@@ -68,12 +68,7 @@ int main(int argc, char** argv) {
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
   QTemporaryDir dir;
-  const std::string path = dir.filePath(QStringLiteral("bench.m3u")).toStdString();
-  writeM3u(path, 300'000);
-  BenchImport bench(dir, PlaylistSourceType::m3uFile, path);
-  const ImportSummary summary = runOnEventLoop(bench.service->import(bench.playlist));
-  std::printf("catalogue: live=%lld vod=%lld series=%lld\n", static_cast<long long>(summary.live),
-              static_cast<long long>(summary.vod), static_cast<long long>(summary.series));
+  BenchImport bench = importSyntheticCatalogue(dir);
   runOnEventLoop(bench.db->write([](SQLite::Database& db) {
     // The synthetic logos live on hosts that do not exist: no request leaves the machine.
     db.exec("UPDATE channels SET logo_url = NULL");
