@@ -2,7 +2,7 @@
 # constant C++ tables at build time; a faulty catalogue fails the build.
 set(KELV_L10N_LANGUAGES ar de en es fr it ja ko pt ru tr zh)
 set(KELV_L10N_CATALOG_DIR "${CMAKE_CURRENT_SOURCE_DIR}/l10n/catalog")
-set(KELV_L10N_OUT_DIR "${CMAKE_CURRENT_BINARY_DIR}/generated/l10n")
+set(KELV_L10N_OUT_DIR "${kelv_generated_roots_l10n}/l10n")
 set(KELV_L10N_GENERATOR "${CMAKE_CURRENT_SOURCE_DIR}/l10n/generate_l10n.py")
 
 set(kelv_l10n_inputs "${KELV_L10N_CATALOG_DIR}/params.json")
@@ -23,4 +23,8 @@ add_custom_command(
   DEPENDS "${KELV_L10N_GENERATOR}" ${kelv_l10n_inputs}
   COMMENT "Validating and generating the message catalogues"
   VERBATIM)
-target_sources(app PRIVATE ${kelv_l10n_outputs})
+target_sources(kelv_l10n PRIVATE ${kelv_l10n_outputs})
+# Its headers are moc'd with every other header, in the app target.
+target_sources(app PRIVATE "${KELV_L10N_OUT_DIR}/app_localizations.h" "${KELV_L10N_OUT_DIR}/l10n_messages.h")
+# Modules that include the generated headers compile after them.
+add_custom_target(kelv_l10n_headers DEPENDS ${kelv_l10n_outputs})

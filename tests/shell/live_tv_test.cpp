@@ -3,7 +3,7 @@
 #include "app/providers_repos.h"
 #include "features/categories/application/category_preferences.h"
 #include "features/categories/application/category_providers.h"
-#include "features/live_tv/application/live_categories.h"
+#include "features/categories/application/live_categories.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/live_tv/presentation/channel_list_model.h"
 #include "features/live_tv/presentation/live_tv_view_model.h"

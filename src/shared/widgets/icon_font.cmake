@@ -10,7 +10,7 @@ if(NOT KELV_ICON_FONT OR NOT KELV_ICON_CODEPOINTS)
                       "(package fonts-material-design-icons-iconfont)")
 endif()
 
-set(KELV_ICON_OUT_DIR "${CMAKE_CURRENT_BINARY_DIR}/generated/icons")
+set(KELV_ICON_OUT_DIR "${kelv_generated_roots_shared}/icons")
 add_custom_command(
   OUTPUT "${KELV_ICON_OUT_DIR}/material_icon_codepoints.inc"
   COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/shared/widgets/generate_icon_codepoints.py"
@@ -23,6 +23,6 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy "${KELV_ICON_FONT}" "${KELV_ICON_OUT_DIR}/MaterialIcons-Regular.ttf"
   DEPENDS "${KELV_ICON_FONT}"
   VERBATIM)
-target_sources(app PRIVATE "${KELV_ICON_OUT_DIR}/material_icon_codepoints.inc")
+target_sources(kelv_shared PRIVATE "${KELV_ICON_OUT_DIR}/material_icon_codepoints.inc")
 qt_add_resources(app kelv_icon_font PREFIX "/fonts" BASE "${KELV_ICON_OUT_DIR}"
   FILES "${KELV_ICON_OUT_DIR}/MaterialIcons-Regular.ttf")

@@ -1,11 +1,11 @@
 #include "features/categories/application/category_providers.h"
 
 #include "domain/repositories/repository_providers.h"
+#include "features/categories/application/live_categories.h"
 #include "features/categories/application/vod_categories.h"
 #include "features/categories/application/watched_future.h"
 #include "features/categories/domain/category_ordering.h"
 #include "features/categories/domain/special_category_ids.h"
-#include "features/live_tv/application/live_categories.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
 

@@ -1,7 +1,7 @@
 #include "features/categories/application/vod_categories.h"
 
 #include "domain/repositories/repository_providers.h"
-#include "features/live_tv/application/parental_lock.h"
+#include "features/categories/application/parental_lock.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"

@@ -2,8 +2,8 @@
 
 #include "core/async/detach.h"
 #include "core/state/qml_container.h"
+#include "features/categories/application/parental_lock.h"
 #include "features/favorites/application/favorites_controller.h"
-#include "features/live_tv/application/parental_lock.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"

@@ -4,7 +4,7 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "domain/repositories/repository_providers.h"
-#include "features/live_tv/application/parental_lock.h"
+#include "features/categories/application/parental_lock.h"
 #include "features/multiscreen/application/multi_screen_providers.h"
 #include "features/player/application/player_providers.h"
 #include "features/profiles/application/active_profile.h"

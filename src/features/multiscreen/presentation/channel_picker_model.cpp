@@ -4,8 +4,8 @@
 #include "core/state/providers.h"
 #include "core/utils/text_normalizer.h"
 #include "domain/repositories/repository_providers.h"
+#include "features/categories/application/parental_lock.h"
 #include "features/categories/application/special_channel_ids.h"
-#include "features/live_tv/application/parental_lock.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"
 

@@ -7,7 +7,6 @@
 #include "features/player/domain/player_state.h"
 #include "features/player/domain/video_fit.h"
 
-#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
 
@@ -23,8 +22,6 @@ namespace kelv {
 // complete once the engine has taken them; their effects arrive as states.
 class MediaPlayerService : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("Engines are made by the media player factory")
 
  public:
   ~MediaPlayerService() override = default;

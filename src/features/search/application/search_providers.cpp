@@ -1,7 +1,7 @@
 #include "features/search/application/search_providers.h"
 
 #include "data/datasources/local/app_database_provider.h"
-#include "features/live_tv/application/parental_lock.h"
+#include "features/categories/application/parental_lock.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"
 

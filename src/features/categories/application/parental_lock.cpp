@@ -1,4 +1,4 @@
-#include "features/live_tv/application/parental_lock.h"
+#include "features/categories/application/parental_lock.h"
 
 #include <algorithm>
 
