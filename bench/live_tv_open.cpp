@@ -11,7 +11,7 @@
 #include "app/qml_module.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/categories/application/category_providers.h"
-#include "features/live_tv/application/live_categories.h"
+#include "features/categories/application/live_categories.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/live_tv/presentation/live_tv_view_model.h"
 #include "features/multiscreen/presentation/channel_picker_model.h"
