@@ -1,4 +1,5 @@
 #include "core/state/providers.h"
+#include "core/state/watched_future.h"
 #include "support/coro_test.h"
 
 #include <QCoroFuture>
@@ -65,6 +66,31 @@ const FutureProvider<int> gatedProvider{"gated", [](Ref& ref) -> QCoro::Task<int
                                           co_await opened;
                                           co_return key;
                                         }};
+
+// Two reads that finish at different times, and a value built from both.
+std::map<std::string, int> g_loads;
+QCoro::Task<int> slowRead(std::string name, int ms, int value) {
+  ++g_loads[name];
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.start(ms);
+  co_await timer;
+  co_return value;
+}
+const FutureProvider<int> fastReadProvider{"fastRead", [](Ref&) { return slowRead("fast", 2, 1); },
+                                           /*autoDispose=*/true};
+const FutureProvider<int> slowReadProvider{"slowRead", [](Ref&) { return slowRead("slow", 30, 2); },
+                                           /*autoDispose=*/true};
+const FutureProvider<int> sumProvider{"sum",
+                                      [](Ref& ref) -> QCoro::Task<int> {
+                                        ++g_loads["sum"];
+                                        auto fast = watchedFuture(ref, fastReadProvider);
+                                        auto slow = watchedFuture(ref, slowReadProvider);
+                                        const int a = co_await std::move(fast);
+                                        const int b = co_await std::move(slow);
+                                        co_return a + b;
+                                      },
+                                      /*autoDispose=*/true};
 
 class Counter : public Notifier<int> {
  public:
@@ -172,6 +198,24 @@ TEST(ContainerTest, AnOlderLoadSettlingLastNeverReplacesTheNewerOne) {
   // THEN only the newest was ever shown
   EXPECT_EQ(c.read(gatedProvider).value(), 2);
   EXPECT_EQ(shown, std::vector<int>{2});
+}
+
+TEST(ContainerTest, AwaitedLoadsSettlingDoNotStartTheAwaiterOver) {
+  g_loads.clear();
+  Container c;
+  auto keep = c.listen(sumProvider, [] {});
+  EXPECT_EQ(test::runTask(c.future(sumProvider)), 3);
+  test::drainEvents();
+  // Restarting on each settled read would also let the reads that had
+  // settled go unused and load again, without end when they keep settling apart.
+  EXPECT_EQ(g_loads, (std::map<std::string, int>{{"fast", 1}, {"slow", 1}, {"sum", 1}}));
+  EXPECT_EQ(c.read(sumProvider).value(), 3);
+
+  // A later change below still reaches it.
+  c.invalidate(slowReadProvider);
+  EXPECT_EQ(test::runTask(c.future(sumProvider)), 3);
+  EXPECT_EQ(g_loads["sum"], 2);
+  EXPECT_EQ(g_loads["slow"], 2);
 }
 
 TEST(ContainerTest, NotifierPublishesEveryNewState) {
