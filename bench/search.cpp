@@ -21,6 +21,7 @@
 
 #include <QGuiApplication>
 
+#include <cmath>
 #include <random>
 #include <thread>
 
@@ -125,7 +126,7 @@ void writeCatalogue(AppDatabase& db, std::int64_t nowMs) {
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  const auto index = static_cast<std::size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
   return values[std::min(index, values.size() - 1)];
 }
 

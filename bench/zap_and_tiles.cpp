@@ -176,7 +176,9 @@ int main(int argc, char** argv) {
         startOpen(*tiles.back().engine, urls[i % 2]);
       }
       for (int i = 0; i < 8; ++i) {
-        addView(tiles[i], window, QRectF((i % 4) * 320.0, (i / 4) * 360.0, 320, 360));
+        const int column = i % 4;
+        const int row = i / 4;
+        addView(tiles[i], window, QRectF(column * 320.0, row * 360.0, 320, 360));
         frames.push_back(std::make_unique<FirstFrame>(window, *tiles[i].engine, clock));
       }
       double last = 0;

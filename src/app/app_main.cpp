@@ -7,10 +7,14 @@
 #include "app/qml_module.h"
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
+#include "core/logging/log_categories.h"
 #include "core/platform/platform_services.h"
 #include "core/state/qml_container.h"
+#include "data/data_log.h"
 #include "data/services/import_scratch.h"
+#include "features/ads/ads_log.h"
 #include "features/ads/application/ad_manager.h"
+#include "features/announcements/announcements_log.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/player/data/media_engine.h"
 #include "features/playlists/application/playlists_controller.h"
@@ -29,12 +33,11 @@ namespace kelv {
 
 namespace {
 
-const QString kStartup = QStringLiteral("startup");
 std::unique_ptr<state::Container> g_container;
 std::unique_ptr<LifecycleObserver> g_lifecycle;
 
 void showStartupError(QQuickView& view, const QString& problem) {
-  AppLogger::instance().error(kStartup, problem);
+  AppLogger::instance().error(lcStartup(), problem);
   view.setInitialProperties({{QStringLiteral("message"), problem}});
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/StartupError.qml")));
   view.show();
@@ -50,7 +53,8 @@ QCoro::Task<void> restoreState(state::Container& container) {
       std::rethrow_exception(container.read(playlistsProvider).error());
     }
   } catch (...) {
-    AppLogger::instance().warning(kStartup, QStringLiteral("state restore failed"), std::current_exception());
+    AppLogger::instance().warning(lcStartup(), QStringLiteral("state restore failed"),
+                                  std::current_exception());
   }
 }
 
@@ -72,9 +76,9 @@ void startAfterFirstFrame(state::Container& container, QQuickView& view) {
   QObject::connect(
       &view, &QQuickWindow::frameSwapped, &view,
       [&container] {
-        detach(container.notifier(playlistsProvider).refreshDuePlaylists(), QStringLiteral("import"));
-        detach(container.notifier(adManagerProvider).start(), QStringLiteral("ads"));
-        detach(container.notifier(announcementsProvider).start(), QStringLiteral("announcements"));
+        detach(container.notifier(playlistsProvider).refreshDuePlaylists(), lcImport());
+        detach(container.notifier(adManagerProvider).start(), lcAds());
+        detach(container.notifier(announcementsProvider).start(), lcAnnouncements());
       },
       Qt::SingleShotConnection);
 }
@@ -123,7 +127,7 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
   WindowStyle::prepare(*view.engine(), view);
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml")));
   if (view.status() == QQuickView::Error) {
-    for (const auto& error : view.errors()) AppLogger::instance().error(kStartup, error.toString());
+    for (const auto& error : view.errors()) AppLogger::instance().error(lcStartup(), error.toString());
     co_return false;
   }
 

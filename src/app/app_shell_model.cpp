@@ -6,6 +6,7 @@
 #include "features/profiles/application/active_profile.h"
 #include "routing/router_provider.h"
 #include "shared/navigation/shell_layout.h"
+#include "shared/shared_log.h"
 
 namespace kelv {
 
@@ -63,7 +64,7 @@ int AppShellModel::profileAvatarIndex() const {
 
 void AppShellModel::open(const QString& path) {
   container_->read(routerProvider)->go(path);
-  detach(container_->notifier(adManagerProvider).onSectionChange(), QStringLiteral("AppShell"));
+  detach(container_->notifier(adManagerProvider).onSectionChange(), lcShared());
 }
 
 void AppShellModel::switchProfile() {

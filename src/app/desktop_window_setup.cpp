@@ -2,6 +2,7 @@
 
 #include "app/providers_http.h"
 #include "core/logging/app_logger.h"
+#include "core/logging/log_categories.h"
 
 #include <QWindow>
 
@@ -12,7 +13,7 @@ QCoro::Task<void> configureDesktopWindow(state::Container& container, QWindow& w
   try {
     co_await container.read(desktopWindowProvider)->initialize();
   } catch (...) {
-    AppLogger::instance().warning(QStringLiteral("startup"), QStringLiteral("desktop window setup failed"),
+    AppLogger::instance().warning(lcStartup(), QStringLiteral("desktop window setup failed"),
                                   std::current_exception());
     failed = true;
   }

@@ -1,8 +1,11 @@
 #include "app/lifecycle_observer.h"
 
 #include "core/async/detach.h"
+#include "data/data_log.h"
+#include "features/announcements/announcements_log.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/player/application/player_session_controller.h"
+#include "features/player/player_log.h"
 #include "features/playlists/application/playlists_controller.h"
 
 #include <QGuiApplication>
@@ -31,12 +34,12 @@ LifecycleObserver::LifecycleObserver(state::Container& container)
 void LifecycleObserver::handle(Lifecycle state) {
   switch (state) {
     case Lifecycle::resumed:
-      detach(container_.notifier(playlistsProvider).refreshDuePlaylists(), QStringLiteral("import"));
-      detach(container_.notifier(announcementsProvider).refresh(), QStringLiteral("announcements"));
+      detach(container_.notifier(playlistsProvider).refreshDuePlaylists(), lcImport());
+      detach(container_.notifier(announcementsProvider).refresh(), lcAnnouncements());
       break;
     case Lifecycle::inactive:
     case Lifecycle::paused:
-      detach(container_.notifier(playerSessionProvider).flushPosition(), QStringLiteral("player"));
+      detach(container_.notifier(playerSessionProvider).flushPosition(), lcPlayer());
       break;
     case Lifecycle::hidden:
       break;

@@ -1,6 +1,7 @@
 #include "l10n/l10n.h"
 
 #include "core/logging/app_logger.h"
+#include "l10n/l10n_log.h"
 #include "l10n/locale_resolution.h"
 
 #include <QLocale>
@@ -57,8 +58,7 @@ const AppLocalizations& L10n::current() { return *active().current; }
 
 bool L10n::setCurrentLanguage(const QString& code) {
   if (!isSupportedLocale(code)) {
-    AppLogger::instance().warning(QStringLiteral("l10n"),
-                                  QStringLiteral("Unsupported language \"%1\" ignored").arg(code));
+    AppLogger::instance().warning(lcL10n(), QStringLiteral("Unsupported language \"%1\" ignored").arg(code));
     return false;
   }
   auto& state = active();

@@ -80,7 +80,7 @@ std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QString& locale) 
 
 QString resolveSystemLocale(const QStringList& preferred) {
   for (const QString& locale : preferred) {
-    const QString language = canonicalLanguageCode(locale);
+    QString language = canonicalLanguageCode(locale);
     if (supportedLocales().contains(language)) {
       return language;
     }

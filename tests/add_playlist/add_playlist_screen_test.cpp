@@ -33,12 +33,10 @@
 namespace kelv {
 namespace {
 
+using test::waitFor;
+
 [[maybe_unused]] const auto* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new test::ProcessAppEnvironment);
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
-  return QTest::qWaitFor(condition, timeoutMs);
-}
 
 // A screen in its own window, driven with real key events.
 class AddPlaylistScreenTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
 #include "support/process_fixture.h"
+#include "support/quick_find.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
 
@@ -24,6 +25,8 @@
 
 namespace kelv {
 namespace {
+
+using test::findItem;
 
 // Answers each fetch with the list set last.
 class ScriptedSource final : public AnnouncementSource {
@@ -111,14 +114,6 @@ class AnnouncementViewsTest : public ::testing::Test {
   QQuickItem* find(const QString& name) const {
     if (auto* child = root->findChild<QQuickItem*>(name)) return child;
     return findItem(qobject_cast<QQuickItem*>(root.get()), name);
-  }
-  static QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (!item) return nullptr;
-    if (item->objectName() == name) return item;
-    for (auto* child : item->childItems()) {
-      if (auto* found = findItem(child, name)) return found;
-    }
-    return nullptr;
   }
   QObject* dialog(std::int64_t id) const {
     return root->findChild<QObject*>(QStringLiteral("announcement-dialog-%1").arg(id));

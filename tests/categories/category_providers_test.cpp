@@ -1,6 +1,7 @@
 // The category browse data and preferences over a real catalogue.
 #include "features/categories/application/category_providers.h"
 #include "app/providers_repos.h"
+#include "data/repositories/library_repository_impl.h"
 #include "features/categories/application/category_preferences.h"
 #include "features/categories/application/live_categories.h"
 #include "features/categories/application/special_channel_ids.h"
@@ -8,8 +9,6 @@
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
 #include "support/temp_database.h"
-
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -95,9 +94,12 @@ TEST_F(CategoryProvidersTest, HidingRestoringAndReorderingRecompute) {
 
 TEST_F(CategoryProvidersTest, SpecialEntriesCountFavouritesAndAllGroupItems) {
   activate();
-  const auto library = container_->read(libraryRepositoryProvider);
+  // Over the same database, with a clock a second further on each call: the
+  // favourites get distinct added times.
+  UtcTime now = utcNow();
+  const auto library =
+      std::make_shared<LibraryRepositoryImpl>(db_.db, [&now] { return now += std::chrono::seconds(1); });
   test::runTask(library->addFavorite("me", {ContentType::channel, "y"}));
-  QThread::msleep(5);  // distinct added times
   test::runTask(library->addFavorite("me", {ContentType::channel, "x"}));
   const auto group = test::runTask(library->createGroup("me", "Mixed"));
   test::runTask(library->addToGroup(group.id, {ContentType::movie, "m1"}));

@@ -7,7 +7,9 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,11 +30,47 @@ TEST_F(AppDatabaseTest, FirstOpenCreatesTheVersion1Schema) {
   EXPECT_EQ(db->userVersion(), 1);
   EXPECT_EQ(QString::fromStdString(db->db().execAndGet("PRAGMA journal_mode;").getString()),
             QStringLiteral("wal"));
-  EXPECT_EQ(count(db->db(), "SELECT count(*) FROM sqlite_master WHERE type='table'"), 18);
-  EXPECT_EQ(count(db->db(), "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"),
-            15);
   EXPECT_EQ(test::runTask(db->write([](SQLite::Database& c) { return count(c, "PRAGMA foreign_keys;"); })), 1)
       << "the writer enforces foreign keys";
+
+  // What a later migration must keep: every table, and each index on the
+  // columns the queries' plans rely on.
+  std::set<std::string> tables;
+  SQLite::Statement names(db->db(), "SELECT name FROM sqlite_master WHERE type='table'");
+  while (names.executeStep()) tables.insert(names.getColumn(0).getString());
+  for (const char* table :
+       {"profiles", "playlists", "categories", "channels", "vod_items", "series", "seasons", "episodes",
+        "epg_programs", "epg_meta", "favorites", "custom_groups", "custom_group_items", "playback_entries",
+        "sort_orders", "recent_searches", "settings", "sync_state"}) {
+    EXPECT_TRUE(tables.count(table)) << table;
+  }
+  const std::pair<const char*, const char*> indexes[] = {
+      {"idx_categories_playlist", "categories(playlist_id,kind)"},
+      {"idx_channels_playlist_cat", "channels(playlist_id,category_id)"},
+      {"idx_channels_norm_name", "channels(norm_name)"},
+      {"idx_channels_number", "channels(playlist_id,channel_number)"},
+      {"idx_channels_tvg", "channels(tvg_id)"},
+      {"idx_vod_playlist_cat", "vod_items(playlist_id,category_id)"},
+      {"idx_vod_norm_title", "vod_items(norm_title)"},
+      {"idx_vod_added", "vod_items(added_at)"},
+      {"idx_series_playlist_cat", "series(playlist_id,category_id)"},
+      {"idx_series_norm_title", "series(norm_title)"},
+      {"idx_series_added", "series(added_at)"},
+      {"idx_episodes_series", "episodes(series_id,season_number,episode_number)"},
+      {"idx_epg_window", "epg_programs(tvg_id,end_utc)"},
+      {"idx_epg_norm_title", "epg_programs(norm_title)"},
+      {"idx_playback_recent", "playback_entries(profile_id,watched_at)"},
+  };
+  for (const auto& [index, expected] : indexes) {
+    SQLite::Statement shape(
+        db->db(),
+        "SELECT (SELECT tbl_name FROM sqlite_master WHERE type='index' AND name=?1) || '(' || "
+        "(SELECT group_concat(name, ',') FROM "
+        "(SELECT name FROM pragma_index_info(?1) ORDER BY seqno)) || ')'");
+    shape.bind(1, index);
+    ASSERT_TRUE(shape.executeStep());
+    EXPECT_EQ(shape.getColumn(0).getString(), expected) << index;
+  }
 }
 
 TEST_F(AppDatabaseTest, SecondOpenRunsNoCreate) {

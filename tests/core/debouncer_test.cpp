@@ -1,42 +1,52 @@
 #include "core/utils/debouncer.h"
+#include "support/manual_timer.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
-#include <QTest>
 
 namespace kelv {
 namespace {
 
 using namespace std::chrono_literals;
+using test::ManualTimer;
+
+struct ManualDebouncer {
+  explicit ManualDebouncer(std::chrono::milliseconds delay) {
+    auto manual = std::make_unique<ManualTimer>();
+    timer = manual->handle();
+    debouncer = std::make_unique<Debouncer>(delay, std::move(manual));
+  }
+  std::shared_ptr<ManualTimer::State> timer;
+  std::unique_ptr<Debouncer> debouncer;
+};
 
 TEST(DebouncerTest, OnlyTheLastActionRunsAfterTheDelay) {
-  Debouncer debouncer(300ms);
+  ManualDebouncer d(300ms);
   std::vector<int> ran;
-  QElapsedTimer sinceSecond;
-  qint64 ranAfter = -1;
-  debouncer.run([&] { ran.push_back(1); });
-  QTest::qWait(100);
-  debouncer.run([&] {
-    ran.push_back(2);
-    ranAfter = sinceSecond.elapsed();
-  });
-  sinceSecond.start();
-  KELV_WAIT_EQ(ran.size(), 1u);
-  EXPECT_EQ(ran.front(), 2);
-  EXPECT_GE(ranAfter, 290);
+
+  d.debouncer->run([&] { ran.push_back(1); });
+  d.debouncer->run([&] { ran.push_back(2); });
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(d.timer->pendingDelay, 300ms);
+  EXPECT_EQ(d.timer->starts, 2) << "each call restarts the delay";
+
+  d.timer->fire();
+  EXPECT_EQ(ran, std::vector<int>{2});
+  d.timer->fire();
+  EXPECT_EQ(ran, std::vector<int>{2}) << "an action runs once";
 }
 
 TEST(DebouncerTest, DisposeCancelsThePendingAction) {
-  Debouncer debouncer(50ms);
+  ManualDebouncer d(50ms);
   bool ran = false;
-  debouncer.run([&] { ran = true; });
-  debouncer.dispose();
-  QTest::qWait(150);
+  d.debouncer->run([&] { ran = true; });
+  d.debouncer->dispose();
+  EXPECT_FALSE(d.timer->pending());
+  d.timer->onTimeout();  // a timeout already queued when dispose came
   EXPECT_FALSE(ran);
 }
 
+// On the real Qt timer: the action may schedule the next one from inside.
 TEST(DebouncerTest, ActionMayScheduleTheNextOne) {
   Debouncer debouncer(10ms);
   int runs = 0;

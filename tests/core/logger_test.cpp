@@ -1,5 +1,6 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
+#include "core/logging/log_categories.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,25 @@ TEST_F(LoggerTest, DebugIsDroppedAndWarningsCarryMaskedErrors) {
   const QString line = errors[0].toString();
   EXPECT_TRUE(line.contains(QStringLiteral(" [WARNING] startup: state restore failed | NetworkFailure(")));
   EXPECT_EQ(line.indexOf(u'T'), 10) << line.toStdString();
+}
+
+// A module's category gives the tag; its rules silence the console echo only.
+TEST_F(LoggerTest, CategoryNamesTheTagAndItsRulesSilenceOnlyTheConsole) {
+  auto& log = AppLogger::instance();
+  QLoggingCategory::setFilterRules(QStringLiteral("kelv.http.warning=false"));
+  testing::internal::CaptureStderr();
+  log.warning(lcHttp(), QStringLiteral("request failed: h (timeout)"));
+  log.warning(lcStartup(), QStringLiteral("state restore failed"));
+  const std::string console = testing::internal::GetCapturedStderr();
+  QLoggingCategory::setFilterRules(QString());
+
+  const auto errors = log.recentErrors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].tag, QStringLiteral("http"));
+  EXPECT_EQ(errors[1].tag, QStringLiteral("startup"));
+  EXPECT_EQ(console.find("request failed"), std::string::npos) << console;
+  EXPECT_NE(console.find("[KelvIPTV] "), std::string::npos) << console;
+  EXPECT_NE(console.find("[WARNING] startup: state restore failed"), std::string::npos) << console;
 }
 
 TEST_F(LoggerTest, WorkerThreadsLogAtTheSameTimeWithoutLosingTheRing) {

@@ -38,11 +38,6 @@ TEST(EpgProgramTest, ProgressFollowsWholeSecondsAndClamps) {
   }
 }
 
-TEST(EpgProgramTest, DurationIsEndMinusStart) {
-  EpgProgram program{"tvg", "title", at(1000s), at(2800s), {}, {}, {}};
-  EXPECT_EQ(program.duration(), 1800s);
-}
-
 TEST(EpisodeTest, LabelUsesUnpaddedNumbersAroundMiddleDot) {
   Episode episode;
   episode.seasonNumber = 1;

@@ -11,7 +11,9 @@
 namespace kelv {
 namespace {
 
-std::string fixturePath(const char* name) { return std::string(KELV_TEST_DATA_DIR) + "/" + name; }
+std::string fixturePath(const char* name) {
+  return std::string(KELV_SOURCE_DIR "/tests/ingest/data") + "/" + name;
+}
 
 std::string attr(const M3uEntry& entry, std::string_view key) {
   const std::string* value = entry.attribute(key);

@@ -12,7 +12,7 @@ namespace kelv {
 namespace {
 
 std::string fixture(const char* name) {
-  std::ifstream in(std::string(KELV_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(KELV_SOURCE_DIR "/tests/ingest/data") + "/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

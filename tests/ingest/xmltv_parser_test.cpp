@@ -170,7 +170,7 @@ TEST(XmltvParser, RefusesEntityDeclarations) {
 }
 
 TEST(XmltvParser, RealWorldFixture) {
-  const std::string dir = KELV_TEST_DATA_DIR;
+  const std::string dir = KELV_SOURCE_DIR "/tests/ingest/data";
   const auto programs = XmltvParser::parseFile(dir + "/world.xml");
   ASSERT_EQ(programs.size(), 4u);
   EXPECT_EQ(programs[0].title, "Journal de 20 heures — édition spéciale");

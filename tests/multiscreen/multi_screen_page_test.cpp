@@ -10,6 +10,7 @@
 #include "multi_screen_world.h"
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
+#include "support/quick_find.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
 
@@ -24,6 +25,8 @@
 
 namespace kelv {
 namespace {
+
+using test::findItem;
 
 // One world for the process: the QML singleton AppContext binds to the
 // container it first sees.
@@ -389,13 +392,6 @@ class MultiScreenQmlTest : public MultiScreenPageTest {
   T* find(const QString& name) const {
     if (auto* found = root->findChild<T*>(name)) return found;
     return qobject_cast<T*>(findItem(window.contentItem(), name));
-  }
-  static QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
-      if (auto* found = findItem(child, name)) return found;
-    }
-    return nullptr;
   }
   bool shown(const QString& name) const {
     auto* item = find(name);

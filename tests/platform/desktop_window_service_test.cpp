@@ -6,22 +6,19 @@
 #include "data/datasources/local/settings_store.h"
 #include "support/coro_test.h"
 #include "support/fake_window_manager.h"
+#include "support/manual_timer.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <QTest>
 #include <QWindow>
 
 namespace kelv {
 namespace {
 
-using namespace std::chrono_literals;
 using test::FakeScreens;
 using test::FakeWindowManager;
-
-constexpr auto kSaveDelay = 80ms;
-constexpr int kAfterSave = 250;  // ms by which a scheduled save has happened
+using test::ManualTimer;
 
 platform::Display display(QString id, QRectF visible) {
   return platform::Display{std::move(id), visible.size(), visible.topLeft(), visible.size()};
@@ -35,7 +32,9 @@ class DesktopWindowServiceTest : public ::testing::Test {
   }
 
   std::unique_ptr<DesktopWindowService> makeService() {
-    return std::make_unique<DesktopWindowService>(store, window, screens, kSaveDelay);
+    auto timer = std::make_unique<ManualTimer>();
+    saveTimer = timer->handle();
+    return std::make_unique<DesktopWindowService>(store, window, screens, std::move(timer));
   }
   std::unique_ptr<DesktopWindowService> initialized() {
     auto service = makeService();
@@ -52,6 +51,7 @@ class DesktopWindowServiceTest : public ::testing::Test {
   std::shared_ptr<SettingsStore> store = SettingsStore::inMemory();
   std::shared_ptr<FakeWindowManager> window = std::make_shared<FakeWindowManager>();
   std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+  std::shared_ptr<ManualTimer::State> saveTimer;
 };
 
 TEST_F(DesktopWindowServiceTest, WithoutAStoredFrameTheWindowOpensCentredAtDefaultSize) {
@@ -84,7 +84,7 @@ TEST_F(DesktopWindowServiceTest, StoredFrameIsRestoredFittedAndMaximised) {
   EXPECT_TRUE(window->maximizedNow);
   EXPECT_TRUE(window->visible);
   // The show step's own bounds change may save the same frame once.
-  QTest::qWait(kAfterSave);
+  saveTimer->fire();
   EXPECT_EQ(stored(), R"({"x":100.0,"y":100.0,"w":960.0,"h":600.0,"maximized":true})");
 }
 
@@ -105,9 +105,9 @@ TEST_F(DesktopWindowServiceTest, MaximisedWindowKeepsItsLastNormalFrame) {
   auto service = initialized();
 
   window->userMoves({100, 100, 1000, 700});
-  QTest::qWait(kAfterSave);
+  saveTimer->fire();
   window->userMaximizes({1920, 0, 2560, 1400});
-  QTest::qWait(kAfterSave);
+  saveTimer->fire();
 
   EXPECT_EQ(stored(), R"({"x":100.0,"y":100.0,"w":1000.0,"h":700.0,"maximized":true})");
 }
@@ -116,12 +116,10 @@ TEST_F(DesktopWindowServiceTest, BurstOfMovesIsSavedOnceAfterTheLast) {
   auto service = initialized();
   const int readsBefore = window->boundsReads;
 
-  for (int x = 0; x < 5; ++x) {
-    window->userMoves({100.0 + x, 100, 1000, 700});
-    QTest::qWait(5);
-  }
+  for (int x = 0; x < 5; ++x) window->userMoves({100.0 + x, 100, 1000, 700});
   EXPECT_FALSE(stored());
-  QTest::qWait(kAfterSave);
+  EXPECT_EQ(saveTimer->pendingDelay, DesktopWindowService::kSaveDelay);
+  saveTimer->fire();
 
   EXPECT_EQ(window->boundsReads - readsBefore, 1);
   EXPECT_EQ(stored(), R"({"x":104.0,"y":100.0,"w":1000.0,"h":700.0,"maximized":false})");
@@ -133,7 +131,7 @@ TEST_F(DesktopWindowServiceTest, FullScreenIsSwitchedOnceAndNeverStored) {
   test::runTask(service->setFullScreen(true));
   test::runTask(service->setFullScreen(true));
   window->userMoves({0, 0, 1920, 1080});
-  QTest::qWait(kAfterSave);
+  saveTimer->fire();
 
   EXPECT_EQ(window->fullScreenCalls, 1);
   EXPECT_TRUE(service->isFullScreen());
@@ -148,14 +146,15 @@ TEST_F(DesktopWindowServiceTest, NothingHappensBeforeInitializeOrAfterDispose) {
   auto service = makeService();
   test::runTask(service->setFullScreen(true));
   window->userMoves({1, 1, 1000, 700});
-  QTest::qWait(kAfterSave);
+  EXPECT_FALSE(saveTimer->pending());
   EXPECT_EQ(window->fullScreenCalls, 0);
   EXPECT_FALSE(stored());
 
   test::runTask(service->initialize());
   service->dispose();
   window->userMoves({2, 2, 1000, 700});
-  QTest::qWait(kAfterSave);
+  EXPECT_FALSE(saveTimer->pending());
+  saveTimer->fire();
   EXPECT_FALSE(stored());
 }
 
@@ -166,7 +165,7 @@ TEST_F(DesktopWindowServiceTest, GeometryAndFullScreenFailuresAreLoggedNotRaised
   EXPECT_TRUE(window->visible) << "shown even when the frame could not be applied";
 
   window->userMoves({1, 1, 1000, 700});
-  QTest::qWait(kAfterSave);
+  saveTimer->fire();
   window->failFullScreen = true;
   test::runTask(service->setFullScreen(true));
 
@@ -193,15 +192,17 @@ TEST(DesktopWindowRestart, GeometrySurvivesARestart) {
   {
     auto store = SettingsStore::open(AppDatabase::open(dir.path()));
     auto window = std::make_shared<FakeWindowManager>();
-    DesktopWindowService service(store, window, screens, kSaveDelay);
+    auto timer = std::make_unique<ManualTimer>();
+    auto saveTimer = timer->handle();
+    DesktopWindowService service(store, window, screens, std::move(timer));
     test::runTask(service.initialize());
     window->userMoves({150, 90, 1100, 720});
-    QTest::qWait(kAfterSave);
+    saveTimer->fire();
     test::runTask(store->flush());
   }
   auto store = SettingsStore::open(AppDatabase::open(dir.path()));
   auto window = std::make_shared<FakeWindowManager>();
-  DesktopWindowService service(store, window, screens, kSaveDelay);
+  DesktopWindowService service(store, window, screens);
   test::runTask(service.initialize());
 
   EXPECT_EQ(window->currentBounds, QRectF(150, 90, 1100, 720));

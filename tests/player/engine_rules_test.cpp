@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <mpv/client.h>
@@ -310,11 +311,11 @@ TEST(BroadcastChannel, DeliversLaterWithoutReplayAndStopsWhenClosed) {
   auto subscription = channel.listen([&](int v) { got.push_back(v); });
   channel.publish(2);
   EXPECT_TRUE(got.empty()) << "delivery must wait for a later turn of the loop";
-  QTest::qWait(10);
+  QCoreApplication::processEvents();  // runs the queued delivery
   EXPECT_EQ(got, std::vector<int>{2}) << "a new listener gets no replay";
   channel.publish(3);
   channel.close();
-  QTest::qWait(10);
+  QCoreApplication::processEvents();
   EXPECT_EQ(got, std::vector<int>{2});
   EXPECT_FALSE(channel.listen([](int) {}).active());
 }

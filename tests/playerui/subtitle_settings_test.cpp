@@ -10,6 +10,7 @@
 #include "features/settings/presentation/subtitle_settings_model.h"
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
+#include "support/quick_find.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 
 namespace kelv {
 namespace {
+
+using test::findItem;
 
 const QColor kYellow = QColor::fromRgba(0xFFF5E642);
 
@@ -178,14 +181,6 @@ TEST_F(SubtitleSettingsTest, OnlyTheOfferedColoursAreTaken) {
   auto sheet = openSheet();
   sheet->setTextColor(QColor(Qt::red));
   EXPECT_EQ(sheet->textColor(), QColor(Qt::white));
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-  if (root->objectName() == name) return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = findItem(child, name)) return found;
-  }
-  return nullptr;
 }
 
 TEST_F(SubtitleSettingsTest, SheetSavesTheChosenColourByKeyboard) {

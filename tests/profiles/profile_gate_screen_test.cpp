@@ -20,13 +20,11 @@
 namespace kelv {
 namespace {
 
+using test::waitFor;
+
 using test::activeProfile;
 using test::addProfile;
 using test::router;
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-  return QTest::qWaitFor(condition, timeoutMs);
-}
 
 // The gate page in its own window, driven with real key events.
 class ProfileGateScreenTest : public ::testing::Test {

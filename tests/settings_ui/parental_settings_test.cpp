@@ -2,12 +2,15 @@
 
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/presentation/parental_settings_view_model.h"
+#include "support/wait.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 namespace kelv {
 namespace {
+
+using test::waitFor;
 
 class ParentalSettingsTest : public test::SettingsAppTest {
  protected:

@@ -95,10 +95,6 @@ class SettingsAppTest : public ::testing::Test {
 
   // Any change reloads the profile list; deleting a missing id is enough.
   static void reloadProfiles() { runTask(container().notifier(profilesProvider).deleteProfile("none")); }
-
-  static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    return QTest::qWaitFor(condition, timeoutMs);
-  }
 };
 
 }  // namespace kelv::test

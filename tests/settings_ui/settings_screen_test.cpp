@@ -23,6 +23,8 @@
 namespace kelv {
 namespace {
 
+using test::waitFor;
+
 // The settings page in its own window, driven with real key events.
 class SettingsScreenTest : public test::SettingsAppTest {
  protected:
@@ -352,9 +354,12 @@ TEST_F(SettingsScreenTest, MouseReachesEveryPageAndSheetTheRowsOpen) {
   KELV_WAIT_TRUE(!shown("subtitle-settings-sheet"));
 
   // Each tool page covers the screen until its back button closes it.
-  for (const auto& [row, page] :
+  for (const auto& rowAndPage :
        {std::pair{"networkCheckRow", "speedTestViewModel"},
         std::pair{"diagnosticsRow", "diagnosticsViewModel"}, std::pair{"licensesRow", "licenseList"}}) {
+    // Plain variables: clang before 16 cannot capture a structured binding in the waits' lambdas.
+    const char* row = rowAndPage.first;
+    const char* page = rowAndPage.second;
     ASSERT_TRUE(screen.click(QString::fromLatin1(row))) << row;
     KELV_WAIT_TRUE(screen.find<QObject>(QString::fromLatin1(page)) != nullptr);
     screen.grab(QString::fromLatin1(page));
@@ -386,6 +391,8 @@ TEST_F(SettingsScreenTest, MouseReachesEveryPageAndSheetTheRowsOpen) {
 
 namespace kelv {
 namespace {
+
+using test::waitFor;
 
 // "Pair with phone" from the settings list, with a phone played by a raw
 // client posting to the page's loopback server.

@@ -3,12 +3,15 @@
 #include "features/settings/presentation/settings_view_model.h"
 #include "routing/router_provider.h"
 #include "support/loopback_http_server.h"
+#include "support/wait.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 namespace kelv {
 namespace {
+
+using test::waitFor;
 
 using test::SettingsAppTest;
 

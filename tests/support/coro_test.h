@@ -17,6 +17,7 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 20000) {
   std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
   std::exception_ptr error;
   bool done = false;
+  // NOLINTNEXTLINE(bugprone-use-after-move): clang 14 takes the frame's copy of `t` for a use
   auto wrapper = [](QCoro::Task<T> t, auto& result, std::exception_ptr& error, bool& done) -> QCoro::Task<void> {
     try {
       if constexpr (std::is_void_v<T>) {

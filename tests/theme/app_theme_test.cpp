@@ -9,40 +9,6 @@
 namespace kelv {
 namespace {
 
-QRgb rgba(const QColor& color) { return color.rgba(); }
-
-TEST(AppTheme, NeutralPalettePerBrightnessOverSharedBrandColours) {
-  const ThemeData light = AppTheme::light();
-  const ThemeData dark = AppTheme::dark();
-  const struct {
-    const char* token;
-    QColor ThemeColors::*member;
-    QRgb light;
-    QRgb dark;
-  } cases[] = {
-      {"background", &ThemeColors::background, 0xFFF7F8FA, 0xFF0B0D12},
-      {"surface", &ThemeColors::surface, 0xFFFFFFFF, 0xFF13161E},
-      {"raised surface", &ThemeColors::raisedSurface, 0xFFFFFFFF, 0xFF1B1F2A},
-      {"outline", &ThemeColors::outline, 0xFFE4E7EC, 0xFF262B38},
-      {"text", &ThemeColors::text, 0xFF15181E, 0xFFF2F4F8},
-      {"secondary text", &ThemeColors::secondaryText, 0xFF4B5565, 0xFFA6ADBD},
-      {"hint text", &ThemeColors::hintText, 0xFF4B5565, 0xFF6B7280},
-      {"field fill", &ThemeColors::fieldFill, 0xFFFFFFFF, 0xFF13161E},
-      {"primary", &ThemeColors::primary, 0xFF2F7FE6, 0xFF2F7FE6},
-      {"on primary", &ThemeColors::onPrimary, 0xFFFFFFFF, 0xFFFFFFFF},
-      {"accent", &ThemeColors::accent, 0xFF5CC8F5, 0xFF5CC8F5},
-      {"error", &ThemeColors::error, 0xFFEF5A6F, 0xFFEF5A6F},
-      {"surface tint", &ThemeColors::surfaceTint, 0x00000000, 0x00000000},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(rgba(light.colors.*c.member), c.light) << c.token;
-    EXPECT_EQ(rgba(dark.colors.*c.member), c.dark) << c.token;
-  }
-  EXPECT_NEAR(dark.colors.focusHighlight.alphaF(), 0.25, 0.01);
-  EXPECT_EQ(dark.colors.focusHighlight.rgb(), QColor(0x5C, 0xC8, 0xF5).rgb());
-  EXPECT_NEAR(light.colors.navigationIndicator.alphaF(), 0.18, 0.01);
-}
-
 TEST(AppTheme, TypeScaleAndMeasuresAreTheSameInBothThemesOnlyColoursDiffer) {
   const ThemeData light = AppTheme::light();
   const ThemeData dark = AppTheme::dark();

@@ -4,10 +4,10 @@
 #include "features/watch_together/application/watch_together_provider.h"
 #include "support/coro_test.h"
 #include "support/fake_media_player.h"
+#include "support/wait.h"
 #include "support/websocket_relay.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -19,19 +19,11 @@
 namespace kelv {
 namespace {
 
+using test::waitFor;
+
 using std::chrono::seconds;
 using Ms = std::chrono::milliseconds;
 using Sent = std::vector<std::pair<std::string, std::int64_t>>;
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 // One installation: its own container, session player and controller.
 struct Installation {
@@ -89,26 +81,26 @@ TEST_F(WatchTogetherControllerTest, OwnersPlayPauseAndJumpsReachTheMember) {
 
   // GIVEN the owner plays from 10 s: one "play" with the position.
   owner.player.report({.status = PlaybackStatus::playing, .position = seconds(10)});
-  ASSERT_TRUE(waitUntil([&] { return member.player.commands.size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return member.player.commands.size() == 2; }));
   EXPECT_EQ(member.player.commands, QStringList({"seek 10000", "play"}));
 
   // WHEN positions advance normally THEN nothing is sent.
   for (int s = 11; s <= 13; ++s) owner.player.report({.position = seconds(s)});
   // WHEN the owner jumps ahead by more than 3 s THEN the member follows.
   owner.player.report({.position = Ms(20'500)});
-  ASSERT_TRUE(waitUntil([&] { return member.player.commands.size() == 4; }));
+  ASSERT_TRUE(waitFor([&] { return member.player.commands.size() == 4; }));
   EXPECT_EQ(member.player.commands.mid(2), QStringList({"seek 20500", "play"}));
 
   // WHEN the owner pauses, twice THEN one "pause".
   owner.player.report({.status = PlaybackStatus::paused});
   owner.player.report({.status = PlaybackStatus::paused});
-  ASSERT_TRUE(waitUntil([&] { return member.player.commands.size() == 5; }));
+  ASSERT_TRUE(waitFor([&] { return member.player.commands.size() == 5; }));
   EXPECT_EQ(member.player.commands.last(), QStringLiteral("pause"));
 
   // WHEN the owner opens other content (loading at 0, far from 20.5 s) THEN "pause" at 0.
   owner.player.playOnOpen = false;
   test::runTask(owner.player.open({}));
-  ASSERT_TRUE(waitUntil([&] { return relay.received().size() == 4; }));
+  ASSERT_TRUE(waitFor([&] { return relay.received().size() == 4; }));
   test::drainEvents();
   EXPECT_EQ(sent(), (Sent{{"play", 10'000}, {"play", 20'500}, {"pause", 20'500}, {"pause", 0}}));
   for (const auto& r : relay.received()) EXPECT_EQ(r.path, QStringLiteral("/v1/rooms/room1/ws"));
@@ -145,7 +137,7 @@ TEST_P(ReceiveTest, MemberAppliesTheCommand) {
   relay.sendTextToAll(QString::fromUtf8(c.message));
   // A marker after the case's message: commands are applied in order.
   relay.sendTextToAll(QStringLiteral(R"({"type":"seek","position":1})"));
-  ASSERT_TRUE(waitUntil([&] { return member.player.commands.endsWith(QStringLiteral("seek 1")); }));
+  ASSERT_TRUE(waitFor([&] { return member.player.commands.endsWith(QStringLiteral("seek 1")); }));
   EXPECT_EQ(member.player.commands.mid(0, member.player.commands.size() - 1), c.expected);
   EXPECT_TRUE(member.controller.state().connected);
 }
@@ -193,7 +185,7 @@ TEST_F(WatchTogetherControllerTest, OversizedAndBinaryFramesAreDropped) {
   relay.sendTextToAll(big);
   relay.sendBinaryToAll(R"({"type":"seek","position":6000})");
   relay.sendTextToAll(QStringLiteral(R"({"type":"seek","position":1})"));
-  ASSERT_TRUE(waitUntil([&] { return !member.player.commands.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !member.player.commands.isEmpty(); }));
   test::drainEvents();
   EXPECT_EQ(member.player.commands, QStringList({"seek 1"}));
   EXPECT_TRUE(member.controller.state().connected);
@@ -203,14 +195,14 @@ TEST_F(WatchTogetherControllerTest, LostConnectionAsksToRejoinAndServerCloseDoes
   Installation member(relay.baseUrl());
   join(member, QStringLiteral("r"), false);
   relay.dropAll();
-  ASSERT_TRUE(waitUntil([&] { return !member.controller.state().connected; }));
+  ASSERT_TRUE(waitFor([&] { return !member.controller.state().connected; }));
   EXPECT_EQ(member.controller.state().error, WatchTogetherController::kConnectionLost);
   EXPECT_EQ(member.controller.state().roomCode, QStringLiteral("r"));
 
   join(member, QStringLiteral("r"), false);
   EXPECT_FALSE(member.controller.state().error.has_value());
   relay.closeAll();
-  ASSERT_TRUE(waitUntil([&] { return !member.controller.state().connected; }));
+  ASSERT_TRUE(waitFor([&] { return !member.controller.state().connected; }));
   EXPECT_FALSE(member.controller.state().error.has_value());
 }
 
@@ -218,7 +210,7 @@ TEST_F(WatchTogetherControllerTest, OwnerSendsNothingAfterTheConnectionIsLost) {
   Installation owner(relay.baseUrl());
   join(owner, QStringLiteral("r"), true);
   relay.dropAll();
-  ASSERT_TRUE(waitUntil([&] { return !owner.controller.state().connected; }));
+  ASSERT_TRUE(waitFor([&] { return !owner.controller.state().connected; }));
   owner.player.report({.status = PlaybackStatus::playing, .position = seconds(30)});
   test::drainEvents(20);
   EXPECT_TRUE(relay.received().empty());
@@ -259,7 +251,7 @@ TEST_F(WatchTogetherControllerTest, JoinFailingAfterTheSocketOpenedClosesIt) {
   test::runTask(member.controller.joinRoom(QStringLiteral("r")));
   EXPECT_EQ(member.controller.state().error, WatchTogetherController::kJoinFailed);
   EXPECT_FALSE(member.controller.state().roomCode.has_value());
-  EXPECT_TRUE(waitUntil([&] { return relay.paths().size() == 1 && relay.openConnections() == 0; }));
+  EXPECT_TRUE(waitFor([&] { return relay.paths().size() == 1 && relay.openConnections() == 0; }));
 }
 
 TEST_F(WatchTogetherControllerTest, RoomCodeIsOneEncodedPathSegment) {
@@ -285,11 +277,11 @@ TEST_F(WatchTogetherControllerTest, CreateRoomJoinsAsOwnerAndLeaveResets) {
   join(member, *code, false);
 
   owner.player.report({.status = PlaybackStatus::playing, .position = seconds(42)});
-  ASSERT_TRUE(waitUntil([&] { return member.player.commands.size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return member.player.commands.size() == 2; }));
 
   test::runTask(owner.controller.leaveRoom());
   EXPECT_EQ(owner.controller.state(), WatchTogetherState::initial());
-  ASSERT_TRUE(waitUntil([&] { return relay.openConnections() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return relay.openConnections() == 1; }));
   owner.player.report({.status = PlaybackStatus::paused, .position = seconds(1)});
   test::drainEvents(20);
   EXPECT_EQ(relay.received().size(), 1u);
@@ -302,7 +294,7 @@ TEST_F(WatchTogetherControllerTest, ALaterJoinSupersedesOneStillOpening) {
   test::runTask(std::move(first));
   EXPECT_EQ(member.controller.state().roomCode, QStringLiteral("two"));
   EXPECT_TRUE(member.controller.state().connected);
-  ASSERT_TRUE(waitUntil([&] { return relay.openConnections() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return relay.openConnections() == 1; }));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace kelv {
 // Starts work "without waiting": the task runs on the event loop and a
 // failure is logged under the caller's tag instead of escaping.
 template <class T>
-void detach(QCoro::Task<T> task, QString tag, QString what = QStringLiteral("background task failed")) {
-  [](QCoro::Task<T> t, QString tag, QString what) -> QCoro::Task<void> {
+void detach(QCoro::Task<T> task, LogTag tag, QString what = QStringLiteral("background task failed")) {
+  [](QCoro::Task<T> t, LogTag tag, QString what) -> QCoro::Task<void> {
     try {
       co_await std::move(t);
     } catch (...) {

@@ -25,7 +25,23 @@ QString levelName(LogLevel level) {
   return {};
 }
 
+constexpr QLatin1StringView kCategoryPrefix("kelv.");
+
+QString tagOf(const QLoggingCategory& category) {
+  const QLatin1StringView name(category.categoryName());
+  return name.startsWith(kCategoryPrefix) ? QString(name.sliced(kCategoryPrefix.size())) : QString(name);
+}
+
 }  // namespace
+
+LogTag::LogTag(const QLoggingCategory& category) : text_(tagOf(category)), category_(&category) {}
+
+LogTag::LogTag(QString text) : text_(std::move(text)) {}
+
+bool LogTag::echoes(LogLevel level) const {
+  if (!category_) return true;
+  return level == LogLevel::error ? category_->isCriticalEnabled() : category_->isWarningEnabled();
+}
 
 QString LogEntry::toString() const {
   QString stamp = time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
@@ -40,29 +56,29 @@ AppLogger& AppLogger::instance() {
   return logger;
 }
 
-void AppLogger::debug(const QString&, const QString&) {}
+void AppLogger::debug(const LogTag&, const QString&) {}
 
-void AppLogger::info(const QString& tag, const QString& message) {
+void AppLogger::info(const LogTag& tag, const QString& message) {
   record(LogLevel::info, tag, message, std::nullopt);
 }
 
-void AppLogger::warning(const QString& tag, const QString& message, const std::optional<QString>& error) {
+void AppLogger::warning(const LogTag& tag, const QString& message, const std::optional<QString>& error) {
   record(LogLevel::warning, tag, message, error);
 }
 
-void AppLogger::error(const QString& tag, const QString& message, const std::optional<QString>& error) {
+void AppLogger::error(const LogTag& tag, const QString& message, const std::optional<QString>& error) {
   record(LogLevel::error, tag, message, error);
 }
 
-void AppLogger::warning(const QString& tag, const QString& message, const std::exception& error) {
+void AppLogger::warning(const LogTag& tag, const QString& message, const std::exception& error) {
   record(LogLevel::warning, tag, message, describe(error));
 }
 
-void AppLogger::error(const QString& tag, const QString& message, const std::exception& error) {
+void AppLogger::error(const LogTag& tag, const QString& message, const std::exception& error) {
   record(LogLevel::error, tag, message, describe(error));
 }
 
-void AppLogger::warning(const QString& tag, const QString& message, const std::exception_ptr& error) {
+void AppLogger::warning(const LogTag& tag, const QString& message, const std::exception_ptr& error) {
   record(LogLevel::warning, tag, message, describe(error));
 }
 
@@ -119,10 +135,10 @@ QString AppLogger::describe(const std::exception_ptr& error) {
   }
 }
 
-void AppLogger::record(LogLevel level, const QString& tag, const QString& message,
+void AppLogger::record(LogLevel level, const LogTag& tag, const QString& message,
                        const std::optional<QString>& error) {
   if (level == LogLevel::debug) return;
-  LogEntry entry{level, tag, sanitize(message),
+  LogEntry entry{level, tag.text(), sanitize(message),
                  error ? std::optional<QString>(sanitize(*error)) : std::nullopt,
                  QDateTime::currentDateTime()};
   {
@@ -130,7 +146,7 @@ void AppLogger::record(LogLevel level, const QString& tag, const QString& messag
     ring_.push_back(entry);
     while (ring_.size() > kCapacity) ring_.pop_front();
   }
-  if (level == LogLevel::warning || level == LogLevel::error) {
+  if ((level == LogLevel::warning || level == LogLevel::error) && tag.echoes(level)) {
     const QByteArray line = (QStringLiteral("[KelvIPTV] ") + entry.toString()).toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <deque>
@@ -12,6 +13,24 @@
 namespace kelv {
 
 enum class LogLevel { debug, info, warning, error };
+
+// The area an entry belongs to: a module's logging category, whose name after
+// "kelv." is the entry's tag, or a tag text a caller passes through.
+// QT_LOGGING_RULES (e.g. "kelv.http.warning=false") silences a category's
+// console echo; its entries are kept all the same.
+class LogTag {
+ public:
+  // Implicit: a category or a text stands wherever a tag is asked for.
+  LogTag(const QLoggingCategory& category);  // NOLINT(google-explicit-constructor)
+  LogTag(QString text);                      // NOLINT(google-explicit-constructor)
+
+  [[nodiscard]] const QString& text() const noexcept { return text_; }
+  [[nodiscard]] bool echoes(LogLevel level) const;
+
+ private:
+  QString text_;
+  const QLoggingCategory* category_ = nullptr;
+};
 
 struct LogEntry {
   LogLevel level = LogLevel::info;
@@ -32,16 +51,14 @@ class AppLogger {
 
   static AppLogger& instance();
 
-  void debug(const QString& tag, const QString& message);
-  void info(const QString& tag, const QString& message);
-  void warning(const QString& tag, const QString& message,
-               const std::optional<QString>& error = std::nullopt);
-  void error(const QString& tag, const QString& message,
-             const std::optional<QString>& error = std::nullopt);
+  void debug(const LogTag& tag, const QString& message);
+  void info(const LogTag& tag, const QString& message);
+  void warning(const LogTag& tag, const QString& message, const std::optional<QString>& error = std::nullopt);
+  void error(const LogTag& tag, const QString& message, const std::optional<QString>& error = std::nullopt);
   // Overloads taking the error object as it was caught.
-  void warning(const QString& tag, const QString& message, const std::exception& error);
-  void error(const QString& tag, const QString& message, const std::exception& error);
-  void warning(const QString& tag, const QString& message, const std::exception_ptr& error);
+  void warning(const LogTag& tag, const QString& message, const std::exception& error);
+  void error(const LogTag& tag, const QString& message, const std::exception& error);
+  void warning(const LogTag& tag, const QString& message, const std::exception_ptr& error);
 
   [[nodiscard]] std::vector<LogEntry> recentErrors() const;
   [[nodiscard]] std::vector<LogEntry> entries() const;
@@ -54,8 +71,7 @@ class AppLogger {
 
  private:
   AppLogger() = default;
-  void record(LogLevel level, const QString& tag, const QString& message,
-              const std::optional<QString>& error);
+  void record(LogLevel level, const LogTag& tag, const QString& message, const std::optional<QString>& error);
 
   // Worker threads log too.
   mutable std::mutex mutex_;

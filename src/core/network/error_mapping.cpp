@@ -32,7 +32,7 @@ std::exception_ptr mapHttpError(const HttpError& error) {
   QString underlyingType;
   QString underlyingText;
   const std::exception* underlying = nullptr;
-  std::exception_ptr underlyingPtr = error.underlying();
+  const std::exception_ptr& underlyingPtr = error.underlying();
   if (underlyingPtr) {
     try {
       std::rethrow_exception(underlyingPtr);

@@ -4,6 +4,7 @@ namespace kelv {
 
 HttpError::HttpError(Type type, std::optional<QString> message, std::exception_ptr underlying,
                      std::optional<int> status)
+    // NOLINTNEXTLINE(bugprone-throw-keyword-missing): an exception_ptr member, not a lost throw
     : type_(type), message_(std::move(message)), underlying_(std::move(underlying)), status_(status) {
   what_ = typeName(type_).toStdString();
   if (message_) what_ += ": " + message_->toStdString();

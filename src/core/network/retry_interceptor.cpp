@@ -2,12 +2,11 @@
 
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
+#include "core/logging/log_categories.h"
 
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("http");
 
 std::optional<QString> underlyingTypeName(const std::exception_ptr& underlying) {
   if (!underlying) return std::nullopt;
@@ -46,7 +45,7 @@ std::optional<std::chrono::milliseconds> RetryInterceptor::retryDelay(const QByt
 
 void RetryInterceptor::logRetry(const QUrl& url, std::chrono::milliseconds delay, int attempt) {
   AppLogger::instance().debug(
-      kTag,
+      lcHttp(),
       QStringLiteral("retrying %1 in %2ms (attempt %3)").arg(url.host()).arg(delay.count()).arg(attempt + 1));
 }
 
@@ -59,7 +58,7 @@ QString RetryInterceptor::failureLine(const QUrl& url, const HttpError& error) {
 }
 
 void RetryInterceptor::logFailure(const QUrl& url, const HttpError& error) {
-  AppLogger::instance().warning(kTag, failureLine(url, error));
+  AppLogger::instance().warning(lcHttp(), failureLine(url, error));
 }
 
 }  // namespace kelv

@@ -1,6 +1,7 @@
 #include "core/platform/dbus_wake_lock.h"
 
 #include "core/logging/app_logger.h"
+#include "core/logging/log_categories.h"
 #include "core/platform/platform_services.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-const QString kTag = QStringLiteral("player");
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void DbusWakeLock::inhibit() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     if (!std::exchange(unavailableLogged_, true)) {
-      AppLogger::instance().info(kTag, QStringLiteral("wake lock unavailable: no session bus"));
+      AppLogger::instance().info(lcCore(), QStringLiteral("wake lock unavailable: no session bus"));
     }
     return;
   }
@@ -60,7 +60,8 @@ void DbusWakeLock::inhibit() {
     QDBusPendingReply<uint> reply = *call;
     if (reply.isError()) {
       if (!std::exchange(unavailableLogged_, true)) {
-        AppLogger::instance().info(kTag, QStringLiteral("wake lock unavailable: ") + reply.error().message());
+        AppLogger::instance().info(lcCore(),
+                                   QStringLiteral("wake lock unavailable: ") + reply.error().message());
       }
       return;
     }

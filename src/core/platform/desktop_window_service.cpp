@@ -1,14 +1,13 @@
 #include "core/platform/desktop_window_service.h"
 
 #include "core/logging/app_logger.h"
+#include "core/logging/log_categories.h"
 
 #include <stdexcept>
 
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("window");
 
 QRectF rectOf(const platform::Display& display) {
   return QRectF(display.visiblePosition.value_or(QPointF(0, 0)), display.visibleSize.value_or(display.size));
@@ -19,12 +18,11 @@ QRectF rectOf(const platform::Display& display) {
 DesktopWindowService::DesktopWindowService(std::shared_ptr<RawSettings> settings,
                                            std::shared_ptr<platform::WindowManager> windows,
                                            std::shared_ptr<platform::Screens> screens,
-                                           std::chrono::milliseconds saveDelay)
-    : settings_(std::move(settings)), windows_(std::move(windows)), screens_(std::move(screens)) {
-  saveTimer_.setSingleShot(true);
-  saveTimer_.setInterval(saveDelay);
-  connect(&saveTimer_, &QTimer::timeout, this, &DesktopWindowService::save);
-}
+                                           std::unique_ptr<Debouncer::Timer> saveTimer)
+    : settings_(std::move(settings)),
+      windows_(std::move(windows)),
+      screens_(std::move(screens)),
+      saver_(kSaveDelay, std::move(saveTimer)) {}
 
 DesktopWindowService::~DesktopWindowService() { dispose(); }
 
@@ -44,7 +42,7 @@ QCoro::Task<void> DesktopWindowService::initialize() {
     restored = loadState();
     if (restored) restored = restored->fitTo(displayRects());
   } catch (const std::exception& e) {
-    AppLogger::instance().warning(kTag, QStringLiteral("geometry restore failed"), e);
+    AppLogger::instance().warning(lcWindow(), QStringLiteral("geometry restore failed"), e);
     restored.reset();
   }
 
@@ -75,7 +73,7 @@ void DesktopWindowService::showWindow(const std::optional<DesktopWindowState>& r
       lastNormalBounds_ = restored->bounds();
       if (restored->maximized()) windows_->maximize();
     } catch (const std::exception& e) {
-      AppLogger::instance().warning(kTag, QStringLiteral("geometry apply failed"), e);
+      AppLogger::instance().warning(lcWindow(), QStringLiteral("geometry apply failed"), e);
     }
   }
   windows_->show();
@@ -101,7 +99,9 @@ std::vector<QRectF> DesktopWindowService::displayRects() const {
   return rects;
 }
 
-void DesktopWindowService::scheduleSave() { saveTimer_.start(); }
+void DesktopWindowService::scheduleSave() {
+  saver_.run([this] { save(); });
+}
 
 void DesktopWindowService::save() {
   // A full-screen frame is never stored.
@@ -113,7 +113,7 @@ void DesktopWindowService::save() {
     if (!lastNormalBounds_) return;
     settings_->writeRaw(kStorageKey, DesktopWindowState(*lastNormalBounds_, maximized).toJson().dump());
   } catch (const std::exception& e) {
-    AppLogger::instance().warning(kTag, QStringLiteral("geometry save failed"), e);
+    AppLogger::instance().warning(lcWindow(), QStringLiteral("geometry save failed"), e);
   }
 }
 
@@ -123,12 +123,12 @@ QCoro::Task<void> DesktopWindowService::setFullScreen(bool wanted) {
     windows_->setFullScreen(wanted);
     fullScreen_ = wanted;
   } catch (const std::exception& e) {
-    AppLogger::instance().warning(kTag, QStringLiteral("fullscreen toggle failed"), e);
+    AppLogger::instance().warning(lcWindow(), QStringLiteral("fullscreen toggle failed"), e);
   }
 }
 
 void DesktopWindowService::dispose() {
-  saveTimer_.stop();
+  saver_.dispose();
   if (listening_ && windows_) disconnect(windows_.get(), nullptr, this, nullptr);
   listening_ = false;
 }

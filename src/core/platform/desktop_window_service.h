@@ -4,10 +4,10 @@
 #include "core/platform/raw_settings.h"
 #include "core/platform/screens.h"
 #include "core/platform/window_manager.h"
+#include "core/utils/debouncer.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -26,11 +26,12 @@ class DesktopWindowService : public QObject {
   static constexpr std::chrono::milliseconds kSaveDelay{400};
 
   // A missing window manager makes `initialize` fail; missing screens leave
-  // a restored frame where it was.
+  // a restored frame where it was. `saveTimer` waits out the save delay (a Qt
+  // timer when none is given).
   DesktopWindowService(std::shared_ptr<RawSettings> settings,
                        std::shared_ptr<platform::WindowManager> windows,
                        std::shared_ptr<platform::Screens> screens,
-                       std::chrono::milliseconds saveDelay = kSaveDelay);
+                       std::unique_ptr<Debouncer::Timer> saveTimer = nullptr);
   ~DesktopWindowService() override;
 
   // Restores the geometry, applies the window options and shows the window.
@@ -52,7 +53,7 @@ class DesktopWindowService : public QObject {
   std::shared_ptr<RawSettings> settings_;
   std::shared_ptr<platform::WindowManager> windows_;
   std::shared_ptr<platform::Screens> screens_;
-  QTimer saveTimer_;
+  Debouncer saver_;
   std::optional<QRectF> lastNormalBounds_;
   bool initializing_ = false;
   bool initialized_ = false;

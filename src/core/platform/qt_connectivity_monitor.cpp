@@ -1,6 +1,7 @@
 #include "core/platform/qt_connectivity_monitor.h"
 
 #include "core/logging/app_logger.h"
+#include "core/logging/log_categories.h"
 
 #include <QNetworkInformation>
 
@@ -46,7 +47,7 @@ bool QtConnectivityMonitor::ensureBackend() {
   if (!triedBackend_) {
     triedBackend_ = true;
     if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-      AppLogger::instance().info(QStringLiteral("startup"),
+      AppLogger::instance().info(lcStartup(),
                                  QStringLiteral("no network information backend; connectivity stays online"));
     }
   }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QTimer>
-
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace kelv {
 
@@ -11,7 +10,17 @@ namespace kelv {
 // Lives on the UI thread.
 class Debouncer {
  public:
-  explicit Debouncer(std::chrono::milliseconds delay);
+  // What waits out the delay: a Qt timer unless a test passes one it fires
+  // by hand.
+  class Timer {
+   public:
+    virtual ~Timer() = default;
+    // Replaces any pending start.
+    virtual void start(std::chrono::milliseconds delay, std::function<void()> onTimeout) = 0;
+    virtual void stop() = 0;
+  };
+
+  explicit Debouncer(std::chrono::milliseconds delay, std::unique_ptr<Timer> timer = nullptr);
   ~Debouncer();
   Debouncer(const Debouncer&) = delete;
   Debouncer& operator=(const Debouncer&) = delete;
@@ -22,7 +31,10 @@ class Debouncer {
   void dispose();
 
  private:
-  QTimer timer_;
+  void fire();
+
+  std::chrono::milliseconds delay_;
+  std::unique_ptr<Timer> timer_;
   std::function<void()> action_;
 };
 

@@ -1,6 +1,7 @@
 #include "data/repositories/channel_repository_impl.h"
 
 #include "core/logging/app_logger.h"
+#include "data/data_log.h"
 #include "data/datasources/local/sql_id_list.h"
 #include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
@@ -135,8 +136,7 @@ std::vector<std::string> ChannelRepositoryImpl::loadList(SQLite::Database& conn,
   }
   if (damaged) {
     AppLogger::instance().warning(
-        QStringLiteral("storage"),
-        QStringLiteral("ignored a damaged sort order: ") + QString::fromStdString(scope));
+        lcData(), QStringLiteral("ignored a damaged sort order: ") + QString::fromStdString(scope));
   }
   return out;
 }

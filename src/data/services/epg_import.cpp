@@ -6,6 +6,7 @@
 #include "core/platform/platform_services.h"
 #include "core/utils/text_normalizer.h"
 #include "core/utils/utc_clock.h"
+#include "data/data_log.h"
 #include "data/datasources/local/app_database.h"
 #include "data/datasources/remote/xtream_api.h"
 #include "data/datasources/remote/xtream_url_builder.h"
@@ -210,7 +211,6 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
   const std::vector<std::string> urls =
       fromPanel || !playlist.epgUrl ? std::vector<std::string>() : GuideUrlList::split(*playlist.epgUrl);
   if (!fromPanel && urls.empty()) co_return 0;
-  const QString kEpg = QStringLiteral("epg");
   auto& log = AppLogger::instance();
 
   // The guides go to files and are parsed from there; the folder goes with the import.
@@ -260,8 +260,8 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
         continue;
       }
       if (!firstError) firstError = error;
-      log.warning(kEpg, name.first + QStringLiteral(" unavailable: ") + describe(error) +
-                            QStringLiteral("; ") + name.second);
+      log.warning(lcEpg(), name.first + QStringLiteral(" unavailable: ") + describe(error) +
+                               QStringLiteral("; ") + name.second);
     }
     if (!arrived) std::rethrow_exception(firstError);
   }
@@ -284,10 +284,10 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
   }
   for (const SourceFailure& failure : failures) {
     const auto& [ordinal, address] = names[failure.source];
-    log.warning(kEpg, ordinal + QStringLiteral(" not readable: ") + ErrorText::typeAndText(failure.error) +
-                          (address.isEmpty() ? QString() : QStringLiteral("; ") + address));
+    log.warning(lcEpg(), ordinal + QStringLiteral(" not readable: ") + ErrorText::typeAndText(failure.error) +
+                             (address.isEmpty() ? QString() : QStringLiteral("; ") + address));
   }
-  if (stored > 0) log.info(kEpg, QStringLiteral("stored %1 programmes").arg(stored));
+  if (stored > 0) log.info(lcEpg(), QStringLiteral("stored %1 programmes").arg(stored));
   co_return stored;
 }
 

@@ -1,6 +1,7 @@
 #include "data/services/import_scratch.h"
 
 #include "core/logging/app_logger.h"
+#include "data/data_log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ int ImportScratch::removeLeftovers(const QString& root, const QDateTime& cutoff)
     if (QDir(folder.filePath()).removeRecursively()) {
       ++removed;
     } else {
-      AppLogger::instance().warning(QStringLiteral("import"),
+      AppLogger::instance().warning(lcImport(),
                                     QStringLiteral("cannot remove leftover folder ") + folder.fileName());
     }
   }

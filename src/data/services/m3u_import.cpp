@@ -5,6 +5,7 @@
 #include "core/network/http_client_factory.h"
 #include "core/platform/platform_services.h"
 #include "core/utils/utc_clock.h"
+#include "data/data_log.h"
 #include "data/datasources/local/app_database.h"
 #include "data/parsers/m3u_parser.h"
 #include "data/parsers/stream_url.h"
@@ -31,8 +32,6 @@ namespace kelv {
 
 namespace {
 
-const QString kTag = QStringLiteral("import");
-
 // Thrown through `fail`: already logged with the record.
 [[noreturn]] void failWith(ImportDiagnostics& record, const QElapsedTimer& stopwatch,
                            std::exception_ptr failure) {
@@ -40,7 +39,7 @@ const QString kTag = QStringLiteral("import");
   record.set("elapsedMs", static_cast<std::int64_t>(stopwatch.elapsed()));
   record.set("failure", failureKindName(f.kind()));
   record.set("detail", f.detail() ? std::optional<std::string>(f.detail()->toStdString()) : std::nullopt);
-  AppLogger::instance().error(kTag, QStringLiteral("m3u import failed: ") + record.fmt());
+  AppLogger::instance().error(lcImport(), QStringLiteral("m3u import failed: ") + record.fmt());
   std::rethrow_exception(failure);
 }
 
@@ -265,14 +264,14 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
   record.set("skipped", tally.skipped);
   if (!written) failWith<ParseFailure>(record, stopwatch, ParseReason::noEntries, record.fmt());
   AppLogger::instance().info(
-      kTag, QStringLiteral("m3u classified: live=%1 vod=%2 series=%3 episodes=%4 categories=%5")
-                .arg(tally.live)
-                .arg(tally.movies)
-                .arg(tally.series)
-                .arg(tally.episodes)
-                .arg(tally.categories));
+      lcImport(), QStringLiteral("m3u classified: live=%1 vod=%2 series=%3 episodes=%4 categories=%5")
+                      .arg(tally.live)
+                      .arg(tally.movies)
+                      .arg(tally.series)
+                      .arg(tally.episodes)
+                      .arg(tally.categories));
   record.set("elapsedMs", static_cast<std::int64_t>(stopwatch.elapsed()));
-  AppLogger::instance().info(kTag, QStringLiteral("m3u import ok: ") + record.fmt());
+  AppLogger::instance().info(lcImport(), QStringLiteral("m3u import ok: ") + record.fmt());
   progress.report({ImportStage::done, std::nullopt});
   co_return ImportSummary{tally.live, tally.movies, tally.series, tally.skipped, {}};
 }

@@ -4,18 +4,13 @@
 #include "core/logging/app_logger.h"
 #include "core/network/http_client_factory.h"
 #include "core/utils/text_normalizer.h"
+#include "data/data_log.h"
 #include "data/datasources/local/app_database.h"
 #include "data/services/catalogue_writer.h"
 #include "data/services/error_text.h"
 #include "data/services/progress_relay.h"
 
 namespace kelv {
-
-namespace {
-
-const QString kTag = QStringLiteral("import");
-
-}  // namespace
 
 PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db,
                                              std::shared_ptr<HttpClient> http, std::int64_t maxDownloadBytes)
@@ -49,15 +44,15 @@ QCoro::Task<ImportSummary> PlaylistImportService::import(Playlist playlist,
   try {
     std::rethrow_exception(error);
   } catch (const AppFailure& failure) {
-    AppLogger::instance().error(kTag, QStringLiteral("playlist import failed: kind=") +
-                                          failureKindName(failure.kind()) + QStringLiteral(" detail=") +
-                                          failure.detail().value_or(QStringLiteral("null")));
+    AppLogger::instance().error(lcImport(), QStringLiteral("playlist import failed: kind=") +
+                                                failureKindName(failure.kind()) + QStringLiteral(" detail=") +
+                                                failure.detail().value_or(QStringLiteral("null")));
     throw;
   } catch (const std::exception& e) {
-    AppLogger::instance().error(kTag, QStringLiteral("playlist import failed: ") + ErrorText::typeName(error),
-                                e);
+    AppLogger::instance().error(lcImport(),
+                                QStringLiteral("playlist import failed: ") + ErrorText::typeName(error), e);
   } catch (...) {
-    AppLogger::instance().error(kTag, QStringLiteral("playlist import failed: unknown"));
+    AppLogger::instance().error(lcImport(), QStringLiteral("playlist import failed: unknown"));
   }
   std::rethrow_exception(HttpClientFactory::mapError(error));
 }

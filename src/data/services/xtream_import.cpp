@@ -2,6 +2,7 @@
 #include "core/logging/app_logger.h"
 #include "core/network/error_mapping.h"
 #include "core/utils/text_normalizer.h"
+#include "data/data_log.h"
 #include "data/datasources/local/app_database.h"
 #include "data/datasources/remote/xtream_api.h"
 #include "data/models/xtream_mappers.h"
@@ -25,7 +26,6 @@ namespace kelv {
 
 namespace {
 
-const QString kTag = QStringLiteral("import");
 constexpr std::size_t kBatchRows = 2000;
 
 std::optional<std::string> hostOf(const std::string& base) {
@@ -105,7 +105,10 @@ class XtreamRowProducer {
         {&lists_.liveCategories, CategoryKind::live},
         {&lists_.vodCategories, CategoryKind::vod},
         {&lists_.seriesCategories, CategoryKind::series}};
-    for (const auto& [list, kind] : kinds) {
+    // Plain variables: clang before 16 cannot capture a structured binding in the lambda below.
+    for (const auto& entry : kinds) {
+      const PanelList* list = entry.first;
+      const CategoryKind kind = entry.second;
       std::vector<CategoryRow> rows;
       std::unordered_map<std::string, std::size_t> index;
       std::int64_t position = 0;
@@ -184,7 +187,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
   } catch (const AppFailure& failure) {
     recordTrace(record, api);
     recordFailure(record, failure, false);
-    log.error(kTag, QStringLiteral("xtream login failed: ") + record.fmt());
+    log.error(lcImport(), QStringLiteral("xtream login failed: ") + record.fmt());
     throw;
   }
 
@@ -198,7 +201,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
   } catch (const AppFailure& failure) {
     recordTrace(record, api);
     recordFailure(record, failure, true);
-    log.error(kTag, QStringLiteral("xtream live failed: ") + record.fmt());
+    log.error(lcImport(), QStringLiteral("xtream live failed: ") + record.fmt());
     throw;
   }
   progress.report({ImportStage::downloading, 0.4});
@@ -229,8 +232,8 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
         failure.detail() ? QStringLiteral(" (") + AppLogger::sanitize(*failure.detail()) + u')' : QString();
     warnings.push_back(optional.label + (": " + (kind + detail).toStdString()));
     record.set(std::string(optional.label) + ".error", kind);
-    log.warning(kTag, QStringLiteral("xtream ") + QString::fromLatin1(optional.label) +
-                          QStringLiteral(" unavailable: ") + kind + detail);
+    log.warning(lcImport(), QStringLiteral("xtream ") + QString::fromLatin1(optional.label) +
+                                QStringLiteral(" unavailable: ") + kind + detail);
   }
   recordTrace(record, api);
   progress.report({ImportStage::savingChannels, std::nullopt});
@@ -260,7 +263,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
   if (writeError) {
     record.set("failure", "storage");
     record.set("detail", ErrorText::typeAndText(writeError));
-    log.error(kTag, QStringLiteral("xtream write failed: ") + record.fmt());
+    log.error(lcImport(), QStringLiteral("xtream write failed: ") + record.fmt());
     throw StorageFailure(QStringLiteral("import write failed: ") + ErrorText::typeAndText(writeError));
   }
 
@@ -275,11 +278,11 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
   record.set("db.vod", tally.dbVod);
   record.set("db.series", tally.dbSeries);
   record.set("elapsedMs", static_cast<std::int64_t>(stopwatch.elapsed()));
-  log.info(kTag, QStringLiteral("xtream import ok: ") + record.fmt());
+  log.info(lcImport(), QStringLiteral("xtream import ok: ") + record.fmt());
   if (tally.seriesCount == 0 && tally.series.received > 0) {
-    log.warning(kTag, QStringLiteral("xtream: get_series returned %1 rows but none could be mapped: ")
-                              .arg(tally.series.received) +
-                          QString::fromStdString(tally.series.toString()));
+    log.warning(lcImport(), QStringLiteral("xtream: get_series returned %1 rows but none could be mapped: ")
+                                    .arg(tally.series.received) +
+                                QString::fromStdString(tally.series.toString()));
   }
   progress.report({ImportStage::done, std::nullopt});
   co_return ImportSummary{tally.liveCount, tally.vodCount, tally.seriesCount,
@@ -321,7 +324,7 @@ QCoro::Task<std::pair<std::vector<Season>, std::vector<Episode>>> PlaylistImport
   if (writeError) {
     const QString detail =
         QStringLiteral("series detail write failed: ") + ErrorText::typeAndText(writeError);
-    AppLogger::instance().error(kTag, detail);
+    AppLogger::instance().error(lcImport(), detail);
     throw StorageFailure(detail);
   }
   co_return mapped;

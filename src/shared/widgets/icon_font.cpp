@@ -2,6 +2,7 @@
 
 #include "core/logging/app_logger.h"
 #include "l10n/l10n.h"
+#include "shared/shared_log.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -100,7 +101,7 @@ QString IconGlyphs::glyph(const QString& name) {
   static QSet<QString> reported;
   if (!reported.contains(name)) {
     reported.insert(name);
-    AppLogger::instance().warning(QStringLiteral("icons"), QStringLiteral("no icon named ") + name);
+    AppLogger::instance().warning(lcShared(), QStringLiteral("no icon named ") + name);
   }
   return {};
 }
@@ -114,7 +115,7 @@ void installIconFont() {
   const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
   const QStringList families = QFontDatabase::applicationFontFamilies(id);
   if (families.isEmpty()) {
-    AppLogger::instance().error(QStringLiteral("icons"), QStringLiteral("the icon font could not be loaded"));
+    AppLogger::instance().error(lcShared(), QStringLiteral("the icon font could not be loaded"));
     return;
   }
   // The resolved family first: an alias such as "Sans Serif" would let the

@@ -11,7 +11,7 @@
 namespace kelv {
 
 QQuickItem* showOverlayPage(QQuickItem* context, const QUrl& url, const QVariantMap& properties,
-                            const QString& tag) {
+                            const LogTag& tag) {
   QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
   if (!engine || !context->window()) return nullptr;
   // Inside the shell the page covers the shell's content area, so the

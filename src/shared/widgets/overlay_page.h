@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/logging/app_logger.h"
+
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -14,6 +16,6 @@ namespace kelv {
 // nullptr when `context` is in no window or the page fails to load (logged
 // under `tag`).
 QQuickItem* showOverlayPage(QQuickItem* context, const QUrl& url, const QVariantMap& properties,
-                            const QString& tag);
+                            const LogTag& tag);
 
 }  // namespace kelv

@@ -14,6 +14,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cmath>
 
 namespace kelv {
 
@@ -237,8 +238,8 @@ QSize PosterImageProvider::decodeSize(QSize original, QSize requested) {
     const double sx = requested.width() > 0 ? double(requested.width()) / original.width() : 0;
     const double sy = requested.height() > 0 ? double(requested.height()) / original.height() : 0;
     const double scale = std::min(1.0, std::max(sx, sy));
-    target = QSize(std::max(1, int(original.width() * scale + 0.5)),
-                   std::max(1, int(original.height() * scale + 0.5)));
+    target = QSize(std::max(1, static_cast<int>(std::lround(original.width() * scale))),
+                   std::max(1, static_cast<int>(std::lround(original.height() * scale))));
   }
   if (target.width() > kMaxSide || target.height() > kMaxSide)
     target.scale(kMaxSide, kMaxSide, Qt::KeepAspectRatio);

@@ -1,6 +1,7 @@
 #include "shared/widgets/window_style.h"
 
 #include "core/logging/app_logger.h"
+#include "shared/shared_log.h"
 
 #include <qqml.h>
 #include <QMetaType>
@@ -24,8 +25,7 @@ const QMetaObject* materialStyleType(QQmlEngine* engine) {
                 QUrl());
   std::unique_ptr<QObject> object(probe.create());
   type = QMetaType::fromName("QQuickMaterialStyle*").metaObject();
-  if (!type)
-    AppLogger::instance().warning(QStringLiteral("theme"), QStringLiteral("no Material style found"));
+  if (!type) AppLogger::instance().warning(lcShared(), QStringLiteral("no Material style found"));
   return type;
 }
 

@@ -1,14 +1,9 @@
 #include "data/datasources/local/secret_store.h"
 
 #include "core/logging/app_logger.h"
+#include "data/data_log.h"
 
 namespace kelv {
-
-namespace {
-
-const QString kTag = QStringLiteral("secrets");
-
-}  // namespace
 
 SecureSecretStore::SecureSecretStore(std::shared_ptr<platform::SecureStorage> storage)
     : storage_(std::move(storage)) {}
@@ -37,13 +32,13 @@ QCoro::Task<void> SecureSecretStore::write(std::string key, std::string value) {
       co_return;
     } catch (...) {
       available_ = false;
-      AppLogger::instance().warning(kTag,
+      AppLogger::instance().warning(lcSecrets(),
                                     QStringLiteral("secure storage unavailable, using in-memory fallback"),
                                     std::current_exception());
     }
   } else {
     AppLogger::instance().warning(
-        kTag, QStringLiteral("secret kept in memory only; it is lost when the app exits"));
+        lcSecrets(), QStringLiteral("secret kept in memory only; it is lost when the app exits"));
   }
   memory_[std::move(key)] = std::move(value);
 }
@@ -56,7 +51,7 @@ QCoro::Task<void> SecureSecretStore::remove(std::string key) {
   try {
     co_await storage_->remove(nameOf(key));
   } catch (...) {
-    AppLogger::instance().warning(kTag, QStringLiteral("removing a secret from secure storage failed"),
+    AppLogger::instance().warning(lcSecrets(), QStringLiteral("removing a secret from secure storage failed"),
                                   std::current_exception());
   }
 }

@@ -1,6 +1,7 @@
 #include "data/datasources/local/settings_store.h"
 
 #include "core/logging/app_logger.h"
+#include "data/data_log.h"
 #include "data/datasources/local/app_database.h"
 #include "domain/entities/json_fields.h"
 
@@ -13,8 +14,6 @@ namespace kelv {
 
 namespace {
 
-const QString kTag = QStringLiteral("settings");
-
 // A damaged field takes its default on its own; text that is no JSON object
 // at all gives the whole default record. Either is logged, never silent.
 template <class Record>
@@ -25,14 +24,14 @@ Record decodeOrDefault(const std::optional<std::string>& text, std::string_view 
   try {
     object = json_fields::parseObject(*text);
   } catch (const std::exception& e) {
-    AppLogger::instance().warning(kTag,
+    AppLogger::instance().warning(lcData(),
                                   QStringLiteral("stored \"%1\" is unreadable, using defaults").arg(name), e);
     return Record{};
   }
   std::vector<std::string> damaged;
   Record record = Record::fromJson(object, &damaged);
   for (const std::string& field : damaged) {
-    AppLogger::instance().warning(kTag,
+    AppLogger::instance().warning(lcData(),
                                   QStringLiteral("stored \"%1\" field \"%2\" is damaged, using its default")
                                       .arg(name, QString::fromStdString(field)));
   }
@@ -114,7 +113,7 @@ QCoro::Task<void> SettingsStore::awaitWrite(QCoro::Task<void> written, std::shar
     co_await std::move(written);
   } catch (const std::exception& e) {
     AppLogger::instance().warning(
-        kTag, QStringLiteral("saving setting \"%1\" failed").arg(QString::fromStdString(key)), e);
+        lcData(), QStringLiteral("saving setting \"%1\" failed").arg(QString::fromStdString(key)), e);
     error = std::current_exception();
   }
   if (!error) {

@@ -4,6 +4,7 @@
 #include "core/logging/app_logger.h"
 #include "core/network/connectivity_providers.h"
 #include "data/datasources/local/store_providers.h"
+#include "features/ads/ads_log.h"
 #include "features/ads/application/ad_providers.h"
 #include "features/player/application/player_providers.h"
 #include "features/profiles/application/active_profile.h"
@@ -14,8 +15,6 @@
 
 namespace kelv {
 namespace {
-
-const QString kTag = QStringLiteral("ads");
 
 QString typeName(const std::exception& error) { return QString::fromLatin1(typeid(error).name()); }
 
@@ -78,7 +77,7 @@ QCoro::Task<void> AdManager::start() {
     auto run = runStart();
     co_await std::move(run);
   } catch (const std::exception& error) {
-    AppLogger::instance().error(kTag, QStringLiteral("startup failed ") + typeName(error), error);
+    AppLogger::instance().error(lcAds(), QStringLiteral("startup failed ") + typeName(error), error);
   }
 }
 
@@ -91,7 +90,7 @@ QCoro::Task<void> AdManager::runStart() {
     auto resolved = remote->resolve(config);
     config = co_await std::move(resolved);
   } catch (const std::exception& error) {
-    AppLogger::instance().warning(kTag, QStringLiteral("config failed ") + typeName(error));
+    AppLogger::instance().warning(lcAds(), QStringLiteral("config failed ") + typeName(error));
     config = AdConfiguration::defaults();
   }
   if (alive.expired()) co_return;
@@ -99,9 +98,9 @@ QCoro::Task<void> AdManager::runStart() {
     s.config = config;
     s.started = true;
   });
-  detach(refreshHouseFeed(), kTag);
+  detach(refreshHouseFeed(), lcAds());
   if (!config.enabled) {
-    AppLogger::instance().info(kTag, QStringLiteral("disabled by configuration"));
+    AppLogger::instance().info(lcAds(), QStringLiteral("disabled by configuration"));
     co_return;
   }
   if (!container.read(adPlatformSupportedProvider)) co_return;
@@ -117,7 +116,7 @@ QCoro::Task<AdConsentStatus> AdManager::refreshConsent() {
     auto refreshed = consent->refresh(isKids());
     status = co_await std::move(refreshed);
   } catch (const std::exception& error) {
-    AppLogger::instance().warning(kTag, QStringLiteral("consent failed ") + typeName(error));
+    AppLogger::instance().warning(lcAds(), QStringLiteral("consent failed ") + typeName(error));
     status = AdConsentStatus::unavailable;
   }
   if (alive.expired()) co_return status;
@@ -137,12 +136,12 @@ QCoro::Task<void> AdManager::ensureSdk() {
     auto initialized = service->initialize(input.isKids, true);
     co_await std::move(initialized);
   } catch (const std::exception& error) {
-    AppLogger::instance().warning(kTag, QStringLiteral("sdk init failed ") + typeName(error));
+    AppLogger::instance().warning(lcAds(), QStringLiteral("sdk init failed ") + typeName(error));
     co_return;
   }
   if (alive.expired()) co_return;
   publish([](AdManagerState& s) { s.sdkInitialized = true; });
-  detach(preloadInterstitial(), kTag);
+  detach(preloadInterstitial(), lcAds());
 }
 
 AdDecision AdManager::decisionFor(AdPlacement placement) const {
@@ -286,7 +285,7 @@ QCoro::Task<bool> AdManager::maybeShowInterstitial() {
     co_return false;
   }
   if (!heldInterstitial_) {
-    detach(preloadInterstitial(), kTag);
+    detach(preloadInterstitial(), lcAds());
     co_return false;
   }
   std::weak_ptr<bool> alive = alive_;
@@ -301,7 +300,7 @@ QCoro::Task<bool> AdManager::maybeShowInterstitial() {
   if (alive.expired()) co_return seen;
   publish([](AdManagerState& s) { s.interstitialVisible = false; });
   if (seen) analytics->interstitialDismissed(AdPlacement::contentTransition);
-  detach(preloadInterstitial(), kTag);
+  detach(preloadInterstitial(), lcAds());
   co_return seen;
 }
 
@@ -359,11 +358,15 @@ QCoro::Task<void> AdManager::refreshHouseFeed() {
     const auto feed = co_await std::move(refreshed);
     if (feed && !alive.expired()) container.set(houseAdFeedProvider, *feed);
   } catch (const std::exception& error) {
-    AppLogger::instance().warning(kTag, QStringLiteral("house feed ") + typeName(error));
+    AppLogger::instance().warning(lcAds(), QStringLiteral("house feed ") + typeName(error));
   }
 }
 
 const state::NotifierProvider<AdManager> adManagerProvider{
     "adManagerProvider", [](state::Ref& ref) { return std::make_unique<AdManager>(ref); }};
+
+int inlineAdOffset(const AdManagerState& state, AdPlacement placement) {
+  return (state.config ? *state.config : AdConfiguration::defaults()).offsetFor(placement);
+}
 
 }  // namespace kelv

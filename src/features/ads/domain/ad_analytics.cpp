@@ -1,6 +1,7 @@
 #include "features/ads/domain/ad_analytics.h"
 
 #include "core/logging/app_logger.h"
+#include "features/ads/ads_log.h"
 
 namespace kelv {
 namespace {
@@ -9,7 +10,7 @@ void log(const char* event, AdPlacement placement, const QString& detail = {}) {
   const auto name = enumName(placement);
   const QString message = QLatin1String(event) + QLatin1Char(' ') +
                           QLatin1String(name.data(), qsizetype(name.size())) + QLatin1Char(' ') + detail;
-  AppLogger::instance().info(QStringLiteral("ads"), message.trimmed());
+  AppLogger::instance().info(lcAds(), message.trimmed());
 }
 
 }  // namespace

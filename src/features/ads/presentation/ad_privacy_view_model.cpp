@@ -2,6 +2,7 @@
 
 #include "core/async/detach.h"
 #include "core/state/app_container.h"
+#include "features/ads/ads_log.h"
 #include "features/ads/application/ad_manager.h"
 #include "l10n/l10n.h"
 
@@ -14,7 +15,7 @@ AdPrivacyViewModel::AdPrivacyViewModel(state::Container& container, QObject* par
 
 AdPrivacyViewModel::~AdPrivacyViewModel() { *alive_ = false; }
 
-void AdPrivacyViewModel::showPrivacyOptions() { detach(runPrivacyOptions(), QStringLiteral("ads")); }
+void AdPrivacyViewModel::showPrivacyOptions() { detach(runPrivacyOptions(), lcAds()); }
 
 QCoro::Task<void> AdPrivacyViewModel::runPrivacyOptions() {
   const auto alive = alive_;

@@ -3,16 +3,12 @@
 #include "core/async/detach.h"
 #include "core/state/app_container.h"
 #include "core/theme/app_theme.h"
+#include "features/ads/ads_log.h"
 #include "features/ads/application/ad_manager.h"
 
 #include <cmath>
 
 namespace kelv {
-namespace {
-
-const QString kTag = QStringLiteral("ads");
-
-}  // namespace
 
 int adSlotWidth(AdFormat format, double screenWidth) {
   const double width = format == AdFormat::banner ? screenWidth - 48 : screenWidth;
@@ -73,8 +69,7 @@ bool AdSlot::isNative() const { return placement_ && adFormatOf(*placement_) == 
 
 int AdSlot::offset() const {
   if (!placement_) return AdConfiguration::kFallbackOffset;
-  const auto& config = container_->read(adManagerProvider).config;
-  return (config ? *config : AdConfiguration::defaults()).offsetFor(*placement_);
+  return inlineAdOffset(container_->read(adManagerProvider), *placement_);
 }
 
 QVariantMap AdSlot::ad() const { return ad_ ? ad_->view() : QVariantMap(); }
@@ -135,7 +130,7 @@ void AdSlot::refresh() {
   askedFor_ = trigger;
   backoffDue_ = false;
   backoff_.stop();
-  detach(load(trigger), kTag);
+  detach(load(trigger), lcAds());
 }
 
 QCoro::Task<void> AdSlot::load(Trigger trigger) {

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/iso_date_time.h"
 #include "data/datasources/local/store_providers.h"
+#include "features/ads/ads_log.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/ads/application/ad_providers.h"
 
@@ -14,7 +15,6 @@
 namespace kelv {
 namespace {
 
-const QString kTag = QStringLiteral("ads");
 constexpr int kMaxWidth = 728;
 
 }  // namespace
@@ -69,7 +69,7 @@ void PlayerAdBannerModel::tryShow() {
     schedule(scheduler_.retryDelay);
     return;
   }
-  detach(load(), kTag);
+  detach(load(), lcAds());
 }
 
 QCoro::Task<void> PlayerAdBannerModel::load() {
@@ -102,7 +102,7 @@ QCoro::Task<void> PlayerAdBannerModel::load() {
 }
 
 void PlayerAdBannerModel::dismiss() {
-  detach(container_->read(settingsStoreProvider)->writeRaw(kDismissedKey, formatIsoUtc(now_())), kTag);
+  detach(container_->read(settingsStoreProvider)->writeRaw(kDismissedKey, formatIsoUtc(now_())), lcAds());
   releaseAd();
   schedule(scheduler_.dismissCooldown);
 }

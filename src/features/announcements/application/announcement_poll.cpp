@@ -1,13 +1,14 @@
 #include "features/announcements/application/announcement_poll.h"
 
 #include "core/async/detach.h"
+#include "features/announcements/announcements_log.h"
 #include "features/announcements/data/http_announcement_source.h"
 
 namespace kelv {
 
 QCoro::Task<int> pollAndNotify(SystemNotifier& notifier, AnnouncementSource*, const NotifiedStore& store,
                                std::optional<std::vector<Announcement>>) {
-  if (store.read().enabled) detach(notifier.prepare(), QStringLiteral("announcements"));
+  if (store.read().enabled) detach(notifier.prepare(), lcAnnouncements());
   co_return 0;
 }
 

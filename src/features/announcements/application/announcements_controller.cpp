@@ -5,6 +5,7 @@
 #include "core/platform/platform_services.h"
 #include "core/utils/lenient_number.h"
 #include "data/datasources/local/store_providers.h"
+#include "features/announcements/announcements_log.h"
 #include "features/announcements/application/announcement_poll.h"
 #include "features/announcements/application/announcement_providers.h"
 #include "features/announcements/data/installation_id.h"
@@ -21,8 +22,6 @@ namespace kelv {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-const QString kTag = QStringLiteral("announcements");
 
 Json parseStored(const SettingsStore& store, const char* key) {
   const auto text = store.readRaw(key);
@@ -87,13 +86,15 @@ QCoro::Task<void> AnnouncementsController::start() {
     auto setUpTask = setUp();
     co_await std::move(setUpTask);
   } catch (const std::exception& error) {
-    AppLogger::instance().warning(kTag, QStringLiteral("start ") + QString::fromLatin1(typeid(error).name()));
+    AppLogger::instance().warning(lcAnnouncements(),
+                                  QStringLiteral("start ") + QString::fromLatin1(typeid(error).name()));
   } catch (...) {
-    AppLogger::instance().warning(kTag, QStringLiteral("start unknown"));
+    AppLogger::instance().warning(lcAnnouncements(), QStringLiteral("start unknown"));
   }
-  detach(refresh(), kTag);
+  detach(refresh(), lcAnnouncements());
   pollTimer_ = std::make_unique<QTimer>();
-  QObject::connect(pollTimer_.get(), &QTimer::timeout, pollTimer_.get(), [this] { detach(refresh(), kTag); });
+  QObject::connect(pollTimer_.get(), &QTimer::timeout, pollTimer_.get(),
+                   [this] { detach(refresh(), lcAnnouncements()); });
   pollTimer_->start(kPollInterval);
 }
 
@@ -114,7 +115,7 @@ QCoro::Task<void> AnnouncementsController::setUp() {
   });
   co_await std::move(initialized);
   if (alive.expired()) co_return;
-  detach(notifier->prepare(), kTag);
+  detach(notifier->prepare(), lcAnnouncements());
   const auto push = container.read(pushServiceProvider);
   auto pushStarted = push->start(
       [this, alive](const PushMessage& message) {
@@ -171,7 +172,8 @@ QCoro::Task<void> AnnouncementsController::refresh() {
       auto poll = pollAndNotify(*notifier, source.get(), *store, std::move(kept));
       co_await std::move(poll);
     } catch (const std::exception& error) {
-      AppLogger::instance().warning(kTag, QStringLiteral("notify ") + QString::fromUtf8(error.what()));
+      AppLogger::instance().warning(lcAnnouncements(),
+                                    QStringLiteral("notify ") + QString::fromUtf8(error.what()));
     }
   }
 }
@@ -250,7 +252,7 @@ void AnnouncementsController::onPushForeground(const PushMessage& message) {
   if (message.title && !message.title->empty() && container.read(settingsProvider).notificationsEnabled) {
     const std::int64_t id = message.announcementId.value_or(
         std::chrono::duration_cast<std::chrono::seconds>(clock_().time_since_epoch()).count());
-    detach(container.read(systemNotifierProvider)->show({id, *message.title, {}}), kTag);
+    detach(container.read(systemNotifierProvider)->show({id, *message.title, {}}), lcAnnouncements());
     if (const auto store = container.read(notifiedStoreProvider)) {
       store->update([id](NotifiedState current) {
         current.notified.insert(id);
@@ -258,7 +260,7 @@ void AnnouncementsController::onPushForeground(const PushMessage& message) {
       });
     }
   }
-  detach(refresh(), kTag);
+  detach(refresh(), lcAnnouncements());
 }
 
 const state::NotifierProvider<AnnouncementsController> announcementsProvider{

@@ -2,6 +2,7 @@
 
 #include "core/async/detach.h"
 #include "core/state/app_container.h"
+#include "features/announcements/announcements_log.h"
 #include "features/announcements/application/announcements_controller.h"
 #include "features/announcements/presentation/announcement_texts.h"
 #include "routing/router_provider.h"
@@ -63,7 +64,7 @@ void AnnouncementsViewModel::refresh() {
     self->refreshing_ = false;
     emit self->refreshingChanged();
   };
-  detach(run(this, container_), QStringLiteral("announcements"));
+  detach(run(this, container_), lcAnnouncements());
 }
 
 void AnnouncementsViewModel::markAllRead() { container_->notifier(announcementsProvider).markAllRead(); }

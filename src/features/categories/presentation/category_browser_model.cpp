@@ -5,12 +5,11 @@
 #include "features/ads/application/ad_manager.h"
 #include "features/categories/application/category_preferences.h"
 #include "features/categories/application/category_providers.h"
+#include "features/categories/categories_log.h"
 #include "l10n/l10n.h"
 
 namespace kelv {
 namespace {
-
-const QString kTag = QStringLiteral("categories");
 
 std::optional<std::string> idFrom(const QString& id) {
   return id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString());
@@ -162,22 +161,22 @@ void CategoryBrowserModel::hide(const QString& id) {
     if (self->selectedId() == id) emit self->chosen(QString());
     emit self->hidden(id, L10n::current().categoryHidden(name));
   }(self, container_->read(categoryPreferencesProvider), kind_, id, name);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcCategories());
 }
 
 void CategoryBrowserModel::restore(const QString& id) {
-  detach(container_->read(categoryPreferencesProvider)->restore(kind_, id.toStdString()), kTag);
+  detach(container_->read(categoryPreferencesProvider)->restore(kind_, id.toStdString()), lcCategories());
 }
 
 void CategoryBrowserModel::restoreAll() {
-  detach(container_->read(categoryPreferencesProvider)->restoreAll(kind_), kTag);
+  detach(container_->read(categoryPreferencesProvider)->restoreAll(kind_), lcCategories());
 }
 
 void CategoryBrowserModel::setSort(int mode) {
   if (mode < 0 || mode > static_cast<int>(CategorySortMode::custom)) return;
   detach(
       container_->read(categoryPreferencesProvider)->setSortMode(kind_, static_cast<CategorySortMode>(mode)),
-      kTag);
+      lcCategories());
 }
 
 void CategoryBrowserModel::toggleReordering() {
@@ -192,7 +191,7 @@ void CategoryBrowserModel::toggleShowHidden() {
 
 void CategoryBrowserModel::moveCategory(int from, int to) {
   if (!order_.moveRow(from, to)) return;
-  detach(container_->read(categoryPreferencesProvider)->saveOrder(kind_, order_.ids()), kTag);
+  detach(container_->read(categoryPreferencesProvider)->saveOrder(kind_, order_.ids()), lcCategories());
 }
 
 }  // namespace kelv

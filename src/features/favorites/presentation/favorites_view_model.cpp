@@ -3,7 +3,9 @@
 #include "core/async/detach.h"
 #include "core/state/app_container.h"
 #include "domain/repositories/repository_providers.h"
+#include "features/ads/application/ad_manager.h"
 #include "features/favorites/application/groups_with_items.h"
+#include "features/favorites/favorites_log.h"
 #include "features/home/application/home_content_provider.h"
 #include "features/home/presentation/content_cards.h"
 #include "features/player/application/player_session_controller.h"
@@ -15,7 +17,6 @@
 namespace kelv {
 namespace {
 
-const QString kTag = QStringLiteral("favorites");
 const QString kGroupPrefix = QStringLiteral("group-");
 
 template <class T>
@@ -32,6 +33,11 @@ FavoritesViewModel::FavoritesViewModel(state::Container& container, QObject* par
     : QObject(parent), container_(&container) {
   subscriptions_.push_back(container_->listen(homeContentProvider, [this] { update(); }));
   subscriptions_.push_back(container_->listen(groupsWithItemsProvider, [this] { update(); }));
+  // The ad's place follows the ad configuration.
+  subscriptions_.push_back(container_->listen(adManagerProvider, [this] {
+    if (inlineAdOffset(container_->read(adManagerProvider), AdPlacement::favoritesInline) != adOffset_)
+      update();
+  }));
   update();
 }
 
@@ -75,7 +81,9 @@ void FavoritesViewModel::update() {
                                 .cards = &channels_},
                                posters(QStringLiteral("movies"), t.navMovies(), movies_),
                                posters(QStringLiteral("series"), t.navSeries(), series_)};
-  std::erase_if(rows, [](const CardRow& row) { return row.cards->rowCount() == 0; });
+  adOffset_ = inlineAdOffset(container_->read(adManagerProvider), AdPlacement::favoritesInline);
+  placeInlineAd(rows, adOffset_, QStringLiteral("favoritesInline"));
+  dropEmptyRows(rows);
 
   std::map<std::string, std::unique_ptr<CardListModel>> groupCards;
   for (const GroupWithItems& g : groups_) {
@@ -113,7 +121,7 @@ const GroupWithItems* FavoritesViewModel::groupOf(const QString& groupId) const 
 void FavoritesViewModel::activate(const QString& row, int index) {
   auto& router = *container_->read(routerProvider);
   const auto play = [&](const Channel& c) {
-    detach(container_->notifier(playerSessionProvider).playChannel(c), kTag);
+    detach(container_->notifier(playerSessionProvider).playChannel(c), lcFavorites());
     router.push(QStringLiteral("/player"));
   };
   const auto openMovie = [&](const VodItem& m) {
@@ -154,7 +162,7 @@ void FavoritesViewModel::createGroup(const QString& name) {
     co_await std::move(create);
     if (self) self->refreshGroups();
   }(this, container_, trimmed);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcFavorites());
 }
 
 void FavoritesViewModel::renameGroup(const QString& groupId, const QString& name) {
@@ -167,7 +175,7 @@ void FavoritesViewModel::renameGroup(const QString& groupId, const QString& name
     }
     if (self) self->refreshGroups();
   }(this, container_, groupId.toStdString(), trimmed);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcFavorites());
 }
 
 void FavoritesViewModel::deleteGroup(const QString& groupId) {
@@ -177,7 +185,7 @@ void FavoritesViewModel::deleteGroup(const QString& groupId) {
     co_await std::move(remove);
     if (self) self->refreshGroups();
   }(this, container_, groupId.toStdString());
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcFavorites());
 }
 
 void FavoritesViewModel::removeFromGroup(const QString& groupId, int index) {
@@ -191,7 +199,7 @@ void FavoritesViewModel::removeFromGroup(const QString& groupId, int index) {
     co_await std::move(remove);
     if (self) self->refreshGroups();
   }(this, container_, groupId.toStdString(), channel->id);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcFavorites());
 }
 
 void FavoritesViewModel::refreshGroups() {

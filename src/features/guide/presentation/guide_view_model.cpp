@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "core/state/app_container.h"
 #include "features/guide/domain/guide_geometry.h"
+#include "features/guide/guide_log.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/playlists/application/playlists_controller.h"
@@ -12,8 +13,6 @@
 
 namespace kelv {
 namespace {
-
-const QString kTag = QStringLiteral("guide");
 
 UtcTime nowUtc() {
   return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
@@ -105,7 +104,7 @@ void GuideViewModel::playChannel(int row) {
 }
 
 void GuideViewModel::play(const Channel& channel) {
-  detach(container_->notifier(playerSessionProvider).playChannel(channel), kTag);
+  detach(container_->notifier(playerSessionProvider).playChannel(channel), lcGuide());
   container_->read(routerProvider)->push(QStringLiteral("/player"));
 }
 

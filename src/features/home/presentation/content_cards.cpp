@@ -31,12 +31,14 @@ Card channel(const Channel& c, bool withCategory, const QString& badge) {
 
 std::vector<Card> channels(const std::vector<Channel>& list, bool withCategory, const QString& badge) {
   std::vector<Card> out;
+  out.reserve(list.size());
   for (const Channel& c : list) out.push_back(channel(c, withCategory, badge));
   return out;
 }
 
 std::vector<Card> posters(const std::vector<VodItem>& movies) {
   std::vector<Card> out;
+  out.reserve(movies.size());
   for (const VodItem& m : movies) {
     out.push_back({.key = QStringLiteral("movie-") + QString::fromStdString(m.id),
                    .title = QString::fromStdString(m.title),
@@ -48,6 +50,7 @@ std::vector<Card> posters(const std::vector<VodItem>& movies) {
 
 std::vector<Card> posters(const std::vector<Series>& series) {
   std::vector<Card> out;
+  out.reserve(series.size());
   for (const Series& s : series) {
     out.push_back({.key = QStringLiteral("series-") + QString::fromStdString(s.id),
                    .title = QString::fromStdString(s.title),

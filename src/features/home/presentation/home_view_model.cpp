@@ -2,7 +2,9 @@
 
 #include "core/async/detach.h"
 #include "core/state/app_container.h"
+#include "features/ads/application/ad_manager.h"
 #include "features/home/application/home_content_provider.h"
+#include "features/home/home_log.h"
 #include "features/home/presentation/content_cards.h"
 #include "features/player/application/player_session_controller.h"
 #include "l10n/l10n.h"
@@ -11,8 +13,6 @@
 
 namespace kelv {
 namespace {
-
-const QString kTag = QStringLiteral("home");
 
 template <class T>
 const T* itemAt(const std::vector<T>& items, int index) {
@@ -26,7 +26,11 @@ HomeViewModel::HomeViewModel(QObject* parent) : HomeViewModel(state::appContaine
 
 HomeViewModel::HomeViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {
-  subscription_ = container_->listen(homeContentProvider, [this] { update(); });
+  subscriptions_.push_back(container_->listen(homeContentProvider, [this] { update(); }));
+  // The ad's place follows the ad configuration.
+  subscriptions_.push_back(container_->listen(adManagerProvider, [this] {
+    if (inlineAdOffset(container_->read(adManagerProvider), AdPlacement::homeInline) != adOffset_) update();
+  }));
   update();
 }
 
@@ -72,7 +76,9 @@ void HomeViewModel::update() {
         posters(QStringLiteral("recentSeries"), t.recentlyAddedSeries(), recentSeries_, true),
         posters(QStringLiteral("favoriteMovies"), t.favoriteMovies(), favoriteMovies_, false),
         posters(QStringLiteral("favoriteSeries"), t.favoriteSeries(), favoriteSeries_, false)};
-    std::erase_if(all, [](const CardRow& row) { return row.cards->rowCount() == 0; });
+    adOffset_ = inlineAdOffset(container_->read(adManagerProvider), AdPlacement::homeInline);
+    placeInlineAd(all, adOffset_, QStringLiteral("homeInline"));
+    dropEmptyRows(all);
     rows_.setRows(std::move(all));
   }
   emit changed();
@@ -83,7 +89,7 @@ void HomeViewModel::activate(const QString& row, int index) {
   auto& router = *container_->read(routerProvider);
   const auto playChannel = [&](const std::vector<Channel>& list) {
     if (const Channel* c = itemAt(list, index)) {
-      detach(session.playChannel(*c), kTag);
+      detach(session.playChannel(*c), lcHome());
       router.push(QStringLiteral("/player"));
     }
   };
@@ -99,10 +105,10 @@ void HomeViewModel::activate(const QString& row, int index) {
     const ResumeItem* item = itemAt(content_.continueWatching, index);
     if (!item) return;
     if (item->movie) {
-      detach(session.playMovie(*item->movie), kTag);
+      detach(session.playMovie(*item->movie), lcHome());
     } else if (item->episode) {
       const auto seriesTitle = item->series ? std::optional<std::string>(item->series->title) : std::nullopt;
-      detach(session.playEpisode(*item->episode, seriesTitle), kTag);
+      detach(session.playEpisode(*item->episode, seriesTitle), lcHome());
     }
     router.push(QStringLiteral("/player"));
   } else if (row == QLatin1String("favoriteChannels")) {

@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "core/state/app_container.h"
 #include "features/legal/data/legal_repository.h"
+#include "features/legal/legal_log.h"
 #include "l10n/l10n.h"
 
 namespace kelv {
@@ -36,7 +37,7 @@ void LegalDocumentViewModel::reload() {
     emit markdownChanged();
   }
   // A failed load keeps the spinner; detach logs why.
-  detach(run(this, container_, document_, ++generation_), QStringLiteral("legal"));
+  detach(run(this, container_, document_, ++generation_), lcLegal());
 }
 
 QCoro::Task<void> LegalDocumentViewModel::run(QPointer<LegalDocumentViewModel> self,

@@ -1,6 +1,7 @@
 #include "features/legal/presentation/legal_navigator.h"
 
 #include "features/legal/domain/legal_document.h"
+#include "features/legal/legal_log.h"
 #include "shared/widgets/overlay_page.h"
 
 namespace kelv {
@@ -14,16 +15,16 @@ QQuickItem* LegalNavigator::show(QQuickItem* context, int document) {
   if (document == Faq)
     return showOverlayPage(context,
                            QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/FaqScreen.qml")),
-                           {}, QStringLiteral("legal"));
+                           {}, lcLegal());
   return showOverlayPage(
       context, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/LegalDocumentScreen.qml")),
-      {{QStringLiteral("document"), document}}, QStringLiteral("legal"));
+      {{QStringLiteral("document"), document}}, lcLegal());
 }
 
 QQuickItem* LegalNavigator::showLicenses(QQuickItem* context) {
   return showOverlayPage(
       context, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/legal/presentation/LicensesScreen.qml")), {},
-      QStringLiteral("legal"));
+      lcLegal());
 }
 
 }  // namespace kelv

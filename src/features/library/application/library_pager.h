@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "core/state/providers.h"
 #include "domain/repositories/vod_repository.h"
+#include "features/library/library_log.h"
 
 #include <QCoroTask>
 
@@ -38,7 +39,7 @@ class LibraryPager : public state::Notifier<state::AsyncValue<LibraryPage<Item>>
   LibraryPager(state::Ref& ref, VodPageQuery query, Fetch fetch)
       : state::Notifier<Value>(ref, Value::loading()), query_(std::move(query)), fetch_(std::move(fetch)) {
     query_.limit = kPageSize;
-    detach(loadFirst(alive_), QStringLiteral("library"));
+    detach(loadFirst(alive_), lcLibrary());
   }
   ~LibraryPager() override { *alive_ = false; }
 
@@ -80,7 +81,7 @@ class LibraryPager : public state::Notifier<state::AsyncValue<LibraryPage<Item>>
     VodPageQuery query = query_;
     if (!page.items.empty()) query.afterId = page.items.back().id;
     this->setState(Value::data(std::move(page)));
-    detach(fetchNext(alive_, std::move(query)), QStringLiteral("library"));
+    detach(fetchNext(alive_, std::move(query)), lcLibrary());
   }
 
   QCoro::Task<void> fetchNext(std::shared_ptr<bool> alive, VodPageQuery query) {
@@ -89,6 +90,7 @@ class LibraryPager : public state::Notifier<state::AsyncValue<LibraryPage<Item>>
     std::vector<Item> items;
     bool failed = false;
     try {
+      // NOLINTNEXTLINE(bugprone-use-after-move): clang 14 takes the frame's copy of `query` for a use
       items = co_await std::move(request);
     } catch (...) {
       failed = true;

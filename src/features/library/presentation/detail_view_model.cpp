@@ -4,6 +4,7 @@
 #include "core/state/qml_container.h"
 #include "features/categories/application/parental_lock.h"
 #include "features/favorites/application/favorites_controller.h"
+#include "features/library/library_log.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"
@@ -12,11 +13,6 @@
 #include <QPointer>
 
 namespace kelv {
-namespace {
-
-const QString kTag = QStringLiteral("library");
-
-}  // namespace
 
 DetailViewModel::DetailViewModel(QObject* parent, state::Container* container)
     : QObject(parent), container_(container) {}
@@ -112,7 +108,7 @@ void DetailViewModel::askFavorite() {
     self->favorite_ = answer;
     emit self->favoriteChanged();
   }(this, container_->read(favoritesControllerProvider), contentRef());
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcLibrary());
 }
 
 void DetailViewModel::toggleFavorite() {
@@ -125,7 +121,7 @@ void DetailViewModel::toggleFavorite() {
     self->favorite_ = answer;
     emit self->favoriteChanged();
   }(this, container_->read(favoritesControllerProvider), contentRef());
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcLibrary());
 }
 
 }  // namespace kelv

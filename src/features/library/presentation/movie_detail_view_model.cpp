@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "core/extensions/duration_extensions.h"
 #include "features/library/application/detail_providers.h"
+#include "features/library/library_log.h"
 #include "features/player/application/player_session_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
@@ -120,7 +121,7 @@ void MovieDetailViewModel::refreshRelated() {
 void MovieDetailViewModel::startPlayback(bool resume) {
   const VodItem* m = movie();
   if (!m || status() != QStringLiteral("ready")) return;
-  detach(container()->notifier(playerSessionProvider).playMovie(*m, resume), QStringLiteral("library"));
+  detach(container()->notifier(playerSessionProvider).playMovie(*m, resume), lcLibrary());
   container()->read(routerProvider)->push(QStringLiteral("/player"));
 }
 

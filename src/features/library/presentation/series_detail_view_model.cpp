@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "core/extensions/duration_extensions.h"
 #include "features/library/application/detail_providers.h"
+#include "features/library/library_log.h"
 #include "features/player/application/player_session_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
@@ -185,7 +186,7 @@ void SeriesDetailViewModel::startEpisode(const Episode& episode) {
   detach(container()
              ->notifier(playerSessionProvider)
              .playEpisode(episode, d ? std::optional<std::string>(d->series.title) : std::nullopt),
-         QStringLiteral("library"));
+         lcLibrary());
   container()->read(routerProvider)->push(QStringLiteral("/player"));
 }
 

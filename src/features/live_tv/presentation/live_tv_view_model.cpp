@@ -7,6 +7,7 @@
 #include "features/categories/application/live_categories.h"
 #include "features/favorites/application/favorites_controller.h"
 #include "features/live_tv/application/live_tv_providers.h"
+#include "features/live_tv/live_tv_log.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "l10n/l10n.h"
@@ -16,11 +17,6 @@
 #include <algorithm>
 
 namespace kelv {
-namespace {
-
-const QString kTag = QStringLiteral("live");
-
-}  // namespace
 
 LiveTvViewModel::LiveTvViewModel(QObject* parent) : LiveTvViewModel(state::appContainer(), parent) {}
 
@@ -105,9 +101,7 @@ void LiveTvViewModel::updateFavorites() {
 
 // The inline ad's row comes from the ad configuration; 8 until one is loaded.
 void LiveTvViewModel::updateAdPosition() {
-  const auto& config = container_->read(adManagerProvider).config;
-  channels_.setAdPosition(config ? config->offsetFor(AdPlacement::liveTvInline)
-                                 : ChannelListModel::kDefaultAdPosition);
+  channels_.setAdPosition(inlineAdOffset(container_->read(adManagerProvider), AdPlacement::liveTvInline));
 }
 
 void LiveTvViewModel::selectCategory(const QString& id) {
@@ -130,7 +124,7 @@ QVariantMap LiveTvViewModel::channelAt(int row) const {
 void LiveTvViewModel::play(int row) {
   const Channel* c = channels_.channelAt(row);
   if (!c) return;
-  detach(container_->notifier(playerSessionProvider).playChannel(*c), kTag);
+  detach(container_->notifier(playerSessionProvider).playChannel(*c), lcLiveTv());
   container_->read(routerProvider)->push(QStringLiteral("/player"));
 }
 
@@ -161,7 +155,7 @@ void LiveTvViewModel::toggleFavorite(int row) {
     container->invalidate(favoriteChannelIdsProvider);
     if (error) std::rethrow_exception(error);
   }(this, container_, c->id, favorite);
-  detach(std::move(task), kTag, QStringLiteral("saving a favourite failed"));
+  detach(std::move(task), lcLiveTv(), QStringLiteral("saving a favourite failed"));
 }
 
 void LiveTvViewModel::togglePinned(const QString& channelId) {
@@ -176,7 +170,7 @@ void LiveTvViewModel::togglePinned(const QString& channelId) {
     container->invalidate(liveChannelsProvider);
     if (self) emit self->actionDone();
   }(this, container_, channelId.toStdString(), !pinned);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcLiveTv());
 }
 
 void LiveTvViewModel::hideChannel(const QString& channelId) {
@@ -200,7 +194,7 @@ void LiveTvViewModel::hideChannel(const QString& channelId) {
     container->invalidate(liveChannelsProvider);
     if (error) std::rethrow_exception(error);
   }(this, container_, id);
-  detach(std::move(task), kTag, QStringLiteral("hiding a channel failed"));
+  detach(std::move(task), lcLiveTv(), QStringLiteral("hiding a channel failed"));
 }
 
 void LiveTvViewModel::loadGroups(const QString& channelId) {
@@ -220,7 +214,7 @@ void LiveTvViewModel::loadGroups(const QString& channelId) {
     emit self->groupsChanged();
     emit self->groupsReady(channelId);
   }(this, container_, channelId);
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcLiveTv());
 }
 
 void LiveTvViewModel::addToGroup(const QString& groupId, const QString& channelId) {
@@ -230,7 +224,7 @@ void LiveTvViewModel::addToGroup(const QString& groupId, const QString& channelI
     co_await std::move(add);
     if (self) emit self->groupDone();
   }(this, container_, groupId.toStdString(), channelId.toStdString());
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcLiveTv());
 }
 
 void LiveTvViewModel::createGroupAndAdd(const QString& name, const QString& channelId) {
@@ -250,7 +244,7 @@ void LiveTvViewModel::createGroupAndAdd(const QString& name, const QString& chan
     co_await std::move(add);
     if (self) emit self->groupDone();
   }(this, container_, trimmed, channelId.toStdString());
-  detach(std::move(task), kTag);
+  detach(std::move(task), lcLiveTv());
 }
 
 void LiveTvViewModel::openMultiScreen() {

@@ -6,6 +6,7 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/categories/application/parental_lock.h"
 #include "features/multiscreen/application/multi_screen_providers.h"
+#include "features/multiscreen/multiscreen_log.h"
 #include "features/player/application/player_providers.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"
@@ -20,8 +21,6 @@
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("multiscreen");
 
 UtcTime now() {
   return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
@@ -53,7 +52,7 @@ QCoro::Task<void> openThenSetVolume(QPointer<MediaPlayerService> player, MediaRe
     }
   } catch (...) {
     AppLogger::instance().warning(
-        kTag,
+        lcMultiscreen(),
         QStringLiteral("tile %1 open failed %2").arg(index).arg(errorTypeName(std::current_exception())));
   }
 }
@@ -63,7 +62,7 @@ QCoro::Task<void> saveHistory(std::shared_ptr<LibraryRepository> library, Playba
     auto saving = library->savePlayback(std::move(entry));
     co_await std::move(saving);
   } catch (...) {
-    AppLogger::instance().debug(kTag, QStringLiteral("history skipped"));
+    AppLogger::instance().debug(lcMultiscreen(), QStringLiteral("history skipped"));
   }
 }
 
@@ -350,7 +349,7 @@ QCoro::Task<void> MultiScreenController::pauseAll() {
       auto pausing = player->pause();
       co_await std::move(pausing);
     } catch (...) {
-      AppLogger::instance().warning(kTag, QStringLiteral("tile %1 pause failed").arg(*index),
+      AppLogger::instance().warning(lcMultiscreen(), QStringLiteral("tile %1 pause failed").arg(*index),
                                     std::current_exception());
     }
   }
@@ -379,7 +378,7 @@ QCoro::Task<void> MultiScreenController::resumeAll() {
       auto volume = player->setVolume(state().session.effectiveVolume(*now));
       co_await std::move(volume);
     } catch (...) {
-      AppLogger::instance().warning(kTag, QStringLiteral("tile %1 resume failed").arg(*index),
+      AppLogger::instance().warning(lcMultiscreen(), QStringLiteral("tile %1 resume failed").arg(*index),
                                     std::current_exception());
     }
   }
@@ -422,10 +421,10 @@ void MultiScreenController::openPlayer(int index, const Channel& channel) {
     if (at && !players_.at(*at).lifecyclePaused) volume = state().session.effectiveVolume(*at);
     return volume;
   };
-  detach(openThenSetVolume(player, std::move(request), index, std::move(volumeNow)), kTag);
+  detach(openThenSetVolume(player, std::move(request), index, std::move(volumeNow)), lcMultiscreen());
   // A muted slot starts silent rather than at the engine's default volume.
   if (playerAt(index) == player) {
-    detach(player->setVolume(state().session.effectiveVolume(index)), kTag);
+    detach(player->setVolume(state().session.effectiveVolume(index)), lcMultiscreen());
   }
   recordHistory(channel);
 }
@@ -444,7 +443,7 @@ void MultiScreenController::onPlayerState(int index, const PlayerState& next) {
   if (next.status == PlaybackStatus::error) {
     runtime.error = next.errorMessage ? AppLogger::sanitize(*next.errorMessage) : QStringLiteral("error");
     if (state().runtimeAt(index).status != PlaybackStatus::error) {
-      AppLogger::instance().warning(kTag,
+      AppLogger::instance().warning(lcMultiscreen(),
                                     QStringLiteral("tile %1 stream error (others keep playing)").arg(index));
     }
   }
@@ -460,12 +459,12 @@ void MultiScreenController::recordHistory(const Channel& channel) {
   try {
     library = ref().read(libraryRepositoryProvider);
   } catch (...) {
-    AppLogger::instance().debug(kTag, QStringLiteral("history skipped"));
+    AppLogger::instance().debug(lcMultiscreen(), QStringLiteral("history skipped"));
     return;
   }
   detach(saveHistory(std::move(library), PlaybackEntry{profile, ContentRef{ContentType::channel, channel.id},
                                                        now(), 0, 0, false}),
-         kTag);
+         lcMultiscreen());
 }
 
 void MultiScreenController::disposePlayer(int index) {
@@ -473,7 +472,7 @@ void MultiScreenController::disposePlayer(int index) {
   if (!node) return;
   SlotPlayer& entry = node.mapped();
   entry.subscription.reset();
-  detach(entry.player->dispose(), kTag);
+  detach(entry.player->dispose(), lcMultiscreen());
   // Deleted from the event loop: a view or a pending call may still hold it.
   entry.player.release()->deleteLater();
 }
@@ -481,19 +480,19 @@ void MultiScreenController::disposePlayer(int index) {
 void MultiScreenController::applyVolumes() {
   for (const auto& [index, entry] : players_) {
     if (entry.lifecyclePaused) continue;
-    detach(entry.player->setVolume(state().session.effectiveVolume(index)), kTag);
+    detach(entry.player->setVolume(state().session.effectiveVolume(index)), lcMultiscreen());
   }
 }
 
 void MultiScreenController::applyQuality() {
   const auto cap = qualityCap(state().session.quality(), state().session.activeStreamCount());
-  for (const auto& [_, entry] : players_) detach(entry.player->setPreferredMaxBitrate(cap), kTag);
+  for (const auto& [_, entry] : players_) detach(entry.player->setPreferredMaxBitrate(cap), lcMultiscreen());
 }
 
 void MultiScreenController::persist() {
   const std::string profile = profileId();
   if (!ref().read(settingsProvider).rememberMultiScreenLayout || profile.empty()) return;
-  detach(ref().read(multiScreenRepositoryProvider)->save(profile, state().session), kTag,
+  detach(ref().read(multiScreenRepositoryProvider)->save(profile, state().session), lcMultiscreen(),
          QStringLiteral("session save failed"));
 }
 

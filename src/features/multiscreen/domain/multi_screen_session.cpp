@@ -37,13 +37,14 @@ MultiScreenSession::MultiScreenSession(MultiScreenAudioMode audioMode, int slotC
 
 MultiScreenSession MultiScreenSession::empty(MultiScreenAudioMode mode) {
   std::vector<MultiScreenSlot> slotList;
+  slotList.reserve(4);
   for (int i = 0; i < 4; ++i) slotList.push_back(MultiScreenSlot::fresh(i));
   return MultiScreenSession(mode, 4, std::move(slotList));
 }
 
 MultiScreenSession MultiScreenSession::copyWith(Changes changes) const {
   return MultiScreenSession(changes.audioMode.value_or(audioMode_), changes.slotCount.value_or(slotCount_),
-                            changes.slotList ? std::move(*changes.slotList) : slots_,
+                            changes.slotList ? std::move(*changes.slotList) : std::vector(slots_),
                             changes.selectedIndex.value_or(selectedIndex_),
                             changes.masterVolume.value_or(masterVolume_), changes.quality.value_or(quality_));
 }

@@ -6,6 +6,7 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/categories/application/parental_lock.h"
 #include "features/categories/application/special_channel_ids.h"
+#include "features/multiscreen/multiscreen_log.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"
 
@@ -105,7 +106,7 @@ void ChannelPickerModel::load() {
   }
   std::optional<std::string> category;
   if (!categoryId_.isEmpty()) category = categoryId_.toStdString();
-  detach(run(this, container_, filter_, std::move(category), ++generation_), QStringLiteral("multiscreen"),
+  detach(run(this, container_, filter_, std::move(category), ++generation_), lcMultiscreen(),
          QStringLiteral("channel picker load failed"));
 }
 

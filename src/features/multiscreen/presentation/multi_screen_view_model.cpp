@@ -6,6 +6,7 @@
 #include "features/ads/application/player_visible.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/multiscreen/domain/multi_screen_layout.h"
+#include "features/multiscreen/multiscreen_log.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
@@ -15,8 +16,6 @@
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("multiscreen");
 
 // Tiles smaller than this draw their compact form.
 constexpr double kCompactWidth = 260;
@@ -59,7 +58,7 @@ MultiScreenViewModel::~MultiScreenViewModel() {
   }
   if (fullScreen_) {
     try {
-      detach(container_->read(desktopWindowProvider)->setFullScreen(false), kTag);
+      detach(container_->read(desktopWindowProvider)->setFullScreen(false), lcMultiscreen());
     } catch (const std::exception&) {
       // No window service (tests without a host): nothing to restore.
     }
@@ -144,7 +143,7 @@ void MultiScreenViewModel::initialize() {
   if (initialized_) return;
   initialized_ = true;
   container_->set(playerVisibleProvider, true);
-  detach(controller().initialize(), kTag, QStringLiteral("session restore failed"));
+  detach(controller().initialize(), lcMultiscreen(), QStringLiteral("session restore failed"));
 }
 
 bool MultiScreenViewModel::pageKey(int key) {
@@ -262,7 +261,7 @@ void MultiScreenViewModel::choosePicked(int row) {
   const auto index = std::exchange(pickingFor_, std::nullopt);
   auto channel = picker_.channelAt(row);
   if (!index || !channel) return;
-  detach(controller().assignChannel(*index, std::move(*channel)), kTag);
+  detach(controller().assignChannel(*index, std::move(*channel)), lcMultiscreen());
 }
 
 void MultiScreenViewModel::wheel(int index, double angleDeltaY) {
@@ -316,7 +315,7 @@ void MultiScreenViewModel::toggleMaximize(int index) { controller().toggleMaximi
 void MultiScreenViewModel::beginMove(int index) { controller().beginMove(index); }
 void MultiScreenViewModel::cancelMove() { controller().cancelMove(); }
 void MultiScreenViewModel::clearSlot(int index) { controller().clearSlot(index); }
-void MultiScreenViewModel::retry(int index) { detach(controller().retry(index), kTag); }
+void MultiScreenViewModel::retry(int index) { detach(controller().retry(index), lcMultiscreen()); }
 void MultiScreenViewModel::swap(int from, int to) { controller().swap(from, to); }
 bool MultiScreenViewModel::dropTile(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= slotCount() || to >= slotCount()) return false;
@@ -339,16 +338,16 @@ void MultiScreenViewModel::toggleRemember() {
   container_->notifier(settingsProvider).update([wasOn](const AppSettings& settings) {
     return settings.copyWith({.rememberMultiScreenLayout = !wasOn});
   });
-  if (wasOn) detach(controller().forgetSession(), kTag);
+  if (wasOn) detach(controller().forgetSession(), lcMultiscreen());
 }
 
 void MultiScreenViewModel::toggleFullScreen() {
   fullScreen_ = !fullScreen_;
   emit stateChanged();
   try {
-    detach(container_->read(desktopWindowProvider)->setFullScreen(fullScreen_), kTag);
+    detach(container_->read(desktopWindowProvider)->setFullScreen(fullScreen_), lcMultiscreen());
   } catch (const std::exception&) {
-    AppLogger::instance().warning(kTag, QStringLiteral("no window service for full screen"));
+    AppLogger::instance().warning(lcMultiscreen(), QStringLiteral("no window service for full screen"));
   }
 }
 
@@ -362,7 +361,7 @@ void MultiScreenViewModel::leave() {
 }
 
 void MultiScreenViewModel::setForeground(bool foreground) {
-  detach(foreground ? controller().resumeAll() : controller().pauseAll(), kTag);
+  detach(foreground ? controller().resumeAll() : controller().pauseAll(), lcMultiscreen());
 }
 
 }  // namespace kelv

@@ -1,6 +1,7 @@
 #include "features/pairing/data/lan_pairing_host.h"
 
 #include "core/logging/app_logger.h"
+#include "features/pairing/pairing_log.h"
 
 #include <QNetworkInterface>
 #include <QRandomGenerator>
@@ -13,7 +14,6 @@ namespace kelv {
 
 namespace {
 
-const QString kTag = QStringLiteral("pairing");
 constexpr qsizetype kMaxHeaderBytes = 8 * 1024;
 
 const QByteArray kOk = QByteArrayLiteral(R"({"ok":true})");
@@ -111,7 +111,7 @@ std::optional<PairingStart> LanPairingHost::start() {
     addresses.clear();
   }
   if (addresses.isEmpty()) {
-    AppLogger::instance().warning(kTag, QStringLiteral("no LAN address found"));
+    AppLogger::instance().warning(lcPairing(), QStringLiteral("no LAN address found"));
     return std::nullopt;
   }
   const QHostAddress address = addresses.first();
@@ -122,7 +122,7 @@ std::optional<PairingStart> LanPairingHost::start() {
   // says and nowhere else.
   server_ = new QTcpServer(this);
   if (!server_->listen(address, 0)) {
-    AppLogger::instance().warning(kTag, QStringLiteral("bind failed: ") + server_->errorString());
+    AppLogger::instance().warning(lcPairing(), QStringLiteral("bind failed: ") + server_->errorString());
     stop();
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "features/pairing/presentation/pairing_entry.h"
 
 #include "features/pairing/application/sync_controller.h"
+#include "features/pairing/pairing_log.h"
 #include "features/pairing/presentation/pairing_host_view_model.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/overlay_page.h"
@@ -24,7 +25,7 @@ QQuickItem* PairingEntry::openPairing(QQuickItem* context) {
   auto* model = new PairingHostViewModel(*container_);
   QQuickItem* page = showOverlayPage(
       context, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/pairing/presentation/PairingHostScreen.qml")),
-      {{QStringLiteral("viewModel"), QVariant::fromValue(model)}}, QStringLiteral("pairing"));
+      {{QStringLiteral("viewModel"), QVariant::fromValue(model)}}, lcPairing());
   if (!page) {
     delete model;
     return nullptr;

@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
 #include "features/pairing/application/pairing_environment.h"
+#include "features/pairing/pairing_log.h"
 #include "features/profiles/application/profile_session.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "l10n/l10n.h"
@@ -12,7 +13,7 @@ namespace kelv {
 PairingHostViewModel::PairingHostViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container), host_(container.read(pairingHostEnvironmentProvider)) {
   connect(&host_, &LanPairingHost::paired, this,
-          [this](const PairingPayload& payload) { detach(apply(payload), QStringLiteral("pairing")); });
+          [this](const PairingPayload& payload) { detach(apply(payload), lcPairing()); });
 }
 
 PairingHostViewModel::~PairingHostViewModel() { *alive_ = false; }
@@ -60,7 +61,7 @@ QCoro::Task<void> PairingHostViewModel::apply(PairingPayload payload) {
       profile = co_await container.notifier(profilesProvider)
                     .createProfile(payload.profileName.toStdString(), payload.avatarIndex);
   } catch (...) {
-    AppLogger::instance().warning(QStringLiteral("pairing"), QStringLiteral("paired profile not stored"),
+    AppLogger::instance().warning(lcPairing(), QStringLiteral("paired profile not stored"),
                                   std::current_exception());
     if (*alive) setView(View::NotApplied);
     co_return;

@@ -6,6 +6,7 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/player/application/player_providers.h"
 #include "features/player/application/video_display_controller.h"
+#include "features/player/player_log.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
 
@@ -14,8 +15,6 @@
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("player");
 
 std::int64_t wholeSeconds(Duration d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); }
 
@@ -28,7 +27,7 @@ UtcTime now() {
 PlayerSessionController::PlayerSessionController(state::Ref& ref, Timing timing)
     : Notifier(ref, PlayerSessionState{}), timing_(timing) {
   autosave_.setInterval(timing_.autosaveInterval);
-  QObject::connect(&autosave_, &QTimer::timeout, [this] { detach(persistPosition(), kTag); });
+  QObject::connect(&autosave_, &QTimer::timeout, [this] { detach(persistPosition(), lcPlayer()); });
   retry_.setSingleShot(true);
   QObject::connect(&retry_, &QTimer::timeout, [this] { onRetryTimer(); });
 }
@@ -37,7 +36,7 @@ PlayerSessionController::~PlayerSessionController() {
   engineStates_.reset();
   autosave_.stop();
   retry_.stop();
-  if (engine_) detach(engine_->dispose(), kTag);
+  if (engine_) detach(engine_->dispose(), lcPlayer());
 }
 
 std::string PlayerSessionController::activeProfileId() const { return ref().read(activeProfileIdProvider); }
@@ -49,7 +48,7 @@ MediaPlayerService& PlayerSessionController::service() {
       settings.playerBackend == PlayerBackend::platformNative ? PlayerBackend::mpv : settings.playerBackend;
   if (engine_ && backend_ == backend) return *engine_;
   engineStates_.reset();
-  if (engine_) detach(engine_->dispose(), kTag);
+  if (engine_) detach(engine_->dispose(), lcPlayer());
   engine_ = ref().read(mediaPlayerFactoryProvider)(settings);
   backend_ = backend;
   engineStates_ = engine_->states().listen([this](const PlayerState& next) { onPlayerState(next); });
@@ -88,7 +87,7 @@ QCoro::Task<void> PlayerSessionController::start(NowPlaying content, bool resume
   progressBaseline_.reset();
   auto opening = openInternal(content, resume);
   co_await std::move(opening);
-  detach(recordHistory(content), kTag, QStringLiteral("history record failed"));
+  detach(recordHistory(content), lcPlayer(), QStringLiteral("history record failed"));
   startPositionAutosave();
 }
 
@@ -99,11 +98,11 @@ QCoro::Task<void> PlayerSessionController::beforeContentStart() {
   try {
     co_await (*hook)();
   } catch (const AppFailure& failure) {
-    AppLogger::instance().warning(kTag, QStringLiteral("content start hook ") + failure.className());
+    AppLogger::instance().warning(lcPlayer(), QStringLiteral("content start hook ") + failure.className());
   } catch (const std::exception&) {
-    AppLogger::instance().warning(kTag, QStringLiteral("content start hook Exception"));
+    AppLogger::instance().warning(lcPlayer(), QStringLiteral("content start hook Exception"));
   } catch (...) {
-    AppLogger::instance().warning(kTag, QStringLiteral("content start hook unknown"));
+    AppLogger::instance().warning(lcPlayer(), QStringLiteral("content start hook unknown"));
   }
 }
 
@@ -175,7 +174,7 @@ void PlayerSessionController::onPlayerState(const PlayerState& next) {
       setState(state().copyWith({.recoveryPhase = RecoveryPhase::none, .retryAttempt = 0}));
     }
   }
-  if (next.status == PlaybackStatus::ended) detach(persistPosition(true), kTag);
+  if (next.status == PlaybackStatus::ended) detach(persistPosition(true), lcPlayer());
 }
 
 void PlayerSessionController::scheduleRetry() {
@@ -185,9 +184,9 @@ void PlayerSessionController::scheduleRetry() {
     return;
   }
   const auto delay = timing_.firstRetryDelay * (1 << attempt);
-  AppLogger::instance().info(kTag, QStringLiteral("stream error \u2014 retrying in %1ms (attempt %2)")
-                                       .arg(delay.count())
-                                       .arg(attempt + 1));
+  AppLogger::instance().info(lcPlayer(), QStringLiteral("stream error \u2014 retrying in %1ms (attempt %2)")
+                                             .arg(delay.count())
+                                             .arg(attempt + 1));
   setState(state().copyWith({.recoveryPhase = RecoveryPhase::retrying, .retryAttempt = attempt + 1}));
   retry_.stop();
   retry_.start(delay);
@@ -197,7 +196,7 @@ void PlayerSessionController::onRetryTimer() {
   const auto content = state().nowPlaying;
   if (!content || state().playerState.status != PlaybackStatus::error) return;
   progressBaseline_.reset();
-  detach(openInternal(*content, true), kTag);
+  detach(openInternal(*content, true), lcPlayer());
 }
 
 QCoro::Task<void> PlayerSessionController::retryNow() {

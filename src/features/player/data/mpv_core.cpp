@@ -1,6 +1,7 @@
 #include "features/player/data/mpv_core.h"
 
 #include "core/logging/app_logger.h"
+#include "features/player/player_log.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -19,8 +20,6 @@ namespace kelv {
 
 namespace {
 
-const QString kTag = QStringLiteral("player");
-
 void* procAddress(void*, const char* name) {
   QOpenGLContext* context = QOpenGLContext::currentContext();
   return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
@@ -38,8 +37,8 @@ std::shared_ptr<MpvCore> MpvCore::create(const mpv::EngineConfig& config) {
     // Options this libmpv version lacks are skipped, not fatal.
     if (rc < 0 && rc != MPV_ERROR_OPTION_NOT_FOUND) {
       AppLogger::instance().warning(
-          kTag, QStringLiteral("mpv option %1 refused: %2")
-                    .arg(QString::fromLatin1(name), QString::fromUtf8(mpv_error_string(rc))));
+          lcPlayer(), QStringLiteral("mpv option %1 refused: %2")
+                          .arg(QString::fromLatin1(name), QString::fromUtf8(mpv_error_string(rc))));
     }
   }
   if (const int rc = mpv_initialize(handle); rc < 0) {
@@ -62,7 +61,7 @@ MpvCore::~MpvCore() {
   // libmpv aborts the process when a core goes before its render context;
   // a context whose graphics never came back is left behind instead.
   if (context_) {
-    AppLogger::instance().warning(kTag, QStringLiteral("player left without freeing its video output"));
+    AppLogger::instance().warning(lcPlayer(), QStringLiteral("player left without freeing its video output"));
     return;
   }
   mpv_terminate_destroy(handle_);
@@ -83,7 +82,7 @@ bool MpvCore::ensureRenderContext(QQuickWindow* window) {
   if (const int rc = mpv_render_context_create(&context_, handle_, params); rc < 0) {
     context_ = nullptr;
     AppLogger::instance().warning(
-        kTag, QStringLiteral("video output not made: ") + QString::fromUtf8(mpv_error_string(rc)));
+        lcPlayer(), QStringLiteral("video output not made: ") + QString::fromUtf8(mpv_error_string(rc)));
     return false;
   }
   QQuickOpenGLUtils::resetOpenGLState();

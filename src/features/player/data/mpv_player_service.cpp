@@ -4,6 +4,7 @@
 #include "core/logging/app_logger.h"
 #include "features/player/data/mpv_node.h"
 #include "features/player/data/mpv_video_view.h"
+#include "features/player/player_log.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
@@ -18,8 +19,6 @@
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("player");
 
 // How long an open waits for a view's render context before it plays
 // without a picture (a view built later then opens the stream again).
@@ -281,7 +280,7 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
 }
 
 void MpvPlayerService::handleStreamError(const QString& text) {
-  AppLogger::instance().warning(kTag, QStringLiteral("mpv: ") + text);
+  AppLogger::instance().warning(lcPlayer(), QStringLiteral("mpv: ") + text);
   update({.status = PlaybackStatus::error, .errorMessage = text});
 }
 
@@ -302,7 +301,7 @@ void MpvPlayerService::onRenderContextChanged(bool present) {
   mpv_get_property(core_->handle(), "seekable", MPV_FORMAT_FLAG, &seekable);
   // A live stream starts again from now; a file where it was.
   if (seekable && state.duration.count() > 0 && state.position.count() > 0) again.start = state.position;
-  detach(open(std::move(again)), kTag);
+  detach(open(std::move(again)), lcPlayer());
 }
 
 void MpvPlayerService::checkStall() {
@@ -437,7 +436,7 @@ QCoro::Task<void> MpvPlayerService::open(MediaRequest request) {
     load(url, fields, request.start);
   } catch (const std::exception& e) {
     if (!self || generation != generation_ || disposed_) co_return;
-    AppLogger::instance().error(kTag, QStringLiteral("open failed"), e);
+    AppLogger::instance().error(lcPlayer(), QStringLiteral("open failed"), e);
     update({.status = PlaybackStatus::error, .errorMessage = QString::fromUtf8(e.what())});
   }
 }
@@ -459,7 +458,7 @@ void MpvPlayerService::load(const QByteArray& url, const std::vector<QByteArray>
   resetReportsForNewStream();
   loadedWithoutPicture_ = config_.video == mpv::VideoOutput::views && !core_->hasRenderContext();
   if (loadedWithoutPicture_) {
-    AppLogger::instance().info(kTag,
+    AppLogger::instance().info(lcPlayer(),
                                QStringLiteral("no video view yet: the stream starts without a picture"));
   }
   // Without a render context the video output cannot start, and libmpv would

@@ -4,6 +4,7 @@
 #include "features/player/data/mpv_player_service.h"
 #include "features/player/data/mpv_render_item.h"
 #include "features/player/data/subtitle_overlay.h"
+#include "features/player/player_log.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -32,7 +33,7 @@ MpvVideoView::MpvVideoView(MpvPlayerService* player, VideoFit fit, QQuickItem* p
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationSuspended && player_ &&
         player_->currentState().status == PlaybackStatus::playing) {
-      detach(player_->pause(), QStringLiteral("player"));
+      detach(player_->pause(), lcPlayer());
     }
   });
 }

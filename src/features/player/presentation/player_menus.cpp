@@ -3,6 +3,7 @@
 #include "core/extensions/duration_extensions.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace kelv::player_menus {
 
@@ -22,8 +23,8 @@ OptionEntry choice(QString label, QVariant value, bool checked) {
 
 OptionEntry divider() { return OptionEntry{.kind = OptionEntry::Kind::divider, .enabled = false}; }
 
-OptionEntry row(QString label, QString value) {
-  return OptionEntry{.label = std::move(label), .value = std::move(value)};
+OptionEntry row(QString label, const QString& value) {
+  return OptionEntry{.label = std::move(label), .value = value};
 }
 
 }  // namespace
@@ -79,6 +80,7 @@ std::vector<OptionEntry> displayMenu(const VideoDisplayState& display, const App
 
 std::vector<OptionEntry> speedMenu(double current) {
   std::vector<OptionEntry> entries;
+  entries.reserve(std::size(kSpeeds));
   for (double speed : kSpeeds) entries.push_back(choice(speedLabel(speed), speed, speed == current));
   return entries;
 }

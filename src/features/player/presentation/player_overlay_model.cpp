@@ -7,6 +7,7 @@
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/player/application/video_display_controller.h"
+#include "features/player/player_log.h"
 #include "features/player/presentation/player_menus.h"
 #include "features/player/presentation/player_screen_model.h"
 #include "l10n/l10n.h"
@@ -17,8 +18,6 @@
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("player");
 
 const Channel* playingChannel(const PlayerSessionState& state) {
   if (!state.nowPlaying) return nullptr;
@@ -136,7 +135,7 @@ bool PlayerOverlayModel::fullscreen() const {
 void PlayerOverlayModel::back() { screen_.exit(); }
 
 void PlayerOverlayModel::togglePlayPause() {
-  detach(screen_.player()->togglePlayPause(), kTag);
+  detach(screen_.player()->togglePlayPause(), lcPlayer());
   screen_.showOverlay();
 }
 
@@ -144,18 +143,18 @@ void PlayerOverlayModel::seekBy(int milliseconds) { screen_.seekBy(milliseconds)
 
 void PlayerOverlayModel::seekTo(double milliseconds) {
   if (!std::isfinite(milliseconds)) return;
-  detach(screen_.player()->seek(Duration(static_cast<Duration::rep>(milliseconds))), kTag);
+  detach(screen_.player()->seek(Duration(static_cast<Duration::rep>(milliseconds))), lcPlayer());
   screen_.showOverlay();
 }
 
 void PlayerOverlayModel::toggleMute() {
-  detach(screen_.player()->setVolume(volume() > 0 ? 0.0 : 1.0), kTag);
+  detach(screen_.player()->setVolume(volume() > 0 ? 0.0 : 1.0), lcPlayer());
   screen_.showOverlay();
 }
 
 void PlayerOverlayModel::setVolume(double volume) {
   if (!std::isfinite(volume)) return;
-  detach(screen_.player()->setVolume(std::clamp(volume, 0.0, 1.0)), kTag);
+  detach(screen_.player()->setVolume(std::clamp(volume, 0.0, 1.0)), lcPlayer());
   screen_.showOverlay();
 }
 
@@ -175,7 +174,7 @@ void PlayerOverlayModel::chooseSpeed(double speed) {
       player_menus::kSpeeds.end()) {
     return;
   }
-  detach(screen_.player()->setPlaybackSpeed(speed), kTag);
+  detach(screen_.player()->setPlaybackSpeed(speed), lcPlayer());
 }
 
 void PlayerOverlayModel::chooseDisplay(const QString& value) {
@@ -211,7 +210,7 @@ void PlayerOverlayModel::chooseMore(const QString& value) {
   } else if (value == kFullscreen) {
     screen_.container().notifier(videoDisplayProvider).toggleFullscreen();
   } else if (value == kMute) {
-    detach(screen_.player()->setVolume(muted() ? 1.0 : 0.0), kTag);
+    detach(screen_.player()->setVolume(muted() ? 1.0 : 0.0), lcPlayer());
   } else if (value == kSleep) {
     screen_.chooseSleepTimer();
   }
@@ -225,7 +224,7 @@ void PlayerOverlayModel::restartProgram() {
   if (!url) return;
   // The same channel (id, headers and all) on the replay URL, so zapping
   // still finds it in the live list.
-  detach(screen_.session().playChannel(channel->copyWith(*url)), kTag);
+  detach(screen_.session().playChannel(channel->copyWith(*url)), lcPlayer());
   screen_.showOverlay();
 }
 
@@ -236,7 +235,7 @@ void PlayerOverlayModel::openDiagnostics() {
     diagnostics_.setEntries(
         player_menus::diagnosticsRows(diagnostics, screen_.player()->currentState(), L10n::current()));
   } catch (const std::exception& error) {
-    AppLogger::instance().warning(kTag, QStringLiteral("stream information failed"), error);
+    AppLogger::instance().warning(lcPlayer(), QStringLiteral("stream information failed"), error);
     return;
   }
   emit screen_.diagnosticsRequested();

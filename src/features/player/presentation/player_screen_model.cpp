@@ -10,6 +10,7 @@
 #include "features/player/application/player_providers.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/player/application/video_display_controller.h"
+#include "features/player/player_log.h"
 #include "features/player/presentation/player_key_map.h"
 #include "features/player/presentation/player_menus.h"
 #include "features/player/presentation/player_overlay_model.h"
@@ -32,7 +33,6 @@ namespace kelv {
 
 namespace {
 
-const QString kTag = QStringLiteral("player");
 const QString kPlayerRoute = QStringLiteral("/player");
 
 const NowPlayingChannel* playingChannel(const PlayerSessionState& state) {
@@ -196,7 +196,7 @@ bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, b
     case PlayerKeyAction::none:
       return false;
     case PlayerKeyAction::togglePlayPause:
-      detach(player()->togglePlayPause(), kTag);
+      detach(player()->togglePlayPause(), lcPlayer());
       showOverlay();
       break;
     case PlayerKeyAction::toggleFullscreen:
@@ -232,10 +232,10 @@ bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, b
       seekBy(static_cast<int>(kSeekForward.count()));
       break;
     case PlayerKeyAction::zapNext:
-      detach(zapChannel(+1), kTag);
+      detach(zapChannel(+1), lcPlayer());
       break;
     case PlayerKeyAction::zapPrevious:
-      detach(zapChannel(-1), kTag);
+      detach(zapChannel(-1), lcPlayer());
       break;
     case PlayerKeyAction::volumeUp:
       setVolume(std::clamp(volume + 0.1, 0.0, 1.0));
@@ -253,7 +253,7 @@ bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, b
   return true;
 }
 
-void PlayerScreenModel::setVolume(double volume) { detach(player()->setVolume(volume), kTag); }
+void PlayerScreenModel::setVolume(double volume) { detach(player()->setVolume(volume), lcPlayer()); }
 
 void PlayerScreenModel::showOverlay() {
   const bool wasHidden = !overlayVisible_;
@@ -272,7 +272,7 @@ void PlayerScreenModel::toggleOverlay() {
 
 void PlayerScreenModel::seekBy(int milliseconds) {
   // Unclamped: the engine keeps the target inside the stream.
-  detach(player()->seek(sessionState().playerState.position + Duration(milliseconds)), kTag);
+  detach(player()->seek(sessionState().playerState.position + Duration(milliseconds)), lcPlayer());
   showOverlay();
 }
 
@@ -281,7 +281,7 @@ void PlayerScreenModel::exit() {
   if (const auto& router = container_.read(routerProvider)) router->pop();
 }
 
-void PlayerScreenModel::retry() { detach(session().retryNow(), kTag); }
+void PlayerScreenModel::retry() { detach(session().retryNow(), lcPlayer()); }
 
 void PlayerScreenModel::chooseSleepTimer() {
   if (shown()) emit sleepDialogRequested();
@@ -322,7 +322,7 @@ QCoro::Task<void> PlayerScreenModel::zapChannel(int step) {
   const std::vector<Channel> list = co_await container_.future(liveChannelsProvider);
   if (!self || list.empty()) co_return;
   if (const auto target = zapTarget(list, playingId, step)) {
-    detach(session->playChannel(list[*target]), kTag);
+    detach(session->playChannel(list[*target]), lcPlayer());
   }
   showOverlay();
 }
@@ -337,7 +337,7 @@ void PlayerScreenModel::onNumericInput(QChar digit) {
 void PlayerScreenModel::onNumberTimer() {
   const auto number = numberEntry_.take();
   emit changed();
-  if (number) detach(playNumber(*number), kTag);
+  if (number) detach(playNumber(*number), lcPlayer());
 }
 
 QCoro::Task<void> PlayerScreenModel::playNumber(std::int64_t number) {
@@ -348,7 +348,7 @@ QCoro::Task<void> PlayerScreenModel::playNumber(std::int64_t number) {
   const ParentalLock lock(container_.read(parentalControlProvider), container_.read(parentalUnlockedProvider),
                           container_.read(activeProfileProvider));
   if (lock.hides(*channel)) co_return;
-  detach(session().playChannel(*channel), kTag);
+  detach(session().playChannel(*channel), lcPlayer());
 }
 
 void PlayerScreenModel::onSessionChanged() {
@@ -363,7 +363,7 @@ void PlayerScreenModel::onSessionChanged() {
       }),
       channel ? std::optional<std::function<void(double)>>([this](double velocity) {
         // Downwards steps back, upwards steps on.
-        detach(zapChannel(velocity >= 0 ? -1 : +1), kTag);
+        detach(zapChannel(velocity >= 0 ? -1 : +1), lcPlayer());
       })
               : std::nullopt,
       [this] { showOverlay(); }});
@@ -385,7 +385,7 @@ void PlayerScreenModel::onDisplayChanged() {
 
 void PlayerScreenModel::applyFullscreen(bool fullscreen) {
   fullscreenApplied_ = fullscreen;
-  if (windowService_) detach(windowService_->setFullScreen(fullscreen), kTag);
+  if (windowService_) detach(windowService_->setFullScreen(fullscreen), lcPlayer());
 }
 
 void PlayerScreenModel::maybeAutoplayNext() {
@@ -394,7 +394,7 @@ void PlayerScreenModel::maybeAutoplayNext() {
   const auto* episode = std::get_if<NowPlayingEpisode>(&state.nowPlaying->kind());
   if (!episode || !container_.read(settingsProvider).autoPlayNextEpisode) return;
   autoplayPending_ = true;
-  detach(autoplayNext(episode->episode, episode->seriesName), kTag);
+  detach(autoplayNext(episode->episode, episode->seriesName), lcPlayer());
 }
 
 QCoro::Task<void> PlayerScreenModel::autoplayNext(Episode episode, std::optional<std::string> seriesName) {
@@ -428,7 +428,7 @@ void PlayerScreenModel::onRouterChanged() {
   hideTimer_.stop();
   numberTimer_.stop();
   sleepTimer_.stop();
-  detach(session().stop(), kTag);
+  detach(session().stop(), lcPlayer());
 }
 
 }  // namespace kelv

@@ -6,6 +6,7 @@
 #include "core/network/error_mapping.h"
 #include "core/utils/utc_clock.h"
 #include "core/utils/utf8_text.h"
+#include "data/data_log.h"
 #include "data/services/import_service_provider.h"
 #include "domain/repositories/repository_providers.h"
 
@@ -40,8 +41,7 @@ QCoro::Task<void> refreshGuide(std::shared_ptr<PlaylistRepository> repository,
     co_await service->importEpg(std::move(*playlist), std::move(password));
     if (!alive.expired()) container->invalidate(epgVersionProvider);
   } catch (...) {
-    AppLogger::instance().warning(QStringLiteral("epg"), QStringLiteral("EPG refresh failed"),
-                                  std::current_exception());
+    AppLogger::instance().warning(lcEpg(), QStringLiteral("EPG refresh failed"), std::current_exception());
   }
 }
 
@@ -52,7 +52,7 @@ const state::StateProvider<std::set<std::string>> passwordNeededProvider{
 
 PlaylistsController::PlaylistsController(state::Ref& ref)
     : Notifier(ref, state::AsyncValue<PlaylistList>::loading()) {
-  detach(reload(), QStringLiteral("import"), QStringLiteral("playlist load failed"));
+  detach(reload(), lcImport(), QStringLiteral("playlist load failed"));
 }
 
 PlaylistsController::~PlaylistsController() = default;
@@ -229,7 +229,7 @@ void PlaylistsController::markPasswordNeeded(const std::string& id, bool needed)
 void PlaylistsController::startGuideRefresh(const std::string& id) {
   detach(refreshGuide(ref().read(playlistRepositoryProvider), ref().read(playlistImportServiceProvider),
                       &ref().container(), alive_, id),
-         QStringLiteral("epg"));
+         lcEpg());
 }
 
 const state::NotifierProvider<PlaylistsController> playlistsProvider{

@@ -15,7 +15,7 @@ QString DemoPlaylist::install(const QString& directory) {
   const QByteArray text = QString::fromUtf8(asset.readAll()).toUtf8();
 
   if (!QDir().mkpath(directory)) throw std::runtime_error("cannot create the application-support directory");
-  const QString path = QDir(directory).filePath(QString::fromLatin1(kFileName));
+  QString path = QDir(directory).filePath(QString::fromLatin1(kFileName));
   QSaveFile copy(path);
   if (!copy.open(QIODevice::WriteOnly) || copy.write(text) != text.size() || !copy.commit()) {
     throw std::runtime_error("cannot write the demo playlist: " + copy.errorString().toStdString());

@@ -5,6 +5,7 @@
 #include "core/logging/app_logger.h"
 #include "core/platform/platform_services.h"
 #include "core/state/app_container.h"
+#include "data/data_log.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/playlists/data/demo_playlist.h"
 #include "features/playlists/presentation/import_result_text.h"
@@ -129,8 +130,7 @@ void AddPlaylistViewModel::start(Attempt attempt) {
   emit viewChanged();
   std::optional<NewPlaylist> request;
   if (attempt == Attempt::form) request = form_.request();
-  detach(run(this, container_, std::move(request), L10n::current().demoPlaylistName()),
-         QStringLiteral("import"));
+  detach(run(this, container_, std::move(request), L10n::current().demoPlaylistName()), lcImport());
 }
 
 QCoro::Task<void> AddPlaylistViewModel::run(QPointer<AddPlaylistViewModel> self, state::Container* container,
@@ -185,8 +185,7 @@ void AddPlaylistViewModel::setFailure(std::exception_ptr error) {
     std::rethrow_exception(error);
   } catch (const AppFailure&) {
   } catch (...) {
-    AppLogger::instance().warning(QStringLiteral("import"), QStringLiteral("adding a playlist failed"),
-                                  error);
+    AppLogger::instance().warning(lcImport(), QStringLiteral("adding a playlist failed"), error);
     error = std::make_exception_ptr(UnknownFailure());
   }
   if (failure_) failure_->deleteLater();

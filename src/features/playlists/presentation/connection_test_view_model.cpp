@@ -2,6 +2,7 @@
 
 #include "core/async/detach.h"
 #include "core/network/http_client_factory.h"
+#include "data/data_log.h"
 #include "data/services/connection_test_service.h"
 #include "l10n/l10n.h"
 
@@ -35,7 +36,7 @@ void ConnectionTestViewModel::start() {
   if (service_ || url_.trimmed().isEmpty()) return;
   // A new client per dialog, with the default limits.
   service_ = std::make_shared<ConnectionTestService>(HttpClientFactory::create());
-  detach(run(service_, this, url_.trimmed()), QStringLiteral("import"));
+  detach(run(service_, this, url_.trimmed()), lcImport());
 }
 
 QCoro::Task<void> ConnectionTestViewModel::run(std::shared_ptr<ConnectionTestService> service,

@@ -2,6 +2,7 @@
 
 #include "core/async/detach.h"
 #include "core/state/app_container.h"
+#include "data/data_log.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/describe_failure.h"
@@ -46,7 +47,7 @@ void PasswordPromptViewModel::submit(const QString& password) {
   busy_ = true;
   error_.clear();
   emit changed();
-  detach(run(this, container_, *id, password.toStdString()), QStringLiteral("import"));
+  detach(run(this, container_, *id, password.toStdString()), lcImport());
 }
 
 QCoro::Task<void> PasswordPromptViewModel::run(QPointer<PasswordPromptViewModel> self,

@@ -6,6 +6,7 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/domain/pin_hash.h"
+#include "features/profiles/profiles_log.h"
 
 #include <QString>
 #include <QUuid>
@@ -14,7 +15,7 @@ namespace kelv {
 
 ProfilesController::ProfilesController(state::Ref& ref)
     : Notifier(ref, state::AsyncValue<ProfileList>::loading()) {
-  detach(reload(), QStringLiteral("profiles"), QStringLiteral("profile load failed"));
+  detach(reload(), lcProfiles(), QStringLiteral("profile load failed"));
 }
 
 QCoro::Task<ProfileList> ProfilesController::build() {

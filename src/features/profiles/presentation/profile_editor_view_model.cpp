@@ -5,6 +5,7 @@
 #include "core/state/app_container.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "features/profiles/domain/pin_hash.h"
+#include "features/profiles/profiles_log.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/avatar_style.h"
 #include "shared/widgets/describe_failure.h"
@@ -43,7 +44,7 @@ void ProfileEditorViewModel::setProfileId(const QString& id) {
       if (QString::fromStdString(p.id) == id) return setProfile(p);
     }
   }
-  AppLogger::instance().warning(QStringLiteral("profiles"), QStringLiteral("no listed profile to edit"));
+  AppLogger::instance().warning(lcProfiles(), QStringLiteral("no listed profile to edit"));
 }
 
 QString ProfileEditorViewModel::title() const {
@@ -92,7 +93,7 @@ void ProfileEditorViewModel::save() {
   if (name.isEmpty() || busy_) return;
   busy_ = true;
   emit busyChanged();
-  detach(run(this, container_, original_, name, avatarIndex_, isKids_, pin_), QStringLiteral("profiles"));
+  detach(run(this, container_, original_, name, avatarIndex_, isKids_, pin_), lcProfiles());
 }
 
 QCoro::Task<void> ProfileEditorViewModel::run(QPointer<ProfileEditorViewModel> self,
@@ -127,8 +128,7 @@ void ProfileEditorViewModel::finish(std::optional<Profile> profile, std::excepti
   busy_ = false;
   emit busyChanged();
   if (error) {
-    AppLogger::instance().warning(QStringLiteral("profiles"), QStringLiteral("saving a profile failed"),
-                                  error);
+    AppLogger::instance().warning(lcProfiles(), QStringLiteral("saving a profile failed"), error);
   }
   const bool hadError = error_ != nullptr;
   error_ = error;

@@ -127,6 +127,7 @@ std::vector<Channel> SearchEngine::channels(const SearchQuery& query, const Sear
   }
   keepFirst(found);
   std::vector<Channel> out;
+  out.reserve(found.size());
   for (auto& row : found) out.push_back(std::move(row.item));
   return out;
 }
@@ -159,6 +160,7 @@ std::vector<T> SearchEngine::titled(const SearchQuery& query, NameList Catalogue
   }
   keepFirst(found);
   std::vector<T> out;
+  out.reserve(found.size());
   for (auto& row : found) out.push_back(std::move(row.item));
   return out;
 }
@@ -166,7 +168,9 @@ std::vector<T> SearchEngine::titled(const SearchQuery& query, NameList Catalogue
 std::vector<Episode> SearchEngine::episodes(const SearchQuery& query, const Cancelled& cancelled) {
   auto& fetchRow = statement(episode_, "SELECT * FROM episodes WHERE rowid = ?");
   std::vector<std::pair<std::int64_t, Episode>> found;
-  for (const auto& [id, segment] : index_.catalogue()) {
+  for (const auto& entry : index_.catalogue()) {
+    // Not a structured binding: clang before 16 cannot capture one in the lambda below.
+    const CatalogueSegment& segment = entry.second;
     std::size_t kept = 0;
     segment.episodes.scan(query, cancelled, [&](std::size_t i) {
       const std::int64_t rowid = segment.episodes.rowid(i);
@@ -180,6 +184,7 @@ std::vector<Episode> SearchEngine::episodes(const SearchQuery& query, const Canc
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (found.size() > kLimit) found.resize(kLimit);
   std::vector<Episode> out;
+  out.reserve(found.size());
   for (auto& [rowid, episode] : found) out.push_back(std::move(episode));
   return out;
 }
@@ -222,6 +227,7 @@ std::vector<EpgProgram> SearchEngine::programmes(const SearchQuery& query, const
   });
   if (found.size() > kLimit) found.resize(kLimit);
   std::vector<EpgProgram> out;
+  out.reserve(found.size());
   for (auto& hit : found) out.push_back(std::move(hit.programme));
   return out;
 }

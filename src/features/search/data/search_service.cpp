@@ -4,6 +4,7 @@
 #include "data/datasources/local/app_database.h"
 #include "data/repositories/row_mappers.h"
 #include "features/search/data/search_engine.h"
+#include "features/search/search_log.h"
 
 #include <QCoroFuture>
 #include <QThreadPool>
@@ -15,8 +16,6 @@
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("search");
 
 struct Outcome {
   std::optional<SearchResults> results;
@@ -88,7 +87,7 @@ void SearchService::refreshIndex() {
     try {
       worker->engineOnWorker().refresh(worker->nowMs());
     } catch (const std::exception& e) {
-      AppLogger::instance().warning(kTag, QStringLiteral("search index refresh failed"), e);
+      AppLogger::instance().warning(lcSearch(), QStringLiteral("search index refresh failed"), e);
     }
   });
 }

@@ -9,6 +9,7 @@
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/search/application/search_providers.h"
+#include "features/search/search_log.h"
 #include "l10n/date_formats.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
@@ -16,8 +17,6 @@
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("search");
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString qs(const std::optional<std::string>& text) { return text ? qs(*text) : QString(); }
@@ -43,7 +42,7 @@ void SearchViewModel::componentComplete() {
   if (container_) return;
   container_ = state::qmlContainer(this);
   if (!container_) {
-    AppLogger::instance().error(kTag, QStringLiteral("search page made without a container"));
+    AppLogger::instance().error(lcSearch(), QStringLiteral("search page made without a container"));
     return;
   }
   start();
@@ -76,7 +75,7 @@ void SearchViewModel::loadRecent() {
       auto read = library->getRecentSearches(profileId);
       recent = co_await std::move(read);
     } catch (...) {
-      AppLogger::instance().warning(kTag, QStringLiteral("recent searches not read"),
+      AppLogger::instance().warning(lcSearch(), QStringLiteral("recent searches not read"),
                                     std::current_exception());
       co_return;
     }
@@ -89,7 +88,7 @@ void SearchViewModel::loadRecent() {
     self->recent_ = list;
     emit self->recentSearchesChanged();
   };
-  detach(task(this, alive_, container_->read(libraryRepositoryProvider), profileId), kTag);
+  detach(task(this, alive_, container_->read(libraryRepositoryProvider), profileId), lcSearch());
 }
 
 void SearchViewModel::setQuery(const QString& text) {
@@ -123,10 +122,11 @@ void SearchViewModel::runSearch(QString text) {
     const std::string profileId = container->read(activeProfileIdProvider);
     if (!profileId.empty() && trimmed.size() >= 3) {
       detach(container->read(libraryRepositoryProvider)->addRecentSearch(profileId, trimmed.toStdString()),
-             kTag, QStringLiteral("recent search not saved"));
+             lcSearch(), QStringLiteral("recent search not saved"));
     }
   };
-  detach(task(this, alive_, generation, container_, std::move(text)), kTag, QStringLiteral("search failed"));
+  detach(task(this, alive_, generation, container_, std::move(text)), lcSearch(),
+         QStringLiteral("search failed"));
 }
 
 void SearchViewModel::showResults(SearchResults results, bool hasQuery) {
@@ -173,7 +173,7 @@ void SearchViewModel::activate(const QString& kind, int row) {
   const auto index = static_cast<std::size_t>(row);
   auto router = container_->read(routerProvider);
   if (kind == QLatin1String("channel") && index < results_.channels.size()) {
-    detach(container_->notifier(playerSessionProvider).playChannel(results_.channels[index]), kTag);
+    detach(container_->notifier(playerSessionProvider).playChannel(results_.channels[index]), lcSearch());
     router->push(QStringLiteral("/player"));
   } else if (kind == QLatin1String("episode") && index < results_.episodes.size()) {
     const Episode& episode = results_.episodes[index];
@@ -182,7 +182,7 @@ void SearchViewModel::activate(const QString& kind, int row) {
                .playEpisode(episode, series == results_.episodeSeriesTitles.end()
                                          ? std::nullopt
                                          : std::optional<std::string>(series->second)),
-           kTag);
+           lcSearch());
     router->push(QStringLiteral("/player"));
   } else if (kind == QLatin1String("movie") && index < results_.movies.size()) {
     router->go(detailLocation("/movies/detail/", results_.movies[index].id));

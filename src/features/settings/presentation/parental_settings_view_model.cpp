@@ -6,15 +6,14 @@
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "features/settings/presentation/save_failure.h"
+#include "features/settings/settings_log.h"
 #include "l10n/l10n.h"
 
 #include <limits>
 
 namespace kelv {
 
-namespace {
-const QString kTag = QStringLiteral("parental");
-}
+namespace {}
 
 ParentalSettingsViewModel::ParentalSettingsViewModel(QObject* parent)
     : ParentalSettingsViewModel(state::appContainer(), parent) {}
@@ -107,7 +106,7 @@ void ParentalSettingsViewModel::editLockedCategories() {
 }
 
 void ParentalSettingsViewModel::openEditor(std::set<std::string> locked) {
-  detach(loadCategories(this, container_, std::move(locked)), kTag);
+  detach(loadCategories(this, container_, std::move(locked)), lcSettings());
 }
 
 QCoro::Task<void> ParentalSettingsViewModel::loadCategories(QPointer<ParentalSettingsViewModel> self,
@@ -120,7 +119,8 @@ QCoro::Task<void> ParentalSettingsViewModel::loadCategories(QPointer<ParentalSet
     categories = co_await std::move(load);
   } catch (...) {
     // No editor and no message; the log keeps the cause.
-    AppLogger::instance().warning(kTag, QStringLiteral("category load failed"), std::current_exception());
+    AppLogger::instance().warning(lcSettings(), QStringLiteral("category load failed"),
+                                  std::current_exception());
     co_return;
   }
   if (!self) co_return;

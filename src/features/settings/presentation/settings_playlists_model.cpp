@@ -4,6 +4,7 @@
 #include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/settings/presentation/listed_rows.h"
+#include "features/settings/settings_log.h"
 #include "l10n/l10n.h"
 
 #include <algorithm>
@@ -21,8 +22,6 @@ constexpr std::array kIntervals{RefreshInterval::manual, RefreshInterval::sixHou
 int clampedCount(std::int64_t n) {
   return static_cast<int>(std::min<std::int64_t>(n, std::numeric_limits<int>::max()));
 }
-
-const QString kTag = QStringLiteral("settings");
 
 }  // namespace
 
@@ -107,7 +106,7 @@ void SettingsPlaylistsModel::refresh(const QString& id) {
   const Playlist* p = find(id);
   if (!p || busy_.count(p->id) != 0) return;
   setBusy(p->id, true);
-  detach(runRefresh(this, container_, p->id, QString::fromStdString(p->name)), kTag);
+  detach(runRefresh(this, container_, p->id, QString::fromStdString(p->name)), lcSettings());
 }
 
 QCoro::Task<void> SettingsPlaylistsModel::runRefresh(QPointer<SettingsPlaylistsModel> self,
@@ -119,7 +118,8 @@ QCoro::Task<void> SettingsPlaylistsModel::runRefresh(QPointer<SettingsPlaylistsM
     co_await std::move(refresh);
   } catch (...) {
     ok = false;
-    AppLogger::instance().warning(kTag, QStringLiteral("playlist refresh failed"), std::current_exception());
+    AppLogger::instance().warning(lcSettings(), QStringLiteral("playlist refresh failed"),
+                                  std::current_exception());
   }
   if (!self) co_return;
   const auto& t = L10n::current();
@@ -128,7 +128,7 @@ QCoro::Task<void> SettingsPlaylistsModel::runRefresh(QPointer<SettingsPlaylistsM
 }
 
 void SettingsPlaylistsModel::runUpdate(Playlist playlist) {
-  detach(container_->notifier(playlistsProvider).updatePlaylist(std::move(playlist)), kTag,
+  detach(container_->notifier(playlistsProvider).updatePlaylist(std::move(playlist)), lcSettings(),
          QStringLiteral("playlist update failed"));
 }
 
@@ -151,7 +151,7 @@ void SettingsPlaylistsModel::setInterval(const QString& id, int choice) {
 
 void SettingsPlaylistsModel::remove(const QString& id) {
   if (const Playlist* p = find(id)) {
-    detach(container_->notifier(playlistsProvider).deletePlaylist(p->id), kTag,
+    detach(container_->notifier(playlistsProvider).deletePlaylist(p->id), lcSettings(),
            QStringLiteral("playlist delete failed"));
   }
 }

@@ -4,6 +4,7 @@
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "features/settings/presentation/listed_rows.h"
+#include "features/settings/settings_log.h"
 #include "l10n/l10n.h"
 
 #include <QQmlEngine>
@@ -64,7 +65,7 @@ QHash<int, QByteArray> SettingsProfilesModel::roleNames() const {
 void SettingsProfilesModel::remove(const QString& id) {
   std::string key = id.toStdString();
   if (std::none_of(rows_.begin(), rows_.end(), [&key](const Profile& p) { return p.id == key; })) return;
-  detach(container_->notifier(profilesProvider).deleteProfile(std::move(key)), QStringLiteral("settings"),
+  detach(container_->notifier(profilesProvider).deleteProfile(std::move(key)), lcSettings(),
          QStringLiteral("profile delete failed"));
 }
 

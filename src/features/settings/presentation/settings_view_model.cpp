@@ -6,6 +6,7 @@
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
 #include "features/settings/presentation/save_failure.h"
+#include "features/settings/settings_log.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
 
@@ -102,7 +103,7 @@ void SettingsViewModel::setReduceAnimations(bool on) { update({.reduceAnimations
 
 // The announcements controller owns this flag: it stores it and follows it.
 void SettingsViewModel::setNotificationsEnabled(bool on) {
-  detach(container_->notifier(announcementsProvider).setNotificationsEnabled(on), QStringLiteral("settings"),
+  detach(container_->notifier(announcementsProvider).setNotificationsEnabled(on), lcSettings(),
          QStringLiteral("notification switch failed"));
 }
 

@@ -5,6 +5,7 @@
 #include "core/state/app_container.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profiles_controller.h"
+#include "features/settings/settings_log.h"
 #include "l10n/l10n.h"
 
 #include <QPointer>
@@ -15,8 +16,6 @@
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("player");
 
 // Snaps a slider value to whole multiples of 1/`perUnit` within its range,
 // dividing last so that one step up from 1.0 is exactly 1.1; a non-finite
@@ -104,6 +103,7 @@ void SubtitleSettingsModel::edit(const SubtitleStyle::Changes& changes) {
 
 void SubtitleSettingsModel::refreshChoices() {
   std::vector<OptionEntry> colors;
+  colors.reserve(std::size(kColors));
   for (std::int64_t color : kColors) {
     colors.push_back(OptionEntry{.value = QColor::fromRgba(static_cast<QRgb>(color)),
                                  .checkable = true,
@@ -113,6 +113,7 @@ void SubtitleSettingsModel::refreshChoices() {
   const AppLocalizations& l10n = L10n::current();
   const std::array<QString, 3> labels{l10n.edgeNone(), l10n.edgeOutline(), l10n.edgeShadow()};
   std::vector<OptionEntry> edges;
+  edges.reserve(labels.size());
   for (int i = 0; i < 3; ++i) {
     edges.push_back(OptionEntry{.label = labels[static_cast<std::size_t>(i)],
                                 .value = i,
@@ -123,7 +124,7 @@ void SubtitleSettingsModel::refreshChoices() {
 }
 
 void SubtitleSettingsModel::save() {
-  if (!saving_) detach(saveStyle(), kTag, QStringLiteral("subtitle style not saved"));
+  if (!saving_) detach(saveStyle(), lcSettings(), QStringLiteral("subtitle style not saved"));
 }
 
 QCoro::Task<void> SubtitleSettingsModel::saveStyle() {

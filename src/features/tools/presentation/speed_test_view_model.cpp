@@ -5,6 +5,7 @@
 #include "core/logging/app_logger.h"
 #include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
+#include "features/tools/tools_log.h"
 
 #include <QElapsedTimer>
 
@@ -33,7 +34,7 @@ QString SpeedTestViewModel::downloadText() const {
 
 void SpeedTestViewModel::start() {
   if (running_) return;
-  detach(run(), QStringLiteral("speed-test"));
+  detach(run(), lcTools());
 }
 
 QCoro::Task<void> SpeedTestViewModel::run() {
@@ -78,7 +79,7 @@ QCoro::Task<void> SpeedTestViewModel::run() {
     }
     result = computeSpeedTestResult(std::move(probes), response.body.size(), timer.elapsed());
   } catch (...) {
-    AppLogger::instance().warning(QStringLiteral("speed-test"), QStringLiteral("network check failed"),
+    AppLogger::instance().warning(lcTools(), QStringLiteral("network check failed"),
                                   std::current_exception());
   }
   if (!*alive) co_return;

@@ -4,6 +4,7 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "features/watch_together/data/web_socket_open.h"
+#include "features/watch_together/watch_together_log.h"
 
 #include <QRandomGenerator>
 #include <QWebSocket>
@@ -14,8 +15,6 @@
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("watch-together");
 
 constexpr auto kJumpThreshold = std::chrono::seconds(3);
 constexpr auto kDriftTolerance = std::chrono::seconds(2);
@@ -102,7 +101,7 @@ QCoro::Task<void> WatchTogetherController::joinRoom(QString roomCode, bool asOwn
     bindPlayer();
   } catch (...) {
     if (!*alive || generation != generation_) co_return;
-    AppLogger::instance().warning(kTag, QStringLiteral("join failed"), std::current_exception());
+    AppLogger::instance().warning(lcWatchTogether(), QStringLiteral("join failed"), std::current_exception());
     // Nothing of a half-made join may outlive it, an opened socket least of all.
     ++generation_;
     teardown();
@@ -165,7 +164,7 @@ void WatchTogetherController::onRemoteMessage(const QString& text) {
   if (pendingCommands_.size() > kMaxPendingCommands) pendingCommands_.pop_front();
   if (applyingRemote_) return;
   applyingRemote_ = true;
-  detach(applyRemoteCommands(alive_), kTag);
+  detach(applyRemoteCommands(alive_), lcWatchTogether());
 }
 
 QCoro::Task<void> WatchTogetherController::applyRemoteCommands(std::shared_ptr<bool> alive) {

@@ -2,6 +2,7 @@
 
 #include "core/async/detach.h"
 #include "features/player/domain/media_player_service.h"
+#include "features/player/player_log.h"
 #include "l10n/l10n.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 namespace kelv {
 
 namespace {
-
-const QString kTag = QStringLiteral("player");
 
 // The engine's "no" entry is shown as Off rather than as its internal id.
 QString trackLabel(const MediaTrack& track, const AppLocalizations& l10n) {
@@ -60,7 +59,7 @@ void TrackSelectorModel::refresh(const PlayerState& state) {
 
 void TrackSelectorModel::chooseAudio(const QString& id) {
   if (auto track = findTrack(audioTracks_, id); track && player_)
-    detach(player_->setAudioTrack(*track), kTag);
+    detach(player_->setAudioTrack(*track), lcPlayer());
   emit closeRequested();
 }
 
@@ -68,7 +67,7 @@ void TrackSelectorModel::chooseSubtitle(const QString& id) {
   // A track that has meanwhile disappeared turns subtitles off.
   std::optional<MediaTrack> track = id == MediaTrack::kOffId ? std::nullopt : findTrack(subtitleTracks_, id);
   if (track && track->isOff()) track.reset();
-  if (player_) detach(player_->setSubtitleTrack(track), kTag);
+  if (player_) detach(player_->setSubtitleTrack(track), lcPlayer());
   emit closeRequested();
 }
 

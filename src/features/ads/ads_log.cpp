@@ -1,0 +1,7 @@
+#include "features/ads/ads_log.h"
+
+namespace kelv {
+
+Q_LOGGING_CATEGORY(lcAds, "kelv.ads")
+
+}  // namespace kelv

@@ -1,0 +1,7 @@
+#include "features/pairing/pairing_log.h"
+
+namespace kelv {
+
+Q_LOGGING_CATEGORY(lcPairing, "kelv.pairing")
+
+}  // namespace kelv
