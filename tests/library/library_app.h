@@ -5,6 +5,7 @@
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
+#include "features/ads/application/ad_providers.h"
 #include "features/player/application/player_providers.h"
 #include "routing/router_provider.h"
 #include "support/fake_media_player.h"
@@ -32,6 +33,8 @@ struct LibraryApp {
       : container(std::vector<state::Override>{
             appDatabaseProvider.overrideWithValue(data.db),
             secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets)),
+            // Ad back-offs run on a clock the tests move.
+            adClockProvider.overrideWithValue(UtcClock([this] { return adNow; })),
             routerProvider.overrideWithValue(std::make_shared<AppRouter>(
                 QStringLiteral("/movies"), [](const QString&) { return std::optional<QString>(); })),
             mediaPlayerFactoryProvider.overrideWithValue(
@@ -45,6 +48,7 @@ struct LibraryApp {
 
   TempDatabase data;
   std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+  UtcTime adNow = utcNow();
   state::Container container;
 };
 

@@ -10,6 +10,7 @@
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
+#include "support/house_ads.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -31,6 +32,11 @@ class LibraryScreensTest : public ::testing::Test {
                              .categoryId = i == 7 ? "adult" : "action",
                              .addedAt = 1'700'000'000'000 - i * 1000,
                              .year = 2000 + i % 20});
+      }
+      for (int i = 0; i < 12; ++i) {
+        test::seedSeries(db, {.id = "s" + std::to_string(i),
+                              .title = "Series " + std::to_string(100 + i),
+                              .addedAt = 1'700'000'000'000 - i * 1000});
       }
     });
   }
@@ -54,11 +60,13 @@ TEST_F(LibraryScreensTest, TheGridPagesToTheEndSortsByMouseAndOpensAMovie) {
   KELV_WAIT_TRUE(page.find(QStringLiteral("pageSpinner")) != nullptr);
 
   // Scrolling to the end loads every page; the trailing cell then goes.
-  for (int i = 0; i < 10 && grid->property("count").toInt() < 130; ++i) {
+  auto* library = page.item->property("viewModel").value<QObject*>();
+  for (int i = 0; i < 10 && library->property("itemCount").toInt() < 130; ++i) {
     QMetaObject::invokeMethod(grid, "positionViewAtEnd");
     QTest::qWait(20);
   }
-  KELV_WAIT_EQ(grid->property("count").toInt(), 130);
+  KELV_WAIT_EQ(library->property("itemCount").toInt(), 130);
+  KELV_WAIT_EQ(grid->property("count").toInt(), 130 - 8) << "the first eight stand before the ad";
 
   page.click(page.find(QStringLiteral("sortButton")));
   auto* byName = page.find(QStringLiteral("sort-nameAsc"));
@@ -66,12 +74,93 @@ TEST_F(LibraryScreensTest, TheGridPagesToTheEndSortsByMouseAndOpensAMovie) {
   page.click(byName);
   KELV_WAIT_EQ(app.container.read(movieSortProvider), VodSort::nameAsc);
   KELV_WAIT_TRUE(page.find(QStringLiteral("cell-m0")) != nullptr);
-  EXPECT_EQ(grid->property("contentY").toDouble(), -grid->property("topMargin").toDouble())
+  EXPECT_EQ(grid->property("contentY").toDouble(),
+            grid->property("originY").toDouble() - grid->property("topMargin").toDouble())
       << "a new order starts at the top";
 
   auto* first = page.find(QStringLiteral("cell-m0"));
   page.click(first->findChild<QQuickItem*>(QStringLiteral("posterArtwork")));
   EXPECT_EQ(app.router().location(), QStringLiteral("/movies/detail/m0"));
+}
+
+QQuickItem* cellAt(QQuickItem* grid, int index) {
+  QQuickItem* cell = nullptr;
+  QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, index));
+  return cell;
+}
+
+double top(QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); }
+double bottom(QQuickItem* item) { return item->mapToScene(QPointF(0, item->height())).y(); }
+
+TEST_F(LibraryScreensTest, AHouseAdFollowsTheEighthPosterAndTheItemsAfterItOpenThemselves) {
+  test::storeHouseFeed(app.container);
+  test::startHouseAds(app.container, app.adNow);
+  struct Case {
+    const char* page;
+    const char* ad;
+    const char* detail;
+  };
+  for (const Case& c : {Case{"MoviesScreen", "moviesInlineAd", "/movies/detail/"},
+                        Case{"SeriesScreen", "seriesInlineAd", "/series/detail/"}}) {
+    SCOPED_TRACE(c.page);
+    test::PageWindow page(app, QString::fromLatin1(c.page), {});
+    QQuickItem* ad = nullptr;
+    KELV_WAIT_TRUE((ad = page.find(QString::fromLatin1(c.ad))) != nullptr && ad->height() > 112);
+    QQuickItem* card = test::findItem(ad, QStringLiteral("house-ad-tap-house-a"));
+    if (!card) card = test::findItem(ad, QStringLiteral("house-ad-tap-house-b"));
+    ASSERT_NE(card, nullptr);
+    auto* lead = page.find(QStringLiteral("leadGrid"));
+    auto* grid = page.find(QStringLiteral("posterGrid"));
+    ASSERT_EQ(lead->property("count").toInt(), 8);
+    QQuickItem* ninth = nullptr;
+    KELV_WAIT_TRUE((ninth = cellAt(grid, 0)) != nullptr && (top(ninth) >= bottom(ad)));
+    EXPECT_GE(top(ad), bottom(cellAt(lead, 7))) << "the ad stands between the eighth item and the ninth";
+
+    // From the category rail, where the focus starts, Tab reaches the grid;
+    // the arrows pass through the ad between the items before and after it,
+    // and Enter opens the item that has the focus.
+    page.window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
+    const auto focusIn = [&](QQuickItem* item) {
+      return page.window.activeFocusItem() == item || item->isAncestorOf(page.window.activeFocusItem());
+    };
+    for (int i = 0; i < 40 && !focusIn(grid); ++i) QTest::keyClick(&page.window, Qt::Key_Tab);
+    ASSERT_TRUE(focusIn(grid));
+    const Qt::Key towardsAd = focusIn(lead) ? Qt::Key_Down : Qt::Key_Up;
+    for (int i = 0; i < 40 && !focusIn(card); ++i) QTest::keyClick(&page.window, towardsAd);
+    ASSERT_TRUE(focusIn(card));
+    QTest::keyClick(&page.window, Qt::Key_Up);
+    const int columns = static_cast<int>(lead->width() / lead->property("cellWidth").toDouble());
+    const int lastRow = 7 / columns * columns;
+    EXPECT_GE(lead->property("currentIndex").toInt(), lastRow);
+    KELV_WAIT_TRUE(focusIn(cellAt(lead, lead->property("currentIndex").toInt())));
+    QTest::keyClick(&page.window, Qt::Key_Down);
+    KELV_WAIT_TRUE(focusIn(card));
+    QTest::keyClick(&page.window, Qt::Key_Down);
+    const int below = grid->property("currentIndex").toInt();
+    EXPECT_LT(below, columns) << "the first row after the ad";
+    QQuickItem* after = cellAt(grid, below);
+    KELV_WAIT_TRUE(focusIn(after));
+    QTest::keyClick(&page.window, Qt::Key_Return);
+    EXPECT_EQ(app.router().location(),
+              QLatin1String(c.detail) + after->objectName().mid(QStringLiteral("cell-").size()));
+
+    // A click on the ninth item, the first after the ad, opens the ninth.
+    app.router().go(QStringLiteral("/movies"));
+    page.click(ninth->findChild<QQuickItem*>(QStringLiteral("posterArtwork")));
+    EXPECT_EQ(app.router().location(),
+              QLatin1String(c.detail) + ninth->objectName().mid(QStringLiteral("cell-").size()));
+
+    // With the ad above it, the grid still pages to the end as it scrolls.
+    auto* library = page.item->property("viewModel").value<QObject*>();
+    for (int i = 0; i < 10 && grid->property("count").toInt() != library->property("itemCount").toInt() - 8;
+         ++i) {
+      QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+      QTest::qWait(50);
+    }
+    EXPECT_EQ(grid->property("count").toInt(), library->property("itemCount").toInt() - 8)
+        << "no trailing cell: every page is there";
+  }
 }
 
 TEST_F(LibraryScreensTest, LockedCategoriesLeaveTheGridAndAskForThePinWhenOpenedById) {

@@ -15,6 +15,7 @@
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
+#include "support/house_ads.h"
 #include "support/loopback_http_server.h"
 
 #include "shared/widgets/content_image_policy.h"
@@ -72,6 +73,24 @@ class LibraryWalkTest : public ::testing::Test {
     me.name = "Me";
     app.container.set(activeProfileProvider, std::optional<Profile>(me));
     AppContext::install(&app.container);
+    // A house ad with a picture in every inline slot, and a favourite or two
+    // for the home and favourites pages.
+    test::storeHouseFeed(app.container,
+                         artwork.url(QStringLiteral("/poster/2.jpg")).toString().toStdString());
+    test::startHouseAds(app.container, app.adNow);
+    app.data.seed([](SQLite::Database& db) {
+      const std::string movie = db.execAndGet("SELECT id FROM vod_items ORDER BY id LIMIT 1").getString();
+      const std::string channel = db.execAndGet("SELECT id FROM channels ORDER BY id LIMIT 1").getString();
+      test::seedFavorite(db, {.contentId = channel});
+      test::seedFavorite(db, {.contentId = movie, .type = "movie"});
+    });
+  }
+
+  // Pages the router let go are deleted later; their ad slots give their ads
+  // back to the container, which must still be there.
+  void TearDown() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::drainEvents();
   }
 
   void shoot(test::PageWindow& window, const QString& name) {
@@ -95,18 +114,23 @@ class LibraryWalkTest : public ::testing::Test {
 void LibraryWalkTest::walk(QSize size) {
   test::PageWindow root(app, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, size,
                         [this](QQmlEngine& engine) { installImageCache(engine, images.path()); });
+  // Playing content leaves the ad layer in a back-off on its test clock.
+  test::startHouseAds(app.container, app.adNow);
   app.router().go(QStringLiteral("/movies"));
   QQuickItem* grid = nullptr;
   KELV_WAIT_TRUE((grid = root.find(QStringLiteral("posterGrid"))) != nullptr && grid->isVisible());
+  QQuickItem* ad = nullptr;
+  KELV_WAIT_TRUE((ad = root.find(QStringLiteral("moviesInlineAd"))) != nullptr && ad->height() > 0);
   shoot(root, QStringLiteral("movies"));
 
   // 3,000 is 50 full pages: the last spinner cell goes after one empty page.
-  for (int i = 0; i < 200 && grid->property("count").toInt() != 3000; ++i) {
+  // The grid holds what follows the first eight and the inline ad.
+  for (int i = 0; i < 200 && grid->property("count").toInt() != 3000 - 8; ++i) {
     const int before = grid->property("count").toInt();
     QMetaObject::invokeMethod(grid, "positionViewAtEnd");
     QTest::qWaitFor([&] { return grid->property("count").toInt() != before; }, 2000);
   }
-  EXPECT_EQ(grid->property("count").toInt(), 3000) << "every page loads, then the spinner cell goes";
+  EXPECT_EQ(grid->property("count").toInt(), 3000 - 8) << "every page loads, then the spinner cell goes";
   shoot(root, QStringLiteral("movies_end"));
 
   root.click(root.find(QStringLiteral("sortButton")));
@@ -156,12 +180,22 @@ void LibraryWalkTest::walk(QSize size) {
   shoot(root, QStringLiteral("movie_resume"));
 
   // A series whose episodes are not stored yet.
+  test::startHouseAds(app.container, app.adNow);
   app.router().go(QStringLiteral("/series"));
   KELV_WAIT_TRUE((grid = root.find(QStringLiteral("posterGrid"))) != nullptr && grid->isVisible());
+  KELV_WAIT_TRUE((ad = root.find(QStringLiteral("seriesInlineAd"))) != nullptr && ad->height() > 0);
   shoot(root, QStringLiteral("series"));
   app.router().go(QStringLiteral("/series/detail/p1%3Aseries%3A1"));
   KELV_WAIT_TRUE(root.find(QStringLiteral("episode-p1:episode:1001")) != nullptr);
   shoot(root, QStringLiteral("series_detail"));
+
+  // Home and favourites carry their inline ads too.
+  for (const char* page : {"home", "favorites"}) {
+    app.router().go(QStringLiteral("/") + QLatin1String(page));
+    const QString name = QLatin1String(page) + QStringLiteral("InlineAd");
+    KELV_WAIT_TRUE((ad = root.find(name)) != nullptr && ad->height() > 0);
+    shoot(root, QLatin1String(page));
+  }
 }
 
 TEST_F(LibraryWalkTest, ANewUserBrowsesPlaysAndResumes) {

@@ -1,7 +1,11 @@
 #include "app/providers_stores.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/ads/application/ad_manager.h"
+#include "features/home/application/home_content_provider.h"
 #include "shell_app.h"
+#include "support/catalogue_seed.h"
 #include "support/coro_test.h"
+#include "support/house_ads.h"
 #include "support/wait.h"
 
 #include <QQuickItem>
@@ -52,6 +56,17 @@ Item {
     EXPECT_EQ(body->isVisible(), std::string(c.body) != "") << name;
     EXPECT_EQ(body->property("maximumLineCount").toInt(), c.lines) << name;
     EXPECT_EQ(view.find<QQuickItem>("house-ad-cta")->isVisible(), std::string(c.cta) != "") << name;
+    if (c.image) {
+      // Through the poster loader; nothing stands in while it loads or fails.
+      auto* picture = view.find<QQuickItem>("house-ad-image");
+      EXPECT_TRUE(test::QmlWindow::findIn(picture, "image")
+                      ->property("source")
+                      .toUrl()
+                      .toString()
+                      .startsWith(QStringLiteral("image://poster/")))
+          << name;
+      EXPECT_FALSE(qobject_cast<QQuickItem*>(test::QmlWindow::findIn(picture, "fallbackIcon"))->isVisible());
+    }
   }
 }
 
@@ -103,6 +118,67 @@ Column {
   EXPECT_TRUE(sheet->property("opened").toBool()) << "the sheet stays open";
   // Without consent every ad goes: the slot gives its room back.
   KELV_WAIT_EQ(slot->height(), 0.0);
+}
+
+// The home page's slot follows its third row, the favourites page's its
+// first; the arrows pass through the ad, and what follows it opens itself.
+TEST(InlineAdPlacementTest, HomeAndFavouritesShowTheHouseAdAfterTheirConfiguredRow) {
+  auto& shell = app();
+  shell.signIn("news");
+  shell.data.seed([](SQLite::Database& db) {
+    test::seedMovie(db, {.id = "fav-m", .title = "Kept film"});
+    test::seedFavorite(db, {.contentId = "n1"});
+    test::seedFavorite(db, {.contentId = "fav-m", .type = "movie"});
+  });
+  shell.container->invalidate(homeContentProvider);
+  test::storeHouseFeed(*shell.container);
+  test::startHouseAds(*shell.container, shell.adNow);
+
+  struct Case {
+    const char* page;
+    const char* ad;
+    const char* before;
+    const char* after;
+    const char* card;  // in the row after the ad
+    const char* opens;
+  };
+  const Case cases[] = {
+      {"home/presentation/HomeScreen", "homeInlineAd", "homeRow-favoriteChannels", "homeRow-liveNow",
+       "channel-n2", "/player"},
+      {"favorites/presentation/FavoritesScreen", "favoritesInlineAd", "favoriteRow-channels",
+       "favoriteRow-movies", "movie-fav-m", "/movies/detail/fav-m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    shell.router().go(QStringLiteral("/home"));
+    test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/%1.qml").arg(QLatin1String(c.page)), {},
+                         {1280, 800});
+    QQuickItem* ad = nullptr;
+    KELV_WAIT_TRUE((ad = page.find<QQuickItem>(QLatin1String(c.ad))) != nullptr && ad->height() > 112);
+    auto* before = page.find<QQuickItem>(QLatin1String(c.before));
+    auto* after = page.find<QQuickItem>(QLatin1String(c.after));
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    const auto y = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
+    KELV_WAIT_TRUE(y(before) + before->height() <= y(ad) && y(ad) + ad->height() <= y(after));
+
+    page.window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
+    const auto focusIn = [&](QQuickItem* item) { return item->isAncestorOf(page.window.activeFocusItem()); };
+    for (int i = 0; i < 4 && !focusIn(ad); ++i) QTest::keyClick(&page.window, Qt::Key_Down);
+    ASSERT_TRUE(focusIn(ad));
+    EXPECT_TRUE(
+        page.window.activeFocusItem()->objectName().startsWith(QStringLiteral("house-ad-tap-house-")));
+    QTest::keyClick(&page.window, Qt::Key_Down);
+    KELV_WAIT_TRUE(focusIn(after));
+
+    ASSERT_TRUE(page.click(qobject_cast<QQuickItem*>(test::QmlWindow::findIn(after, QLatin1String(c.card)))));
+    EXPECT_EQ(shell.router().location(), QLatin1String(c.opens));
+  }
+  test::runTask(
+      shell.container->read(libraryRepositoryProvider)->removeFavorite("me", {ContentType::channel, "n1"}));
+  test::runTask(
+      shell.container->read(libraryRepositoryProvider)->removeFavorite("me", {ContentType::movie, "fav-m"}));
 }
 
 }  // namespace

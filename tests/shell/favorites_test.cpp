@@ -62,9 +62,11 @@ TEST_F(FavoriteGroupsTest, AnEmptyGroupAloneShowsThePageWithItsHint) {
 
   page.createGroup(QStringLiteral("   "));
   page.createGroup(QStringLiteral(" Sport "));
-  KELV_WAIT_EQ(page.rows()->rowCount(), 1);
+  KELV_WAIT_EQ(page.rows()->rowCount(), 2) << "the inline ad's row, then the group";
   EXPECT_EQ(page.status(), QStringLiteral("ready"));
-  const QModelIndex row = page.rows()->index(0, 0);
+  EXPECT_EQ(page.rows()->index(0, 0).data(CardRowsModel::AdPlacementRole).toString(),
+            QStringLiteral("favoritesInline"));
+  const QModelIndex row = page.rows()->index(1, 0);
   EXPECT_EQ(row.data(CardRowsModel::TitleRole).toString(), QStringLiteral("Sport"))
       << "trimmed; blank made nothing";
   EXPECT_EQ(row.data(CardRowsModel::CardsRole).value<CardListModel*>()->rowCount(), 0);
@@ -85,8 +87,8 @@ TEST_F(FavoriteGroupsTest, GroupsResolveTheirItemsInOrderWithHiddenChannels) {
   EXPECT_EQ(test::idsOf(all[0].series), (Ids{"s"}));
 
   FavoritesViewModel page(container);
-  KELV_WAIT_EQ(page.rows()->rowCount(), 1);
-  auto* cards = page.rows()->index(0, 0).data(CardRowsModel::CardsRole).value<CardListModel*>();
+  KELV_WAIT_EQ(page.rows()->rowCount(), 2);
+  auto* cards = page.rows()->index(1, 0).data(CardRowsModel::CardsRole).value<CardListModel*>();
   ASSERT_EQ(cards->rowCount(), 4) << "channels, then movies, then series";
   EXPECT_EQ(cards->index(0, 0).data(CardListModel::TitleRole).toString(), QStringLiteral("Bravo"));
   EXPECT_EQ(cards->index(3, 0).data(CardListModel::FallbackIconRole).toString(),
@@ -103,7 +105,7 @@ TEST_F(FavoriteGroupsTest, RenameDeleteAndRemoveChangeOnlyWhatTheyName) {
   }
   FavoritesViewModel page(container);
   QSignalSpy changed(&page, &FavoritesViewModel::groupsChanged);
-  KELV_WAIT_EQ(page.rows()->rowCount(), 3);
+  KELV_WAIT_EQ(page.rows()->rowCount(), 4) << "favourite channels, the inline ad, two groups";
   const QString newsId = QString::fromStdString(news.id);
 
   struct Rename {

@@ -12,6 +12,8 @@ Item {
     property int fillMode: Image.PreserveAspectCrop
     property string fallbackIcon: "movie"
     property int iconSize: 32
+    // False leaves the place empty while loading and after a failure.
+    property bool placeholder: true
     readonly property bool requested: ContentImagePolicy.loads(root.source)
     readonly property bool showsFallback: !root.requested || image.status === Image.Error
 
@@ -19,13 +21,14 @@ Item {
 
     Rectangle {
         anchors.fill: parent
+        visible: root.placeholder
         color: Theme.colors.raisedSurface
     }
 
     Text {
         objectName: "fallbackIcon"
         anchors.centerIn: parent
-        visible: root.showsFallback
+        visible: root.placeholder && root.showsFallback
         text: IconGlyphs.glyph(root.fallbackIcon)
         font.pixelSize: root.iconSize
         color: Theme.colors.secondaryText

@@ -1,5 +1,7 @@
 #include "shared/widgets/card_rows_model.h"
 
+#include <algorithm>
+
 namespace kelv {
 
 int CardRowsModel::rowCount(const QModelIndex& parent) const {
@@ -26,6 +28,8 @@ QVariant CardRowsModel::data(const QModelIndex& index, int role) const {
       return QVariant::fromValue<QObject*>(r.cards.data());
     case GroupIdRole:
       return r.groupId;
+    case AdPlacementRole:
+      return r.adPlacement;
     default:
       return {};
   }
@@ -34,7 +38,18 @@ QVariant CardRowsModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> CardRowsModel::roleNames() const {
   return {{NameRole, "name"},           {TitleRole, "title"},         {WideRole, "wide"},
           {RowHeightRole, "rowHeight"}, {CardWidthRole, "cardWidth"}, {SeeAllRole, "seeAll"},
-          {CardsRole, "cards"},         {GroupIdRole, "groupId"}};
+          {CardsRole, "cards"},         {GroupIdRole, "groupId"},     {AdPlacementRole, "adPlacement"}};
+}
+
+void placeInlineAd(std::vector<CardRow>& rows, int offset, const QString& placement) {
+  const auto at = static_cast<std::ptrdiff_t>(std::clamp<std::size_t>(std::max(0, offset), 0, rows.size()));
+  rows.insert(rows.begin() + at, CardRow{.name = placement + QStringLiteral("Ad"), .adPlacement = placement});
+}
+
+void dropEmptyRows(std::vector<CardRow>& rows) {
+  std::erase_if(rows, [](const CardRow& row) {
+    return row.adPlacement.isEmpty() && (!row.cards || row.cards->rowCount() == 0);
+  });
 }
 
 void CardRowsModel::setRows(std::vector<CardRow> rows) {

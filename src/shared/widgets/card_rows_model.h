@@ -18,8 +18,16 @@ struct CardRow {
   double cardWidth = 240;
   bool seeAll = false;
   QPointer<CardListModel> cards{};
-  QString groupId{};  // set for a custom group's section
+  QString groupId{};      // set for a custom group's section
+  QString adPlacement{};  // set for the page's inline ad, which has no cards
 };
+
+// Puts the inline ad for `placement` after the first `offset` rows (after
+// all of them in a shorter list).
+void placeInlineAd(std::vector<CardRow>& rows, int offset, const QString& placement);
+
+// Leaves out the rows without cards; the inline ad stays.
+void dropEmptyRows(std::vector<CardRow>& rows);
 
 // The rows of a page, in order; pages list only rows that have cards (a
 // custom group's section is listed even when empty).
@@ -36,6 +44,7 @@ class CardRowsModel : public QAbstractListModel {
     SeeAllRole,
     CardsRole,
     GroupIdRole,
+    AdPlacementRole,
   };
 
   using QAbstractListModel::QAbstractListModel;

@@ -366,4 +366,8 @@ QCoro::Task<void> AdManager::refreshHouseFeed() {
 const state::NotifierProvider<AdManager> adManagerProvider{
     "adManagerProvider", [](state::Ref& ref) { return std::make_unique<AdManager>(ref); }};
 
+int inlineAdOffset(const AdManagerState& state, AdPlacement placement) {
+  return (state.config ? *state.config : AdConfiguration::defaults()).offsetFor(placement);
+}
+
 }  // namespace kelv

@@ -76,6 +76,10 @@ class AdManager : public state::Notifier<AdManagerState> {
 
 extern const state::NotifierProvider<AdManager> adManagerProvider;
 
+// Where a placement's inline slot sits in its list: from the loaded
+// configuration, or the defaults while none is loaded.
+[[nodiscard]] int inlineAdOffset(const AdManagerState& state, AdPlacement placement);
+
 // One decision per placement, recomputed when the manager's state, the network,
 // the active profile or playback changes.
 extern const state::Family<state::Provider<AdDecision>, AdPlacement> adDecisionProvider;

@@ -47,11 +47,24 @@ AbstractButton {
             Layout.preferredWidth: root.imageUrl !== "" ? (root.compact ? 48 : 96) : (root.compact ? 28 : 40)
             Layout.preferredHeight: Layout.preferredWidth
 
+            // Through the poster loader: capped download, decoded at this
+            // size, kept on disk.
             ContentImage {
+                objectName: "house-ad-image"
                 anchors.fill: parent
                 visible: root.imageUrl !== ""
                 source: root.imageUrl
-                fallbackIcon: "campaign"
+                placeholder: false
+            }
+            // Rounds the picture's corners in the card's colour.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -4
+                visible: root.imageUrl !== ""
+                radius: 12
+                color: "transparent"
+                border.width: 4
+                border.color: Theme.colors.raisedSurface
             }
             Text {
                 objectName: "house-ad-icon"

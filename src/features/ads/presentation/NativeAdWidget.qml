@@ -2,8 +2,8 @@ import QtQuick
 import Kelv
 
 // An inline slot in a list or grid: takes no room until an ad is there, and
-// makes its frame only then.
-Item {
+// makes its frame only then. Given the focus, the ad's card takes it.
+FocusScope {
     id: root
 
     property alias placement: slot.placement
@@ -11,6 +11,14 @@ Item {
     // The creative as a plain value: its height is optional.
     readonly property var creative: slot.ad
     readonly property int offset: slot.offset
+
+    // Moves the keyboard focus to the ad; false when there is none to take it.
+    function focusAd(): bool {
+        if (!slot.shown)
+            return false
+        root.forceActiveFocus(Qt.TabFocusReason)
+        return root.activeFocus
+    }
 
     implicitHeight: slot.shown ? frame.implicitHeight : 0
     visible: slot.shown
@@ -26,6 +34,7 @@ Item {
         id: frame
         width: parent.width
         active: slot.shown
+        focus: true
         sourceComponent: SponsoredContainer {
             objectName: "native-ad-" + slot.placement // qmllint disable unqualified
             marginH: 24
@@ -33,6 +42,7 @@ Item {
 
             HouseAdView {
                 width: parent.width
+                focus: true
                 creative: slot.ad // qmllint disable unqualified
                 cardHeight: root.creative.height || 112 // qmllint disable unqualified
             }

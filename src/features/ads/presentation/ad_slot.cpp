@@ -73,8 +73,7 @@ bool AdSlot::isNative() const { return placement_ && adFormatOf(*placement_) == 
 
 int AdSlot::offset() const {
   if (!placement_) return AdConfiguration::kFallbackOffset;
-  const auto& config = container_->read(adManagerProvider).config;
-  return (config ? *config : AdConfiguration::defaults()).offsetFor(*placement_);
+  return inlineAdOffset(container_->read(adManagerProvider), *placement_);
 }
 
 QVariantMap AdSlot::ad() const { return ad_ ? ad_->view() : QVariantMap(); }

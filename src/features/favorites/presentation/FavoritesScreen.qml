@@ -95,11 +95,16 @@ FocusScope {
             keyNavigationEnabled: true
             highlightMoveDuration: 120
             model: vm.rows
-            Keys.onUpPressed: event => {
-                if (rows.currentIndex <= 0)
+            // The arrows pass over an ad slot that has no ad; up from the
+            // first row reaches the new-group button.
+            Keys.onUpPressed: {
+                if (!rows.navigation.step(-1))
                     newGroupButton.forceActiveFocus()
-                else
-                    event.accepted = false
+            }
+            Keys.onDownPressed: event => event.accepted = rows.navigation.step(1)
+
+            property RowNavigation navigation: RowNavigation {
+                view: rows
             }
             delegate: FocusScope {
                 id: section
@@ -112,8 +117,10 @@ FocusScope {
                 required property real cardWidth
                 required property QtObject cards
                 required property string groupId
+                required property string adPlacement
 
                 readonly property bool isGroup: section.groupId !== ""
+                readonly property bool isAd: section.adPlacement !== ""
                 readonly property bool hasCards: cardRow.model !== null && !cardRow.empty
 
                 objectName: "favoriteRow-" + section.name
@@ -130,6 +137,14 @@ FocusScope {
                 Column {
                     id: column
                     width: parent.width
+
+                    NativeAdWidget {
+                        id: inlineAd
+                        objectName: section.isAd ? section.name : ""
+                        width: parent.width
+                        focus: section.isAd
+                        placement: section.adPlacement
+                    }
 
                     RowLayout {
                         visible: section.isGroup
@@ -163,7 +178,7 @@ FocusScope {
                                 // Popups sit above the page's item tree: they take the theme here.
                                 Material.theme: Theme.dark ? Material.Dark : Material.Light
                                 Material.accent: Theme.colors.primary
-                                objectName: "groupMenu"
+                                objectName: section.isGroup ? "groupMenu" : ""
                                 y: menuButton.height
                                 MenuItem {
                                     objectName: "renameGroupItem"
@@ -189,7 +204,7 @@ FocusScope {
                         }
                     }
                     Label {
-                        objectName: "emptyGroupHint"
+                        objectName: section.isGroup ? "emptyGroupHint" : ""
                         visible: section.isGroup && !section.hasCards
                         x: 24
                         width: parent.width - 48

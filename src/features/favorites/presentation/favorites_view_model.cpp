@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "core/state/app_container.h"
 #include "domain/repositories/repository_providers.h"
+#include "features/ads/application/ad_manager.h"
 #include "features/favorites/application/groups_with_items.h"
 #include "features/home/application/home_content_provider.h"
 #include "features/home/presentation/content_cards.h"
@@ -32,6 +33,11 @@ FavoritesViewModel::FavoritesViewModel(state::Container& container, QObject* par
     : QObject(parent), container_(&container) {
   subscriptions_.push_back(container_->listen(homeContentProvider, [this] { update(); }));
   subscriptions_.push_back(container_->listen(groupsWithItemsProvider, [this] { update(); }));
+  // The ad's place follows the ad configuration.
+  subscriptions_.push_back(container_->listen(adManagerProvider, [this] {
+    if (inlineAdOffset(container_->read(adManagerProvider), AdPlacement::favoritesInline) != adOffset_)
+      update();
+  }));
   update();
 }
 
@@ -75,7 +81,9 @@ void FavoritesViewModel::update() {
                                 .cards = &channels_},
                                posters(QStringLiteral("movies"), t.navMovies(), movies_),
                                posters(QStringLiteral("series"), t.navSeries(), series_)};
-  std::erase_if(rows, [](const CardRow& row) { return row.cards->rowCount() == 0; });
+  adOffset_ = inlineAdOffset(container_->read(adManagerProvider), AdPlacement::favoritesInline);
+  placeInlineAd(rows, adOffset_, QStringLiteral("favoritesInline"));
+  dropEmptyRows(rows);
 
   std::map<std::string, std::unique_ptr<CardListModel>> groupCards;
   for (const GroupWithItems& g : groups_) {

@@ -25,7 +25,8 @@ class FavoritesViewModel : public QObject {
   // "loading", "error", "empty" (no favourites and no groups) or "ready".
   Q_PROPERTY(QString status READ status NOTIFY changed)
   Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY changed)
-  // The favourite rows that have cards, then one row per group.
+  // The favourite rows that have cards with the inline ad among them, then
+  // one row per group.
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
 
  public:
@@ -70,6 +71,7 @@ class FavoritesViewModel : public QObject {
   CardListModel series_;
   std::map<std::string, std::unique_ptr<CardListModel>> groupCards_;
   CardRowsModel rows_;
+  int adOffset_ = -1;
 };
 
 }  // namespace kelv

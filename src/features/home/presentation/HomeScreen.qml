@@ -69,20 +69,51 @@ FocusScope {
         highlightMoveDuration: 120
         boundsBehavior: Flickable.DragOverBounds
         model: vm.rows
-        delegate: CardSectionRow {
-            id: section
+        // The arrows pass over an ad slot that has no ad.
+        Keys.onUpPressed: event => event.accepted = rows.navigation.step(-1)
+        Keys.onDownPressed: event => event.accepted = rows.navigation.step(1)
+
+        property RowNavigation navigation: RowNavigation {
+            view: rows
+        }
+        delegate: FocusScope {
+            id: entry
 
             required property string name
+            required property string title
+            required property bool wide
+            required property real cardWidth
             required property bool seeAll
             required property QtObject cards
-            required rowHeight
+            required property real rowHeight
+            required property string adPlacement
+            readonly property bool isAd: entry.adPlacement !== ""
 
-            objectName: "homeRow-" + section.name
             width: ListView.view.width
-            model: section.cards
-            seeAllShown: section.seeAll
-            onActivated: index => vm.activate(section.name, index)
-            onSeeAll: vm.seeAll(section.name)
+            height: entry.isAd ? inlineAd.implicitHeight : section.implicitHeight
+
+            NativeAdWidget {
+                id: inlineAd
+                objectName: entry.isAd ? entry.name : ""
+                width: parent.width
+                focus: entry.isAd
+                placement: entry.adPlacement
+            }
+            CardSectionRow {
+                id: section
+                objectName: "homeRow-" + entry.name
+                width: parent.width
+                visible: !entry.isAd
+                focus: !entry.isAd
+                title: entry.title
+                wide: entry.wide
+                cardWidth: entry.cardWidth
+                rowHeight: entry.rowHeight
+                model: entry.cards
+                seeAllShown: entry.seeAll
+                onActivated: index => vm.activate(entry.name, index)
+                onSeeAll: vm.seeAll(entry.name)
+            }
         }
         // Pull to refresh: let go after dragging the list 72 px past its top.
         onDragEnded: if (rows.contentY < rows.originY - rows.topMargin - 72) vm.refresh()

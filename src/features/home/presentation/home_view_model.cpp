@@ -2,6 +2,7 @@
 
 #include "core/async/detach.h"
 #include "core/state/app_container.h"
+#include "features/ads/application/ad_manager.h"
 #include "features/home/application/home_content_provider.h"
 #include "features/home/presentation/content_cards.h"
 #include "features/player/application/player_session_controller.h"
@@ -26,7 +27,11 @@ HomeViewModel::HomeViewModel(QObject* parent) : HomeViewModel(state::appContaine
 
 HomeViewModel::HomeViewModel(state::Container& container, QObject* parent)
     : QObject(parent), container_(&container) {
-  subscription_ = container_->listen(homeContentProvider, [this] { update(); });
+  subscriptions_.push_back(container_->listen(homeContentProvider, [this] { update(); }));
+  // The ad's place follows the ad configuration.
+  subscriptions_.push_back(container_->listen(adManagerProvider, [this] {
+    if (inlineAdOffset(container_->read(adManagerProvider), AdPlacement::homeInline) != adOffset_) update();
+  }));
   update();
 }
 
@@ -72,7 +77,9 @@ void HomeViewModel::update() {
         posters(QStringLiteral("recentSeries"), t.recentlyAddedSeries(), recentSeries_, true),
         posters(QStringLiteral("favoriteMovies"), t.favoriteMovies(), favoriteMovies_, false),
         posters(QStringLiteral("favoriteSeries"), t.favoriteSeries(), favoriteSeries_, false)};
-    std::erase_if(all, [](const CardRow& row) { return row.cards->rowCount() == 0; });
+    adOffset_ = inlineAdOffset(container_->read(adManagerProvider), AdPlacement::homeInline);
+    placeInlineAd(all, adOffset_, QStringLiteral("homeInline"));
+    dropEmptyRows(all);
     rows_.setRows(std::move(all));
   }
   emit changed();

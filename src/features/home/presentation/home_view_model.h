@@ -21,7 +21,7 @@ class HomeViewModel : public QObject {
   // "loading", "error", "empty" or "ready".
   Q_PROPERTY(QString status READ status NOTIFY changed)
   Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY changed)
-  // The rows that have cards, in page order.
+  // The rows that have cards and the inline ad, in page order.
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
   Q_PROPERTY(QAbstractItemModel* continueWatching READ continueWatching CONSTANT)
   Q_PROPERTY(QAbstractItemModel* favoriteChannels READ favoriteChannels CONSTANT)
@@ -62,7 +62,8 @@ class HomeViewModel : public QObject {
   void update();
 
   state::Container* container_;
-  state::Subscription subscription_;
+  std::vector<state::Subscription> subscriptions_;
+  int adOffset_ = -1;
   std::unique_ptr<FailureInfo> failure_;
   HomeContent content_;
   CardListModel continueWatching_;

@@ -83,79 +83,13 @@ FocusScope {
                 title: library.emptyTitle
                 body: library.emptyBody
             }
-            GridView {
-                id: grid
-                objectName: "posterGrid"
-
-                // The gap after the last column lies outside the page margin.
-                readonly property real tile: library.tileWidth(width - 16)
-
+            LibraryGrid {
                 anchors.fill: parent
                 anchors.leftMargin: 24
                 anchors.rightMargin: 8
+                library: root.viewModel
                 visible: library.status === "ready"
                 focus: true
-                clip: true
-                topMargin: 12
-                bottomMargin: 24
-                cellWidth: grid.tile + 16
-                cellHeight: library.tileHeight(width - 16) + 16
-                cacheBuffer: 400
-                keyNavigationEnabled: true
-                boundsBehavior: Flickable.StopAtBounds
-                model: library.posters
-                ScrollBar.vertical: ScrollBar {}
-
-                onContentYChanged: library.scrolled(grid.contentHeight - grid.contentY - grid.height)
-                // A page that does not fill the window asks for the next one too.
-                onContentHeightChanged: library.scrolled(grid.contentHeight - grid.contentY - grid.height)
-
-                delegate: FocusScope {
-                    id: cell
-
-                    required property int index
-                    required property string itemId
-                    required property string title
-                    required property string poster
-                    required property string subtitle
-                    required property string cell
-
-                    objectName: "cell-" + (cell.cell === "poster" ? cell.itemId : cell.cell)
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-
-                    PosterCard {
-                        id: card
-                        visible: cell.cell === "poster"
-                        width: grid.tile
-                        title: cell.title
-                        imageUrl: cell.poster
-                        subtitle: cell.subtitle
-                        onTapped: library.open(cell.index)
-                    }
-                    Binding {
-                        target: card.artwork
-                        property: "focus"
-                        value: true
-                    }
-                    BusyIndicator {
-                        objectName: "pageSpinner"
-                        visible: cell.cell === "spinner"
-                        running: visible
-                        width: 28
-                        height: 28
-                        x: (grid.tile - width) / 2
-                        y: (grid.tile * 1.5 - height) / 2
-                    }
-                    Button {
-                        objectName: "pageRetry"
-                        visible: cell.cell === "retry"
-                        x: (grid.tile - width) / 2
-                        y: (grid.tile * 1.5 - height) / 2
-                        text: IconGlyphs.glyph("refresh") + " " + L10n.retry
-                        onClicked: library.retryPage()
-                    }
-                }
             }
         }
     }

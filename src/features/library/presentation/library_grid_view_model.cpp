@@ -8,6 +8,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelv {
@@ -34,7 +35,7 @@ PosterGridModel::Trailer trailerOf(const LibraryPage<Item>& page) {
 }  // namespace
 
 LibraryGridViewModel::LibraryGridViewModel(QObject* parent)
-    : QObject(parent), posters_(this), sortOptions_(this) {
+    : QObject(parent), leadPosters_(this), posters_(this), sortOptions_(this) {
   connect(&L10n::instance(), &L10n::languageChanged, this, [this] {
     refreshSortOptions();
     emit textsChanged();
@@ -75,28 +76,50 @@ void LibraryGridViewModel::start() {
     subscriptions_.push_back(
         container_->listen(selectedSeriesCategoryProvider, [this] { emit selectionChanged(); }));
   }
+  // The ad's place follows the ad configuration.
+  subscriptions_.push_back(container_->listen(adManagerProvider, [this] {
+    if (adOffset() != adOffset_) refresh();
+  }));
   refreshSortOptions();
   refresh();
   emit selectionChanged();
 }
 
 void LibraryGridViewModel::refresh() {
-  auto apply = [this](const auto& value) {
+  if (!container_) return;
+  PosterGridModel::Trailer trailer = PosterGridModel::Trailer::none;
+  auto apply = [&](const auto& value) {
     failure_ =
         value.hasError() && !value.isLoading() ? std::make_unique<FailureInfo>(value.error()) : nullptr;
     if (value.hasValue() && !value.isLoading()) {
-      posters_.setRows(rowsOf(value.value().items), trailerOf(value.value()));
+      items_ = rowsOf(value.value().items);
+      trailer = trailerOf(value.value());
     } else {
-      posters_.setRows({});
+      items_.clear();
     }
   };
-  if (!container_) return;
   if (movies()) {
     apply(container_->read(moviesPagerProvider));
   } else {
     apply(container_->read(seriesPagerProvider));
   }
+  adOffset_ = adOffset();
+  const auto lead = static_cast<std::ptrdiff_t>(std::clamp<std::size_t>(adOffset_, 0, items_.size()));
+  // The first grid grows before the second loses its front rows, so no item
+  // is ever in neither.
+  leadPosters_.setRows({items_.begin(), items_.begin() + lead});
+  posters_.setRows({items_.begin() + lead, items_.end()}, trailer);
   emit pageChanged();
+}
+
+int LibraryGridViewModel::adOffset() const {
+  return std::max(0, inlineAdOffset(container_->read(adManagerProvider),
+                                    movies() ? AdPlacement::moviesInline : AdPlacement::seriesInline));
+}
+
+QString LibraryGridViewModel::adPlacement() const {
+  if (adOffset_ < 0 || static_cast<std::size_t>(adOffset_) >= items_.size()) return {};
+  return movies() ? QStringLiteral("moviesInline") : QStringLiteral("seriesInline");
 }
 
 QString LibraryGridViewModel::status() const {
@@ -199,11 +222,10 @@ void LibraryGridViewModel::retryPage() {
   }
 }
 
-void LibraryGridViewModel::open(int row) {
-  if (!container_ || row < 0 || row >= static_cast<int>(posters_.rows().size())) return;
+void LibraryGridViewModel::open(int index) {
+  if (!container_ || index < 0 || index >= itemCount()) return;
   container_->notifier(adManagerProvider).recordAction();
-  const QString id =
-      QString::fromLatin1(QUrl::toPercentEncoding(posters_.rows()[static_cast<std::size_t>(row)].id));
+  const QString id = QString::fromLatin1(QUrl::toPercentEncoding(items_[static_cast<std::size_t>(index)].id));
   container_->read(routerProvider)
       ->go((movies() ? QStringLiteral("/movies/detail/") : QStringLiteral("/series/detail/")) + id);
 }

@@ -24,7 +24,15 @@ class LibraryGridViewModel : public QObject, public QQmlParserStatus {
   // "loading", "error", "empty" or "ready".
   Q_PROPERTY(QString status READ status NOTIFY pageChanged)
   Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY pageChanged)
+  // The grid splits around the inline ad: `leadPosters` are the items before
+  // it, `posters` the items after it and the trailing cell.
+  Q_PROPERTY(QAbstractItemModel* leadPosters READ leadPosters CONSTANT)
   Q_PROPERTY(QAbstractItemModel* posters READ posters CONSTANT)
+  // How many items stand before the ad; `posters` row r is item leadCount + r.
+  Q_PROPERTY(int leadCount READ leadCount NOTIFY pageChanged)
+  Q_PROPERTY(int itemCount READ itemCount NOTIFY pageChanged)
+  // The inline ad's placement, or empty when the list is too short for it.
+  Q_PROPERTY(QString adPlacement READ adPlacement NOTIFY pageChanged)
   Q_PROPERTY(QAbstractItemModel* sortOptions READ sortOptions CONSTANT)
   Q_PROPERTY(QString selectedCategoryId READ selectedCategoryId NOTIFY selectionChanged)
   Q_PROPERTY(QString title READ title NOTIFY textsChanged)
@@ -51,7 +59,11 @@ class LibraryGridViewModel : public QObject, public QQmlParserStatus {
   void setKind(const QString& kind);
   [[nodiscard]] QString status() const;
   [[nodiscard]] FailureInfo* failure() const { return failure_.get(); }
+  [[nodiscard]] PosterGridModel* leadPosters() { return &leadPosters_; }
   [[nodiscard]] PosterGridModel* posters() { return &posters_; }
+  [[nodiscard]] int leadCount() const { return static_cast<int>(leadPosters_.rows().size()); }
+  [[nodiscard]] int itemCount() const { return static_cast<int>(items_.size()); }
+  [[nodiscard]] QString adPlacement() const;
   [[nodiscard]] OptionListModel* sortOptions() { return &sortOptions_; }
   [[nodiscard]] QString selectedCategoryId() const;
   [[nodiscard]] QString title() const;
@@ -73,7 +85,8 @@ class LibraryGridViewModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void retry();
   // The further page that failed, again.
   Q_INVOKABLE void retryPage();
-  Q_INVOKABLE void open(int row);
+  // Opens the item at `index` of the whole list.
+  Q_INVOKABLE void open(int index);
 
  signals:
   void kindChanged();
@@ -86,12 +99,16 @@ class LibraryGridViewModel : public QObject, public QQmlParserStatus {
   void start();
   void refresh();
   void refreshSortOptions();
+  [[nodiscard]] int adOffset() const;
 
   state::Container* container_ = nullptr;
   QString kind_ = QStringLiteral("movies");
   bool started_ = false;
   std::vector<state::Subscription> subscriptions_;
   std::unique_ptr<FailureInfo> failure_;
+  std::vector<PosterRow> items_;
+  int adOffset_ = -1;
+  PosterGridModel leadPosters_;
   PosterGridModel posters_;
   OptionListModel sortOptions_;
 };

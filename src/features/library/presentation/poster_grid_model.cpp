@@ -7,9 +7,24 @@ namespace kelv {
 PosterGridModel::PosterGridModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void PosterGridModel::setRows(std::vector<PosterRow> rows, Trailer trailer) {
+  if (rows == rows_ && trailer == trailer_) return;
+  const int before = rowCount();
+  // Rows that moved out at the front (into the grid before this one) go
+  // without resetting the rest.
+  std::size_t dropped = 0;
+  if (!rows.empty() && !rows_.empty() && rows.front() != rows_.front()) {
+    const auto at = std::find(rows_.begin(), rows_.end(), rows.front());
+    const auto kept = static_cast<std::size_t>(rows_.end() - at);
+    if (at != rows_.end() && rows.size() >= kept && std::equal(at, rows_.end(), rows.begin()))
+      dropped = static_cast<std::size_t>(at - rows_.begin());
+  }
+  if (dropped > 0) {
+    beginRemoveRows({}, 0, static_cast<int>(dropped) - 1);
+    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    endRemoveRows();
+  }
   const bool appended =
       rows.size() >= rows_.size() && !rows_.empty() && std::equal(rows_.begin(), rows_.end(), rows.begin());
-  const int before = rowCount();
   if (!appended) {
     beginResetModel();
     rows_ = std::move(rows);
@@ -18,7 +33,7 @@ void PosterGridModel::setRows(std::vector<PosterRow> rows, Trailer trailer) {
   } else {
     const int oldItems = static_cast<int>(rows_.size());
     // The trailer sits after the items: drop it, add the new items, put it back.
-    if (trailer_ != Trailer::none) {
+    if (trailer_ != Trailer::none && (rows.size() > rows_.size() || trailer != trailer_)) {
       beginRemoveRows({}, oldItems, oldItems);
       trailer_ = Trailer::none;
       endRemoveRows();
@@ -28,7 +43,7 @@ void PosterGridModel::setRows(std::vector<PosterRow> rows, Trailer trailer) {
       rows_ = std::move(rows);
       endInsertRows();
     }
-    if (trailer != Trailer::none) {
+    if (trailer != trailer_) {
       beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(rows_.size()));
       trailer_ = trailer;
       endInsertRows();

@@ -105,9 +105,7 @@ void LiveTvViewModel::updateFavorites() {
 
 // The inline ad's row comes from the ad configuration; 8 until one is loaded.
 void LiveTvViewModel::updateAdPosition() {
-  const auto& config = container_->read(adManagerProvider).config;
-  channels_.setAdPosition(config ? config->offsetFor(AdPlacement::liveTvInline)
-                                 : ChannelListModel::kDefaultAdPosition);
+  channels_.setAdPosition(inlineAdOffset(container_->read(adManagerProvider), AdPlacement::liveTvInline));
 }
 
 void LiveTvViewModel::selectCategory(const QString& id) {

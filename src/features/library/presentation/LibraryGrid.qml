@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import Kelv
+
+// The poster grid of a library page: the items after the inline ad, loaded
+// lazily as they scroll in; the items before it and the ad stand in its
+// header. Its components are not bound to this file's context: the view
+// makes its header elsewhere.
+GridView {
+    id: grid
+    objectName: "posterGrid"
+
+    required property LibraryGridViewModel library
+    // The gap after the last column lies outside the page margin.
+    readonly property real tile: grid.library.tileWidth(width - 16)
+    readonly property int columns: Math.max(1, Math.floor(width / cellWidth))
+    // What is left to scroll; the content starts at originY, above 0 by the
+    // header's height.
+    readonly property real remaining: grid.originY + grid.contentHeight - grid.contentY - grid.height
+
+
+    clip: true
+    topMargin: 12
+    bottomMargin: 24
+    cellWidth: grid.tile + 16
+    cellHeight: grid.library.tileHeight(width - 16) + 16
+    cacheBuffer: 400
+    keyNavigationEnabled: true
+    boundsBehavior: Flickable.StopAtBounds
+    model: grid.library.posters
+    // The view makes its delegate and header outside this file's context.
+    // qmllint disable unqualified
+    delegate: LibraryPosterCell {
+        library: grid.library
+        firstIndex: grid.library.leadCount
+        tile: grid.tile
+        cellWidth: grid.cellWidth
+        cellHeight: grid.cellHeight
+    }
+    ScrollBar.vertical: ScrollBar {}
+
+    onContentYChanged: grid.library.scrolled(grid.remaining)
+    // A page that does not fill the window asks for the next one too.
+    onContentHeightChanged: grid.library.scrolled(grid.remaining)
+
+    // Up from the first row reaches the ad, then the items before it.
+    Keys.onUpPressed: event => {
+        const inGrid = grid.currentItem !== null && grid.currentItem.activeFocus
+        event.accepted = inGrid && grid.currentIndex < grid.columns && grid.headerItem !== null
+                && (grid.headerItem as LibraryGridHeader).enterFromBelow(grid.currentIndex % grid.columns)
+    }
+
+    header: LibraryGridHeader {
+        width: grid.width
+        view: grid
+        placement: grid.library.adPlacement
+        library: grid.library
+    }
+    // qmllint enable unqualified
+}
