@@ -110,12 +110,7 @@ int main(int argc, char** argv) {
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
   QTemporaryDir dir;
-  const std::string path = dir.filePath(QStringLiteral("bench.m3u")).toStdString();
-  writeM3u(path, 300'000);
-  BenchImport bench(dir, PlaylistSourceType::m3uFile, path);
-  const ImportSummary summary = runOnEventLoop(bench.service->import(bench.playlist));
-  std::printf("catalogue: live=%lld vod=%lld series=%lld\n", static_cast<long long>(summary.live),
-              static_cast<long long>(summary.vod), static_cast<long long>(summary.series));
+  BenchImport bench = importSyntheticCatalogue(dir);
 
   state::Container container(
       {appDatabaseProvider.overrideWithValue(bench.db),
@@ -156,8 +151,8 @@ int main(int argc, char** argv) {
   // In the app the shell has loaded the controls before any page opens: so
   // does the benchmark, with the favourites page.
   const double warmMs = firstFrameMs(
-      engine, window, QStringLiteral("qrc:/qt/qml/Kelv/features/favorites/presentation/FavoritesScreen.qml"), page,
-      [](QQuickItem*) { return true; });
+      engine, window, QStringLiteral("qrc:/qt/qml/Kelv/features/favorites/presentation/FavoritesScreen.qml"),
+      page, [](QQuickItem*) { return true; });
   std::printf("warm-up (favourites page, first controls loaded): %.1f ms\n", warmMs);
 
   for (int round = 1; round <= 2; ++round) {

@@ -6,6 +6,7 @@
 // that loop.
 
 #include "bench_support.h"
+#include "synthetic_data.h"
 
 #include "core/network/http_client_factory.h"
 #include "data/datasources/local/app_database.h"
@@ -29,27 +30,6 @@
 #include <string>
 
 namespace kelv::bench {
-
-// One stored playlist "p1" and the service that imports it.
-struct BenchImport {
-  BenchImport(const QTemporaryDir& dir, PlaylistSourceType type, std::string url)
-      : db(AppDatabase::open(dir.filePath(QStringLiteral("db")))),
-        service(std::make_unique<PlaylistImportService>(db, HttpClientFactory::create())) {
-    playlist.id = "p1";
-    playlist.name = "Bench";
-    playlist.sourceType = type;
-    playlist.url = std::move(url);
-    SQLite::Statement s(db->db(),
-                        "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Bench', ?, ?)");
-    s.bind(1, std::string(enumName(type)));
-    s.bind(2, *playlist.url);
-    s.exec();
-  }
-
-  std::shared_ptr<AppDatabase> db;
-  std::unique_ptr<PlaylistImportService> service;
-  Playlist playlist;
-};
 
 class UiStallProbe {
  public:
@@ -100,6 +80,44 @@ T runOnEventLoop(QCoro::Task<T> task) {
 }  // namespace kelv::bench
 
 namespace kelv::bench {
+
+// One stored playlist "p1" and the service that imports it.
+struct BenchImport {
+  BenchImport(const QTemporaryDir& dir, PlaylistSourceType type, std::string url)
+      : db(AppDatabase::open(dir.filePath(QStringLiteral("db")))),
+        service(std::make_unique<PlaylistImportService>(db, HttpClientFactory::create())) {
+    playlist.id = "p1";
+    playlist.name = "Bench";
+    playlist.sourceType = type;
+    playlist.url = std::move(url);
+    std::string typeName(enumName(type));
+    auto insert = [typeName, url = *playlist.url](SQLite::Database& conn) {
+      SQLite::Statement s(conn,
+                          "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Bench', ?, ?)");
+      s.bind(1, typeName);
+      s.bind(2, url);
+      s.exec();
+      return true;
+    };
+    runOnEventLoop(db->write(std::move(insert)));
+  }
+
+  std::shared_ptr<AppDatabase> db;
+  std::unique_ptr<PlaylistImportService> service;
+  Playlist playlist;
+};
+
+// A fresh store holding the synthetic catalogue of `entries` M3U entries,
+// imported from a file in `dir`; prints what it holds.
+inline BenchImport importSyntheticCatalogue(const QTemporaryDir& dir, std::size_t entries = 300'000) {
+  const std::string path = dir.filePath(QStringLiteral("bench.m3u")).toStdString();
+  writeM3u(path, entries);
+  BenchImport bench(dir, PlaylistSourceType::m3uFile, path);
+  const ImportSummary summary = runOnEventLoop(bench.service->import(bench.playlist));
+  std::printf("catalogue: live=%lld vod=%lld series=%lld\n", static_cast<long long>(summary.live),
+              static_cast<long long>(summary.vod), static_cast<long long>(summary.series));
+  return bench;
+}
 
 // Runs `work` twice (into an empty store, then replacing what the first run
 // wrote) and prints time, memory and the longest UI stall of each run;

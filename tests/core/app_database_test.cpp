@@ -2,13 +2,17 @@
 #include "support/coro_test.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace kelv {
 namespace {
@@ -26,7 +30,8 @@ TEST_F(AppDatabaseTest, FirstOpenCreatesTheVersion1Schema) {
   EXPECT_EQ(db->userVersion(), 1);
   EXPECT_EQ(QString::fromStdString(db->db().execAndGet("PRAGMA journal_mode;").getString()),
             QStringLiteral("wal"));
-  EXPECT_EQ(count(db->db(), "PRAGMA foreign_keys;"), 1);
+  EXPECT_EQ(test::runTask(db->write([](SQLite::Database& c) { return count(c, "PRAGMA foreign_keys;"); })), 1)
+      << "the writer enforces foreign keys";
 
   // What a later migration must keep: every table, and each index on the
   // columns the queries' plans rely on.
@@ -133,6 +138,72 @@ TEST_F(AppDatabaseTest, FailedWriteRollsBackAndRethrowsTheSameError) {
   }));
   EXPECT_EQ(written, 1);
   EXPECT_EQ(count(db->db(), "SELECT count(*) FROM settings"), 1) << "the UI reader sees committed writes";
+}
+
+// A misuse is a programming error: release builds answer with
+// std::logic_error, debug builds stop at the assert.
+template <class F>
+void expectMisuse(F call) {
+#ifdef QT_NO_DEBUG
+  EXPECT_THROW(call(), std::logic_error);
+#else
+  EXPECT_DEATH(call(), "");
+#endif
+}
+
+// Runs `call` on a new thread and rethrows what it threw.
+template <class F>
+void onOtherThread(F call) {
+  std::exception_ptr error;
+  std::thread worker([&] {
+    try {
+      call();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  });
+  worker.join();
+  if (error) std::rethrow_exception(error);
+}
+
+TEST_F(AppDatabaseTest, WritesGoOnlyThroughTheWriterAndTheUiConnectionStaysOnItsThread) {
+  auto db = AppDatabase::open(folder());
+  EXPECT_THROW(db->db().exec("INSERT INTO settings VALUES ('k','v');"), SQLite::Exception)
+      << "the UI connection is query-only";
+  expectMisuse([&] { AppDatabase::transaction(db->db(), [](SQLite::Database& c) { c.exec("SELECT 1;"); }); });
+  expectMisuse([&] { onOtherThread([&] { static_cast<void>(db->db()); }); });
+  expectMisuse([&] {
+    onOtherThread(
+        [&] { static_cast<void>(db->write([](SQLite::Database& c) { c.exec("DELETE FROM settings;"); })); });
+  });
+  expectMisuse(
+      [&] { onOtherThread([&] { static_cast<void>(db->read([](SQLite::Database&) { return 0; })); }); });
+  EXPECT_EQ(count(db->db(), "SELECT count(*) FROM settings"), 0);
+}
+
+TEST_F(AppDatabaseTest, ReadsRunOnReaderThreadsAndSeeCommittedWrites) {
+  auto db = AppDatabase::open(folder());
+  test::runTask(db->write([](SQLite::Database& c) { c.exec("INSERT INTO settings VALUES ('k','v');"); }));
+  // More reads in flight than reader threads: each waits its turn.
+  std::vector<QCoro::Task<std::pair<std::string, QThread*>>> reads;
+  for (int i = 0; i < 3 * AppDatabase::kReaderThreads; ++i) {
+    reads.push_back(db->read([](SQLite::Database& c) {
+      return std::pair(c.execAndGet("SELECT value FROM settings WHERE key = 'k'").getString(),
+                       QThread::currentThread());
+    }));
+  }
+  for (auto& read : reads) {
+    const auto [value, thread] = test::runTask(std::move(read));
+    EXPECT_EQ(value, "v");
+    EXPECT_NE(thread, QThread::currentThread());
+  }
+  EXPECT_THROW(test::runTask(db->read([](SQLite::Database& c) {
+                 c.exec("DELETE FROM settings;");
+                 return 0;
+               })),
+               SQLite::Exception)
+      << "reader connections are read-only";
+  EXPECT_EQ(count(db->db(), "SELECT count(*) FROM settings"), 1);
 }
 
 }  // namespace

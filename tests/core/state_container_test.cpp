@@ -1,12 +1,17 @@
 #include "core/state/providers.h"
+#include "core/state/watched_future.h"
 #include "support/coro_test.h"
 
-#include <QTimer>
+#include <QCoroFuture>
 #include <QCoroTimer>
+#include <QPromise>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace kelv::state {
 namespace {
@@ -40,13 +45,52 @@ const FutureProvider<int> asyncProvider{"async", [](Ref& ref) -> QCoro::Task<int
                                         }};
 
 // Settles without suspending, as a read on the UI thread's connection does.
-const FutureProvider<int> immediateProvider{"immediate", [](Ref& ref) -> QCoro::Task<int> {
-                                              co_return ref.watch(counterProvider) + 1;
-                                            }};
+const FutureProvider<int> immediateProvider{
+    "immediate", [](Ref& ref) -> QCoro::Task<int> { co_return ref.watch(counterProvider) + 1; }};
 const FutureProvider<int> dependentProvider{"dependent", [](Ref& ref) -> QCoro::Task<int> {
                                               const auto& inner = ref.watch(immediateProvider);
                                               co_return inner.hasValue() ? inner.value() * 100 : -1;
                                             }};
+
+// Settles when the test opens the gate of the counter value it was built
+// for, as a read on a reader thread does when it finishes.
+std::map<int, std::shared_ptr<QPromise<void>>> g_gates;
+const FutureProvider<int> gatedProvider{"gated", [](Ref& ref) -> QCoro::Task<int> {
+                                          const int key = ref.watch(counterProvider);
+                                          auto& gate = g_gates[key];
+                                          if (!gate) {
+                                            gate = std::make_shared<QPromise<void>>();
+                                            gate->start();
+                                          }
+                                          auto opened = gate->future();
+                                          co_await opened;
+                                          co_return key;
+                                        }};
+
+// Two reads that finish at different times, and a value built from both.
+std::map<std::string, int> g_loads;
+QCoro::Task<int> slowRead(std::string name, int ms, int value) {
+  ++g_loads[name];
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.start(ms);
+  co_await timer;
+  co_return value;
+}
+const FutureProvider<int> fastReadProvider{"fastRead", [](Ref&) { return slowRead("fast", 2, 1); },
+                                           /*autoDispose=*/true};
+const FutureProvider<int> slowReadProvider{"slowRead", [](Ref&) { return slowRead("slow", 30, 2); },
+                                           /*autoDispose=*/true};
+const FutureProvider<int> sumProvider{"sum",
+                                      [](Ref& ref) -> QCoro::Task<int> {
+                                        ++g_loads["sum"];
+                                        auto fast = watchedFuture(ref, fastReadProvider);
+                                        auto slow = watchedFuture(ref, slowReadProvider);
+                                        const int a = co_await std::move(fast);
+                                        const int b = co_await std::move(slow);
+                                        co_return a + b;
+                                      },
+                                      /*autoDispose=*/true};
 
 class Counter : public Notifier<int> {
  public:
@@ -131,6 +175,47 @@ TEST(ContainerTest, WatchingAnImmediatelySettledFutureKeepsTheWatch) {
   EXPECT_EQ(test::runTask(c.future(dependentProvider)), 100);
   c.set(counterProvider, 4);
   EXPECT_EQ(test::runTask(c.future(dependentProvider)), 500) << "a change below reaches the watcher";
+}
+
+TEST(ContainerTest, AnOlderLoadSettlingLastNeverReplacesTheNewerOne) {
+  g_gates.clear();
+  Container c;
+  std::vector<int> shown;
+  auto keep = c.listen(gatedProvider, [&] {
+    const auto& value = c.read(gatedProvider);
+    if (!value.isLoading()) shown.push_back(value.value());
+  });
+  static_cast<void>(c.read(gatedProvider));
+  // GIVEN three loads in flight, the user's choice moving on twice
+  c.set(counterProvider, 1);
+  c.set(counterProvider, 2);
+  // WHEN the newest settles first and the older ones after it
+  g_gates.at(2)->finish();
+  EXPECT_EQ(test::runTask(c.future(gatedProvider)), 2);
+  g_gates.at(1)->finish();
+  g_gates.at(0)->finish();
+  test::drainEvents();
+  // THEN only the newest was ever shown
+  EXPECT_EQ(c.read(gatedProvider).value(), 2);
+  EXPECT_EQ(shown, std::vector<int>{2});
+}
+
+TEST(ContainerTest, AwaitedLoadsSettlingDoNotStartTheAwaiterOver) {
+  g_loads.clear();
+  Container c;
+  auto keep = c.listen(sumProvider, [] {});
+  EXPECT_EQ(test::runTask(c.future(sumProvider)), 3);
+  test::drainEvents();
+  // Restarting on each settled read would also let the reads that had
+  // settled go unused and load again, without end when they keep settling apart.
+  EXPECT_EQ(g_loads, (std::map<std::string, int>{{"fast", 1}, {"slow", 1}, {"sum", 1}}));
+  EXPECT_EQ(c.read(sumProvider).value(), 3);
+
+  // A later change below still reaches it.
+  c.invalidate(slowReadProvider);
+  EXPECT_EQ(test::runTask(c.future(sumProvider)), 3);
+  EXPECT_EQ(g_loads["sum"], 2);
+  EXPECT_EQ(g_loads["slow"], 2);
 }
 
 TEST(ContainerTest, NotifierPublishesEveryNewState) {

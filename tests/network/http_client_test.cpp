@@ -1,4 +1,5 @@
 #include "core/network/http_client.h"
+#include "core/async/detach.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/network/error_mapping.h"
@@ -364,6 +365,29 @@ TEST_F(HttpClientTest, CancelledRequestMapsToCancelledFailure) {
   const auto mapped = HttpClientFactory::mapError(std::make_exception_ptr(error));
   const AppFailure& failure = ErrorMapping::failureOf(mapped);
   EXPECT_EQ(failure.kind(), FailureKind::cancelled);
+}
+
+// A task started without waiting may hold the last reference to its client,
+// and a sink that fails ends that task inside the reply's own signal.
+TEST_F(HttpClientTest, TheLastOwnerMayLetGoOfTheClientInsideAReplySignal) {
+  server.route("/guide.xml", LoopbackResponse::ok(QByteArray(256 * 1024, 'x')));
+  int ended = 0;
+  for (int i = 0; i < 5; ++i) {
+    detach(
+        [](std::shared_ptr<HttpClient> client, QUrl url, int& ended) -> QCoro::Task<void> {
+          HttpBodySink sink{
+              {}, [](QByteArrayView) -> bool { throw StorageFailure(QStringLiteral("disk full")); }};
+          try {
+            co_await client->getStream(std::move(url), std::move(sink));
+          } catch (const StorageFailure&) {
+            ++ended;
+          }
+        }(std::make_shared<HttpClient>(), server.url(QStringLiteral("/guide.xml")), ended),
+        QStringLiteral("test"));
+  }
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 5; }, 5000));
+  test::drainEvents(20);
 }
 
 TEST(HttpClientFactory, CreatesIndependentClientsWithTheDefaultLimits) {

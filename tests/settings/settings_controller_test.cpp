@@ -120,10 +120,14 @@ TEST_F(SettingsControllerTest, AFailedSaveIsReportedAndShowsTheStoredValueAgain)
     conn.exec("CREATE TRIGGER refuse BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
   }));
   auto& controller = run.container->notifier(settingsProvider);
+  // The refusal may come back before update() returns: what was shown is
+  // read from the published values.
+  std::vector<bool> shown;
+  auto watch = run.container->listen(
+      settingsProvider, [&] { shown.push_back(run.container->read(settingsProvider).reduceAnimations); });
   auto saved = controller.update([](const AppSettings& s) { return s.copyWith({.reduceAnimations = true}); });
-  EXPECT_TRUE(run.container->read(settingsProvider).reduceAnimations) << "shown at once";
   EXPECT_ANY_THROW(test::runTask(std::move(saved)));
-  EXPECT_FALSE(run.container->read(settingsProvider).reduceAnimations) << "the stored value is shown again";
+  EXPECT_EQ(shown, (std::vector<bool>{true, false})) << "shown at once, then the stored value again";
   EXPECT_FALSE(run.container->read(settingsStoreProvider)->loadAppSettings().reduceAnimations);
 
   auto locked = run.container->notifier(parentalControlProvider).update([](const ParentalControlSettings& p) {

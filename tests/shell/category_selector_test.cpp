@@ -87,6 +87,9 @@ TEST_F(CategorySelectorTest, NarrowScaffoldOpensTheSheetAndAChoiceClosesIt) {
   EXPECT_FALSE(page.find<QQuickItem>(QStringLiteral("categoryRail"))->isVisible());
   auto* button = page.find<QQuickItem>(QStringLiteral("category-selector"));
   ASSERT_TRUE(button && button->isVisible());
+  // The categories load off the UI thread: the user presses once they show.
+  auto* browser = page.item->property("browser").value<CategoryBrowserModel*>();
+  KELV_WAIT_EQ(browser->status(), QStringLiteral("ready"));
   QSignalSpy selected(page.object.get(), SIGNAL(selected(QString)));
   button->forceActiveFocus();
   QTest::keyClick(&page.window, Qt::Key_Space);

@@ -192,7 +192,8 @@ TEST_F(FavoritesScreenTest, DeletingAGroupAsksFirst) {
   KELV_WAIT_TRUE(page.find<QQuickItem>(menuName) != nullptr && page.find<QQuickItem>(menuName)->isVisible());
   auto* hint = page.find<QQuickItem>(QStringLiteral("emptyGroupHint"));
   ASSERT_NE(hint, nullptr);
-  EXPECT_TRUE(hint->isVisible());
+  // The group's channels are read off the UI thread: the hint follows them.
+  KELV_WAIT_TRUE(hint->isVisible());
 
   const auto openDelete = [&] {
     click(page, page.find<QQuickItem>(menuName));

@@ -118,7 +118,8 @@ TEST_F(LiveTvTest, PinningMovesAChannelUpAndHidingRemovesIt) {
 
 TEST_F(LiveTvTest, FavouriteToggleFeedsTheFavouritesCategory) {
   LiveTvViewModel live(*app().container);
-  KELV_WAIT_EQ(live.channelsStatus(), QStringLiteral("ready"));
+  // The settled list, not the one still shown while it reloads.
+  ASSERT_EQ(listed(), (Ids{"n1", "n2", "n3"}));
   live.toggleFavorite(1);  // Bravo
   auto* model = live.channels();
   EXPECT_TRUE(model->data(model->index(1, 0), ChannelListModel::FavoriteRole).toBool()) << "shown at once";
@@ -132,7 +133,8 @@ TEST_F(LiveTvTest, FavouriteToggleFeedsTheFavouritesCategory) {
 
 TEST_F(LiveTvTest, FavouriteAndHideShowAtOnceWhileAnImportHoldsTheWriter) {
   LiveTvViewModel live(*app().container);
-  KELV_WAIT_EQ(live.channelsStatus(), QStringLiteral("ready"));
+  // The settled list, not the one still shown while it reloads.
+  ASSERT_EQ(listed(), (Ids{"n1", "n2", "n3"}));
   auto* model = live.channels();
   const auto favourite = [model](int row) {
     return model->data(model->index(row, 0), ChannelListModel::FavoriteRole).toBool();

@@ -178,7 +178,10 @@ HttpClient::HttpClient(HttpClientConfig config)
   }
 }
 
-HttpClient::~HttpClient() = default;
+// The last owner may let go from inside a reply's own signal (a sink that
+// fails aborts the reply and ends the request there); the manager deletes
+// its replies with it, so it goes once that signal has returned.
+HttpClient::~HttpClient() { manager_.release()->deleteLater(); }
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpOptions options) {
   return send(HttpRequest{"GET", std::move(url), {}, std::move(options)});

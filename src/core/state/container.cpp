@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace kelv::state {
 
@@ -30,6 +32,13 @@ void Ref::invalidateSelf() {
   QTimer::singleShot(0, container_.context_.get(), [alive, container, provider] {
     if (!alive.expired()) container->invalidate(*provider);
   });
+}
+
+void Ref::awaitSettling(const ProviderBase& p) {
+  auto it = container_.elements_.find(&p);
+  if (it != container_.elements_.end() && it->second->dependants_.contains(&element_)) {
+    it->second->awaiting_.insert(&element_);
+  }
 }
 
 Container::Container(std::vector<Override> overrides) {
@@ -135,11 +144,13 @@ void Container::invalidateElement(ElementBase& element) {
   element.clear();
   for (ElementBase* dep : element.dependencies_) {
     dep->dependants_.erase(&element);
+    dep->awaiting_.erase(&element);
     if (dep->provider_->autoDispose()) scheduleDisposeCheck(dep->provider_);
   }
   element.dependencies_.clear();
   auto dependants = element.dependants_;
   element.dependants_.clear();
+  element.awaiting_.clear();
   for (ElementBase* d : dependants) {
     const bool wasBuilt = d->built_;
     invalidateElement(*d);
@@ -150,8 +161,15 @@ void Container::invalidateElement(ElementBase& element) {
 }
 
 void Container::valueChanged(ElementBase& element) {
-  auto dependants = element.dependants_;
-  element.dependants_.clear();
+  // Those awaiting this load take its value through their own wait and keep
+  // their watch; rebuilding them would start their work over, and the values
+  // they had settled meanwhile could be disposed before they asked again.
+  const auto awaiting = std::exchange(element.awaiting_, {});
+  std::vector<ElementBase*> dependants;
+  for (ElementBase* d : element.dependants_) {
+    if (!awaiting.contains(d)) dependants.push_back(d);
+  }
+  for (ElementBase* d : dependants) element.dependants_.erase(d);
   for (ElementBase* d : dependants) {
     d->dependencies_.erase(&element);
     const bool wasBuilt = d->built_;

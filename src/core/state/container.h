@@ -40,6 +40,9 @@ class ElementBase {
   bool building_ = false;
   std::set<ElementBase*> dependencies_;
   std::set<ElementBase*> dependants_;
+  // Dependants awaiting the load in flight: its settling hands them the
+  // value instead of rebuilding them.
+  std::set<ElementBase*> awaiting_;
   std::map<int, std::function<void()>> listeners_;
   std::vector<std::function<void()>> disposers_;
 };
@@ -97,6 +100,9 @@ class Ref {
   // Read once, without depending.
   template <class P>
   decltype(auto) read(const P& p);
+  // After `watch(p)` found it loading: this provider awaits that load, so
+  // its settling does not rebuild this provider; later changes still do.
+  void awaitSettling(const ProviderBase& p);
   void onDispose(std::function<void()> action) { element_.disposers_.push_back(std::move(action)); }
   void invalidateSelf();
   [[nodiscard]] Container& container() const noexcept { return container_; }

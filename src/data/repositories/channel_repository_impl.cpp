@@ -49,28 +49,34 @@ std::string ChannelRepositoryImpl::channelPageSql(bool byCategory) {
 QCoro::Task<std::vector<Channel>> ChannelRepositoryImpl::getChannels(Page page,
                                                                      std::optional<std::string> categoryId,
                                                                      std::optional<std::string> profileId) {
-  std::vector<Channel> channels;
-  {
-    SQLite::Statement query(db_->db(), channelPageSql(categoryId.has_value()));
-    int index = 1;
-    if (categoryId) query.bind(index++, *categoryId);
-    query.bind(index++, std::max<std::int64_t>(page.limit, 0));
-    query.bind(index, std::max<std::int64_t>(page.offset, 0));
-    while (query.executeStep()) channels.push_back(RowMappers::channel(query));
-  }
-  if (profileId) {
-    const auto order = loadList(*profileId, channelScope(categoryId));
-    if (!order.empty()) {
-      co_return applyManualOrder(channels, order,
-                                 [](const Channel& c) -> const std::string& { return c.id; });
+  // A page of 1,000 rows over a large catalogue takes tens of milliseconds:
+  // it runs on a reader, with the profile's manual order read alongside.
+  return db_->read([page, categoryId = std::move(categoryId),
+                    profileId = std::move(profileId)](SQLite::Database& conn) {
+    std::vector<Channel> channels;
+    {
+      SQLite::Statement query(conn, channelPageSql(categoryId.has_value()));
+      int index = 1;
+      if (categoryId) query.bind(index++, *categoryId);
+      query.bind(index++, std::max<std::int64_t>(page.limit, 0));
+      query.bind(index, std::max<std::int64_t>(page.offset, 0));
+      while (query.executeStep()) channels.push_back(RowMappers::channel(query));
     }
-  }
-  co_return channels;
+    if (profileId) {
+      const auto order = loadList(conn, *profileId, channelScope(categoryId));
+      if (!order.empty()) {
+        return applyManualOrder(channels, order, [](const Channel& c) -> const std::string& { return c.id; });
+      }
+    }
+    return channels;
+  });
 }
 
 QCoro::Task<std::vector<Channel>> ChannelRepositoryImpl::getChannelsByIds(std::vector<std::string> ids) {
-  co_return sql::selectInIdOrder(db_->db(), "channels", ids,
-                                 [](SQLite::Statement& row) { return RowMappers::channel(row); });
+  return db_->read([ids = std::move(ids)](SQLite::Database& conn) {
+    return sql::selectInIdOrder(conn, "channels", ids,
+                                [](SQLite::Statement& row) { return RowMappers::channel(row); });
+  });
 }
 
 QCoro::Task<std::optional<Channel>> ChannelRepositoryImpl::getByNumber(std::int64_t number) {
@@ -83,31 +89,36 @@ QCoro::Task<std::optional<Channel>> ChannelRepositoryImpl::getByNumber(std::int6
 }
 
 QCoro::Task<std::vector<ContentCategory>> ChannelRepositoryImpl::getCategories(CategoryKind kind) {
-  auto query =
-      sql::prepare(db_->db(),
-                   "SELECT * FROM categories WHERE playlist_id IN (SELECT id FROM playlists) AND kind = ? "
-                   "ORDER BY sort_index IS NULL, sort_index, name, id",
-                   enumName(kind));
-  std::vector<ContentCategory> out;
-  while (query.executeStep()) out.push_back(RowMappers::category(query));
-  co_return out;
+  return db_->read([kind](SQLite::Database& conn) {
+    auto query =
+        sql::prepare(conn,
+                     "SELECT * FROM categories WHERE playlist_id IN (SELECT id FROM playlists) AND kind = ? "
+                     "ORDER BY sort_index IS NULL, sort_index, name, id",
+                     enumName(kind));
+    std::vector<ContentCategory> out;
+    while (query.executeStep()) out.push_back(RowMappers::category(query));
+    return out;
+  });
 }
 
 QCoro::Task<std::map<std::string, std::int64_t>> ChannelRepositoryImpl::countByCategory(CategoryKind kind) {
-  std::string text = "SELECT COALESCE(category_id, '') AS cid, COUNT(*) AS c FROM ";
-  text += tableOf(kind);
-  if (kind == CategoryKind::live) text += " WHERE hidden = 0";
-  text += " GROUP BY cid";
-  SQLite::Statement query(db_->db(), text);
-  std::map<std::string, std::int64_t> out;
-  while (query.executeStep()) out[query.getColumn(0).getString()] = query.getColumn(1).getInt64();
-  co_return out;
+  // A scan of the whole table (about 100 ms for 180,000 channels): on a reader.
+  return db_->read([kind](SQLite::Database& conn) {
+    std::string text = "SELECT COALESCE(category_id, '') AS cid, COUNT(*) AS c FROM ";
+    text += tableOf(kind);
+    if (kind == CategoryKind::live) text += " WHERE hidden = 0";
+    text += " GROUP BY cid";
+    SQLite::Statement query(conn, text);
+    std::map<std::string, std::int64_t> out;
+    while (query.executeStep()) out[query.getColumn(0).getString()] = query.getColumn(1).getInt64();
+    return out;
+  });
 }
 
-std::vector<std::string> ChannelRepositoryImpl::loadList(const std::string& profileId,
+std::vector<std::string> ChannelRepositoryImpl::loadList(SQLite::Database& conn, const std::string& profileId,
                                                          const std::string& scope) {
-  auto query = sql::prepare(
-      db_->db(), "SELECT ordered_ids FROM sort_orders WHERE profile_id = ? AND scope = ?", profileId, scope);
+  auto query = sql::prepare(conn, "SELECT ordered_ids FROM sort_orders WHERE profile_id = ? AND scope = ?",
+                            profileId, scope);
   std::vector<std::string> out;
   if (!query.executeStep()) return out;
   const auto json = nlohmann::json::parse(query.getColumn(0).getString(), nullptr, false);
@@ -144,12 +155,12 @@ QCoro::Task<void> ChannelRepositoryImpl::saveList(std::string profileId, std::st
 
 QCoro::Task<std::vector<std::string>> ChannelRepositoryImpl::getChannelOrder(std::string profileId,
                                                                              std::string scope) {
-  co_return loadList(profileId, scope);
+  co_return loadList(db_->db(), profileId, scope);
 }
 
 QCoro::Task<std::vector<std::string>> ChannelRepositoryImpl::getCategoryOrder(std::string profileId,
                                                                               CategoryKind kind) {
-  co_return loadList(profileId, scopeOf("categories:", kind));
+  co_return loadList(db_->db(), profileId, scopeOf("categories:", kind));
 }
 
 QCoro::Task<void> ChannelRepositoryImpl::saveCategoryOrder(std::string profileId, CategoryKind kind,
@@ -159,7 +170,7 @@ QCoro::Task<void> ChannelRepositoryImpl::saveCategoryOrder(std::string profileId
 
 QCoro::Task<std::set<std::string>> ChannelRepositoryImpl::getHiddenCategories(std::string profileId,
                                                                               CategoryKind kind) {
-  auto list = loadList(profileId, scopeOf("hidden-categories:", kind));
+  auto list = loadList(db_->db(), profileId, scopeOf("hidden-categories:", kind));
   co_return std::set<std::string>(list.begin(), list.end());
 }
 
@@ -171,7 +182,7 @@ QCoro::Task<void> ChannelRepositoryImpl::saveHiddenCategories(std::string profil
 
 QCoro::Task<CategorySortMode> ChannelRepositoryImpl::getCategorySortMode(std::string profileId,
                                                                          CategoryKind kind) {
-  const auto list = loadList(profileId, scopeOf("category-sort:", kind));
+  const auto list = loadList(db_->db(), profileId, scopeOf("category-sort:", kind));
   if (list.empty()) co_return CategorySortMode::provider;
   co_return enumFromName(list.front(), CategorySortMode::provider);
 }

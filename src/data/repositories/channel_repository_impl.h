@@ -68,7 +68,8 @@ class ChannelRepositoryImpl final : public ChannelRepository {
   [[nodiscard]] static std::string channelPageSql(bool byCategory);
 
  private:
-  [[nodiscard]] std::vector<std::string> loadList(const std::string& profileId, const std::string& scope);
+  [[nodiscard]] static std::vector<std::string> loadList(SQLite::Database& conn, const std::string& profileId,
+                                                         const std::string& scope);
   QCoro::Task<void> saveList(std::string profileId, std::string scope, std::vector<std::string> ids);
 
   std::shared_ptr<AppDatabase> db_;

@@ -5,8 +5,34 @@
 #include <QDir>
 
 #include <stdexcept>
+#include <string>
 
 namespace kelv {
+
+namespace detail {
+
+namespace {
+// The writer connection whose job the calling thread is running, if any.
+thread_local const SQLite::Database* currentWriter = nullptr;
+}  // namespace
+
+WriterScope::WriterScope(const SQLite::Database& conn) : previous_(currentWriter) { currentWriter = &conn; }
+
+WriterScope::~WriterScope() { currentWriter = previous_; }
+
+void requireWriterConnection(const SQLite::Database& conn) {
+  if (currentWriter == &conn) return;
+  Q_ASSERT_X(false, "AppDatabase::transaction", "a transaction outside a write job");
+  throw std::logic_error("database writes run as write jobs on the writer thread");
+}
+
+void requireOwnerThread(const QThread* owner, const char* what) {
+  if (QThread::currentThread() == owner) return;
+  Q_ASSERT_X(false, what, "the database used from a thread other than the one that opened it");
+  throw std::logic_error(std::string("AppDatabase::") + what + " called from a thread other than its own");
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -31,24 +57,55 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const QString& directory) {
   // application crashes.
   writer->exec("PRAGMA synchronous = NORMAL;");
   auto reader = openConnection(path, SQLite::OPEN_READWRITE);
-  reader->exec("PRAGMA foreign_keys = ON;");
+  // Every write goes through the writer: one that slips onto the UI
+  // connection fails at once instead of waiting for the write lock.
+  reader->exec("PRAGMA query_only = ON;");
   return std::shared_ptr<AppDatabase>(new AppDatabase(path, std::move(reader), std::move(writer)));
 }
 
 AppDatabase::AppDatabase(QString path, std::unique_ptr<SQLite::Database> reader,
                          std::unique_ptr<SQLite::Database> writer)
     : path_(std::move(path)),
+      owner_(QThread::currentThread()),
       reader_(std::move(reader)),
       writer_(std::move(writer)),
-      writerPool_(std::make_unique<QThreadPool>()) {
+      writerPool_(std::make_unique<QThreadPool>()),
+      readerPool_(std::make_unique<QThreadPool>()) {
   writerPool_->setMaxThreadCount(1);
   writerPool_->setExpiryTimeout(-1);
+  readerPool_->setMaxThreadCount(kReaderThreads);
+  readerPool_->setExpiryTimeout(-1);
 }
 
-AppDatabase::~AppDatabase() { writerPool_->waitForDone(); }
+AppDatabase::~AppDatabase() {
+  readerPool_->waitForDone();
+  writerPool_->waitForDone();
+}
+
+SQLite::Database& AppDatabase::db() {
+  detail::requireOwnerThread(owner_, "db()");
+  return *reader_;
+}
 
 std::unique_ptr<SQLite::Database> AppDatabase::openReader() const {
   return openConnection(path_, SQLite::OPEN_READONLY);
+}
+
+std::unique_ptr<SQLite::Database> AppDatabase::takeReader() {
+  {
+    const std::lock_guard lock(readersMutex_);
+    if (!idleReaders_.empty()) {
+      auto conn = std::move(idleReaders_.back());
+      idleReaders_.pop_back();
+      return conn;
+    }
+  }
+  return openReader();
+}
+
+void AppDatabase::returnReader(std::unique_ptr<SQLite::Database> conn) {
+  const std::lock_guard lock(readersMutex_);
+  idleReaders_.push_back(std::move(conn));
 }
 
 int AppDatabase::userVersion() { return reader_->execAndGet("PRAGMA user_version;").getInt(); }

@@ -1,9 +1,9 @@
 #include "features/categories/application/category_providers.h"
 
+#include "core/state/watched_future.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/categories/application/live_categories.h"
 #include "features/categories/application/vod_categories.h"
-#include "features/categories/application/watched_future.h"
 #include "features/categories/domain/category_ordering.h"
 #include "features/categories/domain/special_category_ids.h"
 #include "features/playlists/application/playlists_controller.h"
@@ -17,13 +17,13 @@ namespace {
 QCoro::Task<std::vector<ContentCategory>> watchedCategories(state::Ref& ref, CategoryKind kind) {
   switch (kind) {
     case CategoryKind::live:
-      return watchedFuture(ref, liveCategoriesProvider);
+      return state::watchedFuture(ref, liveCategoriesProvider);
     case CategoryKind::vod:
-      return watchedFuture(ref, movieCategoriesProvider);
+      return state::watchedFuture(ref, movieCategoriesProvider);
     case CategoryKind::series:
       break;
   }
-  return watchedFuture(ref, seriesCategoriesProvider);
+  return state::watchedFuture(ref, seriesCategoriesProvider);
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ QCoro::Task<std::vector<CategoryEntry>> loadLiveSpecialEntries(state::Ref& ref) 
   const std::string profileId = ref.watch(activeProfileIdProvider);
   std::vector<CategoryEntry> entries;
   if (profileId.empty()) co_return entries;
-  auto favorites = watchedFuture(ref, favoriteChannelIdsProvider);
+  auto favorites = state::watchedFuture(ref, favoriteChannelIdsProvider);
   const auto library = ref.read(libraryRepositoryProvider);
   const auto favoriteIds = co_await std::move(favorites);
   // Named objects, not braced temporaries: GCC 12 may destroy those twice.
@@ -79,12 +79,12 @@ QCoro::Task<std::vector<CategoryEntry>> loadLiveSpecialEntries(state::Ref& ref) 
 QCoro::Task<CategoryBrowse> loadCategoryBrowse(state::Ref& ref, CategoryKind kind) {
   // Every watch is registered before the first wait.
   auto categoriesTask = watchedCategories(ref, kind);
-  auto sortModeTask = watchedFuture(ref, categorySortModeProvider(kind));
-  auto hiddenTask = watchedFuture(ref, hiddenCategoriesProvider(kind));
-  auto countsTask = watchedFuture(ref, categoryCountsProvider(kind));
+  auto sortModeTask = state::watchedFuture(ref, categorySortModeProvider(kind));
+  auto hiddenTask = state::watchedFuture(ref, hiddenCategoriesProvider(kind));
+  auto countsTask = state::watchedFuture(ref, categoryCountsProvider(kind));
   const std::string profileId = ref.watch(activeProfileIdProvider);
   std::optional<QCoro::Task<std::vector<CategoryEntry>>> specialsTask;
-  if (kind == CategoryKind::live) specialsTask.emplace(watchedFuture(ref, liveSpecialEntriesProvider));
+  if (kind == CategoryKind::live) specialsTask.emplace(state::watchedFuture(ref, liveSpecialEntriesProvider));
   const auto repository = ref.read(channelRepositoryProvider);
 
   auto categories = co_await std::move(categoriesTask);

@@ -142,7 +142,8 @@ FocusScope {
                     width: list.cellWidth - (root.columns > 1 ? 8 : 0)
                     height: list.cellHeight
                     showHidden: root.browser.showHidden
-                    autofocus: index === 0
+                    // Categories arriving after the user moved on leave the focus where it is.
+                    autofocus: index === 0 && list.activeFocus
                     focus: index === list.currentIndex
                     onActivated: row => root.browser.activate(row)
                     onHideRequested: id => root.browser.hide(id)

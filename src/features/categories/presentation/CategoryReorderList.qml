@@ -14,7 +14,9 @@ ListView {
 
     objectName: "category-reorder-list"
     clip: true
-    model: root.browser.order
+    // Rows only while shown: hidden, it would still build a screenful of
+    // them each time the categories change.
+    model: root.visible ? root.browser.order : null
     keyNavigationEnabled: true
 
     delegate: Item {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -28,24 +30,27 @@ Item {
     implicitHeight: 48
 
     // The hidden section's header: expands or collapses the hidden rows.
-    RowLayout {
+    // Loaded only where shown: a list opening creates a screenful of rows at once.
+    Loader {
         anchors.fill: parent
-        visible: root.kind === "hiddenHeader"
-        Button {
-            objectName: "hiddenToggle"
-            Layout.fillWidth: true
-            flat: true
-            text: IconGlyphs.glyph(root.showHidden ? "expand_less" : "expand_more") + "  "
-                  + L10n.hiddenCategories + " (" + root.count + ")"
-            font: Theme.text.labelLarge.font
-            onClicked: root.activated(root.index)
-        }
-        Button {
-            objectName: "restoreAll"
-            visible: root.showHidden
-            flat: true
-            text: L10n.restoreAll
-            onClicked: root.restoreAllRequested()
+        active: root.kind === "hiddenHeader"
+        sourceComponent: RowLayout {
+            Button {
+                objectName: "hiddenToggle"
+                Layout.fillWidth: true
+                flat: true
+                text: IconGlyphs.glyph(root.showHidden ? "expand_less" : "expand_more") + "  "
+                      + L10n.hiddenCategories + " (" + root.count + ")"
+                font: Theme.text.labelLarge.font
+                onClicked: root.activated(root.index)
+            }
+            Button {
+                objectName: "restoreAll"
+                visible: root.showHidden
+                flat: true
+                text: L10n.restoreAll
+                onClicked: root.restoreAllRequested()
+            }
         }
     }
 
@@ -108,12 +113,15 @@ Item {
                 font.pixelSize: 18
                 color: Theme.colors.primary
             }
-            Button {
-                objectName: "restoreButton"
-                visible: !root.selected && root.kind === "hidden"
-                flat: true
-                text: L10n.restoreCategory
-                onClicked: root.activated(root.index)
+            Loader {
+                active: !root.selected && root.kind === "hidden"
+                visible: active
+                sourceComponent: Button {
+                    objectName: "restoreButton"
+                    flat: true
+                    text: L10n.restoreCategory
+                    onClicked: root.activated(root.index)
+                }
             }
             Item {
                 visible: !root.selected && root.kind !== "hidden" && !root.canHide

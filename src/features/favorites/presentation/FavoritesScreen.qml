@@ -90,6 +90,9 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             focus: true
+            // Rows arrive after the page is made: a list that starts empty keeps
+            // no current row (and so no focused card) unless it is asked for one.
+            currentIndex: 0
             clip: true
             bottomMargin: 16
             keyNavigationEnabled: true

@@ -62,6 +62,9 @@ FocusScope {
         anchors.fill: parent
         visible: vm.status === "ready"
         focus: true
+        // Rows arrive after the page is made: a list that starts empty keeps
+        // no current row (and so no focused card) unless it is asked for one.
+        currentIndex: 0
         clip: true
         topMargin: 16
         bottomMargin: 16

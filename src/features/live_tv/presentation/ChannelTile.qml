@@ -95,12 +95,20 @@ Focusable {
                     color: Theme.colors.secondaryText
                     font: Theme.text.bodySmall.font
                 }
-                ProgressBar {
+                // Two rectangles, not a ProgressBar control: a list opening
+                // creates a screenful of rows at once.
+                Rectangle {
+                    objectName: "programProgress"
                     Layout.preferredWidth: 60
                     Layout.preferredHeight: 3
-                    from: 0
-                    to: 1
-                    value: Math.max(0, root.progress)
+                    radius: 1.5
+                    color: Theme.colors.outline
+                    Rectangle {
+                        width: parent.width * Math.min(1, Math.max(0, root.progress))
+                        height: parent.height
+                        radius: parent.radius
+                        color: Theme.colors.primary
+                    }
                 }
             }
         }
