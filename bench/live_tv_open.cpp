@@ -6,9 +6,9 @@
 #include "import_bench.h"
 #include "synthetic_data.h"
 
-#include "app/app_context.h"
 #include "app/providers.h"
 #include "app/qml_module.h"
+#include "core/state/qml_container.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/categories/application/category_providers.h"
 #include "features/categories/application/live_categories.h"
@@ -80,7 +80,6 @@ int main(int argc, char** argv) {
       {appDatabaseProvider.overrideWithValue(bench.db),
        routerProvider.overrideWithValue(std::make_shared<AppRouter>(
            QStringLiteral("/live"), [](const QString&) { return std::optional<QString>(); }))});
-  AppContext::install(&container);
   Profile me;
   me.id = "me";
   me.name = "Me";
@@ -88,6 +87,7 @@ int main(int argc, char** argv) {
 
   QQmlEngine engine;
   addAppModuleImportPath(engine);
+  state::setQmlContainer(engine, container);
   QQuickWindow window;
   window.resize(1280, 800);
   window.show();
@@ -175,6 +175,5 @@ int main(int argc, char** argv) {
                 static_cast<long long>(probe.longestStallMs()));
   }
   page.reset();
-  AppContext::install(nullptr);
   return 0;
 }
