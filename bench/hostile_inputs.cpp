@@ -46,7 +46,8 @@ int main() {
     } catch (const std::exception&) {
       refused = true;
     }
-    report(refused ? "200,000 nested programmes: refused" : "200,000 nested programmes: read", guide.size() / 1048576.0, watch.seconds(), base, count);
+    report(refused ? "200,000 nested programmes: refused" : "200,000 nested programmes: read",
+           guide.size() / 1048576.0, watch.seconds(), base, count);
   }
   {
     const std::string body = "{\"user_info\":" + std::string(40'000, '[') + std::string(40'000, ']') + "}";

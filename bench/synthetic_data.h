@@ -13,11 +13,12 @@
 
 namespace kelv::bench {
 
-inline constexpr std::string_view kGroups[] = {"News", "Sport", "Kids", "Documentary", "Music", "Télévision FR",
-                                               "Новости", "أخبار", "日本", "Movies", "VOD | Action", "TV Shows",
-                                               "Series | Drama", "Box Sets"};
-inline constexpr std::string_view kWords[] = {"Alpha", "Nord", "Prime", "Cinéma", "Первый", "Ñandú", "Zeit",
-                                              "Global", "الجزيرة", "Star", "Ocean", "Vidéo", "Metro", "Öko"};
+inline constexpr std::string_view kGroups[] = {
+    "News",  "Sport", "Kids",   "Documentary",  "Music",    "Télévision FR",  "Новости",
+    "أخبار", "日本",  "Movies", "VOD | Action", "TV Shows", "Series | Drama", "Box Sets"};
+inline constexpr std::string_view kWords[] = {"Alpha", "Nord",  "Prime",  "Cinéma",  "Первый",
+                                              "Ñandú", "Zeit",  "Global", "الجزيرة", "Star",
+                                              "Ocean", "Vidéo", "Metro",  "Öko"};
 
 // An extended M3U with `entries` entries: about 60 % live channels, 25 %
 // movies and 15 % series episodes, about 300 bytes each.
@@ -33,9 +34,10 @@ inline void writeM3u(const std::string& path, std::size_t entries, std::uint32_t
     if (kind < 60) {
       const std::string_view group = kGroups[rng() % 9];
       line += "#EXTINF:-1 tvg-id=\"" + std::string(word) + std::to_string(i) + ".example\" tvg-name=\"" +
-              std::string(word) + " " + std::to_string(i) + " HD\" tvg-logo=\"http://logos.example.test/images/channels/" +
-              std::to_string(i % 5000) + "/logo-large.png\" tvg-country=\"FR\" tvg-language=\"French\" group-title=\"" + std::string(group) + "\" tvg-chno=\"" +
-              std::to_string(i % 2000) + "\"";
+              std::string(word) + " " + std::to_string(i) +
+              " HD\" tvg-logo=\"http://logos.example.test/images/channels/" + std::to_string(i % 5000) +
+              "/logo-large.png\" tvg-country=\"FR\" tvg-language=\"French\" group-title=\"" +
+              std::string(group) + "\" tvg-chno=\"" + std::to_string(i % 2000) + "\"";
       if (i % 7 == 0) line += " catchup=\"default\" catchup-days=\"7\"";
       line += "," + std::string(word) + " " + std::to_string(i) + " HD\n";
       if (i % 50 == 0) line += "#EXTVLCOPT:http-user-agent=Mozilla/5.0 (Benchmark)\n";
@@ -43,17 +45,18 @@ inline void writeM3u(const std::string& path, std::size_t entries, std::uint32_t
     } else if (kind < 85) {
       line += "#EXTINF:-1 tvg-id=\"\" tvg-name=\"" + std::string(word) + " Movie " + std::to_string(i) +
               " (2019)\" tvg-logo=\"http://posters.example.test/images/movies/w600/" + std::to_string(i) +
-              "-poster.jpg\" group-title=\"Movies\"," + std::string(word) + " Movie " + std::to_string(i) + " (2019)\n";
+              "-poster.jpg\" group-title=\"Movies\"," + std::string(word) + " Movie " + std::to_string(i) +
+              " (2019)\n";
       line += "http://vod.example.test:8080/movie/user/pass/" + std::to_string(200000 + i) + ".mkv\n";
     } else {
       const unsigned season = 1 + rng() % 9;
       const unsigned episode = 1 + rng() % 24;
       char numbering[16];
       std::snprintf(numbering, sizeof numbering, "S%02uE%02u", season, episode);
-      line += "#EXTINF:-1 tvg-id=\"\" tvg-name=\"" + std::string(word) + " Show " + std::to_string(i % 3000) + " " +
-              numbering + "\" tvg-logo=\"http://posters.example.test/images/series/w600/" +
-              std::to_string(i % 3000) + "-cover.jpg\" group-title=\"Series | Drama\"," + std::string(word) + " Show " + std::to_string(i % 3000) +
-              " " + numbering + "\n";
+      line += "#EXTINF:-1 tvg-id=\"\" tvg-name=\"" + std::string(word) + " Show " + std::to_string(i % 3000) +
+              " " + numbering + "\" tvg-logo=\"http://posters.example.test/images/series/w600/" +
+              std::to_string(i % 3000) + "-cover.jpg\" group-title=\"Series | Drama\"," + std::string(word) +
+              " Show " + std::to_string(i % 3000) + " " + numbering + "\n";
       line += "http://vod.example.test:8080/series/user/pass/" + std::to_string(300000 + i) + ".mp4\n";
     }
     out << line;
@@ -72,7 +75,8 @@ inline std::string utf8Prefix(const std::string& text, std::size_t bytes) {
 
 // An XMLTV guide of `channels` channels over `days` days with a programme
 // every 30 minutes (2,000 channels × 7 days ≈ 672,000 programmes, ~390 MB).
-inline void writeXmltv(const std::string& path, std::size_t channels, std::size_t days, std::uint32_t seed = 1) {
+inline void writeXmltv(const std::string& path, std::size_t channels, std::size_t days,
+                       std::uint32_t seed = 1) {
   std::mt19937 rng(seed);
   std::ofstream out(path, std::ios::binary);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n"
@@ -102,10 +106,10 @@ inline void writeXmltv(const std::string& path, std::size_t channels, std::size_
       block += stamp[0];
       block += "\" stop=\"";
       block += stamp[1];
-      block += "\" channel=\"ch" + std::to_string(c) + ".example\">\n    <title lang=\"en\">" + std::string(word) +
-               " Evening Show " + std::to_string(slot % 97) + "</title>\n    <desc lang=\"fr\">" +
-               utf8Prefix(description, 180 + rng() % 100) + "</desc>\n    <category lang=\"en\">" +
-               std::string(kGroups[rng() % 9]) + "</category>\n";
+      block += "\" channel=\"ch" + std::to_string(c) + ".example\">\n    <title lang=\"en\">" +
+               std::string(word) + " Evening Show " + std::to_string(slot % 97) +
+               "</title>\n    <desc lang=\"fr\">" + utf8Prefix(description, 180 + rng() % 100) +
+               "</desc>\n    <category lang=\"en\">" + std::string(kGroups[rng() % 9]) + "</category>\n";
       if (slot % 3 == 0) {
         block += "    <episode-num system=\"xmltv_ns\">" + std::to_string(rng() % 5) + "." +
                  std::to_string(rng() % 20) + ".</episode-num>\n";

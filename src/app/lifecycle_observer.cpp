@@ -24,9 +24,15 @@ LifecycleObserver::LifecycleObserver(state::Container& container)
         if (everActive_ && previous != Qt::ApplicationActive) handle(Lifecycle::resumed);
         everActive_ = true;
         break;
-      case Qt::ApplicationInactive: handle(Lifecycle::inactive); break;
-      case Qt::ApplicationSuspended: handle(Lifecycle::paused); break;
-      case Qt::ApplicationHidden: handle(Lifecycle::hidden); break;
+      case Qt::ApplicationInactive:
+        handle(Lifecycle::inactive);
+        break;
+      case Qt::ApplicationSuspended:
+        handle(Lifecycle::paused);
+        break;
+      case Qt::ApplicationHidden:
+        handle(Lifecycle::hidden);
+        break;
     }
   });
 }

@@ -57,8 +57,10 @@ QVariantList AppRouter::stack() const {
   QVariantList out;
   for (const auto& e : entries_) {
     QVariantMap params;
-    for (auto it = e.pathParams.cbegin(); it != e.pathParams.cend(); ++it) params.insert(it.key(), it.value());
-    for (auto it = e.queryParams.cbegin(); it != e.queryParams.cend(); ++it) params.insert(it.key(), it.value());
+    for (auto it = e.pathParams.cbegin(); it != e.pathParams.cend(); ++it)
+      params.insert(it.key(), it.value());
+    for (auto it = e.queryParams.cbegin(); it != e.queryParams.cend(); ++it)
+      params.insert(it.key(), it.value());
     out.append(QVariantMap{{QStringLiteral("route"), e.route->pattern},
                            {QStringLiteral("page"), e.route->page},
                            {QStringLiteral("location"), e.location},

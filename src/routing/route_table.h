@@ -12,15 +12,15 @@ namespace kelv {
 enum class Navigator { root, shell };
 
 struct RouteDefinition {
-  QString pattern;    // "/movies/detail/:id"
+  QString pattern;  // "/movies/detail/:id"
   Navigator navigator;
-  QString page;       // QML component that builds the page
+  QString page;  // QML component that builds the page
 };
 
 // A location matched against the route table.
 struct RouteMatch {
   const RouteDefinition* route = nullptr;
-  QString location;   // the matched location: path without query
+  QString location;  // the matched location: path without query
   QHash<QString, QString> pathParams;
   QHash<QString, QString> queryParams;
 };

@@ -62,8 +62,7 @@ struct App {
             announcementSourceProvider.overrideWithValue(source),
             routerProvider.overrideWithValue(std::make_shared<AppRouter>(
                 QStringLiteral("/home"), [](const QString&) { return std::nullopt; })),
-        }) {
-  }
+        }) {}
 
   std::shared_ptr<ScriptedSource> source = std::make_shared<ScriptedSource>();
   state::Container container;
@@ -226,7 +225,8 @@ TEST_F(AnnouncementViewsTest, NewInAppAnnouncementsPopUpOnceNewestFirst) {
   QTest::keyClick(&window, Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return !isOpen(dialog(8)); }));
   // Closed once its closing transition has run.
-  EXPECT_TRUE(waitFor([&] { return !root->property("model").value<AnnouncementPopupHostModel*>()->showing(); }));
+  EXPECT_TRUE(
+      waitFor([&] { return !root->property("model").value<AnnouncementPopupHostModel*>()->showing(); }));
   EXPECT_FALSE(state().poppedIds.count(7));
   EXPECT_FALSE(state().poppedIds.count(6));
 

@@ -37,12 +37,14 @@ TEST(RouterTest, PushPopAndParameters) {
   AppRouter router(QStringLiteral("/home"), [](const QString&) { return std::nullopt; });
   router.push(launchFileLocation(QStringLiteral("C:\\My Lists\\a&b.m3u")));
   ASSERT_EQ(router.entries().size(), 2u);
-  EXPECT_EQ(router.entries().back().queryParams.value(QStringLiteral("file")), QStringLiteral("C:\\My Lists\\a&b.m3u"));
+  EXPECT_EQ(router.entries().back().queryParams.value(QStringLiteral("file")),
+            QStringLiteral("C:\\My Lists\\a&b.m3u"));
   EXPECT_EQ(router.location(), QStringLiteral("/playlists/add"));
   router.pop();
   EXPECT_EQ(router.location(), QStringLiteral("/home"));
 
-  router.go(QStringLiteral("/movies/detail/") + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("a/b c"))));
+  router.go(QStringLiteral("/movies/detail/") +
+            QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("a/b c"))));
   EXPECT_EQ(router.entries().back().pathParams.value(QStringLiteral("id")), QStringLiteral("a/b c"));
   router.go(QStringLiteral("/playlists/add"));
   EXPECT_FALSE(router.entries().back().queryParams.contains(QStringLiteral("file")));
@@ -52,7 +54,8 @@ TEST(RouterTest, UnknownLocationsAndLoopsShowAnError) {
   AppRouter router(QStringLiteral("/nowhere"), [](const QString&) { return std::nullopt; });
   EXPECT_FALSE(router.error().isEmpty());
   AppRouter looping(QStringLiteral("/home"), [](const QString& l) {
-    return std::optional<QString>(l == QStringLiteral("/home") ? QStringLiteral("/live") : QStringLiteral("/home"));
+    return std::optional<QString>(l == QStringLiteral("/home") ? QStringLiteral("/live")
+                                                               : QStringLiteral("/home"));
   });
   EXPECT_TRUE(looping.error().startsWith(QStringLiteral("Redirect loop")));
 }
@@ -61,10 +64,14 @@ TEST(LaunchFileTest, PicksTheFirstExistingPlaylistArgument) {
   const auto exists = [](const QString& p) {
     return p == QStringLiteral("C:\\Lists\\Big.M3U8") || p == QStringLiteral("b.m3u");
   };
-  EXPECT_EQ(findLaunchFile({QStringLiteral("a.txt"), QStringLiteral("C:\\Lists\\Big.M3U8"), QStringLiteral("b.m3u")}, exists),
-            QStringLiteral("C:\\Lists\\Big.M3U8"));
-  EXPECT_EQ(findLaunchFile({QStringLiteral("list.m3u.txt"), QStringLiteral("missing.m3u"), QStringLiteral("b.m3u")}, exists),
-            QStringLiteral("b.m3u"));
+  EXPECT_EQ(
+      findLaunchFile(
+          {QStringLiteral("a.txt"), QStringLiteral("C:\\Lists\\Big.M3U8"), QStringLiteral("b.m3u")}, exists),
+      QStringLiteral("C:\\Lists\\Big.M3U8"));
+  EXPECT_EQ(
+      findLaunchFile({QStringLiteral("list.m3u.txt"), QStringLiteral("missing.m3u"), QStringLiteral("b.m3u")},
+                     exists),
+      QStringLiteral("b.m3u"));
   EXPECT_EQ(findLaunchFile({}, exists), std::nullopt);
 }
 

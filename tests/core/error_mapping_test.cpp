@@ -39,16 +39,16 @@ TEST(ErrorMappingTest, HttpClientErrors) {
   auto timeout = ErrorMapping::mapError(std::make_exception_ptr(HttpError(HttpError::Type::receiveTimeout)));
   EXPECT_EQ(mapped(timeout).kind(), FailureKind::timeout);
 
-  auto connection = ErrorMapping::mapError(std::make_exception_ptr(HttpError(
-      HttpError::Type::connectionError,
-      QStringLiteral("failed GET http://h/player_api.php?username=bob&password=pw"))));
+  auto connection = ErrorMapping::mapError(std::make_exception_ptr(
+      HttpError(HttpError::Type::connectionError,
+                QStringLiteral("failed GET http://h/player_api.php?username=bob&password=pw"))));
   EXPECT_EQ(mapped(connection).kind(), FailureKind::network);
   EXPECT_EQ(mapped(connection).detail().value(),
             QStringLiteral("connectionError:  failed GET http://h/player_api.php?username=***&password=***"));
 
-  auto decoding = ErrorMapping::mapError(std::make_exception_ptr(
-      HttpError(HttpError::Type::unknown, std::nullopt,
-                std::make_exception_ptr(FormatError(QStringLiteral("bad json"))))));
+  auto decoding = ErrorMapping::mapError(
+      std::make_exception_ptr(HttpError(HttpError::Type::unknown, std::nullopt,
+                                        std::make_exception_ptr(FormatError(QStringLiteral("bad json"))))));
   EXPECT_EQ(static_cast<const ParseFailure&>(mapped(decoding)).reason(), ParseReason::notDecodable);
 }
 

@@ -14,7 +14,8 @@ using namespace std::chrono;
 
 const UtcTime kNow = UtcTime(sys_days(year(2024) / March / 8) + hours(12));
 
-Channel channel(std::int64_t days, std::int64_t shiftHours, std::string url = "http://srv.test:8080/live/user/pass/1234.ts",
+Channel channel(std::int64_t days, std::int64_t shiftHours,
+                std::string url = "http://srv.test:8080/live/user/pass/1234.ts",
                 std::optional<std::string> source = std::nullopt) {
   Channel c;
   c.id = "p:live:1234";
@@ -51,7 +52,8 @@ TEST(CatchupService, Window) {
       {std::numeric_limits<std::int64_t>::max(), 0, days(365 * 50), true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(service.canCatchup(channel(c.days, c.shiftHours), program(kNow - c.startedAgo, hours(1))), c.expected)
+    EXPECT_EQ(service.canCatchup(channel(c.days, c.shiftHours), program(kNow - c.startedAgo, hours(1))),
+              c.expected)
         << c.days << " days, started " << c.startedAgo.count() << " ms ago";
   }
 }
@@ -62,17 +64,20 @@ TEST(CatchupService, TimeshiftUrl) {
   EXPECT_EQ(service.buildUrl(channel(7, 0), program(start, minutes(105))),
             "http://srv.test:8080/streaming/timeshift.php?username=user&password=pass&stream=1234"
             "&start=2024-03-07:21-05&duration=105");
-  EXPECT_TRUE(service.buildUrl(channel(7, 0), program(start, minutes(59) + seconds(59)))->ends_with("&duration=59"));
+  EXPECT_TRUE(
+      service.buildUrl(channel(7, 0), program(start, minutes(59) + seconds(59)))->ends_with("&duration=59"));
 
   // Credentials encoded in the path come out as query values that keep "&", "+" and "#".
-  const auto encoded = service.buildUrl(
-      channel(7, 0, "http://srv.test/live/us%20er/p%26s%2Bs%23/1234.ts"), program(start, minutes(30)));
-  EXPECT_EQ(encoded, "http://srv.test/streaming/timeshift.php?username=us+er&password=p%26s%2Bs%23&stream=1234"
-                     "&start=2024-03-07:21-05&duration=30");
+  const auto encoded = service.buildUrl(channel(7, 0, "http://srv.test/live/us%20er/p%26s%2Bs%23/1234.ts"),
+                                        program(start, minutes(30)));
+  EXPECT_EQ(encoded,
+            "http://srv.test/streaming/timeshift.php?username=us+er&password=p%26s%2Bs%23&stream=1234"
+            "&start=2024-03-07:21-05&duration=30");
 
-  for (const char* url : {"http://srv.test/live/user/pass/1234.ts?token=1", "http://srv.test/live/user/pass/abc.ts",
-                          "http://srv.test/user/pass/1234.ts", "http://srv.test/live/user/pass/1234",
-                          "http://srv.test/live/a/user/pass/1234.ts", "rtmp://srv.test/live/user/pass/1234.ts"}) {
+  for (const char* url :
+       {"http://srv.test/live/user/pass/1234.ts?token=1", "http://srv.test/live/user/pass/abc.ts",
+        "http://srv.test/user/pass/1234.ts", "http://srv.test/live/user/pass/1234",
+        "http://srv.test/live/a/user/pass/1234.ts", "rtmp://srv.test/live/user/pass/1234.ts"}) {
     EXPECT_TRUE(service.canCatchup(channel(7, 0, url), program(start, minutes(30)))) << url;
     EXPECT_EQ(service.buildUrl(channel(7, 0, url), program(start, minutes(30))), std::nullopt) << url;
   }
@@ -82,13 +87,16 @@ TEST(CatchupService, TemplateFilling) {
   const UtcTime start = kNow - hours(2);
   const CatchupService service([] { return kNow; });
   const std::int64_t s = duration_cast<seconds>(start.time_since_epoch()).count();
-  const auto url = service.buildUrl(
-      channel(1, 0, "http://x.test/live.m3u8",
-              "http://c.test/${start}/{utcend}?d=${duration}&d2={duration}&o=${offset}&u={utc}&e=${end}&k={other}"),
-      program(start, minutes(90)));
-  EXPECT_EQ(url, "http://c.test/" + std::to_string(s) + "/" + std::to_string(s + 5400) + "?d=5400&d2=5400&o=7200&u=" +
-                     std::to_string(s) + "&e=" + std::to_string(s + 5400) + "&k={other}");
-  EXPECT_EQ(service.buildUrl(channel(1, 0, "http://x.test/live.m3u8", ""), program(start, minutes(90))), std::nullopt);
+  const auto url =
+      service.buildUrl(channel(1, 0, "http://x.test/live.m3u8",
+                               "http://c.test/${start}/"
+                               "{utcend}?d=${duration}&d2={duration}&o=${offset}&u={utc}&e=${end}&k={other}"),
+                       program(start, minutes(90)));
+  EXPECT_EQ(url, "http://c.test/" + std::to_string(s) + "/" + std::to_string(s + 5400) +
+                     "?d=5400&d2=5400&o=7200&u=" + std::to_string(s) + "&e=" + std::to_string(s + 5400) +
+                     "&k={other}");
+  EXPECT_EQ(service.buildUrl(channel(1, 0, "http://x.test/live.m3u8", ""), program(start, minutes(90))),
+            std::nullopt);
 }
 
 TEST(CatchupService, RelativeTemplatesCompleteTheStreamUrl) {

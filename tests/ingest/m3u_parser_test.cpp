@@ -27,7 +27,8 @@ TEST(M3uParser, ExtinfAttributesAndTitle) {
     std::vector<std::pair<const char*, const char*>> attributes;
   };
   const Case cases[] = {
-      {R"(#EXTINF:-1 tvg-id="a.b" group-title="News, Sport",Channel One)", "Channel One",
+      {R"(#EXTINF:-1 tvg-id="a.b" group-title="News, Sport",Channel One)",
+       "Channel One",
        {{"tvg-id", "a.b"}, {"group-title", "News, Sport"}}},
       {"#EXTINF:-1,Hello, World", "World", {}},
       {R"(#EXTINF:-1 tvg-name="Named",)", "Named", {{"tvg-name", "Named"}}},
@@ -146,10 +147,15 @@ TEST(M3uParser, CatchupDays) {
     std::int64_t days;
   };
   const Case cases[] = {
-      {R"(catchup="default")", 1}, {R"(catchup="no")", 0},  {R"(catchup="No")", 1},
-      {R"(catchup="")", 0},        {R"(catchup="no" catchup-days="7")", 7},
-      {R"(catchup-days="0x0A")", 10}, {R"(catchup-days="-3")", -3},
-      {R"(catchup="shift" catchup-days="seven")", 1}, {R"(catchup-days="99999999999999999999")", 0},
+      {R"(catchup="default")", 1},
+      {R"(catchup="no")", 0},
+      {R"(catchup="No")", 1},
+      {R"(catchup="")", 0},
+      {R"(catchup="no" catchup-days="7")", 7},
+      {R"(catchup-days="0x0A")", 10},
+      {R"(catchup-days="-3")", -3},
+      {R"(catchup="shift" catchup-days="seven")", 1},
+      {R"(catchup-days="99999999999999999999")", 0},
       {"", 0},
   };
   for (const Case& c : cases) {
@@ -163,7 +169,8 @@ TEST(M3uParser, DecodesLatin1WhenNotUtf8) {
   EXPECT_EQ(M3uParser::decodeBytes("Caf\xE9"), "Caf\xC3\xA9");
   EXPECT_EQ(M3uParser::decodeBytes("Caf\xC3\xA9"), "Caf\xC3\xA9");
   // A UTF-8 signature in front of Latin-1 text still counts as a byte-order mark.
-  const auto result = M3uParser::parseBytes("\xEF\xBB\xBF#EXTM3U x-tvg-url=\"g\"\n#EXTINF:-1,T\xE9l\xE9\nhttp://h.test/1\n");
+  const auto result =
+      M3uParser::parseBytes("\xEF\xBB\xBF#EXTM3U x-tvg-url=\"g\"\n#EXTINF:-1,T\xE9l\xE9\nhttp://h.test/1\n");
   ASSERT_EQ(result.entries.size(), 1u);
   EXPECT_EQ(result.entries[0].title, "T\xC3\xA9l\xC3\xA9");
   EXPECT_EQ(result.epgUrl, "g");

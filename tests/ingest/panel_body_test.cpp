@@ -1,5 +1,5 @@
-#include "core/errors/app_failure.h"
 #include "data/datasources/remote/panel_body.h"
+#include "core/errors/app_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@ std::string detailOf(const std::function<void()>& action) {
 
 std::vector<std::string> names(const PanelList& list) {
   std::vector<std::string> out;
-  list.forEach([&out](const JsonValue& v) { out.push_back(JsonCoercion::asString(JsonCoercion::field(v, "name")).value_or("?")); });
+  list.forEach([&out](const JsonValue& v) {
+    out.push_back(JsonCoercion::asString(JsonCoercion::field(v, "name")).value_or("?"));
+  });
   return out;
 }
 

@@ -68,7 +68,8 @@ TEST(ParserRobustness, RandomAndMutatedBytes) {
   for (int i = 0; i < 400; ++i) {
     parseM3u(noise(rng, "#EXTINF:-1 tvg-id=\"a\",\r\n#EXTVLCOPT:http://h/=\xEF\xBB\xBF", 2048));
     parseM3u(mutate(rng, m3u));
-    parseXmltv(noise(rng, "<programme channel=\"c\" start=\"20240101120000 +0100\" stop=\"\"><title/>&#;]]>", 2048));
+    parseXmltv(
+        noise(rng, "<programme channel=\"c\" start=\"20240101120000 +0100\" stop=\"\"><title/>&#;]]>", 2048));
     parseXmltv(mutate(rng, xml));
   }
   for (int i = 0; i < 200; ++i) {

@@ -56,7 +56,8 @@ TEST(SeriesClassifier, ParsesNumbering) {
 }
 
 TEST(SeriesClassifier, RejectsWhatIsNotNumbering) {
-  for (const char* title : {"S100E01", "Season 2", "123x4", "News 24", "SportsE1", "Episode1234", "", "Шоу Сезон"}) {
+  for (const char* title :
+       {"S100E01", "Season 2", "123x4", "News 24", "SportsE1", "Episode1234", "", "Шоу Сезон"}) {
     EXPECT_FALSE(SeriesClassifier::parseTitle(title).has_value()) << title;
   }
 }

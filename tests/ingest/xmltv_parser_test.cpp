@@ -66,19 +66,21 @@ TEST(XmltvParser, AcceptsOnlyCompleteProgrammes) {
       {R"(channel="c" start="20240101120000" stop="20240101120000")", "<title>T</title>", false},
       {R"(channel="c" start="20240101130000" stop="20240101120000")", "<title>T</title>", false},
       {R"(channel="c" start="20240101120000Z" stop="20240101130000")", "<title>T</title>", false},
-      {R"(channel="c" start="20240101120000" stop="20240101130000")", "<title>  </title><title>Second</title>", false},
+      {R"(channel="c" start="20240101120000" stop="20240101130000")",
+       "<title>  </title><title>Second</title>", false},
       {R"(channel="c" start="20240101120000" stop="20240101130000")", "<desc>no title</desc>", false},
-      {R"(channel="c" start="20240101120000" stop="20240101130000")", "<x><title>grandchild</title></x>", false},
+      {R"(channel="c" start="20240101120000" stop="20240101130000")", "<x><title>grandchild</title></x>",
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(parseOne(c.attrs, c.body).size(), c.accepted ? 1u : 0u) << c.body;
 }
 
 TEST(XmltvParser, ReadsFieldsOfTheFirstChildren) {
-  const auto programs = parseOne(
-      R"(channel=" Ch.1 " start="20240101120000 +0100" stop="20240101130000 +0100")",
-      "<title lang='en'> Main <b>Title</b> </title><title>Other</title>"
-      "<desc><![CDATA[  <raw> & text  ]]></desc><desc>second</desc>"
-      "<category>  </category><category>Ignored</category>");
+  const auto programs =
+      parseOne(R"(channel=" Ch.1 " start="20240101120000 +0100" stop="20240101130000 +0100")",
+               "<title lang='en'> Main <b>Title</b> </title><title>Other</title>"
+               "<desc><![CDATA[  <raw> & text  ]]></desc><desc>second</desc>"
+               "<category>  </category><category>Ignored</category>");
   ASSERT_EQ(programs.size(), 1u);
   const EpgProgram& p = programs[0];
   EXPECT_EQ(p.channelTvgId, " Ch.1 ");
@@ -99,7 +101,8 @@ TEST(XmltvParser, EpisodeLabels) {
       {R"(<episode-num system="xmltv_ns">0.4.</episode-num>)", "S1 \u00B7 E5"},
       {R"(<episode-num system="xmltv_ns"> 2 . 9 . 0/1</episode-num>)", "S3 \u00B7 E10"},
       {R"(<episode-num system="xmltv_ns">.4.</episode-num>)", "E5"},
-      {R"(<episode-num system="xmltv_ns">1..</episode-num><episode-num system="xmltv_ns">.6.</episode-num>)", "E7"},
+      {R"(<episode-num system="xmltv_ns">1..</episode-num><episode-num system="xmltv_ns">.6.</episode-num>)",
+       "E7"},
       {R"(<episode-num system="xmltv_ns">0/3.4/10.</episode-num>)", std::nullopt},
       {R"(<episode-num system="xmltv_ns">99999999999999999999.1.</episode-num>)", "E2"},
       {R"(<episode-num system="xmltv_ns">0.99999999999999999.</episode-num>)", std::nullopt},
@@ -109,8 +112,8 @@ TEST(XmltvParser, EpisodeLabels) {
        "S1 \u00B7 E1"},
   };
   for (const Case& c : cases) {
-    const auto programs =
-        parseOne(R"(channel="c" start="20240101120000" stop="20240101130000")", std::string("<title>T</title>") + c.episodeNums);
+    const auto programs = parseOne(R"(channel="c" start="20240101120000" stop="20240101130000")",
+                                   std::string("<title>T</title>") + c.episodeNums);
     ASSERT_EQ(programs.size(), 1u) << c.episodeNums;
     EXPECT_EQ(programs[0].episodeLabel, c.label) << c.episodeNums;
   }
@@ -118,9 +121,10 @@ TEST(XmltvParser, EpisodeLabels) {
 
 TEST(XmltvParser, ReadsProgrammesAtAnyDepthInDocumentOrder) {
   const std::string attrs = R"(start="20240101120000" stop="20240101130000")";
-  const auto programs = XmltvParser::parse(
-      "<tv><group><programme channel=\"a\" " + attrs + "><title>A</title></programme></group>"
-      "<programme channel=\"b\" " + attrs + "><title>B</title></programme></tv>");
+  const auto programs = XmltvParser::parse("<tv><group><programme channel=\"a\" " + attrs +
+                                           "><title>A</title></programme></group>"
+                                           "<programme channel=\"b\" " +
+                                           attrs + "><title>B</title></programme></tv>");
   ASSERT_EQ(programs.size(), 2u);
   EXPECT_EQ(programs[0].channelTvgId, "a");
   EXPECT_EQ(programs[1].channelTvgId, "b");
@@ -144,9 +148,11 @@ TEST(XmltvParser, NestedProgrammesAreReadUpToALimit) {
 }
 
 TEST(XmltvParser, MalformedDocumentYieldsNothing) {
-  const std::string good = programme(R"(channel="c" start="20240101120000" stop="20240101130000")", "<title>T</title>");
-  for (const std::string& doc : {"<tv>" + good + good, "<tv>" + good + "</tv><extra/>", std::string("not xml"),
-                                 std::string(""), "<tv>" + good + "<title>&undefined;</title></tv>"}) {
+  const std::string good =
+      programme(R"(channel="c" start="20240101120000" stop="20240101130000")", "<title>T</title>");
+  for (const std::string& doc :
+       {"<tv>" + good + good, "<tv>" + good + "</tv><extra/>", std::string("not xml"), std::string(""),
+        "<tv>" + good + "<title>&undefined;</title></tv>"}) {
     EXPECT_THROW((void)XmltvParser::parse(doc), FormatError) << doc;
   }
 }
@@ -154,11 +160,14 @@ TEST(XmltvParser, MalformedDocumentYieldsNothing) {
 TEST(XmltvParser, RefusesEntityDeclarations) {
   const std::string attrs = R"(channel="c" start="20240101120000" stop="20240101130000")";
   const std::string laughs =
-      "<?xml version=\"1.0\"?><!DOCTYPE tv [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
-      "<tv><programme " + attrs + "><title>&b;</title></programme></tv>";
+      "<?xml version=\"1.0\"?><!DOCTYPE tv [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+      "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+      "<tv><programme " +
+      attrs + "><title>&b;</title></programme></tv>";
   const std::string external =
       "<?xml version=\"1.0\"?><!DOCTYPE tv [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-      "<tv><programme " + attrs + "><title>&x;</title></programme></tv>";
+      "<tv><programme " +
+      attrs + "><title>&x;</title></programme></tv>";
   for (const std::string& doc : {laughs, external}) {
     try {
       (void)XmltvParser::parse(doc);
@@ -200,14 +209,15 @@ TEST(XmltvParser, SingleByteEncodingsFromTheDeclaration) {
                                            programme(attrs, "<title>\xC2\xF0\xE5\xEC\xFF</title>") + "</tv>");
   ASSERT_EQ(cyrillic.size(), 1u);
   EXPECT_EQ(cyrillic[0].title, "Время");
-  EXPECT_THROW((void)XmltvParser::parse("<?xml version=\"1.0\" encoding=\"no-such-charset\"?><tv/>"), FormatError);
+  EXPECT_THROW((void)XmltvParser::parse("<?xml version=\"1.0\" encoding=\"no-such-charset\"?><tv/>"),
+               FormatError);
 }
 
 TEST(XmltvParser, CapsHugeFieldsAtACharacterBoundary) {
   std::string title;
   while (title.size() < XmltvParser::kMaxFieldBytes + 100) title += "é";
-  const auto programs =
-      parseOne(R"(channel="c" start="20240101120000" stop="20240101130000")", "<title>x" + title + "</title>");
+  const auto programs = parseOne(R"(channel="c" start="20240101120000" stop="20240101130000")",
+                                 "<title>x" + title + "</title>");
   ASSERT_EQ(programs.size(), 1u);
   EXPECT_LE(programs[0].title.size(), XmltvParser::kMaxFieldBytes);
   EXPECT_EQ(programs[0].title.back(), '\xA9');

@@ -1,6 +1,6 @@
+#include "data/datasources/remote/xtream_api.h"
 #include "core/errors/app_failure.h"
 #include "core/network/http_client.h"
-#include "data/datasources/remote/xtream_api.h"
 #include "data/models/xtream_mappers.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
@@ -25,7 +25,8 @@ std::shared_ptr<HttpClient> quickClient(std::chrono::milliseconds receive = 3000
 
 XtreamApi apiFor(const FakePanelServer& panel, const char* user = "user", const char* password = "pass",
                  XtreamApi::Limits limits = {}, std::chrono::milliseconds receive = 3000ms) {
-  return XtreamApi(XtreamUrlBuilder(panel.baseUrl().toStdString(), user, password), quickClient(receive), limits);
+  return XtreamApi(XtreamUrlBuilder(panel.baseUrl().toStdString(), user, password), quickClient(receive),
+                   limits);
 }
 
 // Runs the request and returns the failure it ends with.
@@ -75,7 +76,8 @@ TEST(XtreamApi, ReadsEveryAnswerShapeOfARealPanel) {
     if (auto channel = XtreamMappers::liveStream(element, "p", urls)) {
       channels.push_back(std::move(*channel));
     } else {
-      skips.emplace_back(XtreamMappers::skipReason(element, XtreamMappers::kStreamIdKeys, XtreamMappers::kStreamNameKeys));
+      skips.emplace_back(
+          XtreamMappers::skipReason(element, XtreamMappers::kStreamIdKeys, XtreamMappers::kStreamNameKeys));
     }
   });
   ASSERT_EQ(channels.size(), 2u);
@@ -85,7 +87,8 @@ TEST(XtreamApi, ReadsEveryAnswerShapeOfARealPanel) {
 
   const std::vector<JsonValue> movies = runTask(api.vodStreams()).toVector();
   ASSERT_EQ(movies.size(), 2u);
-  EXPECT_EQ(XtreamMappers::vodStream(movies[0], "p", urls)->streamUrl, panel.baseUrl().toStdString() + "/movie/user/pass/201.mkv");
+  EXPECT_EQ(XtreamMappers::vodStream(movies[0], "p", urls)->streamUrl,
+            panel.baseUrl().toStdString() + "/movie/user/pass/201.mkv");
   EXPECT_EQ(XtreamMappers::vodStream(movies[1], "p", urls)->year, 2019);
   EXPECT_EQ(runTask(api.vodCategories()).size(), 2u);
   EXPECT_EQ(runTask(api.seriesCategories()).size(), 1u);
@@ -93,19 +96,21 @@ TEST(XtreamApi, ReadsEveryAnswerShapeOfARealPanel) {
   ASSERT_EQ(series.size(), 2u);
   EXPECT_EQ(XtreamMappers::series(series[1], "p")->categoryId, "20");
 
-  const auto [seasons, episodes] = XtreamMappers::seriesInfo(runTask(api.seriesInfo("1")), "p:series:1", "p", urls);
+  const auto [seasons, episodes] =
+      XtreamMappers::seriesInfo(runTask(api.seriesInfo("1")), "p:series:1", "p", urls);
   EXPECT_EQ(seasons.size(), 2u);
   ASSERT_EQ(episodes.size(), 3u);
   EXPECT_EQ(episodes[1].title, "Episode 2");
-  const auto [seasons2, episodes2] = XtreamMappers::seriesInfo(runTask(api.seriesInfo("2")), "p:series:2", "p", urls);
+  const auto [seasons2, episodes2] =
+      XtreamMappers::seriesInfo(runTask(api.seriesInfo("2")), "p:series:2", "p", urls);
   ASSERT_EQ(seasons2.size(), 1u);
   EXPECT_EQ(seasons2[0].episodeCount, 1);
   EXPECT_EQ(episodes2.size(), 1u);
 
   ASSERT_EQ(api.trace().size(), 9u);
   EXPECT_EQ(api.trace()[0].action, "account_info");
-  EXPECT_EQ(api.trace()[2].toString(),
-            "get_live_streams: status=200 root=list bytes=" + std::to_string(*api.trace()[2].bytes) + " items=4");
+  EXPECT_EQ(api.trace()[2].toString(), "get_live_streams: status=200 root=list bytes=" +
+                                           std::to_string(*api.trace()[2].bytes) + " items=4");
   EXPECT_EQ(api.trace()[3].root, "map");
 }
 
@@ -156,10 +161,8 @@ TEST(XtreamApi, StatusChecks) {
     std::size_t traceEntries;
   };
   const Case cases[] = {
-      {401, "UnauthorizedFailure", "HTTP 401", 1},
-      {403, "UnauthorizedFailure", "HTTP 403", 1},
-      {404, "NotFoundFailure", "HTTP 404", 1},
-      {429, "NetworkFailure", "HTTP 429", 1},
+      {401, "UnauthorizedFailure", "HTTP 401", 1}, {403, "UnauthorizedFailure", "HTTP 403", 1},
+      {404, "NotFoundFailure", "HTTP 404", 1},     {429, "NetworkFailure", "HTTP 429", 1},
       {500, "ServerErrorFailure", "HTTP 500", 0},
   };
   for (const Case& c : cases) {
@@ -186,7 +189,8 @@ TEST(XtreamApi, ListAnswersOfOtherShapes) {
       {R"({"user_info":{"auth":1}})", "application/json", 0, "", "map"},
       {R"({"1":{"name":"a"},"2":{"name":"b"}})", "application/json", 2, "", "map"},
       {R"([{"name":"a"},{"name":"b"}])", "text/html; charset=UTF-8", 2, "", "string"},
-      {R"({"1":{"name":"a"},"x":5})", "application/json", 0, "expected JSON array for get_live_streams, got map", "map"},
+      {R"({"1":{"name":"a"},"x":5})", "application/json", 0,
+       "expected JSON array for get_live_streams, got map", "map"},
       {"Access denied", "text/html", 0, "expected JSON array for get_live_streams, got string", "string"},
       {"[{\"name\":", "text/plain", 0, "invalid JSON for get_live_streams", "string"},
       {"", "application/json", 0, "expected JSON array for get_live_streams, got null", "null"},
@@ -244,7 +248,8 @@ TEST(XtreamApi, BoundsSlowAndEndlessBodies) {
   // A body that stops half-way: the client's silence limit.
   {
     FakePanelServer panel;
-    LoopbackResponse stalled = LoopbackResponse::ok(FakePanelServer::defaultJson("get_live_streams"), "application/json");
+    LoopbackResponse stalled =
+        LoopbackResponse::ok(FakePanelServer::defaultJson("get_live_streams"), "application/json");
     stalled.stallAfter = 10;
     panel.answer("get_live_streams", stalled);
     XtreamApi api = apiFor(panel, "user", "pass", {}, 300ms);

@@ -1,5 +1,5 @@
-#include "data/datasources/remote/xtream_url_builder.h"
 #include "data/models/xtream_mappers.h"
+#include "data/datasources/remote/xtream_url_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ TEST(JsonCoercion, TolerantReads) {
 TEST(JsonCoercion, UnixTimesOutOfRangeAreAbsent) {
   using C = JsonCoercion;
   EXPECT_EQ(C::asUnixTime(json(R"("1700000000")")), UtcTime(std::chrono::seconds(1700000000)));
-  for (const char* text : {"0", R"("-5")", R"("soon")", "9223372036854775807", "253402300800", "1e30", "[]"}) {
+  for (const char* text :
+       {"0", R"("-5")", R"("soon")", "9223372036854775807", "253402300800", "1e30", "[]"}) {
     EXPECT_EQ(C::asUnixTime(json(text)), std::nullopt) << text;
   }
   EXPECT_TRUE(C::asUnixTime(json("253402300799")).has_value());
@@ -62,7 +63,8 @@ TEST(XtreamMappers, Categories) {
 
 TEST(XtreamMappers, LiveStreams) {
   const auto ch = XtreamMappers::liveStream(
-      json(R"({"stream_id":"0012","name":42,"tv_archive":"1","tv_archive_duration":0,"epg_channel_id":"one.uk",
+      json(
+          R"({"stream_id":"0012","name":42,"tv_archive":"1","tv_archive_duration":0,"epg_channel_id":"one.uk",
                "stream_icon":"","category_id":5,"num":"N/A","direct_source":""})"),
       "p1", kUrls);
   ASSERT_TRUE(ch.has_value());
@@ -83,9 +85,10 @@ TEST(XtreamMappers, LiveStreams) {
   const Case cases[] = {
       {R"({"stream_id":12.9,"name":"A","tv_archive":0,"tv_archive_duration":7})", 0,
        "http://host.test/live/user/pass/12.ts"},
-      {R"({"stream_id":1,"name":"A","tv_archive":1,"tv_archive_duration":"5","direct_source":"rtmp://x/y"})", 5,
-       "http://host.test/live/user/pass/1.ts"},
-      {R"({"stream_id":1,"name":"A","direct_source":" http://cdn.test/a.m3u8 "})", 0, "http://cdn.test/a.m3u8"},
+      {R"({"stream_id":1,"name":"A","tv_archive":1,"tv_archive_duration":"5","direct_source":"rtmp://x/y"})",
+       5, "http://host.test/live/user/pass/1.ts"},
+      {R"({"stream_id":1,"name":"A","direct_source":" http://cdn.test/a.m3u8 "})", 0,
+       "http://cdn.test/a.m3u8"},
       {R"({"stream_id":1,"name":"A","tv_archive":1,"tv_archive_duration":99999999999999999999})", 1,
        "http://host.test/live/user/pass/1.ts"},
   };
@@ -112,7 +115,8 @@ TEST(XtreamMappers, Movies) {
   EXPECT_EQ(movie->genres, "Drama");
 
   const auto other = XtreamMappers::vodStream(
-      json(R"({"stream_id":6,"name":"B","container_extension":"mkv","year":"N/A","releaseDate":"19","added":1e30})"),
+      json(
+          R"({"stream_id":6,"name":"B","container_extension":"mkv","year":"N/A","releaseDate":"19","added":1e30})"),
       "p1", kUrls);
   ASSERT_TRUE(other.has_value());
   EXPECT_EQ(other->streamUrl, "http://host.test/movie/user/pass/6.mkv");
@@ -122,7 +126,8 @@ TEST(XtreamMappers, Movies) {
 
 TEST(XtreamMappers, Series) {
   const auto s = XtreamMappers::series(
-      json(R"({"num":3,"title":"Show","backdrop_path":["http://a/1.jpg","http://a/2.jpg"],"category_ids":[9,4],
+      json(
+          R"({"num":3,"title":"Show","backdrop_path":["http://a/1.jpg","http://a/2.jpg"],"category_ids":[9,4],
                "stream_icon":"http://a/icon.png","release_date":"2011-01-01","last_modified":"0","added":"1700000000",
                "episode_run_time":"45","youtube_trailer":"abc"})"),
       "p1");
@@ -136,11 +141,13 @@ TEST(XtreamMappers, Series) {
   EXPECT_EQ(s->episodeRunTime, 45);
   EXPECT_EQ(s->trailerId, "abc");
 
-  const auto t = XtreamMappers::series(json(R"({"series_id":"8","name":"X","backdrop_path":[],"cover":"c"})"), "p1");
+  const auto t =
+      XtreamMappers::series(json(R"({"series_id":"8","name":"X","backdrop_path":[],"cover":"c"})"), "p1");
   ASSERT_TRUE(t.has_value());
   EXPECT_EQ(t->backdropUrl, std::nullopt);
   EXPECT_EQ(t->posterUrl, "c");
-  const auto u = XtreamMappers::series(json(R"({"series_id":"8","name":"X","backdrop_path":" http://b "})"), "p1");
+  const auto u =
+      XtreamMappers::series(json(R"({"series_id":"8","name":"X","backdrop_path":" http://b "})"), "p1");
   EXPECT_EQ(u->backdropUrl, "http://b");
 }
 
@@ -157,13 +164,12 @@ TEST(XtreamMappers, SkipReasons) {
 }
 
 TEST(XtreamMappers, SeriesInfoFromObjectOfLists) {
-  const auto [seasons, episodes] = XtreamMappers::seriesInfo(
-      json(R"({"seasons":[],"episodes":{
+  const auto [seasons, episodes] = XtreamMappers::seriesInfo(json(R"({"seasons":[],"episodes":{
         "2":[{"id":"30","episode_num":1,"season":2,"title":"Two-One","container_extension":"mkv"}],
         "1":[{"id":"11","episode_num":"2","season":"1","info":{"movie_image":"i.jpg","duration_secs":"1500","plot":"P"}},
              {"id":"10","episode_num":1,"season":"x","info":{"season":1}}],
         "bad":{"id":"99","episode_num":1}}})"),
-      "p1:series:7", "p1", kUrls);
+                                                             "p1:series:7", "p1", kUrls);
   ASSERT_EQ(seasons.size(), 2u);
   EXPECT_EQ(seasons[0].number, 1);
   EXPECT_EQ(seasons[0].name, "Season 1");

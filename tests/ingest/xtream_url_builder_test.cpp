@@ -1,6 +1,6 @@
+#include "data/datasources/remote/xtream_url_builder.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
-#include "data/datasources/remote/xtream_url_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,15 @@ TEST(XtreamUrlBuilder, NormalisesTheServerAddress) {
 
 TEST(XtreamUrlBuilder, ApiUrlsCarryEncodedCredentialsInOrder) {
   const XtreamUrlBuilder urls("host.test:8080", "user name", "p&ss#?/+ w");
-  EXPECT_EQ(urls.accountInfo(), "http://host.test:8080/player_api.php?username=user+name&password=p%26ss%23%3F%2F%2B+w");
+  EXPECT_EQ(urls.accountInfo(),
+            "http://host.test:8080/player_api.php?username=user+name&password=p%26ss%23%3F%2F%2B+w");
   EXPECT_EQ(urls.liveStreams(),
             "http://host.test:8080/player_api.php?username=user+name&password=p%26ss%23%3F%2F%2B+w"
             "&action=get_live_streams");
   EXPECT_EQ(urls.seriesInfo("42"), urls.playerApi("get_series_info", {{"series_id", "42"}}));
   EXPECT_TRUE(urls.seriesInfo("42").ends_with("&action=get_series_info&series_id=42"));
-  EXPECT_EQ(urls.xmltvEpg(), "http://host.test:8080/xmltv.php?username=user+name&password=p%26ss%23%3F%2F%2B+w");
+  EXPECT_EQ(urls.xmltvEpg(),
+            "http://host.test:8080/xmltv.php?username=user+name&password=p%26ss%23%3F%2F%2B+w");
 
   // A form decoder (as the panel's) gets the password back exactly.
   const QUrlQuery query(QUrl(QString::fromStdString(urls.accountInfo())));
@@ -71,7 +73,8 @@ TEST(XtreamUrlBuilder, LoggedUrlsStillHideCredentials) {
 }
 
 TEST(XtreamUrlBuilder, InvalidServerFailsBeforeAnyRequest) {
-  for (const char* server : {"http://host.test:port", "http://:8080", "http://ho st.test", "http://host.test:99999"}) {
+  for (const char* server :
+       {"http://host.test:port", "http://:8080", "http://ho st.test", "http://host.test:99999"}) {
     const XtreamUrlBuilder urls(server, "u", "p");
     EXPECT_THROW((void)urls.accountInfo(), FormatError) << server;
     EXPECT_THROW((void)urls.xmltvEpg(), FormatError) << server;

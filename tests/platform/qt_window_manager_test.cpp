@@ -1,7 +1,7 @@
 #include "core/platform/qt_window_manager.h"
-#include "support/wait.h"
 #include "core/platform/qt_screens.h"
 #include "support/coro_test.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 

@@ -93,11 +93,14 @@ TEST(IconFontTest, NamesResolveByAliasAndOutlinedVariant) {
 
 TEST(IconFontTest, ArrowsAlongTheReadingDirectionTurnInRightToLeftText) {
   L10n::setCurrentLanguage(QStringLiteral("ar"));
-  EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("chevron_forward")), IconGlyphs::glyph(QStringLiteral("chevron_left")));
-  EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("arrow_back")), QString(QChar(0xe5c8))) << "drawn as arrow_forward";
+  EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("chevron_forward")),
+            IconGlyphs::glyph(QStringLiteral("chevron_left")));
+  EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("arrow_back")), QString(QChar(0xe5c8)))
+      << "drawn as arrow_forward";
   EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("search")), QString(QChar(0xe8b6)));
   L10n::setCurrentLanguage(QStringLiteral("en"));
-  EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("chevron_forward")), IconGlyphs::glyph(QStringLiteral("chevron_right")));
+  EXPECT_EQ(IconGlyphs::glyph(QStringLiteral("chevron_forward")),
+            IconGlyphs::glyph(QStringLiteral("chevron_right")));
 }
 
 // Any text item draws icons: the font is a fallback family of the app font,

@@ -21,9 +21,11 @@ const AppLocalizations& english() {
 }
 
 TEST(DescribeFailureTest, PicksTextsByKindAndReason) {
-  auto d = describeFailure(english(), std::make_exception_ptr(ServerErrorFailure(QStringLiteral("HTTP 503"))));
+  auto d =
+      describeFailure(english(), std::make_exception_ptr(ServerErrorFailure(QStringLiteral("HTTP 503"))));
   EXPECT_EQ(d.title, QStringLiteral("Server error"));
-  EXPECT_TRUE(d.message.startsWith(QStringLiteral("The server was reached but responded with an error (HTTP 503). ")))
+  EXPECT_TRUE(
+      d.message.startsWith(QStringLiteral("The server was reached but responded with an error (HTTP 503). ")))
       << d.message.toStdString();
   EXPECT_EQ(d.detail, QStringLiteral("HTTP 503"));
 
@@ -43,7 +45,8 @@ TEST(DescribeFailureTest, PicksTextsByKindAndReason) {
 }
 
 std::unique_ptr<QObject> create(QQmlEngine& engine, const char* file, const QVariantMap& props) {
-  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/shared/widgets/") + QLatin1String(file)));
+  QQmlComponent component(&engine,
+                          QUrl(QStringLiteral("qrc:/qt/qml/Kelv/shared/widgets/") + QLatin1String(file)));
   std::unique_ptr<QObject> object(component.createWithInitialProperties(props));
   EXPECT_NE(object, nullptr) << component.errorString().toStdString();
   return object;

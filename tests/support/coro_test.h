@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
@@ -18,7 +18,8 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 20000) {
   std::exception_ptr error;
   bool done = false;
   // NOLINTNEXTLINE(bugprone-use-after-move): clang 14 takes the frame's copy of `t` for a use
-  auto wrapper = [](QCoro::Task<T> t, auto& result, std::exception_ptr& error, bool& done) -> QCoro::Task<void> {
+  auto wrapper = [](QCoro::Task<T> t, auto& result, std::exception_ptr& error,
+                    bool& done) -> QCoro::Task<void> {
     try {
       if constexpr (std::is_void_v<T>) {
         co_await std::move(t);

@@ -62,7 +62,8 @@ LoopbackResponse FakePanelServer::respond(const LoopbackRequest& request, bool g
   const QByteArray action = guide ? QByteArray(kXmltv) : valueOf(lastQuery_, "action");
   hits_[action] += 1;
   if (const auto it = overrides_.constFind(action); it != overrides_.constEnd()) return it.value();
-  const bool authorised = valueOf(lastQuery_, "username") == username_ && valueOf(lastQuery_, "password") == password_;
+  const bool authorised =
+      valueOf(lastQuery_, "username") == username_ && valueOf(lastQuery_, "password") == password_;
   if (!authorised) return json(R"({"user_info":{"auth":0}})");
   if (guide) return LoopbackResponse::ok(defaultXmltv(), "application/xml");
   if (const auto it = synthetic_.constFind(action); it != synthetic_.constEnd()) {
@@ -156,7 +157,8 @@ QByteArray FakePanelServer::syntheticList(const QByteArray& action, std::size_t 
              R"(","custom_sid":"","tv_archive":)" + QByteArray(i % 5 == 0 ? "1" : "0") +
              R"(,"direct_source":"","tv_archive_duration":")" + QByteArray(i % 5 == 0 ? "3" : "0") + R"("})";
     } else if (action == "get_vod_streams") {
-      out += R"({"num":)" + n + R"(,"name":"Movie )" + n + R"j( (2019)","stream_type":"movie","stream_id":")j" + n +
+      out += R"({"num":)" + n + R"(,"name":"Movie )" + n +
+             R"j( (2019)","stream_type":"movie","stream_id":")j" + n +
              R"(","stream_icon":"http://img.test/posters/)" + n + R"(.jpg","rating":"6.)" + category +
              R"(","added":"1700000000","category_id":")" + category +
              R"(","container_extension":"mkv","custom_sid":null,"direct_source":""})";
@@ -165,8 +167,11 @@ QByteArray FakePanelServer::syntheticList(const QByteArray& action, std::size_t 
              R"(,"cover":"http://img.test/covers/)" + n +
              R"(.jpg","plot":"A plot that runs for a sentence or two.","cast":"A, B","director":"D",)"
              R"("genre":"Drama","releaseDate":"2015-01-01","last_modified":"1700000000","rating":"7",)"
-             R"("backdrop_path":["http://img.test/backdrops/)" + n + R"(.jpg"],"youtube_trailer":"",)"
-             R"("episode_run_time":"45","category_id":")" + category + R"("})";
+             R"("backdrop_path":["http://img.test/backdrops/)" +
+             n +
+             R"(.jpg"],"youtube_trailer":"",)"
+             R"("episode_run_time":"45","category_id":")" +
+             category + R"("})";
     }
   }
   out += "]";

@@ -1,7 +1,7 @@
-#include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/tools/domain/diagnostics_report.h"
-#include "l10n/l10n.h"
+#include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/tools/domain/speed_test_result.h"
+#include "l10n/l10n.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +41,14 @@ DiagnosticsFacts facts() {
 }
 
 TEST(DiagnosticsReportTest, EmptyReportKeepsEveryHeadingAndOneEmptyLine) {
-  EXPECT_EQ(buildDiagnosticsReport(facts(), {}),
-            QStringLiteral("Kelv IPTV 1.0.0+7\n"
-                           "Platform: windows\n"
-                           "Player: platformNative\n"
-                           "Language: german\n"
-                           "Network: offline\n"
-                           "Playlists:\n"
-                           "Recent warnings/errors:\n"
-                           "\n"));
+  EXPECT_EQ(buildDiagnosticsReport(facts(), {}), QStringLiteral("Kelv IPTV 1.0.0+7\n"
+                                                                "Platform: windows\n"
+                                                                "Player: platformNative\n"
+                                                                "Language: german\n"
+                                                                "Network: offline\n"
+                                                                "Playlists:\n"
+                                                                "Recent warnings/errors:\n"
+                                                                "\n"));
 }
 
 TEST(DiagnosticsReportTest, PlaylistsAndProblemsInOrderWithoutSecrets) {
@@ -65,14 +64,15 @@ TEST(DiagnosticsReportTest, PlaylistsAndProblemsInOrderWithoutSecrets) {
       entry(LogLevel::error, "import", "failed", QStringLiteral("timeout")),
   };
   const QString report = buildDiagnosticsReport(f, log);
-  EXPECT_TRUE(report.startsWith(u"Kelv IPTV 1.0.0+7\nPlatform: windows\nPlayer: mpv\nLanguage: german\nNetwork: online\n"));
-  EXPECT_TRUE(report.endsWith(
-      u"Playlists:\n"
-      "  - Home: authFailed, 120 live / 45 vod / 7 series, updated 2025-03-01 20:15:02.418Z\n"
-      "  - Line break: unknown, 120 live / 45 vod / 7 series, updated never\n"
-      "Recent warnings/errors:\n"
-      "  2025-03-01T20:15:02.418 [WARNING] epg: slow guide\n"
-      "  2025-03-01T20:15:02.418 [ERROR] import: failed | timeout\n"))
+  EXPECT_TRUE(report.startsWith(
+      u"Kelv IPTV 1.0.0+7\nPlatform: windows\nPlayer: mpv\nLanguage: german\nNetwork: online\n"));
+  EXPECT_TRUE(
+      report.endsWith(u"Playlists:\n"
+                      "  - Home: authFailed, 120 live / 45 vod / 7 series, updated 2025-03-01 20:15:02.418Z\n"
+                      "  - Line break: unknown, 120 live / 45 vod / 7 series, updated never\n"
+                      "Recent warnings/errors:\n"
+                      "  2025-03-01T20:15:02.418 [WARNING] epg: slow guide\n"
+                      "  2025-03-01T20:15:02.418 [ERROR] import: failed | timeout\n"))
       << report.toStdString();
   EXPECT_FALSE(report.contains(u"secret"));
   EXPECT_FALSE(report.contains(u"example.invalid"));
@@ -83,7 +83,7 @@ TEST(DiagnosticsReportTest, PlaylistsAndProblemsInOrderWithoutSecrets) {
 TEST(DiagnosticsReportTest, HealthLabels) {
   L10n::setCurrentLanguage(QStringLiteral("en"));
   const std::pair<PlaylistHealth, const char16_t*> cases[] = {
-      {PlaylistHealth::unknown, u"not checked"}, {PlaylistHealth::slow, u"slow"},
+      {PlaylistHealth::unknown, u"not checked"},       {PlaylistHealth::slow, u"slow"},
       {PlaylistHealth::authFailed, u"sign-in failed"}, {PlaylistHealth::online, u"online"},
       {PlaylistHealth::offline, u"offline"},
   };

@@ -4,30 +4,48 @@ namespace kelv {
 
 QString failureKindName(FailureKind kind) {
   switch (kind) {
-    case FailureKind::network: return QStringLiteral("network");
-    case FailureKind::timeout: return QStringLiteral("timeout");
-    case FailureKind::unauthorized: return QStringLiteral("unauthorized");
-    case FailureKind::notFound: return QStringLiteral("notFound");
-    case FailureKind::serverError: return QStringLiteral("serverError");
-    case FailureKind::parse: return QStringLiteral("parse");
-    case FailureKind::storage: return QStringLiteral("storage");
-    case FailureKind::validation: return QStringLiteral("validation");
-    case FailureKind::cancelled: return QStringLiteral("cancelled");
-    case FailureKind::unknown: return QStringLiteral("unknown");
-    case FailureKind::unsupported: return QStringLiteral("unsupported");
+    case FailureKind::network:
+      return QStringLiteral("network");
+    case FailureKind::timeout:
+      return QStringLiteral("timeout");
+    case FailureKind::unauthorized:
+      return QStringLiteral("unauthorized");
+    case FailureKind::notFound:
+      return QStringLiteral("notFound");
+    case FailureKind::serverError:
+      return QStringLiteral("serverError");
+    case FailureKind::parse:
+      return QStringLiteral("parse");
+    case FailureKind::storage:
+      return QStringLiteral("storage");
+    case FailureKind::validation:
+      return QStringLiteral("validation");
+    case FailureKind::cancelled:
+      return QStringLiteral("cancelled");
+    case FailureKind::unknown:
+      return QStringLiteral("unknown");
+    case FailureKind::unsupported:
+      return QStringLiteral("unsupported");
   }
   return QStringLiteral("unknown");
 }
 
 QString parseReasonName(ParseReason reason) {
   switch (reason) {
-    case ParseReason::generic: return QStringLiteral("generic");
-    case ParseReason::notDecodable: return QStringLiteral("notDecodable");
-    case ParseReason::notPlaylist: return QStringLiteral("notPlaylist");
-    case ParseReason::emptyBody: return QStringLiteral("emptyBody");
-    case ParseReason::noData: return QStringLiteral("noData");
-    case ParseReason::noEntries: return QStringLiteral("noEntries");
-    case ParseReason::parserError: return QStringLiteral("parserError");
+    case ParseReason::generic:
+      return QStringLiteral("generic");
+    case ParseReason::notDecodable:
+      return QStringLiteral("notDecodable");
+    case ParseReason::notPlaylist:
+      return QStringLiteral("notPlaylist");
+    case ParseReason::emptyBody:
+      return QStringLiteral("emptyBody");
+    case ParseReason::noData:
+      return QStringLiteral("noData");
+    case ParseReason::noEntries:
+      return QStringLiteral("noEntries");
+    case ParseReason::parserError:
+      return QStringLiteral("parserError");
   }
   return QStringLiteral("generic");
 }
@@ -57,13 +75,16 @@ KELV_DEFINE_FAILURE(UnknownFailure, unknown, "Something went wrong.")
 
 QString ParseFailure::messageFor(ParseReason reason) {
   switch (reason) {
-    case ParseReason::generic: return QStringLiteral("The playlist or guide data could not be read.");
+    case ParseReason::generic:
+      return QStringLiteral("The playlist or guide data could not be read.");
     case ParseReason::notDecodable:
       return QStringLiteral("Server reachable, but the response could not be decoded.");
     case ParseReason::notPlaylist:
       return QStringLiteral("Server reachable, but the response is not an M3U playlist.");
-    case ParseReason::emptyBody: return QStringLiteral("Server reachable, but sent an empty playlist.");
-    case ParseReason::noData: return QStringLiteral("Server reachable, but sent no playlist data.");
+    case ParseReason::emptyBody:
+      return QStringLiteral("Server reachable, but sent an empty playlist.");
+    case ParseReason::noData:
+      return QStringLiteral("Server reachable, but sent no playlist data.");
     case ParseReason::noEntries:
       return QStringLiteral("Server reachable, but the playlist contained no usable entries.");
     case ParseReason::parserError:

@@ -48,10 +48,10 @@ class AppFailure : public std::exception {
   std::string what_;
 };
 
-#define KELV_DECLARE_FAILURE(Name)                                               \
-  class Name final : public AppFailure {                                         \
-   public:                                                                       \
-    explicit Name(std::optional<QString> detail = std::nullopt);                 \
+#define KELV_DECLARE_FAILURE(Name)                                                     \
+  class Name final : public AppFailure {                                               \
+   public:                                                                             \
+    explicit Name(std::optional<QString> detail = std::nullopt);                       \
     [[nodiscard]] QString className() const override { return QStringLiteral(#Name); } \
   };
 

@@ -43,8 +43,9 @@ std::exception_ptr mapHttpError(const HttpError& error) {
       if (dynamic_cast<const SocketError*>(&e)) underlying = &e;
       if (error.type() == Type::unknown) {
         if (dynamic_cast<const SocketError*>(&e)) {
-          QString detail = (HttpError::typeName(error.type()) + QStringLiteral(": ") + underlyingType +
-                            u' ' + error.message().value_or(underlyingText)).trimmed();
+          QString detail = (HttpError::typeName(error.type()) + QStringLiteral(": ") + underlyingType + u' ' +
+                            error.message().value_or(underlyingText))
+                               .trimmed();
           return std::make_exception_ptr(NetworkFailure(AppLogger::sanitize(detail)));
         }
         if (const auto* format = dynamic_cast<const FormatError*>(&e)) {
@@ -58,10 +59,10 @@ std::exception_ptr mapHttpError(const HttpError& error) {
     }
   }
   (void)underlying;
-  const QString detail = AppLogger::sanitize(
-      (HttpError::typeName(error.type()) + QStringLiteral(": ") + underlyingType + u' ' +
-       error.message().value_or(underlyingText))
-          .trimmed());
+  const QString detail =
+      AppLogger::sanitize((HttpError::typeName(error.type()) + QStringLiteral(": ") + underlyingType + u' ' +
+                           error.message().value_or(underlyingText))
+                              .trimmed());
   switch (error.type()) {
     case Type::connectionTimeout:
     case Type::sendTimeout:

@@ -16,14 +16,22 @@ BodyTooLargeError::BodyTooLargeError(qint64 limit)
 
 QString HttpError::typeName(Type type) {
   switch (type) {
-    case Type::connectionTimeout: return QStringLiteral("connectionTimeout");
-    case Type::sendTimeout: return QStringLiteral("sendTimeout");
-    case Type::receiveTimeout: return QStringLiteral("receiveTimeout");
-    case Type::badCertificate: return QStringLiteral("badCertificate");
-    case Type::badResponse: return QStringLiteral("badResponse");
-    case Type::cancel: return QStringLiteral("cancel");
-    case Type::connectionError: return QStringLiteral("connectionError");
-    case Type::unknown: return QStringLiteral("unknown");
+    case Type::connectionTimeout:
+      return QStringLiteral("connectionTimeout");
+    case Type::sendTimeout:
+      return QStringLiteral("sendTimeout");
+    case Type::receiveTimeout:
+      return QStringLiteral("receiveTimeout");
+    case Type::badCertificate:
+      return QStringLiteral("badCertificate");
+    case Type::badResponse:
+      return QStringLiteral("badResponse");
+    case Type::cancel:
+      return QStringLiteral("cancel");
+    case Type::connectionError:
+      return QStringLiteral("connectionError");
+    case Type::unknown:
+      return QStringLiteral("unknown");
   }
   return QStringLiteral("unknown");
 }

@@ -23,8 +23,8 @@ class HttpError : public std::exception {
     unknown,
   };
 
-  HttpError(Type type, std::optional<QString> message = std::nullopt,
-            std::exception_ptr underlying = nullptr, std::optional<int> status = std::nullopt);
+  HttpError(Type type, std::optional<QString> message = std::nullopt, std::exception_ptr underlying = nullptr,
+            std::optional<int> status = std::nullopt);
 
   [[nodiscard]] Type type() const noexcept { return type_; }
   [[nodiscard]] const std::optional<QString>& message() const noexcept { return message_; }

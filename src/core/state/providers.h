@@ -286,9 +286,9 @@ class Family {
   template <class F>
   Family(std::string name, F factory, bool autoDispose = false)
       : name_(std::move(name)), autoDispose_(autoDispose), make_([this, factory](const Arg& arg) {
-          return std::make_unique<P>(name_, [factory, arg](auto&&... xs) {
-            return factory(std::forward<decltype(xs)>(xs)..., arg);
-          }, autoDispose_);
+          return std::make_unique<P>(
+              name_, [factory, arg](auto&&... xs) { return factory(std::forward<decltype(xs)>(xs)..., arg); },
+              autoDispose_);
         }) {}
   Family(const Family&) = delete;
   Family& operator=(const Family&) = delete;

@@ -47,8 +47,8 @@ char32_t decodeAt(std::string_view s, std::size_t pos, std::size_t& len) noexcep
 
 bool isSharedSpace(char32_t cp) noexcept {
   return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-         cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+         cp == 0x3000 || cp == 0xFEFF;
 }
 
 std::size_t spaceAt(std::string_view text, std::size_t pos, bool withNextLine) noexcept {

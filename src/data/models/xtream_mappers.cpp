@@ -98,7 +98,8 @@ std::optional<VodItem> XtreamMappers::vodStream(const JsonValue& value, std::str
 
 std::optional<Series> XtreamMappers::series(const JsonValue& value, std::string_view playlistId) {
   if (!value.is_object()) return std::nullopt;
-  const auto seriesId = firstOf(firstOf(number(value, "series_id"), number(value, "id")), number(value, "num"));
+  const auto seriesId =
+      firstOf(firstOf(number(value, "series_id"), number(value, "id")), number(value, "num"));
   auto title = firstOf(text(value, "name"), text(value, "title"));
   if (!seriesId || !title) return std::nullopt;
   Series series;
@@ -112,8 +113,8 @@ std::optional<Series> XtreamMappers::series(const JsonValue& value, std::string_
   if (!series.categoryId) series.categoryId = firstTextOfList(C::field(value, "category_ids"));
   series.year = number(value, "year");
   if (!series.year) {
-    series.year = yearFromDate(
-        firstOf(firstOf(text(value, "releaseDate"), text(value, "release_date")), text(value, "releasedate")));
+    series.year = yearFromDate(firstOf(firstOf(text(value, "releaseDate"), text(value, "release_date")),
+                                       text(value, "releasedate")));
   }
   series.genres = text(value, "genre");
   series.rating = C::asDouble(C::field(value, "rating"));
@@ -121,7 +122,8 @@ std::optional<Series> XtreamMappers::series(const JsonValue& value, std::string_
   series.cast = text(value, "cast");
   series.director = text(value, "director");
   series.trailerId = text(value, "youtube_trailer");
-  series.addedAt = firstOf(C::asUnixTime(C::field(value, "last_modified")), C::asUnixTime(C::field(value, "added")));
+  series.addedAt =
+      firstOf(C::asUnixTime(C::field(value, "last_modified")), C::asUnixTime(C::field(value, "added")));
   series.episodeRunTime = number(value, "episode_run_time");
   return series;
 }
@@ -190,14 +192,16 @@ std::pair<std::vector<Season>, std::vector<Episode>> XtreamMappers::seriesInfo(c
   for (const Episode& episode : episodes) {
     ++episodeCounts[episode.seasonNumber];
     if (!seasons.contains(episode.seasonNumber)) {
-      seasons[episode.seasonNumber] = Season{std::string(seriesId), episode.seasonNumber,
-                                             "Season " + std::to_string(episode.seasonNumber), std::nullopt, 0};
+      seasons[episode.seasonNumber] =
+          Season{std::string(seriesId), episode.seasonNumber,
+                 "Season " + std::to_string(episode.seasonNumber), std::nullopt, 0};
     }
   }
   std::vector<Season> orderedSeasons;
   orderedSeasons.reserve(seasons.size());
   for (auto& [seasonNumber, season] : seasons) {
-    if (const auto it = episodeCounts.find(seasonNumber); it != episodeCounts.end()) season.episodeCount = it->second;
+    if (const auto it = episodeCounts.find(seasonNumber); it != episodeCounts.end())
+      season.episodeCount = it->second;
     orderedSeasons.push_back(std::move(season));
   }
   std::stable_sort(episodes.begin(), episodes.end(), [](const Episode& a, const Episode& b) {
@@ -208,13 +212,11 @@ std::pair<std::vector<Season>, std::vector<Episode>> XtreamMappers::seriesInfo(c
 
 std::string_view XtreamMappers::skipReason(const JsonValue& value, Keys idKeys, Keys nameKeys) {
   if (!value.is_object()) return "not_object";
-  const bool hasId = std::any_of(idKeys.begin(), idKeys.end(), [&](std::string_view key) {
-    return number(value, key).has_value();
-  });
+  const bool hasId = std::any_of(idKeys.begin(), idKeys.end(),
+                                 [&](std::string_view key) { return number(value, key).has_value(); });
   if (!hasId) return "missing_id";
-  const bool hasName = std::any_of(nameKeys.begin(), nameKeys.end(), [&](std::string_view key) {
-    return text(value, key).has_value();
-  });
+  const bool hasName = std::any_of(nameKeys.begin(), nameKeys.end(),
+                                   [&](std::string_view key) { return text(value, key).has_value(); });
   if (!hasName) return "missing_name";
   return "unknown";
 }

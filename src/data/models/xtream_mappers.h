@@ -5,8 +5,8 @@
 #include "domain/entities/vod.h"
 
 #include <array>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -25,7 +25,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File openFile(const std::filesystem::path& path) {
   File file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw std::system_error(errno, std::generic_category(), "cannot open " + path.filename().string());
+  if (!file)
+    throw std::system_error(errno, std::generic_category(), "cannot open " + path.filename().string());
   return file;
 }
 

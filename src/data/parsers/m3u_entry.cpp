@@ -16,7 +16,9 @@ const std::string* findIn(const M3uEntry::Pairs& pairs, std::string_view key) no
 
 }  // namespace
 
-const std::string* M3uEntry::attribute(std::string_view key) const noexcept { return findIn(attributes, key); }
+const std::string* M3uEntry::attribute(std::string_view key) const noexcept {
+  return findIn(attributes, key);
+}
 
 const std::string* M3uEntry::header(std::string_view key) const noexcept { return findIn(headers, key); }
 

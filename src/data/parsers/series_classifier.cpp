@@ -53,7 +53,9 @@ class Text {
     return pos < folded_.size() && folded_[pos] >= '0' && folded_[pos] <= '9';
   }
   // "\b" of an ASCII-only dialect.
-  [[nodiscard]] bool boundary(std::size_t pos) const noexcept { return (pos > 0 && word(pos - 1)) != word(pos); }
+  [[nodiscard]] bool boundary(std::size_t pos) const noexcept {
+    return (pos > 0 && word(pos - 1)) != word(pos);
+  }
   // A word of the dialect or a Latin, Greek or Cyrillic letter.
   [[nodiscard]] bool letterBefore(std::size_t pos) const noexcept {
     if (pos == 0) return false;
@@ -70,7 +72,9 @@ class Text {
     }
     return pos + lower.size();
   }
-  [[nodiscard]] bool at(std::size_t pos, char c) const noexcept { return pos < folded_.size() && folded_[pos] == c; }
+  [[nodiscard]] bool at(std::size_t pos, char c) const noexcept {
+    return pos < folded_.size() && folded_[pos] == c;
+  }
   // Length of the white-space character ("\s") at `pos`.
   [[nodiscard]] std::size_t space(std::size_t pos) const noexcept {
     return Utf8Text::regexSpaceAt(folded_, pos);
@@ -80,7 +84,8 @@ class Text {
     if (pos >= folded_.size()) return 0;
     const char c = folded_[pos];
     if (c == '-' || c == ':' || c == '|' || c == '.' || c == '_' || c == '/') return 1;
-    if (folded_.compare(pos, 3, "\xE2\x80\x93") == 0 || folded_.compare(pos, 3, "\xE2\x80\x94") == 0) return 3;
+    if (folded_.compare(pos, 3, "\xE2\x80\x93") == 0 || folded_.compare(pos, 3, "\xE2\x80\x94") == 0)
+      return 3;
     return space(pos);
   }
   [[nodiscard]] std::size_t skipSpaces(std::size_t pos) const noexcept {
@@ -137,8 +142,13 @@ bool wordStartOk(const Text& t, std::size_t pos, const Word& w) {
   return w.asciiStart() ? t.boundary(pos) && t.word(pos) : !t.letterBefore(pos);
 }
 
-constexpr std::array<Word, 7> kSeasonWords{
-    {{"season"}, {"sezon"}, {"temporada"}, {"staffel"}, {"saison"}, {"stagione"}, {"\xD1\x81\xD0\xB5\xD0\xB7\xD0\xBE\xD0\xBD"}}};
+constexpr std::array<Word, 7> kSeasonWords{{{"season"},
+                                            {"sezon"},
+                                            {"temporada"},
+                                            {"staffel"},
+                                            {"saison"},
+                                            {"stagione"},
+                                            {"\xD1\x81\xD0\xB5\xD0\xB7\xD0\xBE\xD0\xBD"}}};
 constexpr std::array<Word, 7> kEpisodeWordsStrong{{{"episode"},
                                                    {"b\xC3\xB6l\xC3\xBCm"},
                                                    {"episodio"},
@@ -175,8 +185,8 @@ std::optional<Numbering> afterEpisodeWord(const Text& t, std::size_t pos, Number
 }
 
 template <std::size_t N>
-std::optional<Numbering> episodeWordThenNumber(const Text& t, std::size_t pos, const std::array<Word, N>& words,
-                                               Numbering n) {
+std::optional<Numbering> episodeWordThenNumber(const Text& t, std::size_t pos,
+                                               const std::array<Word, N>& words, Numbering n) {
   for (const Word& w : words) {
     if (const auto after = t.literal(pos, w.lower)) {
       if (auto m = afterEpisodeWord(t, *after, n)) return m;
@@ -346,7 +356,8 @@ bool wordWithOptional(const Text& t, std::size_t pos, std::string_view word, std
                       bool asciiEnd) {
   const auto after = t.literal(pos, word);
   if (!after) return false;
-  if (const auto longer = t.literal(*after, optional); longer && groupWordEndOk(t, *longer, asciiEnd)) return true;
+  if (const auto longer = t.literal(*after, optional); longer && groupWordEndOk(t, *longer, asciiEnd))
+    return true;
   return groupWordEndOk(t, *after, asciiEnd);
 }
 
@@ -362,10 +373,12 @@ bool seriesGroupAt(const Text& t, std::size_t q) {
   if (wordWithOptional(t, q, "show", "s", true)) return true;
   if (wordWithOptional(t, q, "anime", "s", true)) return true;
   if (const auto tv = t.literal(q, "tv")) {
-    if (optionalGap(t, *tv, [&](std::size_t p) { return wordWithOptional(t, p, "show", "s", true); })) return true;
+    if (optionalGap(t, *tv, [&](std::size_t p) { return wordWithOptional(t, p, "show", "s", true); }))
+      return true;
   }
   if (const auto box = t.literal(q, "box")) {
-    if (optionalGap(t, *box, [&](std::size_t p) { return wordWithOptional(t, p, "set", "s", true); })) return true;
+    if (optionalGap(t, *box, [&](std::size_t p) { return wordWithOptional(t, p, "set", "s", true); }))
+      return true;
   }
   return false;
 }

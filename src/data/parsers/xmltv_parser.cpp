@@ -58,11 +58,16 @@ struct ProgrammeContext {
 
   std::string* captureTarget() noexcept {
     switch (capture) {
-      case Field::title: return &*title;
-      case Field::description: return &*description;
-      case Field::category: return &*category;
-      case Field::episodeNum: return &episodeNums.back().text;
-      case Field::none: break;
+      case Field::title:
+        return &*title;
+      case Field::description:
+        return &*description;
+      case Field::category:
+        return &*category;
+      case Field::episodeNum:
+        return &episodeNums.back().text;
+      case Field::none:
+        break;
     }
     return nullptr;
   }
@@ -117,8 +122,13 @@ std::optional<EpgProgram> toProgram(ProgrammeContext& ctx) {
   if (!start || !end || *end <= *start) return std::nullopt;
   auto title = trimmedOrNone(ctx.title);
   if (!title) return std::nullopt;
-  return EpgProgram{std::move(*ctx.channel), std::move(*title), *start, *end, trimmedOrNone(ctx.description),
-                    trimmedOrNone(ctx.category), episodeLabel(ctx.episodeNums)};
+  return EpgProgram{std::move(*ctx.channel),
+                    std::move(*title),
+                    *start,
+                    *end,
+                    trimmedOrNone(ctx.description),
+                    trimmedOrNone(ctx.category),
+                    episodeLabel(ctx.episodeNums)};
 }
 
 const char* attribute(const XML_Char** atts, std::string_view name) noexcept {
@@ -313,7 +323,8 @@ std::vector<EpgProgram> XmltvParser::parseFile(const std::filesystem::path& path
 
 void XmltvParser::parseFile(const std::filesystem::path& path, const Sink& sink) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) throw std::system_error(errno, std::generic_category(), "cannot open " + path.filename().string());
+  if (!file)
+    throw std::system_error(errno, std::generic_category(), "cannot open " + path.filename().string());
   XmltvReader reader(sink);
   std::vector<char> buffer(kChunkBytes);
   for (;;) {

@@ -8,13 +8,20 @@ namespace {
 
 QString parseMessage(const AppLocalizations& l10n, ParseReason reason) {
   switch (reason) {
-    case ParseReason::generic: return l10n.parseGeneric();
-    case ParseReason::notDecodable: return l10n.parseNotDecodable();
-    case ParseReason::notPlaylist: return l10n.parseNotPlaylist();
-    case ParseReason::emptyBody: return l10n.parseEmptyBody();
-    case ParseReason::noData: return l10n.parseNoData();
-    case ParseReason::noEntries: return l10n.parseNoEntries();
-    case ParseReason::parserError: return l10n.parseParserError();
+    case ParseReason::generic:
+      return l10n.parseGeneric();
+    case ParseReason::notDecodable:
+      return l10n.parseNotDecodable();
+    case ParseReason::notPlaylist:
+      return l10n.parseNotPlaylist();
+    case ParseReason::emptyBody:
+      return l10n.parseEmptyBody();
+    case ParseReason::noData:
+      return l10n.parseNoData();
+    case ParseReason::noEntries:
+      return l10n.parseNoEntries();
+    case ParseReason::parserError:
+      return l10n.parseParserError();
   }
   return l10n.parseGeneric();
 }
@@ -27,9 +34,11 @@ FailureDescription describeAppFailure(const AppLocalizations& l10n, const AppFai
     case FailureKind::timeout:
       return {QStringLiteral("hourglass"), l10n.errorTimeoutTitle(), l10n.errorTimeoutMessage(), f.detail()};
     case FailureKind::unauthorized:
-      return {QStringLiteral("lock"), l10n.errorUnauthorizedTitle(), l10n.errorUnauthorizedMessage(), f.detail()};
+      return {QStringLiteral("lock"), l10n.errorUnauthorizedTitle(), l10n.errorUnauthorizedMessage(),
+              f.detail()};
     case FailureKind::notFound:
-      return {QStringLiteral("search_off"), l10n.errorNotFoundTitle(), l10n.errorNotFoundMessage(), f.detail()};
+      return {QStringLiteral("search_off"), l10n.errorNotFoundTitle(), l10n.errorNotFoundMessage(),
+              f.detail()};
     case FailureKind::serverError:
       return {QStringLiteral("dns"), l10n.errorServerTitle(),
               l10n.errorServerMessage(f.detail() ? QStringLiteral(" (") + *f.detail() + u')' : QString()),

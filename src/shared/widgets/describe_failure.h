@@ -10,13 +10,15 @@
 namespace kelv {
 
 struct FailureDescription {
-  QString icon;     // icon name: "error", "wifi_off", "hourglass", "lock", "search_off", "dns", "description", "sd_card"
+  QString icon;  // icon name: "error", "wifi_off", "hourglass", "lock", "search_off", "dns", "description",
+                 // "sd_card"
   QString title;
   QString message;
   std::optional<QString> detail;  // the AppFailure's technical detail, already masked
 };
 
 // Icon, title and message of any caught error; an AppFailure gives the best texts.
-[[nodiscard]] FailureDescription describeFailure(const AppLocalizations& l10n, const std::exception_ptr& error);
+[[nodiscard]] FailureDescription describeFailure(const AppLocalizations& l10n,
+                                                 const std::exception_ptr& error);
 
 }  // namespace kelv

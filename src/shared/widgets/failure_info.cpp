@@ -4,7 +4,8 @@
 
 namespace kelv {
 
-FailureInfo::FailureInfo(std::exception_ptr error, QObject* parent) : QObject(parent), error_(std::move(error)) {
+FailureInfo::FailureInfo(std::exception_ptr error, QObject* parent)
+    : QObject(parent), error_(std::move(error)) {
   connect(&L10n::instance(), &L10n::languageChanged, this, &FailureInfo::changed);
 }
 

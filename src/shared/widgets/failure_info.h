@@ -2,8 +2,8 @@
 
 #include "shared/widgets/describe_failure.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 #include <exception>
 

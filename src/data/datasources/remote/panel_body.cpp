@@ -18,24 +18,36 @@ JsonKind kindByFirstChar(std::string_view text) noexcept {
   while (i < text.size() && isJsonSpace(text[i])) ++i;
   if (i == text.size()) return JsonKind::null;
   switch (text[i]) {
-    case '[': return JsonKind::list;
-    case '{': return JsonKind::map;
-    case '"': return JsonKind::string;
+    case '[':
+      return JsonKind::list;
+    case '{':
+      return JsonKind::map;
+    case '"':
+      return JsonKind::string;
     case 't':
-    case 'f': return JsonKind::boolean;
-    case 'n': return JsonKind::null;
-    default: return JsonKind::number;
+    case 'f':
+      return JsonKind::boolean;
+    case 'n':
+      return JsonKind::null;
+    default:
+      return JsonKind::number;
   }
 }
 
 JsonKind kindOf(json_type type) noexcept {
   switch (type) {
-    case json_type::array: return JsonKind::list;
-    case json_type::object: return JsonKind::map;
-    case json_type::number: return JsonKind::number;
-    case json_type::string: return JsonKind::string;
-    case json_type::boolean: return JsonKind::boolean;
-    case json_type::null: return JsonKind::null;
+    case json_type::array:
+      return JsonKind::list;
+    case json_type::object:
+      return JsonKind::map;
+    case json_type::number:
+      return JsonKind::number;
+    case json_type::string:
+      return JsonKind::string;
+    case json_type::boolean:
+      return JsonKind::boolean;
+    case json_type::null:
+      return JsonKind::null;
   }
   return JsonKind::null;
 }
@@ -57,12 +69,18 @@ bool onlySpaceAfter(std::string_view text, std::string_view raw) noexcept {
 
 std::string_view PanelBody::kindName(JsonKind kind) noexcept {
   switch (kind) {
-    case JsonKind::null: return "null";
-    case JsonKind::list: return "list";
-    case JsonKind::map: return "map";
-    case JsonKind::string: return "string";
-    case JsonKind::number: return "number";
-    case JsonKind::boolean: return "bool";
+    case JsonKind::null:
+      return "null";
+    case JsonKind::list:
+      return "list";
+    case JsonKind::map:
+      return "map";
+    case JsonKind::string:
+      return "string";
+    case JsonKind::number:
+      return "number";
+    case JsonKind::boolean:
+      return "bool";
   }
   return "null";
 }
@@ -122,16 +140,22 @@ void PanelBody::decode(bool declaredJson) {
         OnDemandJson::validate(value);
         ++count_;
       }
-      mapShape_ = count_ == 0 ? MapShape::empty
-                  : userInfo  ? MapShape::userInfo
+      mapShape_ = count_ == 0  ? MapShape::empty
+                  : userInfo   ? MapShape::userInfo
                   : allObjects ? MapShape::allObjects
                                : MapShape::mixed;
     } else {
       // Scalars are checked whole, trailing content included.
       switch (type) {
-        case json_type::number: (void)doc.get_double().value(); break;
-        case json_type::string: (void)doc.get_string().value(); break;
-        case json_type::boolean: (void)doc.get_bool().value(); break;
+        case json_type::number:
+          (void)doc.get_double().value();
+          break;
+        case json_type::string:
+          (void)doc.get_string().value();
+          break;
+        case json_type::boolean:
+          (void)doc.get_bool().value();
+          break;
         default:
           if (!doc.is_null().value()) throw simdjson::simdjson_error(simdjson::N_ATOM_ERROR);
       }
@@ -157,9 +181,12 @@ PanelList PanelBody::list(std::string_view action) const {
   if (kind_ == JsonKind::map) {
     switch (mapShape_) {
       case MapShape::empty:
-      case MapShape::userInfo: return PanelList();
-      case MapShape::allObjects: return PanelList(json_, PanelList::Shape::keyedObject, count_);
-      case MapShape::mixed: break;
+      case MapShape::userInfo:
+        return PanelList();
+      case MapShape::allObjects:
+        return PanelList(json_, PanelList::Shape::keyedObject, count_);
+      case MapShape::mixed:
+        break;
     }
   }
   failParse("expected JSON array for " + std::string(action) + ", got " + std::string(kindName(kind_)));

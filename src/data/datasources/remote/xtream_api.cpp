@@ -26,7 +26,8 @@ bool declaresJson(const HttpResponse& response) {
 std::optional<std::int64_t> contentLength(const HttpResponse& response) {
   const auto value = response.header("content-length");
   if (!value) return std::nullopt;
-  return LenientNumber::parseInt(std::string_view(value->constData(), static_cast<std::size_t>(value->size())));
+  return LenientNumber::parseInt(
+      std::string_view(value->constData(), static_cast<std::size_t>(value->size())));
 }
 
 void checkStatus(int status) {
@@ -75,8 +76,9 @@ QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::
   deadline.start(limit);
   std::exception_ptr error;
   try {
-    QCoro::Task<HttpResponse> request = sink ? http_->send(HttpRequest{"GET", target, {}, options}, std::move(sink))
-                                             : http_->get(target, options);
+    QCoro::Task<HttpResponse> request =
+        sink ? http_->send(HttpRequest{"GET", target, {}, options}, std::move(sink))
+             : http_->get(target, options);
     HttpResponse response = co_await std::move(request);
     co_return response;
   } catch (const AppFailure&) {
@@ -123,9 +125,13 @@ QCoro::Task<JsonValue> XtreamApi::accountInfo() {
   co_return std::move(*object);
 }
 
-QCoro::Task<PanelList> XtreamApi::liveCategories() { return fetchList(urls_.liveCategories(), "get_live_categories"); }
+QCoro::Task<PanelList> XtreamApi::liveCategories() {
+  return fetchList(urls_.liveCategories(), "get_live_categories");
+}
 QCoro::Task<PanelList> XtreamApi::liveStreams() { return fetchList(urls_.liveStreams(), "get_live_streams"); }
-QCoro::Task<PanelList> XtreamApi::vodCategories() { return fetchList(urls_.vodCategories(), "get_vod_categories"); }
+QCoro::Task<PanelList> XtreamApi::vodCategories() {
+  return fetchList(urls_.vodCategories(), "get_vod_categories");
+}
 QCoro::Task<PanelList> XtreamApi::vodStreams() { return fetchList(urls_.vodStreams(), "get_vod_streams"); }
 QCoro::Task<PanelList> XtreamApi::seriesCategories() {
   return fetchList(urls_.seriesCategories(), "get_series_categories");

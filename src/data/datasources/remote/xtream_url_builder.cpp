@@ -23,8 +23,8 @@ void trimTrailingSlashes(std::string& text) {
 }
 
 bool isBadHostChar(unsigned char c) noexcept {
-  return c <= 0x20 || c == 0x7F || std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) !=
-                                        std::string_view::npos;
+  return c <= 0x20 || c == 0x7F ||
+         std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -112,7 +112,8 @@ std::string XtreamUrlBuilder::xmltvEpg() const {
 
 // Credentials are percent-encoded so that "/", "#", "?" or "&" in a password
 // cannot move the path's segment boundaries or start a query.
-std::string XtreamUrlBuilder::streamUrl(std::string_view kind, std::int64_t id, std::string_view extension) const {
+std::string XtreamUrlBuilder::streamUrl(std::string_view kind, std::int64_t id,
+                                        std::string_view extension) const {
   std::string url;
   url.reserve(baseUrl_.size() + username_.size() + password_.size() + 40);
   url.append(baseUrl_).push_back('/');

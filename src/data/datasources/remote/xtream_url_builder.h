@@ -42,7 +42,8 @@ class XtreamUrlBuilder {
 
  private:
   [[nodiscard]] std::string scriptUrl(std::string_view script, const Params& params) const;
-  [[nodiscard]] std::string streamUrl(std::string_view kind, std::int64_t id, std::string_view extension) const;
+  [[nodiscard]] std::string streamUrl(std::string_view kind, std::int64_t id,
+                                      std::string_view extension) const;
 
   std::string baseUrl_;
   std::string username_;

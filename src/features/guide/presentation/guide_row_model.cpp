@@ -41,12 +41,8 @@ QVariant GuideRowModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> GuideRowModel::roleNames() const {
-  return {{TitleRole, "title"},
-          {LeftRole, "cellLeft"},
-          {WidthRole, "cellWidth"},
-          {OnAirRole, "onAir"},
-          {TimesRole, "times"},
-          {ProgramRole, "program"}};
+  return {{TitleRole, "title"}, {LeftRole, "cellLeft"}, {WidthRole, "cellWidth"},
+          {OnAirRole, "onAir"}, {TimesRole, "times"},   {ProgramRole, "program"}};
 }
 
 void GuideRowModel::setGuide(GuideViewModel* guide) {

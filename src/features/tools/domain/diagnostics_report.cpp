@@ -1,6 +1,5 @@
 #include "features/tools/domain/diagnostics_report.h"
 
-
 #include <QDateTime>
 #include <QSysInfo>
 

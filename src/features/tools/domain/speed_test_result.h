@@ -8,9 +8,9 @@
 namespace kelv {
 
 struct SpeedTestResult {
-  int latencyMs = 0;                    // median probe time
-  std::optional<double> downloadMbps;   // none when the download took no measurable time
-  int jitterMs = 0;                     // slowest minus fastest probe
+  int latencyMs = 0;                   // median probe time
+  std::optional<double> downloadMbps;  // none when the download took no measurable time
+  int jitterMs = 0;                    // slowest minus fastest probe
 };
 
 // The figures of one run from the probe times, the downloaded byte count and

@@ -17,7 +17,8 @@ namespace {
 
 // The current locale's numeric date, then 24-hour hours and minutes.
 QString pageTime(const QDateTime& time) {
-  return DateFormats::format(time.toLocalTime(), u"yMd") + QLatin1Char(' ') + time.toLocalTime().toString(u"HH:mm");
+  return DateFormats::format(time.toLocalTime(), u"yMd") + QLatin1Char(' ') +
+         time.toLocalTime().toString(u"HH:mm");
 }
 
 QString pageTime(UtcTime time) {
