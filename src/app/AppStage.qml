@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kelv
 
@@ -35,6 +36,19 @@ FocusScope {
     Material.foreground: Theme.colors.text
     LayoutMirroring.enabled: root.rightToLeft
     LayoutMirroring.childrenInherit: true
+
+    // Popups are shown in the window's overlay, outside the page tree: the
+    // overlay takes the language direction for every one of them.
+    Binding {
+        target: root.Overlay.overlay
+        property: "LayoutMirroring.enabled"
+        value: root.rightToLeft
+    }
+    Binding {
+        target: root.Overlay.overlay
+        property: "LayoutMirroring.childrenInherit"
+        value: true
+    }
 
     Rectangle {
         anchors.fill: parent

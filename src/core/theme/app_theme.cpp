@@ -53,6 +53,7 @@ ThemeData AppTheme::build(Brightness brightness) {
   c.chipSelected = withOpacity(kPrimary, 0.2);
   c.sliderOverlay = withOpacity(kPrimary, 0.2);
   c.thumb = QColor::fromRgba(0xFFFFFFFF);
+  c.scrim = withOpacity(0xFF000000, brightness == Brightness::light ? 0.32 : 0.6);
 
   const auto style = [&c](int size, int weight, double letterSpacing, double lineHeight,
                           bool secondary = false) {

@@ -56,6 +56,7 @@ struct ThemeColors {
   Q_PROPERTY(QColor chipSelected MEMBER chipSelected CONSTANT)
   Q_PROPERTY(QColor sliderOverlay MEMBER sliderOverlay CONSTANT)
   Q_PROPERTY(QColor thumb MEMBER thumb CONSTANT)
+  Q_PROPERTY(QColor scrim MEMBER scrim CONSTANT)
 
  public:
   QColor primary, onPrimary, accent, error, surfaceTint;
@@ -65,6 +66,7 @@ struct ThemeColors {
   QColor chipSelected;         // primary at 20 %
   QColor sliderOverlay;        // primary at 20 %
   QColor thumb;                // selected switch thumb, slider thumb
+  QColor scrim;                // behind modal popups: darkens the page in both themes
 
   friend bool operator==(const ThemeColors&, const ThemeColors&) = default;
 };

@@ -7,7 +7,7 @@ import Kelv
 
 // The interface-language picker: one row per language, the current one checked
 // and focused. A tap closes it; changeRequested only for a different language.
-Dialog {
+AppDialog {
     id: root
 
     property int current
@@ -20,7 +20,6 @@ Dialog {
     Material.accent: Theme.colors.primary
     Material.background: Theme.colors.raisedSurface
     Material.foreground: Theme.colors.text
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     modal: true
     // Focus is taken on opening only: a closed popup with focus would take it
     // from the page that declares it.

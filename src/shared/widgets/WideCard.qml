@@ -68,6 +68,8 @@ Column {
             color: Qt.rgba(0, 0, 0, 0.45)
             Rectangle {
                 objectName: "progressFill"
+                // Anchored, so it grows from the reading side.
+                anchors.left: parent.left
                 height: parent.height
                 width: parent.width * Math.min(Math.max(root.progress, 0), 1)
                 color: Theme.colors.primary

@@ -21,7 +21,7 @@ Item {
         onClosed: if (!toast.visible) host.destroy()
     }
 
-    Popup {
+    AppPopup {
         id: toast
 
         property string messageText

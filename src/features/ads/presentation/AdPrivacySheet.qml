@@ -5,7 +5,7 @@ import Kelv
 
 // Advertising and privacy: what the app shows, and the consent manager's
 // privacy choices. A bottom sheet as tall as its content needs.
-Drawer {
+AppDrawer {
     id: root
 
     signal message(string text)

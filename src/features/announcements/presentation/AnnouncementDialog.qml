@@ -5,7 +5,7 @@ import Kelv
 
 // One announcement: heading, scrollable body, an optional link and a close
 // button that has the focus when the dialog opens.
-Dialog {
+AppDialog {
     id: root
 
     // id, title, body and url ("" without a link)

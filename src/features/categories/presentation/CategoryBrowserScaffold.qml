@@ -101,7 +101,7 @@ FocusScope {
     }
 
     // Stays until the user restores the category or dismisses it.
-    Popup {
+    AppPopup {
         id: snack
         objectName: "categorySnackBar"
         property string categoryId

@@ -39,7 +39,7 @@ FocusScope {
                 ToolTip.visible: hovered
                 onClicked: sortMenu.open()
 
-                Menu {
+                AppMenu {
                     id: sortMenu
                     y: sortButton.height
                     MenuItem {

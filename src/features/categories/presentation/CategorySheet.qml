@@ -4,7 +4,7 @@ import Kelv
 
 // The category list in a sheet from the bottom edge: the live TV, movies and
 // series pages on narrow windows, and the multi-screen channel picker.
-Drawer {
+AppDrawer {
     id: sheet
 
     required property CategoryBrowserModel browser

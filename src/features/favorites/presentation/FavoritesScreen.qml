@@ -176,7 +176,7 @@ FocusScope {
                                     event.accepted = false
                             }
 
-                            Menu {
+                            AppMenu {
                                 id: groupMenu
                                 // Popups sit above the page's item tree: they take the theme here.
                                 Material.theme: Theme.dark ? Material.Dark : Material.Light
@@ -246,7 +246,7 @@ FocusScope {
         onNameEntered: name => vm.createGroup(name)
     }
 
-    Dialog {
+    AppDialog {
         id: renameDialog
         // Popups sit above the page's item tree: they take the theme here.
         Material.theme: Theme.dark ? Material.Dark : Material.Light

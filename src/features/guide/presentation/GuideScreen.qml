@@ -195,7 +195,7 @@ FocusScope {
         }
     }
 
-    Drawer {
+    AppDrawer {
         id: sheet
         objectName: "programSheet"
         // Popups sit above the page's item tree: they take the theme here.
@@ -207,9 +207,6 @@ FocusScope {
         width: Overlay.overlay ? Overlay.overlay.width : root.width
         height: sheetColumn.implicitHeight + 48
         modal: true
-        Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.5)
-        }
 
         ColumnLayout {
             id: sheetColumn

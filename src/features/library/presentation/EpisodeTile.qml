@@ -48,6 +48,8 @@ Focusable {
             }
             Rectangle {
                 anchors.bottom: parent.bottom
+                // Anchored, so it grows from the reading side.
+                anchors.left: parent.left
                 width: parent.width * Math.min(1, root.progress)
                 height: 3
                 visible: root.progress > 0

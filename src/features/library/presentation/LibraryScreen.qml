@@ -37,7 +37,7 @@ FocusScope {
             ToolTip.visible: hovered
             onClicked: sortMenu.open()
 
-            Menu {
+            AppMenu {
                 id: sortMenu
                 objectName: "sortMenu"
                 y: sortButton.height

@@ -104,6 +104,8 @@ Focusable {
                     radius: 1.5
                     color: Theme.colors.outline
                     Rectangle {
+                        // Anchored, so it grows from the reading side.
+                        anchors.left: parent.left
                         width: parent.width * Math.min(1, Math.max(0, root.progress))
                         height: parent.height
                         radius: parent.radius

@@ -4,7 +4,7 @@ import Kelv
 
 // Asks for a custom group's name. `nameEntered` carries the text as typed (the
 // view model trims it); cancelling or dismissing emits `cancelled`.
-Dialog {
+AppDialog {
     id: root
 
     signal nameEntered(string name)

@@ -158,7 +158,7 @@ FocusScope {
         }
     }
 
-    Drawer {
+    AppDrawer {
         id: actionSheet
         objectName: "channelActions"
         edge: Qt.BottomEdge
@@ -211,7 +211,7 @@ FocusScope {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: groupDialog
         objectName: "addToGroupDialog"
         title: L10n.addToGroupTitle

@@ -7,7 +7,7 @@ import Kelv
 
 // Chooses the live channel of one multi-screen slot: a centred dialog on wide
 // windows, a sheet from the bottom otherwise.
-Popup {
+AppPopup {
     id: picker
 
     required property MultiScreenViewModel vm

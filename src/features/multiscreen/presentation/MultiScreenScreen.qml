@@ -129,7 +129,7 @@ FocusScope {
                     ToolTip.text: L10n.quality
                     onClicked: qualityMenu.open()
 
-                    Menu {
+                    AppMenu {
                         id: qualityMenu
                         // Opens under its button, aligned to the button's end edge, inside the window.
                         x: qualityButton.mirrored ? 0 : qualityButton.width - width
@@ -164,7 +164,7 @@ FocusScope {
                     ToolTip.text: L10n.more
                     onClicked: moreMenu.open()
 
-                    Menu {
+                    AppMenu {
                         id: moreMenu
                         objectName: "moreMenu"
                         // Opens under its button, aligned to the button's end edge, inside the window.
@@ -239,7 +239,7 @@ FocusScope {
         }
     }
 
-    Menu {
+    AppMenu {
         id: tileMenu
         property var entries: []
         objectName: "tileMenu"
@@ -256,7 +256,7 @@ FocusScope {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: bandwidthWarning
         objectName: "bandwidthWarning"
         modal: true

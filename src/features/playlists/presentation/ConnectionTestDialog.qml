@@ -7,7 +7,7 @@ import Kelv
 
 // The connection test of one URL: "Testing…" until the report comes, then
 // one row per step and the total time. Closing it ends the run.
-Dialog {
+AppDialog {
     id: root
 
     required property string url

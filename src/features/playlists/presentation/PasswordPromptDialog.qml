@@ -5,7 +5,7 @@ import Kelv
 
 // Asks again for a panel password the system keychain could not keep; opens
 // by itself when a refresh finds none, above whatever page is showing.
-Dialog {
+AppDialog {
     id: root
 
     readonly property alias viewModel: vm

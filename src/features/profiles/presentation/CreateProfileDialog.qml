@@ -8,7 +8,7 @@ import Kelv
 // Creates a profile, or edits the one named by editor.profileId. Closes
 // after a save with finished(true); a failed save keeps it open with the
 // reason shown.
-Dialog {
+AppDialog {
     id: root
 
     property ProfileEditorViewModel editor: ProfileEditorViewModel {}

@@ -7,7 +7,7 @@ import Kelv
 
 // The PIN prompt: finished(true) only after a matching entry; Cancel, Escape
 // and a click outside give finished(false).
-Dialog {
+AppDialog {
     id: root
 
     property PinPromptViewModel prompt: PinPromptViewModel {}

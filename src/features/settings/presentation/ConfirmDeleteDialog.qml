@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Kelv
 
 // Asks before a deletion; only the red Delete button confirms.
-Dialog {
+AppDialog {
     id: root
 
     property string body

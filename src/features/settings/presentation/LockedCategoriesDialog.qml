@@ -5,7 +5,7 @@ import QtQuick.Controls
 import Kelv
 
 // Ticks the live categories to lock; only Save stores the ticks.
-Dialog {
+AppDialog {
     id: root
 
     required property ParentalSettingsViewModel viewModel

@@ -49,7 +49,7 @@ SettingsRow {
         Accessible.name: root.name
         onClicked: menu.open()
 
-        Menu {
+        AppMenu {
             id: menu
             objectName: "playlistMenu"
 

@@ -5,7 +5,7 @@ import QtQuick.Controls
 import Kelv
 
 // The five automatic refresh intervals; picking one closes the dialog with it.
-Dialog {
+AppDialog {
     id: root
 
     property var labels: []

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kelv
 
 // One text field starting with the current name; Rename hands the text over.
-Dialog {
+AppDialog {
     id: root
 
     property string currentName

@@ -5,7 +5,7 @@ import Kelv
 
 // New PIN and confirmation; Save closes only for a PIN of at least four
 // characters typed the same twice, and otherwise does nothing.
-Dialog {
+AppDialog {
     id: root
 
     required property ParentalSettingsViewModel viewModel

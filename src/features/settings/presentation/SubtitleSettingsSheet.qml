@@ -7,7 +7,7 @@ import Kelv
 
 // Edits the active profile's subtitle look with a live preview; Save stores
 // it with the profile, any other way out discards the edits.
-Drawer {
+AppDrawer {
     id: root
 
     readonly property SubtitleSettingsModel model: editor

@@ -8,7 +8,7 @@ import Kelv
 
 // A menu whose rows come from an option list: headings, dividers, actions
 // and checked choices, 48 high.
-Menu {
+AppMenu {
     id: root
 
     required property OptionListModel entries

@@ -6,7 +6,7 @@ import Kelv
 
 // Chooses when playback stops: off or after a number of minutes. Closing it
 // without a choice changes nothing.
-Dialog {
+AppDialog {
     id: root
 
     required property OptionListModel options

@@ -6,7 +6,7 @@ import QtQuick.Layouts
 import Kelv
 
 // A snapshot of the stream's technical details, as a sheet from the bottom.
-Drawer {
+AppDrawer {
     id: root
 
     required property OptionListModel rows

@@ -8,7 +8,7 @@ import Kelv
 // The audio and subtitle track choice, as a sheet from the bottom: two
 // lists side by side, Up and Down within a list, Left and Right between
 // them. It follows the engine while open, so late tracks appear.
-Drawer {
+AppDrawer {
     id: root
 
     required property TrackSelectorModel model

@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Controls
+import Kelv
+
+// Every drawer of the app is one of these (a test checks the sources): the
+// theme's dim behind it, not the style's light one, and the keyboard given
+// back when it closes. Its direction comes from the window's overlay.
+Drawer {
+    id: root
+
+    readonly property PopupFocusReturn focusReturn: PopupFocusReturn {
+        popup: root
+    }
+
+    Overlay.modal: Rectangle {
+        color: Theme.colors.scrim
+    }
+    Overlay.modeless: Rectangle {
+        color: Theme.colors.scrim
+    }
+}

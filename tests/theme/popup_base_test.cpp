@@ -1,0 +1,120 @@
+// Popups are shown in the window's overlay, outside the page tree: they get
+// the app's dim, direction and keyboard only through the popup bases and the
+// stage. These tests hold every QML popup of the app to that.
+#include "app/providers.h"
+#include "core/theme/theme.h"
+#include "l10n/l10n.h"
+#include "support/screen_window.h"
+#include "support/wait.h"
+
+#include <qqml.h>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelv {
+namespace {
+
+TEST(PopupBaseTest, EveryPopupOfTheAppIsOneOfTheBases) {
+  const QString sources = QStringLiteral(KELV_SOURCE_DIR "/src");
+  const QStringList bases = {QStringLiteral("AppDialog.qml"), QStringLiteral("AppDrawer.qml"),
+                             QStringLiteral("AppMenu.qml"), QStringLiteral("AppPopup.qml")};
+  // A popup type of Qt Quick Controls made directly, not through a base.
+  const QRegularExpression direct(QStringLiteral(R"((^|[^.\w])(Dialog|Drawer|Menu|Popup)\s*\{)"));
+  int files = 0;
+  for (QDirIterator it(sources, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const QString path = it.next();
+    ++files;
+    if (bases.contains(QFileInfo(path).fileName())) continue;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    int line = 0;
+    while (!file.atEnd()) {
+      const QString text = QString::fromUtf8(file.readLine());
+      ++line;
+      if (text.trimmed().startsWith(QStringLiteral("//"))) continue;
+      const auto match = direct.match(text);
+      EXPECT_FALSE(match.hasMatch()) << path.mid(sources.size() + 1).toStdString() << ":" << line
+                                     << " makes a " << match.captured(2).toStdString() << "; use App"
+                                     << match.captured(2).toStdString() << " (dim, direction, keyboard)";
+    }
+  }
+  EXPECT_GT(files, 100) << "the QML sources were not found";
+}
+
+class PopupStageTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(L10n::setCurrentLanguage(QString::fromLatin1(GetParam()))); }
+  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+
+  // One base of each kind over the dark stage, with a row of two labels.
+  std::unique_ptr<test::ScreenWindow> open(const QString& base) {
+    auto screen = std::make_unique<test::ScreenWindow>(*container_, R"(
+      import QtQuick
+      import QtQuick.Layouts
+      import QtQuick.Controls
+      import Kelv
+      Item {
+        )" + base.toUtf8() + R"( {
+          objectName: "popup"
+          modal: true
+          dim: true
+          width: 320
+          height: 200
+          x: 480
+          y: 300
+          RowLayout {
+            width: 280
+            Label { objectName: "first"; text: "A" }
+            Label { objectName: "second"; text: "B"; Layout.fillWidth: true }
+          }
+        }
+      })",
+                                                       QSize{1280, 800});
+    auto* theme = screen->engine.singletonInstance<ThemeState*>(qmlTypeId("Kelv", 1, 0, "Theme"));
+    if (theme) theme->setDark(true);
+    if (auto* popup = screen->find<QObject>(QStringLiteral("popup")))
+      QMetaObject::invokeMethod(popup, "open");
+    return screen;
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<state::Container> container_ = std::make_unique<state::Container>(
+      std::vector<state::Override>{appDatabaseProvider.overrideWithValue(AppDatabase::open(dir_.path()))});
+};
+
+TEST_P(PopupStageTest, ModalPopupsDimTheDarkAppDarkAndFollowTheLanguage) {
+  const bool arabic = QString::fromLatin1(GetParam()) == QStringLiteral("ar");
+  for (const QString base : {QStringLiteral("AppDialog"), QStringLiteral("AppDrawer"),
+                             QStringLiteral("AppPopup"), QStringLiteral("AppMenu")}) {
+    SCOPED_TRACE(base.toStdString());
+    auto screen = open(base);
+    auto* popup = screen->find<QObject>(QStringLiteral("popup"));
+    ASSERT_NE(popup, nullptr);
+    KELV_WAIT_TRUE(popup->property("opened").toBool());
+    EXPECT_EQ(popup->property("mirrored").toBool(), arabic);
+    auto* first = screen->find<QQuickItem>(QStringLiteral("first"));
+    auto* second = screen->find<QQuickItem>(QStringLiteral("second"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->x() > second->x(), arabic) << "the row reads from the language's side";
+
+    // Beside the popup: the stage's near-black, dimmed darker, never grey.
+    const QImage frame = screen->window.grabWindow();
+    const QColor beside = frame.pixelColor(frame.width() / 2, frame.height() / 20);
+    EXPECT_LT(beside.lightnessF(), 0.15) << beside.name(QColor::HexArgb).toStdString();
+    if (base == QStringLiteral("AppDialog")) {
+      screen->grab(QStringLiteral("popup-dim-%1").arg(QString::fromLatin1(GetParam())));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PopupStageTest, ::testing::Values("en", "ar"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace kelv
