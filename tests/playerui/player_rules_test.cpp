@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,6 +35,7 @@ TEST(PlayerKeyMapTest, MapsKeysByContentAndOverlay) {
     bool overlayVisible;
     Action expected;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool overlayPassive = false;
   };
   const Case cases[] = {
       {"space toggles", Qt::Key_Space, " ", true, true, Action::togglePlayPause},
@@ -53,6 +55,12 @@ TEST(PlayerKeyMapTest, MapsKeysByContentAndOverlay) {
       {"Channel Down zaps", Qt::Key_ChannelDown, "", true, false, Action::zapPrevious},
       {"Up goes on while the overlay shows", Qt::Key_Up, "", true, true, Action::none},
       {"Down goes on while the overlay shows", Qt::Key_Down, "", true, true, Action::none},
+      {"Up zaps while a zap shows the overlay", Qt::Key_Up, "", true, true, Action::zapNext, Qt::NoModifier,
+       true},
+      {"Down zaps while a zap shows the overlay", Qt::Key_Down, "", true, true, Action::zapPrevious,
+       Qt::NoModifier, true},
+      {"Enter still goes to the focused control", Qt::Key_Return, "\r", true, true, Action::none,
+       Qt::NoModifier, true},
       {"Up during a movie goes on", Qt::Key_Up, "", false, false, Action::none},
       {"equals raises volume", Qt::Key_Equal, "=", false, true, Action::volumeUp},
       {"keypad plus raises volume", Qt::Key_Plus, "+", false, true, Action::volumeUp, Qt::KeypadModifier},
@@ -65,7 +73,9 @@ TEST(PlayerKeyMapTest, MapsKeysByContentAndOverlay) {
       {"another key goes on", Qt::Key_Q, "q", true, true, Action::none},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(mapPlayerKey({c.key, c.modifiers, c.text, false}, {c.channel, c.overlayVisible}), c.expected)
+    EXPECT_EQ(
+        mapPlayerKey({c.key, c.modifiers, c.text, false}, {c.channel, c.overlayVisible, c.overlayPassive}),
+        c.expected)
         << c.name;
   }
 }
@@ -216,7 +226,7 @@ TEST(PlayerMenusTest, DiagnosticsRowsLeaveOutWhatIsUnknown) {
   EXPECT_EQ(rows[0].value, QStringLiteral("Unknown"));
   EXPECT_EQ(rows[1].label, QStringLiteral("Dropped frames"));
   EXPECT_EQ(rows[2].value, QStringLiteral("1:15"));
-  EXPECT_EQ(rows[3].value, QStringLiteral("paused"));
+  EXPECT_EQ(rows[3].value, QStringLiteral("Paused"));
 
   PlaybackDiagnostics full{QStringLiteral("h264"), QStringLiteral("aac"), 1920, 1080, 25.0, 4'500'000, 3};
   rows = player_menus::diagnosticsRows(full, state, english());
@@ -224,6 +234,24 @@ TEST(PlayerMenusTest, DiagnosticsRowsLeaveOutWhatIsUnknown) {
   EXPECT_EQ(rows[0].value, QStringLiteral("1920 \u00D7 1080"));
   EXPECT_EQ(rows[3].value, QStringLiteral("25.0"));
   EXPECT_EQ(rows[4].value, QStringLiteral("4.5 Mbps"));
+}
+
+TEST(PlayerMenusTest, DiagnosticsValuesAreInTheUsersLanguage) {
+  const auto arabic = lookupAppLocalizations(QStringLiteral("ar"));
+  PlaybackDiagnostics full{QStringLiteral("h264"), QStringLiteral("aac"), 1920, 1080, 25.0, 4'500'000, 3};
+  QSet<QString> shown;
+  for (auto status : {PlaybackStatus::idle, PlaybackStatus::loading, PlaybackStatus::playing,
+                      PlaybackStatus::paused, PlaybackStatus::ended, PlaybackStatus::error}) {
+    PlayerState state;
+    state.status = status;
+    const auto rows = player_menus::diagnosticsRows(full, state, *arabic);
+    const QString value = rows.back().value.toString();
+    EXPECT_NE(value, playbackStatusName(status)) << "the raw state name is shown";
+    EXPECT_FALSE(value.isEmpty());
+    shown.insert(value);
+    EXPECT_EQ(rows[4].value, QStringLiteral("4.5 ميغابت/ث"));
+  }
+  EXPECT_EQ(shown.size(), 6) << "each state reads differently";
 }
 
 TEST(PlayerMenusTest, NowNextLineNeedsACurrentProgramme) {

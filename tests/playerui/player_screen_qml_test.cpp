@@ -88,16 +88,23 @@ TEST_F(PlayerScreenQmlTest, FullScreenKeysAndEscapeChain) {
   EXPECT_EQ(router_->location(), QStringLiteral("/home"));
 }
 
-TEST_F(PlayerScreenQmlTest, ArrowsMoveFocusWhileTheOverlayShowsAndZapWhenHidden) {
+TEST_F(PlayerScreenQmlTest, ArrowsZapUntilTheViewerMovesIntoTheControls) {
   play(channel("c1"));
   ASSERT_EQ(focusedName(), QStringLiteral("live-play-pause"));
+  ASSERT_TRUE(model_->overlayVisible());
   key(Qt::Key_Up);
-  EXPECT_NE(focusedName(), QStringLiteral("live-play-pause")) << "Up moved the focus along the controls";
-  EXPECT_EQ(playingId(), "c1");
+  EXPECT_TRUE(waitForChannel("c2")) << "the overlay shows only because the channel started";
+
+  key(Qt::Key_Left);
+  const QString moved = focusedName();
+  EXPECT_NE(moved, QStringLiteral("live-play-pause")) << "Left moved into the controls";
+  key(Qt::Key_Up);
+  EXPECT_NE(focusedName(), moved) << "Up moved the focus along the controls";
+  EXPECT_EQ(playingId(), "c2");
 
   model_->toggleOverlay();
   key(Qt::Key_Up);
-  EXPECT_TRUE(waitForChannel("c2"));
+  EXPECT_TRUE(waitForChannel("c12")) << "hidden, Up zaps";
 }
 
 TEST_F(PlayerScreenQmlTest, EnterShowsTheOverlayThenActivatesTheFocusedControl) {

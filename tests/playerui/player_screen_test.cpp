@@ -64,9 +64,71 @@ TEST_F(PlayerScreenTest, ArrowsGoOnToTheControlsWhenTheyAreNotZapsOrSeeks) {
   auto& screen = open();
   play(channel("c1"));
   ASSERT_TRUE(screen.overlayVisible());
+  EXPECT_FALSE(press(Qt::Key_Left)) << "Left moves into the controls";
   EXPECT_FALSE(press(Qt::Key_Up));
-  EXPECT_FALSE(press(Qt::Key_Left));
   EXPECT_EQ(playingId(), "c1");
+}
+
+TEST_F(PlayerScreenTest, UpAndDownZapWhileOnlyAChannelChangeShowsTheOverlay) {
+  auto& screen = open();
+  play(channel("c1"));
+  ASSERT_TRUE(screen.overlayVisible());
+  EXPECT_TRUE(press(Qt::Key_Up)) << "the page opened on a channel";
+  EXPECT_TRUE(waitForChannel("c2"));
+  ASSERT_TRUE(screen.overlayVisible());
+  EXPECT_TRUE(press(Qt::Key_Down)) << "a zap showed the overlay";
+  EXPECT_TRUE(waitForChannel("c1"));
+
+  EXPECT_FALSE(press(Qt::Key_Tab)) << "Tab moves into the controls";
+  EXPECT_FALSE(press(Qt::Key_Up));
+  screen.popupClosed();
+  EXPECT_TRUE(press(Qt::Key_Up)) << "a closed menu gives Up back to zapping";
+  EXPECT_TRUE(waitForChannel("c2"));
+
+  // A typed number is a channel change too.
+  press(Qt::Key_Right);
+  press(Qt::Key_1);
+  press(Qt::Key_2);
+  EXPECT_TRUE(waitForChannel("c12"));
+  EXPECT_TRUE(press(Qt::Key_Up));
+  EXPECT_TRUE(waitForChannel("c50"));
+}
+
+TEST_F(PlayerScreenTest, QuickZapsStepOnFromTheChannelLastAskedFor) {
+  auto& screen = open();
+  play(channel("c1"));
+  // Three presses before the session has started any of them.
+  for (int i = 0; i < 3; ++i) screen.handleKey(Qt::Key_Up, 0, {}, false);
+  EXPECT_TRUE(waitForChannel("c50")) << "c1 → c2 → c12 → c50";
+}
+
+TEST_F(PlayerScreenTest, PausedTheOverlayStaysAndHidesAgainOncePlaying) {
+  auto& screen = open({60ms, 40ms, 60000ms});
+  play(channel("c1"));
+  press(Qt::Key_Space);
+  ASSERT_EQ(sessionState().playerState.status, PlaybackStatus::paused);
+  ASSERT_TRUE(screen.overlayVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.hideScheduled(); }, 2000));
+  drainEvents();
+  EXPECT_TRUE(screen.overlayVisible()) << "the hide delay passed while paused";
+
+  press(Qt::Key_Space);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.overlayVisible(); }, 2000)) << "playing again, it hides";
+}
+
+TEST_F(PlayerScreenTest, TheBackArrowLeavesWhileThePlayerIsTheTopRoute) {
+  // Two player routes (a channel opened twice): the page counts both, so
+  // the pop guard takes the first pop for its own; the page is still on top
+  // and must still leave.
+  router_->push(QStringLiteral("/player"));
+  auto& screen = open();
+  play(channel("c1"));
+  router_->pop();
+  ASSERT_EQ(router_->location(), QStringLiteral("/player"));
+  screen.overlay()->back();
+  EXPECT_EQ(router_->location(), QStringLiteral("/home"));
+  screen.overlay()->back();
+  EXPECT_EQ(router_->location(), QStringLiteral("/home")) << "never the page below";
 }
 
 TEST_F(PlayerScreenTest, TypedNumbersPlayTheirChannel) {

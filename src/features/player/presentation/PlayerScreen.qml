@@ -161,8 +161,10 @@ FocusScope {
         id: overlay
         anchors.fill: parent
         screen: screen
+        // Hidden, it still takes clicks: a click on a control acts at once.
+        // Playback failed: the error view's own buttons, nothing over them.
+        visible: !screen.showError
         opacity: screen.overlayVisible ? 1 : 0
-        enabled: screen.overlayVisible
         Behavior on opacity {
             NumberAnimation { duration: 220 }
         }
@@ -171,17 +173,20 @@ FocusScope {
     TrackSelectorSheet {
         id: trackSheet
         model: screen.tracks
+        onClosed: screen.popupClosed()
     }
 
     SleepTimerDialog {
         id: sleepDialog
         options: screen.sleepOptions
         onChosen: minutes => screen.setSleepTimer(minutes)
+        onClosed: screen.popupClosed()
     }
 
     StreamInfoSheet {
         id: infoSheet
         rows: screen.overlay.diagnostics
+        onClosed: screen.popupClosed()
     }
 
     ToolTip {

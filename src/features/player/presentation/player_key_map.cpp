@@ -35,7 +35,8 @@ PlayerKeyAction mapPlayerKey(const PlayerKeyPress& press, const PlayerKeyContext
   }
   if (!context.channel && press.key == Qt::Key_Left) return PlayerKeyAction::seekBack;
   if (!context.channel && press.key == Qt::Key_Right) return PlayerKeyAction::seekForward;
-  if (context.channel && !context.overlayVisible) {
+  // A zap shows the overlay: the next press must zap again, not land on a control.
+  if (context.channel && (!context.overlayVisible || context.overlayPassive)) {
     if (press.key == Qt::Key_Up || press.key == Qt::Key_ChannelUp) return PlayerKeyAction::zapNext;
     if (press.key == Qt::Key_Down || press.key == Qt::Key_ChannelDown) return PlayerKeyAction::zapPrevious;
   }

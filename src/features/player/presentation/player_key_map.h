@@ -38,6 +38,9 @@ struct PlayerKeyContext {
   // A channel is playing (live or a catch-up replay).
   bool channel = false;
   bool overlayVisible = true;
+  // The overlay shows only because a channel started (a zap, a typed number,
+  // the page opening) and the user has not moved into its controls since.
+  bool overlayPassive = false;
 };
 
 // The player page's key map. Repeats are never handled, so holding a key does

@@ -9,22 +9,51 @@ namespace kelv::player_menus {
 
 namespace {
 
+// The row's control is named after its value ("option-fill").
+QString keyFor(const QVariant& value) { return QStringLiteral("option-") + value.toString(); }
+
 // An action row.
 OptionEntry item(QString label, QString icon, QVariant value, bool enabled = true) {
-  return OptionEntry{
-      .label = std::move(label), .icon = std::move(icon), .value = std::move(value), .enabled = enabled};
+  QString key = keyFor(value);
+  return OptionEntry{.label = std::move(label),
+                     .icon = std::move(icon),
+                     .value = std::move(value),
+                     .enabled = enabled,
+                     .key = std::move(key)};
 }
 
 // One choice of a set.
 OptionEntry choice(QString label, QVariant value, bool checked) {
-  return OptionEntry{
-      .label = std::move(label), .value = std::move(value), .checkable = true, .checked = checked};
+  QString key = keyFor(value);
+  return OptionEntry{.label = std::move(label),
+                     .value = std::move(value),
+                     .checkable = true,
+                     .checked = checked,
+                     .key = std::move(key)};
 }
 
 OptionEntry divider() { return OptionEntry{.kind = OptionEntry::Kind::divider, .enabled = false}; }
 
 OptionEntry row(QString label, const QString& value) {
   return OptionEntry{.label = std::move(label), .value = value};
+}
+
+QString statusText(PlaybackStatus status, const AppLocalizations& l10n) {
+  switch (status) {
+    case PlaybackStatus::idle:
+      return l10n.playbackIdle();
+    case PlaybackStatus::loading:
+      return l10n.playbackLoading();
+    case PlaybackStatus::playing:
+      return l10n.playbackPlaying();
+    case PlaybackStatus::paused:
+      return l10n.playbackPaused();
+    case PlaybackStatus::ended:
+      return l10n.playbackEnded();
+    case PlaybackStatus::error:
+      return l10n.playbackError();
+  }
+  return l10n.unknown();
 }
 
 }  // namespace
@@ -124,13 +153,12 @@ std::vector<OptionEntry> diagnosticsRows(const PlaybackDiagnostics& diagnostics,
   if (diagnostics.audioCodec) rows.push_back(row(l10n.audioCodec(), *diagnostics.audioCodec));
   if (diagnostics.fps > 0) rows.push_back(row(l10n.fps(), QString::number(diagnostics.fps, 'f', 1)));
   if (diagnostics.bitrate > 0) {
-    rows.push_back(
-        row(l10n.bitrate(), QString::number(static_cast<double>(diagnostics.bitrate) / 1'000'000.0, 'f', 1) +
-                                QStringLiteral(" Mbps")));
+    rows.push_back(row(l10n.bitrate(), l10n.bitrateMbps(QString::number(
+                                           static_cast<double>(diagnostics.bitrate) / 1'000'000.0, 'f', 1))));
   }
   rows.push_back(row(l10n.droppedFrames(), QString::number(diagnostics.droppedFrames)));
   rows.push_back(row(l10n.buffered(), DurationFormatting::playerLabel(state.buffered)));
-  rows.push_back(row(l10n.playerState(), playbackStatusName(state.status)));
+  rows.push_back(row(l10n.playerState(), statusText(state.status, l10n)));
   return rows;
 }
 

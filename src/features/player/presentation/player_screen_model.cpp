@@ -24,6 +24,7 @@
 
 #include <QCoroTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -56,8 +57,10 @@ PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, QObject* parent)
   hideTimer_.setSingleShot(true);
   hideTimer_.setInterval(timing_.hideDelay);
   connect(&hideTimer_, &QTimer::timeout, this, [this] {
-    if (!shown() || !overlayVisible_) return;
+    // While paused the controls stay: the viewer is about to use them.
+    if (!shown() || !overlayVisible_ || paused()) return;
     overlayVisible_ = false;
+    overlayPassive_ = false;
     emit changed();
   });
   numberTimer_.setSingleShot(true);
@@ -171,11 +174,40 @@ void PlayerScreenModel::attachWindow(QQuickWindow* window) {
   connect(window_, &QQuickWindow::frameSwapped, this, &PlayerScreenModel::firstFrame, Qt::QueuedConnection);
 }
 
+bool PlayerScreenModel::keyboardOutsidePage(QQuickItem* focused) const {
+  for (QQuickItem* up = focused; up; up = up->parentItem()) {
+    if (up == page_) return false;
+    // Menus, dialogs and sheets live outside the page: an open one's keys
+    // are its own.
+    if (up->inherits("QQuickPopupItem")) return up->isVisible();
+  }
+  return false;
+}
+
 bool PlayerScreenModel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || watched != window_ || !page_ || !page_->isVisible()) return false;
-  // Menus, dialogs and sheets live outside the page: their keys are theirs.
+  if (watched != window_ || !page_ || !page_->isVisible()) return false;
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      // The pointer over the page shows the controls; a window reporting the
+      // same place again is no movement.
+      const QPointF at = static_cast<QMouseEvent*>(event)->scenePosition();
+      if (at != lastPointer_ && shown()) showOverlay();
+      lastPointer_ = at;
+      return false;
+    }
+    case QEvent::MouseButtonPress:
+      engageControls();
+      return false;
+    case QEvent::KeyPress:
+      break;
+    default:
+      return false;
+  }
   QQuickItem* focused = window_->activeFocusItem();
-  if (!focused || (focused != page_ && !page_->isAncestorOf(focused))) return false;
+  if (keyboardOutsidePage(focused)) return false;
+  // The keyboard fell out of the page (onto the window's root, or into a
+  // closed popup): the page on screen takes it back.
+  if (!focused || (focused != page_ && !page_->isAncestorOf(focused))) page_->forceActiveFocus();
   const auto* key = static_cast<QKeyEvent*>(event);
   return handleKey(key->key(), key->modifiers().toInt(), key->text(), key->isAutoRepeat());
 }
@@ -194,7 +226,14 @@ bool PlayerScreenModel::moveFocus(int key) {
 
 bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, bool autoRepeat) {
   const PlayerKeyPress press{key, Qt::KeyboardModifiers::fromInt(modifiers), text, autoRepeat};
-  const PlayerKeyAction action = mapPlayerKey(press, PlayerKeyContext{isChannel(), overlayVisible_});
+  const bool channel = isChannel();
+  if (!autoRepeat && (key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+                      (channel && (key == Qt::Key_Left || key == Qt::Key_Right)))) {
+    showOverlay();
+    engageControls();
+  }
+  const PlayerKeyAction action =
+      mapPlayerKey(press, PlayerKeyContext{channel, overlayVisible_, overlayVisible_ && overlayPassive_});
   const double volume = sessionState().playerState.volume;
   auto& display = container_->notifier(videoDisplayProvider);
   switch (action) {
@@ -264,13 +303,30 @@ void PlayerScreenModel::showOverlay() {
   const bool wasHidden = !overlayVisible_;
   overlayVisible_ = true;
   scheduleHide();
-  if (wasHidden) emit changed();
+  if (wasHidden) {
+    overlayPassive_ = false;
+    emit changed();
+  }
 }
+
+void PlayerScreenModel::showOverlayForChannel() {
+  showOverlay();
+  overlayPassive_ = true;
+}
+
+void PlayerScreenModel::engageControls() { overlayPassive_ = false; }
+
+void PlayerScreenModel::popupClosed() {
+  if (overlayVisible_) overlayPassive_ = true;
+}
+
+bool PlayerScreenModel::paused() const { return sessionState().playerState.status == PlaybackStatus::paused; }
 
 void PlayerScreenModel::scheduleHide() { hideTimer_.start(); }
 
 void PlayerScreenModel::toggleOverlay() {
   overlayVisible_ = !overlayVisible_;
+  overlayPassive_ = false;
   if (overlayVisible_) scheduleHide();
   emit changed();
 }
@@ -282,8 +338,10 @@ void PlayerScreenModel::seekBy(int milliseconds) {
 }
 
 void PlayerScreenModel::exit() {
-  if (!shown()) return;
-  if (const auto& router = container_->read(routerProvider)) router->pop();
+  // Not guarded by the pop guard: a player page on screen can always be
+  // left. Only the player's own route is popped, never the page below it.
+  const auto& router = container_->read(routerProvider);
+  if (router && router->location() == kPlayerRoute) router->pop();
 }
 
 void PlayerScreenModel::retry() { detach(session().retryNow(), lcPlayer()); }
@@ -319,17 +377,21 @@ void PlayerScreenModel::firstFrame() {
 }
 
 QCoro::Task<void> PlayerScreenModel::zapChannel(int step) {
-  const NowPlayingChannel* playing = playingChannel(sessionState());
-  if (!playing) co_return;
-  const std::string playingId = playing->channel.id;
+  if (!isChannel()) co_return;
   QPointer<PlayerScreenModel> self(this);
   PlayerSessionController* session = &this->session();
   const std::vector<Channel> list = co_await container_->future(liveChannelsProvider);
   if (!self || list.empty()) co_return;
-  if (const auto target = zapTarget(list, playingId, step)) {
+  const NowPlayingChannel* playing = playingChannel(sessionState());
+  if (!playing) co_return;
+  // Read after the wait: presses quicker than the session starts a channel
+  // step on from the one the previous press asked for.
+  const std::string from = pendingZap_.value_or(playing->channel.id);
+  if (const auto target = zapTarget(list, from, step)) {
+    pendingZap_ = list[*target].id;
     detach(session->playChannel(list[*target]), lcPlayer());
   }
-  showOverlay();
+  showOverlayForChannel();
 }
 
 void PlayerScreenModel::onNumericInput(QChar digit) {
@@ -354,11 +416,25 @@ QCoro::Task<void> PlayerScreenModel::playNumber(std::int64_t number) {
                           container_->read(parentalUnlockedProvider),
                           container_->read(activeProfileProvider));
   if (lock.hides(*channel)) co_return;
+  pendingZap_.reset();
   detach(session().playChannel(*channel), lcPlayer());
 }
 
 void PlayerScreenModel::onSessionChanged() {
   const PlayerSessionState& state = sessionState();
+  const NowPlayingChannel* playing = playingChannel(state);
+  if (playing && playing->channel.id != channelId_) {
+    channelId_ = playing->channel.id;
+    if (pendingZap_ == channelId_) pendingZap_.reset();
+    if (shown()) showOverlayForChannel();
+  }
+  const bool nowPaused = state.playerState.status == PlaybackStatus::paused;
+  if (nowPaused != wasPaused_) {
+    wasPaused_ = nowPaused;
+    // Paused: the controls show and stay; playing again: they hide in time.
+    if (nowPaused && shown()) showOverlay();
+    if (!nowPaused && overlayVisible_ && shown()) scheduleHide();
+  }
   tracks_->refresh(state.playerState);
   viewport_->setVideoSize(QSizeF(state.playerState.videoWidth, state.playerState.videoHeight));
   const bool channel = isChannel();

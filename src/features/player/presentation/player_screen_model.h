@@ -73,6 +73,8 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   ~PlayerScreenModel() override;
 
   [[nodiscard]] bool overlayVisible() const noexcept { return overlayVisible_; }
+  // The overlay's hiding is still to come (its timer runs).
+  [[nodiscard]] bool hideScheduled() const { return hideTimer_.isActive(); }
   [[nodiscard]] QString numberText() const { return numberEntry_.text(); }
   [[nodiscard]] bool sleepRunning() const noexcept { return sleepEnd_.has_value(); }
   [[nodiscard]] bool isChannel() const;
@@ -104,6 +106,9 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   Q_INVOKABLE bool moveFocus(int key);
   Q_INVOKABLE void showOverlay();
   Q_INVOKABLE void toggleOverlay();
+  // A menu, dialog or sheet of the page closed: while the overlay still
+  // shows, Up and Down zap again until the user moves into its controls.
+  Q_INVOKABLE void popupClosed();
   Q_INVOKABLE void seekBy(int milliseconds);
   Q_INVOKABLE void exit();
   Q_INVOKABLE void retry();
@@ -132,6 +137,13 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
  private:
   void attachWindow(QQuickWindow* window);
   void scheduleHide();
+  // A zap or another channel change shows the overlay without taking Up and
+  // Down from zapping.
+  void showOverlayForChannel();
+  // Tab, Left, Right or a click: the user works the overlay's controls.
+  void engageControls();
+  [[nodiscard]] bool paused() const;
+  [[nodiscard]] bool keyboardOutsidePage(QQuickItem* focused) const;
   void onSessionChanged();
   void onDisplayChanged();
   void onRouterChanged();
@@ -162,6 +174,13 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   QPointer<QQuickWindow> window_;
 
   bool overlayVisible_ = true;
+  bool overlayPassive_ = false;
+  bool wasPaused_ = false;
+  // The playing channel as last seen, and the one the last zap asked for
+  // while the session has not reached it yet: quick presses step on from it.
+  std::string channelId_;
+  std::optional<std::string> pendingZap_;
+  QPointF lastPointer_{-1, -1};
   QTimer hideTimer_;
   NumberEntry numberEntry_;
   QTimer numberTimer_;

@@ -38,6 +38,8 @@ AppMenu {
                 leftPadding: row.mirrored ? 0 : indicatorSpace
                 rightPadding: row.mirrored ? indicatorSpace : 0
                 textFormat: Text.PlainText
+                // Set, so that Latin labels follow the page's direction too.
+                horizontalAlignment: Text.AlignLeft
                 text: row.text
                 font: row.font
                 color: row.enabled ? row.Material.foreground : row.Material.hintTextColor

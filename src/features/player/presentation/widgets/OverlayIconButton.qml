@@ -10,10 +10,12 @@ ToolButton {
     property string iconName
     property int iconSize: 28
     property string tooltip
+    // Off while the controls are hidden: no tooltip floats over the video.
+    property bool tipAllowed: true
 
     focusPolicy: Qt.StrongFocus
     Accessible.name: root.tooltip
-    ToolTip.visible: root.hovered && root.tooltip !== ""
+    ToolTip.visible: root.hovered && root.tooltip !== "" && root.tipAllowed
     ToolTip.text: root.tooltip
 
     Keys.onReturnPressed: root.clicked()

@@ -43,6 +43,7 @@ FocusScope {
         spacing: 12
 
         OverlayIconButton {
+            tipAllowed: root.screen.overlayVisible
             objectName: "player-back"
             iconName: "arrow_back"
             tooltip: L10n.back
@@ -56,6 +57,8 @@ FocusScope {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: root.model.title
+                // Set, so that it follows the page's direction, not the title's.
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: "white"
@@ -68,6 +71,7 @@ FocusScope {
                 visible: root.model.nowNext !== ""
                 textFormat: Text.PlainText
                 text: root.model.nowNext
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: "white"
@@ -97,6 +101,7 @@ FocusScope {
             color: "white"
         }
         OverlayIconButton {
+            tipAllowed: root.screen.overlayVisible
             objectName: "player-more"
             iconName: "more_vert"
             tooltip: L10n.more
@@ -106,6 +111,7 @@ FocusScope {
                 objectName: "player-more-menu"
                 entries: root.model.moreMenu
                 onChosen: value => root.model.chooseMore(value)
+                onClosed: root.screen.popupClosed()
             }
         }
     }
@@ -116,6 +122,7 @@ FocusScope {
         focus: root.model.live
 
         OverlayIconButton {
+            tipAllowed: root.screen.overlayVisible
             objectName: "live-play-pause"
             anchors.centerIn: parent
             iconName: root.model.playing ? "pause" : "play"
@@ -178,12 +185,14 @@ FocusScope {
             RowLayout {
                 spacing: 4
                 OverlayIconButton {
+                    tipAllowed: root.screen.overlayVisible
                     visible: root.model.hasDuration
                     iconName: "replay_10"
                     tooltip: L10n.back10
                     onClicked: root.model.seekBy(-10000)
                 }
                 OverlayIconButton {
+                    tipAllowed: root.screen.overlayVisible
                     objectName: "play-pause"
                     iconName: root.model.playing ? "pause" : "play"
                     iconSize: 44
@@ -192,6 +201,7 @@ FocusScope {
                     onClicked: root.model.togglePlayPause()
                 }
                 OverlayIconButton {
+                    tipAllowed: root.screen.overlayVisible
                     visible: root.model.hasDuration
                     iconName: "forward_30"
                     tooltip: L10n.forward30
@@ -199,6 +209,7 @@ FocusScope {
                 }
                 Item { Layout.fillWidth: true }
                 OverlayIconButton {
+                    tipAllowed: root.screen.overlayVisible
                     objectName: "restart-program"
                     visible: root.model.showRestart
                     iconName: "restart"
@@ -216,35 +227,42 @@ FocusScope {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
-                    ToolTip.visible: hovered
+                    ToolTip.visible: hovered && root.screen.overlayVisible
                     ToolTip.text: L10n.playbackSpeed
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     onClicked: speedMenu.popup(this, 0, -speedMenu.height)
                     OptionMenu {
                         id: speedMenu
+                        objectName: "speed-menu"
                         entries: root.model.speedMenu
                         onChosen: value => root.model.chooseSpeed(value)
+                        onClosed: root.screen.popupClosed()
                     }
                 }
                 OverlayIconButton {
+                    tipAllowed: root.screen.overlayVisible
                     objectName: "player-display-menu"
                     iconName: "aspect_ratio"
                     tooltip: L10n.displayMode
                     onClicked: displayMenu.popup(this, 0, -displayMenu.height)
                     OptionMenu {
                         id: displayMenu
+                        objectName: "display-menu"
                         entries: root.model.displayMenu
                         onChosen: value => root.model.chooseDisplay(value)
+                        onClosed: root.screen.popupClosed()
                     }
                 }
                 OverlayIconButton {
+                    tipAllowed: root.screen.overlayVisible
                     objectName: "player-tracks"
                     iconName: "subtitles"
                     tooltip: L10n.audioAndSubtitles
                     onClicked: root.model.openTracks()
                 }
                 OverlayIconButton {
+                    tipAllowed: root.screen.overlayVisible
                     objectName: "player-volume"
                     iconName: root.model.volumeIcon
                     tooltip: root.model.muted ? L10n.unmute : L10n.mute
@@ -260,6 +278,7 @@ FocusScope {
                     onMoved: root.model.setVolume(value)
                 }
                 OverlayIconButton {
+                    tipAllowed: root.screen.overlayVisible
                     objectName: "player-fullscreen"
                     iconName: root.model.fullscreen ? "fullscreen_exit" : "fullscreen"
                     tooltip: root.model.fullscreen ? L10n.exitFullscreen : L10n.fullscreen

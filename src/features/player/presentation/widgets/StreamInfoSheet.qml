@@ -41,12 +41,15 @@ AppDrawer {
                 Label {
                     Layout.preferredWidth: 140
                     textFormat: Text.PlainText
+                    // Set, so that Latin values follow the page's direction too.
+                    horizontalAlignment: Text.AlignLeft
                     text: infoRow.optionLabel
                     opacity: 0.7
                 }
                 Label {
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     text: infoRow.optionValue
                 }
             }

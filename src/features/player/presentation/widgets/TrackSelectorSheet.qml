@@ -41,7 +41,9 @@ AppDrawer {
                 required property string optionLabel
                 required property var optionValue
                 required property bool optionChecked
+                required property string optionKey
                 required property int index
+                objectName: row.optionKey
                 width: list.width
                 height: 48
                 text: row.optionLabel
@@ -52,6 +54,8 @@ AppDrawer {
                     leftPadding: row.mirrored ? indicatorSpace : 0
                     rightPadding: row.mirrored ? 0 : indicatorSpace
                     textFormat: Text.PlainText
+                    // Set, so that Latin track names follow the page's direction.
+                    horizontalAlignment: Text.AlignLeft
                     text: row.text
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter

@@ -19,8 +19,13 @@ QString trackLabel(const MediaTrack& track, const AppLocalizations& l10n) {
   return l10n.trackLabel(track.id);
 }
 
-OptionEntry radioRow(QString label, const QString& id, bool selected) {
-  return OptionEntry{.label = std::move(label), .value = id, .checkable = true, .checked = selected};
+// Its control is named by list and track ("audio-2").
+OptionEntry radioRow(const QString& list, QString label, const QString& id, bool selected) {
+  return OptionEntry{.label = std::move(label),
+                     .value = id,
+                     .checkable = true,
+                     .checked = selected,
+                     .key = list + u'-' + id};
 }
 
 std::optional<MediaTrack> findTrack(const std::vector<MediaTrack>& tracks, const QString& id) {
@@ -40,18 +45,19 @@ void TrackSelectorModel::refresh(const PlayerState& state) {
 
   std::vector<OptionEntry> audioRows;
   for (const MediaTrack& track : audioTracks_) {
-    audioRows.push_back(radioRow(trackLabel(track, l10n), track.id,
+    audioRows.push_back(radioRow(QStringLiteral("audio"), trackLabel(track, l10n), track.id,
                                  state.activeAudioTrack && state.activeAudioTrack->id == track.id));
   }
   audio_.setEntries(std::move(audioRows));
 
   const QString activeSubtitle =
       state.activeSubtitleTrack ? state.activeSubtitleTrack->id : MediaTrack::kOffId;
-  std::vector<OptionEntry> subtitleRows{
-      radioRow(l10n.off(), MediaTrack::kOffId, activeSubtitle == MediaTrack::kOffId)};
+  std::vector<OptionEntry> subtitleRows{radioRow(QStringLiteral("subtitle"), l10n.off(), MediaTrack::kOffId,
+                                                 activeSubtitle == MediaTrack::kOffId)};
   for (const MediaTrack& track : subtitleTracks_) {
     if (track.isOff()) continue;
-    subtitleRows.push_back(radioRow(trackLabel(track, l10n), track.id, activeSubtitle == track.id));
+    subtitleRows.push_back(
+        radioRow(QStringLiteral("subtitle"), trackLabel(track, l10n), track.id, activeSubtitle == track.id));
   }
   subtitles_.setEntries(std::move(subtitleRows));
   if (hadAudio != hasAudio()) emit changed();
