@@ -275,7 +275,7 @@ TEST_F(LibraryScreensTest, AnEmptySeasonSaysSo) {
 
   page.click(page.find(QStringLiteral("season-2")));
   KELV_WAIT_TRUE(empty->isVisible());
-  EXPECT_EQ(empty->property("text").toString(), QStringLiteral("This season has no episodes yet."));
+  EXPECT_EQ(empty->property("text").toString(), QStringLiteral("No episodes available"));
   EXPECT_EQ(page.find(QStringLiteral("episode-s0e1")), nullptr);
 
   page.click(page.find(QStringLiteral("season-1")));

@@ -112,7 +112,7 @@ DetailPage {
         Layout.fillWidth: true
         Layout.topMargin: 16
         visible: series.episodesState === "ready" && seasonEpisodes.count === 0
-        text: L10n.noEpisodesInSeason
+        text: L10n.noEpisodesTitle
         color: Theme.colors.secondaryText
         wrapMode: Text.Wrap
     }
