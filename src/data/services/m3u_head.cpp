@@ -2,6 +2,9 @@
 
 #include "core/utils/utf8_text.h"
 
+#include <QList>
+#include <QString>
+
 namespace kelv {
 
 std::string_view M3uHead::withoutLeadingSpace(std::string_view text) noexcept {
