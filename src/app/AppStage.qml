@@ -21,6 +21,7 @@ FocusScope {
         accent: Theme.colors.primary
         background: Theme.colors.raisedSurface
         foreground: Theme.colors.text
+        rightToLeft: root.rightToLeft
     }
 
     ReturnActivatesButtons {
@@ -36,19 +37,6 @@ FocusScope {
     Material.foreground: Theme.colors.text
     LayoutMirroring.enabled: root.rightToLeft
     LayoutMirroring.childrenInherit: true
-
-    // Popups are shown in the window's overlay, outside the page tree: the
-    // overlay takes the language direction for every one of them.
-    Binding {
-        target: root.Overlay.overlay
-        property: "LayoutMirroring.enabled"
-        value: root.rightToLeft
-    }
-    Binding {
-        target: root.Overlay.overlay
-        property: "LayoutMirroring.childrenInherit"
-        value: true
-    }
 
     Rectangle {
         anchors.fill: parent

@@ -231,7 +231,7 @@ TEST(PlayerMenusTest, DiagnosticsRowsLeaveOutWhatIsUnknown) {
   PlaybackDiagnostics full{QStringLiteral("h264"), QStringLiteral("aac"), 1920, 1080, 25.0, 4'500'000, 3};
   rows = player_menus::diagnosticsRows(full, state, english());
   ASSERT_EQ(rows.size(), 8u);
-  EXPECT_EQ(rows[0].value, QStringLiteral("1920 \u00D7 1080"));
+  EXPECT_EQ(rows[0].value, QStringLiteral("\u20661920 \u00D7 1080\u2069"));
   EXPECT_EQ(rows[3].value, QStringLiteral("25.0"));
   EXPECT_EQ(rows[4].value, QStringLiteral("4.5 Mbps"));
 }

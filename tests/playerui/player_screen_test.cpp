@@ -87,8 +87,8 @@ TEST_F(PlayerScreenTest, UpAndDownZapWhileOnlyAChannelChangeShowsTheOverlay) {
 
   // A typed number is a channel change too.
   press(Qt::Key_Right);
-  press(Qt::Key_1);
-  press(Qt::Key_2);
+  press(Qt::Key_1, QStringLiteral("1"));
+  press(Qt::Key_2, QStringLiteral("2"));
   EXPECT_TRUE(waitForChannel("c12"));
   EXPECT_TRUE(press(Qt::Key_Up));
   EXPECT_TRUE(waitForChannel("c50"));

@@ -3,6 +3,7 @@
 // stage. These tests hold every QML popup of the app to that.
 #include "app/providers.h"
 #include "core/theme/theme.h"
+#include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
@@ -49,7 +50,17 @@ TEST(PopupBaseTest, EveryPopupOfTheAppIsOneOfTheBases) {
 
 class PopupStageTest : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override { ASSERT_TRUE(L10n::setCurrentLanguage(QString::fromLatin1(GetParam()))); }
+  // The app's setting, not only the current language: each window's app
+  // context applies the setting when it starts.
+  void SetUp() override {
+    const bool arabic = QString::fromLatin1(GetParam()) == QStringLiteral("ar");
+    container_->notifier(settingsProvider).update([arabic](const AppSettings& s) {
+      AppSettings next = s;
+      next.appLanguage = arabic ? AppLanguage::arabic : AppLanguage::english;
+      return next;
+    });
+    ASSERT_TRUE(L10n::setCurrentLanguage(QString::fromLatin1(GetParam())));
+  }
   void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
 
   // One base of each kind over the dark stage, with a row of two labels.

@@ -6,7 +6,10 @@
 #include <qqml.h>
 #include <QMetaType>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <memory>
@@ -50,6 +53,15 @@ void WindowStyle::setWindow(QQuickWindow* window) {
 void WindowStyle::prepare(QQmlEngine& engine, QQuickWindow& window) { windowMaterial(&window, &engine); }
 
 void WindowStyle::apply() {
+  // Attached properties by name, resolved through this object's QML imports.
+  if (QQmlContext* context = qmlContext(this); context && m_window) {
+    const QVariant overlay =
+        QQmlProperty(m_window->contentItem(), QStringLiteral("Overlay.overlay"), context).read();
+    if (auto* item = overlay.value<QQuickItem*>()) {
+      QQmlProperty(item, QStringLiteral("LayoutMirroring.enabled"), context).write(m_rightToLeft);
+      QQmlProperty(item, QStringLiteral("LayoutMirroring.childrenInherit"), context).write(true);
+    }
+  }
   QObject* material = windowMaterial(m_window, qmlEngine(this));
   if (!material) return;
   // 1 is the style's Dark theme, 0 its Light one.

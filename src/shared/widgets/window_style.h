@@ -12,7 +12,8 @@ namespace kelv {
 
 // Popups, dialogs, menus and drop-down lists take their Material style from
 // the window, not from the item that opens them; this gives the window the
-// app's theme. QML: `WindowStyle { window: root.Window.window; dark: Theme.dark; … }`.
+// app's theme, and the window's overlay the language direction. QML: `WindowStyle { window:
+// root.Window.window; dark: Theme.dark; … }`.
 class WindowStyle : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -22,6 +23,9 @@ class WindowStyle : public QObject {
   Q_PROPERTY(QColor primary MEMBER m_primary NOTIFY changed)
   Q_PROPERTY(QColor background MEMBER m_background NOTIFY changed)
   Q_PROPERTY(QColor foreground MEMBER m_foreground NOTIFY changed)
+  // The language direction of every popup: they are shown in the window's
+  // overlay, outside the page tree and its mirroring.
+  Q_PROPERTY(bool rightToLeft MEMBER m_rightToLeft NOTIFY changed)
 
  public:
   explicit WindowStyle(QObject* parent = nullptr);
@@ -45,6 +49,7 @@ class WindowStyle : public QObject {
   QColor m_primary;
   QColor m_background;
   QColor m_foreground;
+  bool m_rightToLeft = false;
 };
 
 }  // namespace kelv

@@ -38,8 +38,9 @@ struct PlayerKeyContext {
   // A channel is playing (live or a catch-up replay).
   bool channel = false;
   bool overlayVisible = true;
-  // The overlay shows only because a channel started (a zap, a typed number,
-  // the page opening) and the user has not moved into its controls since.
+  // The overlay shows, but the user has not moved into its controls since
+  // (Tab, Left, Right, Enter, a click): it came with a zap, a channel change,
+  // Space or the pointer, or a popup of the page just closed.
   bool overlayPassive = false;
 };
 

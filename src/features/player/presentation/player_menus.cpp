@@ -145,10 +145,12 @@ std::vector<OptionEntry> sleepTimerOptions(const AppLocalizations& l10n) {
 std::vector<OptionEntry> diagnosticsRows(const PlaybackDiagnostics& diagnostics, const PlayerState& state,
                                          const AppLocalizations& l10n) {
   std::vector<OptionEntry> rows;
-  rows.push_back(row(l10n.resolution(),
-                     diagnostics.width >= 1
-                         ? QStringLiteral("%1 \u00D7 %2").arg(diagnostics.width).arg(diagnostics.height)
-                         : l10n.unknown()));
+  rows.push_back(
+      row(l10n.resolution(),
+          diagnostics.width >= 1
+              // Isolated left to right: in Arabic it would read "1080 × 1920".
+              ? QStringLiteral("\u2066%1 \u00D7 %2\u2069").arg(diagnostics.width).arg(diagnostics.height)
+              : l10n.unknown()));
   if (diagnostics.videoCodec) rows.push_back(row(l10n.videoCodec(), *diagnostics.videoCodec));
   if (diagnostics.audioCodec) rows.push_back(row(l10n.audioCodec(), *diagnostics.audioCodec));
   if (diagnostics.fps > 0) rows.push_back(row(l10n.fps(), QString::number(diagnostics.fps, 'f', 1)));

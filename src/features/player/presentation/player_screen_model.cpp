@@ -196,7 +196,8 @@ bool PlayerScreenModel::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonPress:
-      engageControls();
+      // A click that only closes a menu or sheet is not a move into the controls.
+      if (!keyboardOutsidePage(window_->activeFocusItem())) engageControls();
       return false;
     case QEvent::KeyPress:
       break;
@@ -288,7 +289,9 @@ bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, b
       setVolume(std::clamp(volume - 0.1, 0.0, 1.0));
       break;
     case PlayerKeyAction::showOverlay:
+      // Enter asks for the controls.
       showOverlay();
+      engageControls();
       break;
     case PlayerKeyAction::digit:
       onNumericInput(text.at(0));
@@ -304,7 +307,9 @@ void PlayerScreenModel::showOverlay() {
   overlayVisible_ = true;
   scheduleHide();
   if (wasHidden) {
-    overlayPassive_ = false;
+    // Shown by a zap, Space, the pointer and the like, not by moving into
+    // its controls: Up and Down still zap.
+    overlayPassive_ = true;
     emit changed();
   }
 }
