@@ -121,7 +121,8 @@ class PlayerPageWalkTest : public test::PlayerPageFixture, public ::testing::Wit
   static ::testing::AssertionResult clickWhenShown(test::ScreenWindow& page, const char* name) {
     // Menus rebuild their rows: the one on screen, not one on its way out.
     const auto shownItem = [&]() -> QQuickItem* {
-      for (QObject* each : test::ScreenWindow::findAllIn(page.window.contentItem(), QString::fromLatin1(name))) {
+      for (QObject* each :
+           test::ScreenWindow::findAllIn(page.window.contentItem(), QString::fromLatin1(name))) {
         auto* item = qobject_cast<QQuickItem*>(each);
         if (item && item->isVisible() && item->width() > 0) return item;
       }
