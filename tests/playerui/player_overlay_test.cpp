@@ -164,7 +164,7 @@ TEST_F(PlayerOverlayTest, MoreMenuChoices) {
   EXPECT_EQ(tracks.count(), 1);
   EXPECT_EQ(sleep.count(), 1);
   ASSERT_EQ(info.count(), 1);
-  EXPECT_EQ(overlay().diagnostics()->entries()[0].value, QStringLiteral("320 \u00D7 240"));
+  EXPECT_EQ(overlay().diagnostics()->entries()[0].value, QStringLiteral("\u2066320 \u00D7 240\u2069"));
 
   overlay().chooseMore(player_menus::kFullscreen);
   EXPECT_TRUE(container_->read(videoDisplayProvider).fullscreen);
