@@ -252,6 +252,8 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
     case kVideoParams: {
       auto [width, height] =
           mpv::displaySizeOf(p.format == MPV_FORMAT_NODE ? static_cast<mpv_node*>(p.data) : nullptr);
+      // The new stream's picture is decoded: the old one may go.
+      if (width > 0 && !awaitingStart_) core_->holdPicture(false);
       if (width != state.videoWidth || height != state.videoHeight) {
         update({.videoWidth = width, .videoHeight = height});
       }
