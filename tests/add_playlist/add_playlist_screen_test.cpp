@@ -121,6 +121,17 @@ class AddPlaylistScreenTest : public ::testing::Test {
   }
 
   QString failureTitle() const { return model->failure() ? model->failure()->title() : QString(); }
+  // Presses "Test connection" from the keyboard and waits for the report.
+  ConnectionTestViewModel* runConnectionTest() {
+    find("testConnectionButton")->forceActiveFocus();
+    key(Qt::Key_Space);
+    auto* dialog = find<QObject>("connectionTestDialog");
+    EXPECT_NE(dialog, nullptr);
+    auto* test = dialog ? dialog->findChild<ConnectionTestViewModel*>() : nullptr;
+    EXPECT_NE(test, nullptr);
+    if (test) EXPECT_TRUE(waitFor([test] { return !test->testing(); }));
+    return test;
+  }
 
   QQmlEngine engine;
   QQuickWindow window;
@@ -336,14 +347,8 @@ TEST_F(AddPlaylistScreenTest, ConnectionTestOfAPanelAsksItsApiAddressWithTheType
   model->form()->setUrl(panel.baseUrl());
   model->form()->setUsername(QStringLiteral("user"));
   model->form()->setPassword(QStringLiteral("pass"));
-  find("testConnectionButton")->forceActiveFocus();
-  key(Qt::Key_Space);
-  auto* dialog = find<QObject>("connectionTestDialog");
-  ASSERT_NE(dialog, nullptr);
-  auto* test = dialog->findChild<ConnectionTestViewModel*>();
+  auto* test = runConnectionTest();
   ASSERT_NE(test, nullptr);
-  ASSERT_TRUE(waitFor([test] { return !test->testing(); }));
-
   auto* steps = test->steps();
   ASSERT_EQ(steps->rowCount(), 5);
   for (int row = 0; row < 5; ++row)
@@ -365,14 +370,10 @@ TEST_F(AddPlaylistScreenTest, ConnectionTestListsEveryStepOfAReachablePlaylist) 
   EXPECT_EQ(find<QObject>("connectionTestDialog"), nullptr);
 
   model->form()->setUrl(QStringLiteral("  ") + server.url(QStringLiteral("/list.m3u")).toString());
-  find("testConnectionButton")->forceActiveFocus();
-  key(Qt::Key_Space);
-  auto* dialog = find<QObject>("connectionTestDialog");
-  ASSERT_NE(dialog, nullptr);
-  auto* test = dialog->findChild<ConnectionTestViewModel*>();
+  auto* test = runConnectionTest();
   ASSERT_NE(test, nullptr);
   EXPECT_EQ(test->url(), server.url(QStringLiteral("/list.m3u")).toString()) << "the URL is trimmed";
-  ASSERT_TRUE(waitFor([test] { return !test->testing(); }));
+  auto* dialog = find<QObject>("connectionTestDialog");
 
   auto* steps = test->steps();
   ASSERT_EQ(steps->rowCount(), 5);
