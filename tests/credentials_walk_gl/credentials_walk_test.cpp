@@ -11,6 +11,7 @@
 #include "features/player/application/player_providers.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "library/library_app.h"
 #include "routing/router_provider.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,12 @@ struct AppRun {
     me.id = "me";
     me.name = "Me";
     container.set(activeProfileProvider, std::optional<Profile>(me));
+    const bool arabic = L10n::instance().isRightToLeft();
+    container.notifier(settingsProvider).update([arabic](const AppSettings& s) {
+      AppSettings next = s;
+      next.appLanguage = arabic ? AppLanguage::arabic : AppLanguage::english;
+      return next;
+    });
   }
 
   std::shared_ptr<test::FakeSecureStorage> keychain = std::make_shared<test::FakeSecureStorage>();
@@ -63,14 +71,20 @@ struct AppRun {
 // The app's root view in a window, driven with the mouse and keys.
 class AppWindow {
  public:
-  AppWindow(state::Container& container, QSize size)
-      : page_(container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, size),
-        container_(container) {
+  AppWindow(state::Container& container, QSize size) : container_(container) {
+    page_.emplace(container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), QVariantMap{}, size);
     // As the host does; popups open later, in the window's style.
-    WindowStyle::prepare(page_.engine, page_.window);
+    WindowStyle::prepare(page_->engine, page_->window);
   }
+  // Pages the router let go are deleted later: they go while their container is still there.
+  ~AppWindow() {
+    page_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
 
-  [[nodiscard]] QQuickItem* find(const QString& name) const { return page_.find(name); }
+  [[nodiscard]] QQuickItem* find(const QString& name) const { return page_->find(name); }
   // Waits until the named item is shown, then returns it.
   QQuickItem* shown(const QString& name) {
     QQuickItem* item = nullptr;
@@ -80,24 +94,24 @@ class AppWindow {
   void go(const QString& location) { container_.read(routerProvider)->go(location); }
   void click(QQuickItem* target) {
     test::ScreenWindow::scrollTo(target);
-    page_.click(target);
+    page_->click(target);
   }
-  void key(Qt::Key k) { QTest::keyClick(&page_.window, k); }
+  void key(Qt::Key k) { QTest::keyClick(&page_->window, k); }
   void type(const QString& text) {
-    for (const QChar c : text) QTest::keyClick(&page_.window, c.toLatin1());
+    for (const QChar c : text) QTest::keyClick(&page_->window, c.toLatin1());
   }
   void shoot(const QString& name) {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
     QDir().mkpath(folder);
     QTest::qWait(300);  // pictures and transitions settle
-    page_.window.grabWindow().save(folder + QStringLiteral("/credentials-") + name + u'-' + language +
-                                   QStringLiteral(".png"));
+    page_->window.grabWindow().save(folder + QStringLiteral("/credentials-") + name + u'-' + language +
+                                    QStringLiteral(".png"));
   }
 
   QString language = L10n::instance().localeName();
 
  private:
-  test::PageWindow page_;
+  std::optional<test::PageWindow> page_;
   state::Container& container_;
 };
 
@@ -116,6 +130,13 @@ class CredentialsWalkTest : public ::testing::TestWithParam<std::pair<const char
   void SetUp() override {
     L10n::setCurrentLanguage(QString::fromLatin1(GetParam().first));
     data.seed([](SQLite::Database& db) { test::seedProfile(db, "me"); });
+    // The panel's answers without artwork addresses, which lead nowhere here.
+    for (const char* action : {"get_live_streams", "get_vod_streams", "get_series", "get_series_info"}) {
+      panel.answerJson(
+          action, QString::fromUtf8(test::FakePanelServer::defaultJson(action, "1"))
+                      .replace(QRegularExpression(QStringLiteral(R"(http://img\.test/[^"]*)")), QString())
+                      .toUtf8());
+    }
   }
   void TearDown() override {
     L10n::setCurrentLanguage(QStringLiteral("en"));
@@ -171,7 +192,9 @@ TEST_P(CredentialsWalkTest, ANewUserWithoutAKeyringAddsAPanelRestartsAndGivesThe
     app.click(app.shown(QStringLiteral("refreshButton")));
     KELV_WAIT_TRUE(panel.hits(test::FakePanelServer::kXmltv) > guides);
     KELV_WAIT_TRUE(tileSummary(app.find(QStringLiteral("refreshButton"))).contains(t.healthOnline()));
-    EXPECT_EQ(app.find(QStringLiteral("passwordPromptField")), nullptr);
+    EXPECT_FALSE(app.find(QStringLiteral("passwordPromptField")) &&
+                 app.find(QStringLiteral("passwordPromptField"))->isVisible())
+        << "the password kept in memory served the refresh";
     app.shoot(QStringLiteral("4-refreshed"));
   }
   test::drainEvents();
@@ -180,7 +203,9 @@ TEST_P(CredentialsWalkTest, ANewUserWithoutAKeyringAddsAPanelRestartsAndGivesThe
   AppRun restarted(data);
   AppWindow app(restarted.container, size);
   app.go(QStringLiteral("/settings"));
-  KELV_WAIT_TRUE(tileSummary(app.shown(QStringLiteral("refreshButton"))).contains(t.passwordNeeded()));
+  QQuickItem* refresh = app.shown(QStringLiteral("refreshButton"));
+  KELV_WAIT_TRUE(tileSummary(refresh).contains(t.passwordNeeded()));
+  test::ScreenWindow::scrollTo(refresh);
   app.shoot(QStringLiteral("5-restarted"));
 
   // The series page offers the prompt instead of a connection error.
@@ -189,6 +214,8 @@ TEST_P(CredentialsWalkTest, ANewUserWithoutAKeyringAddsAPanelRestartsAndGivesThe
   QQuickItem* asking = app.shown(QStringLiteral("episodesPasswordNeeded"));
   ASSERT_NE(asking, nullptr);
   EXPECT_FALSE(app.find(QStringLiteral("noEpisodes"))->isVisible());
+  // The notice scrolls within the page, as a user scrolls down to it.
+  test::ScreenWindow::scrollTo(asking);
   app.shoot(QStringLiteral("6-series-asks"));
   app.click(asking->findChild<QQuickItem*>(QStringLiteral("emptyAction")));
   QQuickItem* field = app.shown(QStringLiteral("passwordPromptField"));
