@@ -505,6 +505,37 @@ TEST_F(AddPlaylistScreenTest, MousePicksASourceAndTestsTheConnectionInADarkDialo
   screen.grab(QStringLiteral("add-playlist-connection-test"));
 }
 
+// Typing an address shows where it will connect without moving the fields
+// below it: a click aimed at the guide field lands there.
+TEST_F(AddPlaylistScreenTest, TheGuideFieldStaysPutWhileTheAddressIsTyped) {
+  test::ScreenWindow screen(
+      container(), QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {},
+      {900, 600});
+  auto* body = screen.object->property("viewModel").value<AddPlaylistViewModel*>();
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(screen.click(QStringLiteral("sourceM3uUrl")));
+  auto* address = screen.find<QQuickItem>(QStringLiteral("urlField"))->property("input").value<QQuickItem*>();
+  auto* guide =
+      screen.find<QQuickItem>(QStringLiteral("epgUrlField"))->property("input").value<QQuickItem*>();
+  ASSERT_NE(address, nullptr);
+  ASSERT_NE(guide, nullptr);
+  const QPointF before = guide->mapToScene(QPointF(0, 0));
+
+  ASSERT_TRUE(screen.click(address));
+  for (const char c : std::string("http://example.org:8080/list.m3u")) QTest::keyClick(&screen.window, c);
+  EXPECT_TRUE(screen.find<QQuickItem>(QStringLiteral("urlPreview"))
+                  ->property("text")
+                  .toString()
+                  .startsWith(QStringLiteral("Will connect to: http://example.org")));
+  EXPECT_EQ(guide->mapToScene(QPointF(0, 0)), before) << "the guide field has not moved";
+
+  ASSERT_TRUE(screen.click(guide));
+  EXPECT_TRUE(guide->hasActiveFocus());
+  for (const char c : std::string("http://example.org/guide.xml")) QTest::keyClick(&screen.window, c);
+  EXPECT_EQ(body->form()->epgUrl(), QStringLiteral("http://example.org/guide.xml"));
+  EXPECT_EQ(body->form()->url(), QStringLiteral("http://example.org:8080/list.m3u"));
+}
+
 // Focus is where the mouse left it: Return still activates the focused
 // button of each view, as Space does.
 TEST_F(AddPlaylistScreenTest, ReturnContinuesAfterAMouseStartedDemoImport) {

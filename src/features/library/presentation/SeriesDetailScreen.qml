@@ -119,7 +119,17 @@ DetailPage {
         }
     }
 
+    Label {
+        objectName: "seasonEmpty"
+        Layout.fillWidth: true
+        Layout.topMargin: 16
+        visible: series.episodesState === "ready" && seasonEpisodes.count === 0
+        text: L10n.noEpisodesTitle
+        color: Theme.colors.secondaryText
+        wrapMode: Text.Wrap
+    }
     Repeater {
+        id: seasonEpisodes
         model: series.episodesState === "ready" ? series.episodes : null
         delegate: EpisodeTile {
             Layout.fillWidth: true
