@@ -8,6 +8,7 @@
 #include "features/playlists/presentation/add_playlist_view_model.h"
 #include "features/playlists/presentation/connection_test_view_model.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "routing/launch_file.h"
 #include "routing/router_provider.h"
@@ -324,8 +325,16 @@ TEST_F(AddPlaylistScreenTest, ThePanelFormAsksTheKeychainBeforeItClaimsToStoreTh
   state::Container app{{appDatabaseProvider.overrideWithValue(test::processApp().data.db),
                         secretStoreProvider.overrideWithValue(std::make_shared<SecureSecretStore>(keychain)),
                         routerProvider.overrideWithValue(container().read(routerProvider))}};
+  auto useLanguage = [&app](AppLanguage language) {
+    app.notifier(settingsProvider).update([language](const AppSettings& s) {
+      AppSettings next = s;
+      next.appLanguage = language;
+      return next;
+    });
+  };
   for (const char* language : {"en", "ar"}) {
     SCOPED_TRACE(language);
+    useLanguage(std::string_view(language) == "ar" ? AppLanguage::arabic : AppLanguage::english);
     L10n::setCurrentLanguage(QString::fromLatin1(language));
     test::ScreenWindow screen(
         app, QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {});
@@ -337,6 +346,7 @@ TEST_F(AddPlaylistScreenTest, ThePanelFormAsksTheKeychainBeforeItClaimsToStoreTh
     EXPECT_TRUE(screen.textsFit({QStringLiteral("credentialsNotice")}));
     screen.grab(QStringLiteral("add-panel-no-keychain-") + QString::fromLatin1(language));
   }
+  useLanguage(AppLanguage::system);
   L10n::setCurrentLanguage(QStringLiteral("en"));
 }
 
