@@ -1,6 +1,8 @@
 // The host program: creates the window, registers the platform services and
 // hands the arguments to the app module.
+#include "app/app_lifetime.h"
 #include "app/app_main.h"
+#include "app/quit_signals.h"
 #include "core/platform/qt_platform_plugins.h"
 #include "runner/common/exit_codes.h"
 #include "runner/common/plugin_registry.h"
@@ -52,14 +54,20 @@ int main(int argc, char** argv) {
   kelv::runner::registerPlugins(plugins);
   kelv::platform::registerQtDesktopServices();
 
+  // Made after the application and destroyed before it (and after the view):
+  // the container it owns never outlives the Qt objects it holds.
+  kelv::AppLifetime lifetime;
+  const kelv::QuitSignals quitSignals(lifetime);
+
   QQuickView view;
   view.setTitle(QStringLiteral("Kelv IPTV"));
   view.setResizeMode(QQuickView::SizeRootObjectToView);
   view.setPosition(10, 10);
   view.resize(1280, 800);
+  lifetime.quitOnClose(view);
 
   int exitCode = kelv::runner::kExitClosed;
-  QCoro::connect(kelv::appMain(view, arguments), &application, [&exitCode](bool started) {
+  QCoro::connect(kelv::appMain(lifetime, view, arguments), &application, [&exitCode](bool started) {
     if (!started) exitCode = kelv::runner::kExitViewFailed;
   });
   const int loopCode = application.exec();
