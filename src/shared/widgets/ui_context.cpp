@@ -17,6 +17,10 @@ UiContext::UiContext(state::Container* container, QObject* parent) : QObject(par
   subscriptions_.push_back(container_->listen(routerProvider, [this] { emit routerChanged(); }));
   subscriptions_.push_back(
       container_->listen(reduceAnimationsProvider, [this] { emit reduceAnimationsChanged(); }));
+  L10n::setAppLanguage(container_->read(interfaceLanguageProvider));
+  subscriptions_.push_back(container_->listen(interfaceLanguageProvider, [this] {
+    L10n::setAppLanguage(container_->read(interfaceLanguageProvider));
+  }));
 }
 
 AppRouter* UiContext::router() const { return container_ ? container_->read(routerProvider).get() : nullptr; }

@@ -2,6 +2,7 @@
 
 #include "core/state/container.h"
 #include "core/state/providers.h"
+#include "domain/entities/app_settings.h"
 #include "routing/app_router.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -14,13 +15,15 @@ class QQmlEngine;
 
 namespace kelv {
 
-// Whether the user asked for fewer animations. The settings feature, which
-// owns the setting, defines it; shared views only read it.
+// Whether the user asked for fewer animations, and the language chosen for
+// the interface. The settings feature, which owns the settings, defines
+// them; shared views only read them.
 extern const state::Provider<bool> reduceAnimationsProvider;
+extern const state::Provider<AppLanguage> interfaceLanguageProvider;
 
 // What feature and shared views need of the whole window: the router, the
-// reading direction and the animation preference. The app's own context
-// stays with the app module.
+// reading direction and the animation preference. It keeps the interface in
+// the chosen language, so a screen shown on its own follows it too.
 class UiContext : public QObject {
   Q_OBJECT
   QML_ELEMENT

@@ -25,6 +25,9 @@ QCoro::Task<void> SettingsController::update(const std::function<AppSettings(con
 const state::NotifierProvider<SettingsController> settingsProvider{
     "settingsProvider", [](state::Ref& ref) { return std::make_unique<SettingsController>(ref); }};
 
+const state::Provider<AppLanguage> interfaceLanguageProvider{
+    "interfaceLanguageProvider", [](state::Ref& ref) { return ref.watch(settingsProvider).appLanguage; }};
+
 const state::Provider<bool> reduceAnimationsProvider{
     "reduceAnimationsProvider", [](state::Ref& ref) { return ref.watch(settingsProvider).reduceAnimations; }};
 
