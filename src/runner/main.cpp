@@ -3,6 +3,7 @@
 #include "app/app_lifetime.h"
 #include "app/app_main.h"
 #include "app/quit_signals.h"
+#include "core/platform/platform_services.h"
 #include "core/platform/qt_platform_plugins.h"
 #include "runner/common/exit_codes.h"
 #include "runner/common/plugin_registry.h"
@@ -14,6 +15,7 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QScopeGuard>
 
 namespace {
 
@@ -53,6 +55,9 @@ int main(int argc, char** argv) {
   QtPluginRegistry plugins;
   kelv::runner::registerPlugins(plugins);
   kelv::platform::registerQtDesktopServices();
+  // The Qt-backed services (D-Bus, network information, the window) go while
+  // the application still exists, not with the process's statics.
+  const auto services = qScopeGuard([] { kelv::platform::PlatformServices::instance().clear(); });
 
   // Made after the application and destroyed before it (and after the view):
   // the container it owns never outlives the Qt objects it holds.

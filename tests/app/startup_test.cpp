@@ -36,9 +36,10 @@ TEST(StartupTest, DataFromANewerVersionShowsTheErrorScreenAndStaysUntouched) {
   const QByteArray before = file.readAll();
   file.close();
 
+  AppLifetime lifetime;
   QQuickView view;
-  EXPECT_FALSE(test::runTask(appMain(view, {})));
-  EXPECT_EQ(appContainer(), nullptr);
+  EXPECT_FALSE(test::runTask(appMain(lifetime, view, {})));
+  EXPECT_EQ(lifetime.container(), nullptr);
   ASSERT_NE(view.rootObject(), nullptr);
   const QString message = view.rootObject()->property("message").toString();
   EXPECT_TRUE(message.contains(QStringLiteral("written by a newer version"))) << message.toStdString();
