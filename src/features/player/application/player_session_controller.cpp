@@ -233,6 +233,15 @@ QCoro::Task<void> PlayerSessionController::stop() {
 
 QCoro::Task<void> PlayerSessionController::flushPosition() { co_await persistPosition(); }
 
+QCoro::Task<void> PlayerSessionController::disposeEngine() {
+  autosave_.stop();
+  retry_.stop();
+  engineStates_.reset();
+  std::unique_ptr<MediaPlayerService> engine = std::move(engine_);
+  backend_.reset();
+  if (engine) co_await engine->dispose();
+}
+
 const state::NotifierProvider<PlayerSessionController> playerSessionProvider{
     "playerSessionProvider", [](state::Ref& ref) { return std::make_unique<PlayerSessionController>(ref); }};
 

@@ -42,6 +42,8 @@ class PlayerSessionController : public state::Notifier<PlayerSessionState> {
   QCoro::Task<void> togglePlayPause();
   QCoro::Task<void> stop();
   QCoro::Task<void> flushPosition();
+  // On quit, after the position was saved: the engine is disposed and gone.
+  QCoro::Task<void> disposeEngine();
   // The session's engine, made on first use.
   MediaPlayerService& service();
 
