@@ -137,7 +137,14 @@ bool PlayerScreenModel::showRetryBanner() const {
 }
 
 QString PlayerScreenModel::retryText() const {
-  return L10n::current().reconnecting(sessionState().retryAttempt);
+  const PlayerSessionState& state = sessionState();
+  return state.streamStarted ? L10n::current().reconnecting(state.retryAttempt)
+                             : L10n::current().openRetrying(state.retryAttempt);
+}
+
+QString PlayerScreenModel::errorText() const {
+  return sessionState().streamStarted ? L10n::current().playbackFailedBody()
+                                      : L10n::current().streamNotOpenedBody();
 }
 
 bool PlayerScreenModel::showError() const {
@@ -201,7 +208,7 @@ bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, b
     case PlayerKeyAction::none:
       return false;
     case PlayerKeyAction::togglePlayPause:
-      detach(player()->togglePlayPause(), lcPlayer());
+      detach(session().togglePlayPause(), lcPlayer());
       showOverlay();
       break;
     case PlayerKeyAction::toggleFullscreen:

@@ -52,6 +52,7 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   Q_PROPERTY(bool showRetryBanner READ showRetryBanner NOTIFY changed)
   Q_PROPERTY(QString retryText READ retryText NOTIFY changed)
   Q_PROPERTY(bool showError READ showError NOTIFY changed)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
   Q_PROPERTY(int bannerOffset READ bannerOffset NOTIFY changed)
   Q_PROPERTY(kelv::MediaPlayerService* player READ player CONSTANT)
   Q_PROPERTY(kelv::PlayerOverlayModel* overlay READ overlay CONSTANT)
@@ -82,6 +83,8 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] bool showRetryBanner() const;
   [[nodiscard]] QString retryText() const;
   [[nodiscard]] bool showError() const;
+  // Why the error view shows: the stream never opened, or it stopped.
+  [[nodiscard]] QString errorText() const;
   [[nodiscard]] int bannerOffset() const;
   [[nodiscard]] MediaPlayerService* player() const;
   [[nodiscard]] PlayerOverlayModel* overlay() const { return overlay_.get(); }
