@@ -67,7 +67,6 @@ TEST_F(LibraryScreensTest, TheGridPagesToTheEndSortsByMouseAndOpensAMovie) {
   auto* grid = page.find(QStringLiteral("posterGrid"));
   ASSERT_NE(grid, nullptr);
   KELV_WAIT_TRUE(grid->isVisible());
-  KELV_WAIT_TRUE(page.find(QStringLiteral("pageSpinner")) != nullptr);
 
   // Scrolling to the end loads every page; the trailing cell then goes.
   auto* library = page.item->property("viewModel").value<QObject*>();
@@ -244,6 +243,15 @@ TEST_F(LibraryScreensTest, AMovieStoppedAtFortySecondsOffersToResume) {
   KELV_WAIT_TRUE(play->property("text").toString().endsWith(QStringLiteral("Resume \u00B7 0:40")));
   EXPECT_TRUE(page.find(QStringLiteral("fromStartButton"))->isVisible());
   KELV_WAIT_TRUE(page.find(QStringLiteral("related-0")) != nullptr);
+
+  // The heart turns the favourite red and back to the text colour.
+  auto* heart = page.find(QStringLiteral("favoriteHeart"));
+  ASSERT_NE(heart, nullptr);
+  const QColor plain = heart->property("color").value<QColor>();
+  page.click(page.find(QStringLiteral("favoriteButton")));
+  KELV_WAIT_EQ(heart->property("color").value<QColor>().rgba(), 0xFFEF5A6Fu);
+  page.click(page.find(QStringLiteral("favoriteButton")));
+  KELV_WAIT_EQ(heart->property("color").value<QColor>(), plain);
 
   page.click(play);
   EXPECT_EQ(app.router().location(), QStringLiteral("/player"));

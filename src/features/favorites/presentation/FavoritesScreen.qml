@@ -266,7 +266,7 @@ FocusScope {
             id: renameField
             LayoutMirroring.enabled: UiContext.rightToLeft
             objectName: "renameGroupField"
-            width: 280
+            implicitWidth: 280
         }
 
         footer: DialogButtonBox {
