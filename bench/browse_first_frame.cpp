@@ -64,6 +64,7 @@ double firstFrameMs(QQmlEngine& engine, QQuickWindow& window, const QString& url
                     std::unique_ptr<QObject>& page, const std::function<bool(QQuickItem*)>& ready) {
   QElapsedTimer clock;
   clock.start();
+  const double cpuAtPush = threadCpuMs();
   QQmlComponent component(&engine, QUrl(url));
   page.reset(component.create());
   auto* item = qobject_cast<QQuickItem*>(page.get());
@@ -86,6 +87,7 @@ double firstFrameMs(QQmlEngine& engine, QQuickWindow& window, const QString& url
     }
   }
   QObject::disconnect(connection);
+  std::printf("  (UI thread busy %.1f ms)\n", threadCpuMs() - cpuAtPush);
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -144,6 +146,9 @@ int main(int argc, char** argv) {
   addAppModuleImportPath(engine);
   state::setQmlContainer(engine, container);
   QQuickWindow window;
+  // As the app's view does: asynchronous loaders and a view's cached rows
+  // are made a little on each frame.
+  engine.setIncubationController(window.incubationController());
   window.resize(1280, 800);
   window.show();
   std::unique_ptr<QObject> page;

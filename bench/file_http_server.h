@@ -69,7 +69,9 @@ class FileHttpServer {
       socket->disconnectFromHost();
       return;
     }
-    const QByteArray type = path.endsWith(QStringLiteral(".json")) ? "application/json" : "application/xml";
+    const QByteArray type = path.endsWith(QStringLiteral(".json"))  ? "application/json"
+                            : path.endsWith(QStringLiteral(".jpg")) ? "image/jpeg"
+                                                                    : "application/xml";
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
                   QByteArray::number(file->size()) + "\r\nConnection: close\r\n\r\n");
     auto pump = [socket, file] {

@@ -2,7 +2,11 @@
 // every movie has the same added time): page queries at the start and 40,000
 // items deep in every order, the first page after the route is pushed, and
 // the longest frame while 2,000 posters scroll past (software rendering).
+// As in the app, the posters come through the poster image provider, here
+// from a loopback server, and the engine incubates on the window's frames.
 
+#include "bench_support.h"
+#include "file_http_server.h"
 #include "import_bench.h"
 #include "synthetic_data.h"
 
@@ -12,9 +16,11 @@
 #include "core/state/qml_container.h"
 #include "features/library/application/library_providers.h"
 #include "routing/router_provider.h"
+#include "shared/widgets/content_image_policy.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -83,6 +89,19 @@ int main(int argc, char** argv) {
               static_cast<long long>(summary.live), static_cast<long long>(summary.vod),
               static_cast<long long>(summary.series));
 
+  // One 300 × 450 poster answers every address, so no request leaves the machine.
+  const QString posterFile = dir.filePath(QStringLiteral("poster.jpg"));
+  QImage poster(300, 450, QImage::Format_RGB32);
+  poster.fill(QColor(0x2F, 0x7F, 0xE6));
+  poster.save(posterFile, "JPEG");
+  FileHttpServer posters([posterFile](const QString&, const QUrlQuery&) { return posterFile; });
+  runOnEventLoop(bench.db->write([base = posters.baseUrl().toStdString()](SQLite::Database& db) {
+    SQLite::Statement update(db, "UPDATE vod_items SET poster_url = ? || '/posters/' || id || '.jpg'");
+    update.bind(1, base);
+    update.exec();
+    return true;
+  }));
+
   state::Container container(
       {appDatabaseProvider.overrideWithValue(bench.db),
        routerProvider.overrideWithValue(std::make_shared<AppRouter>(
@@ -92,13 +111,18 @@ int main(int argc, char** argv) {
   QQmlEngine engine;
   addAppModuleImportPath(engine);
   state::setQmlContainer(engine, container);
+  installImageCache(engine, dir.filePath(QStringLiteral("image_cache")));
   QQuickWindow window;
+  // The app's view does the same: asynchronous loaders and a view's cached
+  // rows are made a little on each frame.
+  engine.setIncubationController(window.incubationController());
   window.resize(1280, 800);
   window.show();
   waitFor([&] { return window.isExposed(); });
 
   QElapsedTimer pushed;
   pushed.start();
+  const double cpuAtPush = threadCpuMs();
   QQmlComponent component(
       &engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/library/presentation/MoviesScreen.qml")));
   std::unique_ptr<QObject> object(component.create());
@@ -109,6 +133,7 @@ int main(int argc, char** argv) {
   }
   page->setParentItem(window.contentItem());
   page->setSize(window.size());
+  const double createdMs = pushed.nsecsElapsed() / 1e6;
   QQuickItem* grid = nullptr;
   bool swapped = false;
   double longest = 0;
@@ -126,7 +151,9 @@ int main(int argc, char** argv) {
   });
   swapped = false;
   waitFor([&] { return swapped; });
-  std::printf("first page on screen %.1f ms after the route push\n", pushed.nsecsElapsed() / 1e6);
+  std::printf(
+      "first page on screen %.1f ms after the route push (page created in %.1f ms); UI thread busy %.1f ms\n",
+      pushed.nsecsElapsed() / 1e6, createdMs, threadCpuMs() - cpuAtPush);
 
   // 2,000 posters at 7 a row are about 290 rows: scroll them at 40 px a frame.
   const double target = grid->property("cellHeight").toDouble() * 2000.0 / 7.0;

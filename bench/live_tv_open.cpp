@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
   addAppModuleImportPath(engine);
   state::setQmlContainer(engine, container);
   QQuickWindow window;
+  // As the app's view does: asynchronous loaders and a view's cached rows
+  // are made a little on each frame.
+  engine.setIncubationController(window.incubationController());
   window.resize(1280, 800);
   window.show();
   std::unique_ptr<QObject> page;
@@ -117,17 +120,20 @@ int main(int argc, char** argv) {
   // The first open also loads the page's QML types; the later ones are the
   // page as a user reopens it.
   std::vector<qint64> warm;
+  std::vector<double> busy;
   for (int round = 1; round <= 11; ++round) {
     page.reset();
     spinUntil(window, [] { return true; });
     UiStallProbe probe;
     QElapsedTimer clock;
     clock.start();
+    const double cpuAtOpen = threadCpuMs();
     open(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"));
     const double createMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     spinUntil(window, liveReady);
     const qint64 stall = probe.longestStallMs();
     if (round > 1) warm.push_back(stall);
+    if (round > 1) busy.push_back(threadCpuMs() - cpuAtOpen);
     if (round > 2) continue;
     const auto& browse = container.read(categoryBrowseProvider(CategoryKind::live)).value();
     std::printf(
@@ -138,6 +144,9 @@ int main(int argc, char** argv) {
         createMs, static_cast<long long>(stall));
   }
   std::sort(warm.begin(), warm.end());
+  std::sort(busy.begin(), busy.end());
+  std::printf("live TV page reopened: UI thread busy %.1f ms (median) from the open to its frame\n",
+              busy[busy.size() / 2]);
   std::printf("live TV page reopened %zu times: longest UI stall median %lld ms, max %lld ms (goal ≤ 16)\n",
               warm.size(), static_cast<long long>(warm[warm.size() / 2]),
               static_cast<long long>(warm.back()));

@@ -15,6 +15,7 @@
 #include "support/screen_window.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace kelv {
@@ -66,7 +67,6 @@ TEST_F(LibraryScreensTest, TheGridPagesToTheEndSortsByMouseAndOpensAMovie) {
   auto* grid = page.find(QStringLiteral("posterGrid"));
   ASSERT_NE(grid, nullptr);
   KELV_WAIT_TRUE(grid->isVisible());
-  KELV_WAIT_TRUE(page.find(QStringLiteral("pageSpinner")) != nullptr);
 
   // Scrolling to the end loads every page; the trailing cell then goes.
   auto* library = page.item->property("viewModel").value<QObject*>();
@@ -188,8 +188,8 @@ TEST_F(LibraryScreensTest, WithoutAnAdTheGridRunsOnWithoutAHole) {
     const double rowHeight = grid->property("cellHeight").toDouble();
     ASSERT_GT(columns, 1);
     for (int k = 0; k < 12; ++k) {
-      EXPECT_DOUBLE_EQ(top(cellAt(grid, k)), top(cellAt(grid, 0)) + (k / columns) * rowHeight)
-          << "item " << k;
+      const int row = k / columns;
+      EXPECT_DOUBLE_EQ(top(cellAt(grid, k)), top(cellAt(grid, 0)) + row * rowHeight) << "item " << k;
     }
 
     page.window.requestActivate();
@@ -243,6 +243,15 @@ TEST_F(LibraryScreensTest, AMovieStoppedAtFortySecondsOffersToResume) {
   KELV_WAIT_TRUE(play->property("text").toString().endsWith(QStringLiteral("Resume \u00B7 0:40")));
   EXPECT_TRUE(page.find(QStringLiteral("fromStartButton"))->isVisible());
   KELV_WAIT_TRUE(page.find(QStringLiteral("related-0")) != nullptr);
+
+  // The heart turns the favourite red and back to the text colour.
+  auto* heart = page.find(QStringLiteral("favoriteHeart"));
+  ASSERT_NE(heart, nullptr);
+  const QColor plain = heart->property("color").value<QColor>();
+  page.click(page.find(QStringLiteral("favoriteButton")));
+  KELV_WAIT_EQ(heart->property("color").value<QColor>().rgba(), 0xFFEF5A6Fu);
+  page.click(page.find(QStringLiteral("favoriteButton")));
+  KELV_WAIT_EQ(heart->property("color").value<QColor>(), plain);
 
   page.click(play);
   EXPECT_EQ(app.router().location(), QStringLiteral("/player"));
@@ -301,6 +310,16 @@ class SeriesFetchTest : public ::testing::Test {
       test::seedSeries(db, {.id = "px:series:1", .playlistId = "px", .title = "Show One"});
     });
     app.secrets->secrets.clear();
+    // The panel's answers without their artwork addresses, which lead nowhere here.
+    for (const char* action : {"get_series", "get_series_info"}) {
+      panel.answerJson(action, withoutArtwork(test::FakePanelServer::defaultJson(action, "1")));
+    }
+  }
+
+  static QByteArray withoutArtwork(const QByteArray& json) {
+    return QString::fromUtf8(json)
+        .replace(QRegularExpression(QStringLiteral(R"(http://img\.test/[^"]*)")), QString())
+        .toUtf8();
   }
 
   test::FakePanelServer panel;
@@ -349,7 +368,8 @@ TEST_F(SeriesFetchTest, FailedFetchOffersARetryAndNoPasswordSendsNothing) {
                  retry->isVisible());
   const int failedHits = panel.hits("get_series_info");
   EXPECT_GE(failedHits, 1);
-  panel.answerJson("get_series_info", test::FakePanelServer::defaultJson("get_series_info", "1"));
+  panel.answerJson("get_series_info",
+                   withoutArtwork(test::FakePanelServer::defaultJson("get_series_info", "1")));
   retrying.click(retry);
   KELV_WAIT_TRUE(retrying.find(QStringLiteral("episode-px:episode:1001")) != nullptr);
 }

@@ -341,6 +341,13 @@ TEST_F(MultiScreenPageTest, OpenedFromTheRouterItTakesDigitsAtOnceAndItsMenusSta
                                            QStringLiteral("layoutEntryLabel"));
   ASSERT_NE(entry, nullptr);
   EXPECT_GT(entry->property("color").value<QColor>().lightnessF(), 0.6) << "with light text";
+  EXPECT_TRUE(app.textsFit({QStringLiteral("layoutEntryLabel"), QStringLiteral("layoutLabel")}));
+  auto* label = app.find<QQuickItem>(QStringLiteral("layoutLabel"));
+  auto* arrow = selector->property("indicator").value<QQuickItem*>();
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_FALSE(
+      label->mapRectToScene(label->boundingRect()).intersects(arrow->mapRectToScene(arrow->boundingRect())))
+      << "the count is not drawn under the arrow";
   app.grab(QStringLiteral("multiscreen-layouts"));
   ASSERT_TRUE(app.click(app.find<QQuickItem>(QStringLiteral("layout-3"))));
   KELV_WAIT_EQ(state().session.slotCount(), 3);

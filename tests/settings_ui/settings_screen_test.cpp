@@ -6,6 +6,8 @@
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/presentation/parental_settings_view_model.h"
 #include "features/settings/presentation/settings_view_model.h"
+#include "l10n/l10n.h"
+#include "shared/widgets/icon_font.h"
 #include "support/quick_find.h"
 #include "support/raw_http_client.h"
 #include "support/screen_window.h"
@@ -374,9 +376,15 @@ TEST_F(SettingsScreenTest, MouseReachesEveryPageAndSheetTheRowsOpen) {
   KELV_WAIT_TRUE(opened("ad-privacy-sheet"));
   screen.grab(QStringLiteral("settings-ad-privacy"));
   ASSERT_TRUE(screen.click(QStringLiteral("privacy-choices")));
-  auto* snack = screen.find<QObject>(QStringLiteral("snack"));
-  KELV_WAIT_TRUE(snack->property("visible").toBool());
-  EXPECT_EQ(snack->property("text").toString(), L10n::current().privacyOptionsUnavailable());
+  auto* answer = screen.find<QQuickItem>(QStringLiteral("ad-privacy-message"));
+  ASSERT_NE(answer, nullptr);
+  KELV_WAIT_TRUE(answer->isVisible());
+  EXPECT_EQ(answer->property("text").toString(), L10n::current().privacyOptionsUnavailable());
+  auto* choices = screen.find<QQuickItem>(QStringLiteral("privacy-choices"));
+  KELV_WAIT_TRUE(!answer->mapRectToScene(answer->boundingRect())
+                      .intersects(choices->mapRectToScene(choices->boundingRect())));
+  EXPECT_TRUE(screen.textsFit({QStringLiteral("ad-privacy-message")}));
+  screen.grab(QStringLiteral("settings-ad-privacy-answer"));
   QTest::keyClick(&screen.window, Qt::Key_Escape);
   KELV_WAIT_TRUE(!shown("ad-privacy-sheet"));
 
@@ -387,6 +395,72 @@ TEST_F(SettingsScreenTest, MouseReachesEveryPageAndSheetTheRowsOpen) {
   ASSERT_NE(surface, nullptr);
   EXPECT_LT(surface->property("color").value<QColor>().lightnessF(), 0.3) << "a dark dialog";
   screen.grab(QStringLiteral("settings-profile-dialog"));
+}
+
+// Every drop-down shows its whole choice, the engine's long name too, on a
+// large and on a small window.
+TEST_F(SettingsScreenTest, DropDownsShowTheirWholeChoice) {
+  for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+    test::ScreenWindow screen(
+        container(), QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"), {},
+        size);
+    ASSERT_NE(screen.item, nullptr);
+    test::drainEvents();
+    EXPECT_TRUE(screen.textsFit({QStringLiteral("combo")})) << size.width();
+    auto* engine = screen.find<QQuickItem>(QStringLiteral("playerEngineTile"));
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(test::ScreenWindow::textFits(engine->findChild<QQuickItem*>(QStringLiteral("combo")),
+                                             QStringLiteral("playerEngineTile")))
+        << size.width();
+    screen.grab(QStringLiteral("settings-dropdowns-%1").arg(size.width()));
+  }
+}
+
+// The arrows of the rows turn with the language, both ways, and the language
+// list sets every name beside its mark on the page's side.
+TEST_F(SettingsScreenTest, ChevronsAndLanguageNamesFollowTheDirectionOfTheLanguage) {
+  test::ScreenWindow screen(
+      container(), QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"), {},
+      {1280, 800});
+  ASSERT_NE(screen.item, nullptr);
+  const auto chevrons = [&screen] {
+    return QStringList{
+        screen.find<QQuickItem>(QStringLiteral("subtitleAppearanceRow"))
+            ->findChild<QQuickItem*>(QStringLiteral("settingsRowChevron"))
+            ->property("text")
+            .toString(),
+        screen.find<QQuickItem>(QStringLiteral("languageTileChevron"))->property("text").toString()};
+  };
+  const QString right = IconGlyphs::glyph(QStringLiteral("chevron_right"), false);
+  const QString left = IconGlyphs::glyph(QStringLiteral("chevron_left"), false);
+  EXPECT_EQ(chevrons(), QStringList({right, right}));
+
+  L10n::setCurrentLanguage(QStringLiteral("ar"));
+  KELV_WAIT_EQ(chevrons(), QStringList({left, left}));
+  ASSERT_TRUE(screen.click(QStringLiteral("language-tile")));
+  auto* picker = screen.find<QObject>(QStringLiteral("languagePicker"));
+  KELV_WAIT_TRUE(picker->property("opened").toBool());
+  const QList<QObject*> names =
+      test::ScreenWindow::findAllIn(screen.window.contentItem(), QStringLiteral("languageName"));
+  const QList<QObject*> marks =
+      test::ScreenWindow::findAllIn(screen.window.contentItem(), QStringLiteral("languageMark"));
+  ASSERT_FALSE(names.isEmpty());
+  ASSERT_EQ(names.size(), marks.size());
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    auto* name = qobject_cast<QQuickItem*>(names[i]);
+    auto* mark = qobject_cast<QQuickItem*>(marks[i]);
+    const QString shown = name->property("text").toString();
+    EXPECT_EQ(name->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight))
+        << shown.toStdString();
+    EXPECT_LE(name->mapToScene(QPointF(name->width(), 0)).x(), mark->mapToScene(QPointF(0, 0)).x())
+        << shown.toStdString() << ": the name stands before its mark, right to left";
+  }
+  screen.grab(QStringLiteral("settings-language-picker-ar"));
+  QTest::keyClick(&screen.window, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!picker->property("visible").toBool());
+
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+  KELV_WAIT_EQ(chevrons(), QStringList({right, right}));
 }
 
 }  // namespace

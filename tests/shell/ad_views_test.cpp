@@ -2,13 +2,18 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/home/application/home_content_provider.h"
+#include "shared/widgets/content_image_policy.h"
 #include "shell_app.h"
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
 #include "support/house_ads.h"
+#include "support/loopback_http_server.h"
 #include "support/wait.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,6 +75,46 @@ Item {
   }
 }
 
+// A banner of 600 × 100 keeps its shape: as tall as the square it stands in
+// for, no wider than a third of the card, nothing cut away.
+TEST(HouseAdViewTest, AWidePictureKeepsItsShape) {
+  app();
+  QImage banner(600, 100, QImage::Format_RGB32);
+  banner.fill(Qt::darkCyan);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(banner.save(&buffer, "PNG"));
+  test::LoopbackHttpServer server;
+  server.route("/banner.png", test::LoopbackResponse::ok(png, "image/png"));
+  QTemporaryDir cache;
+
+  for (const int width : {1200, 500}) {
+    test::QmlWindow view(QByteArray(R"(import QtQuick
+import Kelv
+Item {
+  HouseAdView { objectName: "card"; width: parent.width; cardHeight: 112 }
+})"),
+                         {width, 200});
+    installImageCache(view.engine, cache.path());
+    auto* card = view.find<QQuickItem>("card");
+    ASSERT_NE(card, nullptr);
+    card->setProperty("creative",
+                      QVariantMap{{"id", "c1"},
+                                  {"title", "Title"},
+                                  {"body", "Body"},
+                                  {"imageUrl", server.url(QStringLiteral("/banner.png")).toString()},
+                                  {"clickUrl", "https://example.org"}});
+    auto* picture = view.find<QQuickItem>("house-ad-picture");
+    KELV_WAIT_TRUE(picture->height() > 0 && std::abs(picture->width() / picture->height() - 6.0) < 0.1);
+    EXPECT_LE(picture->width(), std::max(96.0, width / 3.0) + 0.5) << width;
+    EXPECT_LE(picture->height(), 96) << width;
+    auto* image = qobject_cast<QQuickItem*>(test::QmlWindow::findIn(picture, "image"));
+    KELV_WAIT_EQ(image->opacity(), 1.0);
+    view.grab(QStringLiteral("house-ad-wide-%1").arg(width));
+  }
+}
+
 TEST(NativeAdWidgetTest, TakesNoRoomUntilAnAdAndItsLabelOpensThePrivacySheet) {
   auto& shell = app();
   test::runTask(shell.container->read(settingsStoreProvider)
@@ -112,9 +157,12 @@ Column {
   auto* choices = view.find<QQuickItem>("privacy-choices");
   KELV_WAIT_TRUE(choices != nullptr && choices->isVisible());
   ASSERT_TRUE(view.click(choices));
-  auto* toast = view.find<QObject>("ad-privacy-message");
-  ASSERT_NE(toast, nullptr);
-  KELV_WAIT_TRUE(toast->property("visible").toBool());
+  auto* answer = view.find<QQuickItem>("ad-privacy-message");
+  ASSERT_NE(answer, nullptr);
+  KELV_WAIT_TRUE(answer->isVisible());
+  EXPECT_FALSE(answer->mapRectToScene(answer->boundingRect())
+                   .intersects(choices->mapRectToScene(choices->boundingRect())))
+      << "the answer does not cover its button";
   EXPECT_TRUE(sheet->property("opened").toBool()) << "the sheet stays open";
   // Without consent every ad goes: the slot gives its room back.
   KELV_WAIT_EQ(slot->height(), 0.0);

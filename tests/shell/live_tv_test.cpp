@@ -287,6 +287,39 @@ TEST_F(LiveTvTest, MouseTogglesTheFavouriteAndHidesACategory) {
   page.grab(QStringLiteral("live-tv-actions"));
 }
 
+// The "New group" prompt from the channel's actions, reached by the mouse:
+// its frame holds the whole name field, in both directions.
+TEST_F(LiveTvTest, NewGroupPromptIsAsWideAsItsField) {
+  for (const char* language : {"en", "ar"}) {
+    L10n::setCurrentLanguage(QString::fromLatin1(language));
+    test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"),
+                         {}, {1280, 800});
+    ASSERT_NE(page.item, nullptr);
+    KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-n2")) != nullptr);
+    ASSERT_TRUE(page.longPress(page.find<QQuickItem>(QStringLiteral("channel-n2"))));
+    KELV_WAIT_TRUE(page.find<QObject>(QStringLiteral("channelActions"))->property("opened").toBool());
+    ASSERT_TRUE(page.click(QStringLiteral("addToGroupAction")));
+    auto* groups = page.find<QObject>(QStringLiteral("addToGroupDialog"));
+    KELV_WAIT_TRUE(groups->property("opened").toBool());
+    ASSERT_TRUE(page.click(QStringLiteral("newGroupOption")));
+    auto* prompt = page.find<QObject>(QStringLiteral("groupNamePrompt"));
+    KELV_WAIT_TRUE(prompt->property("opened").toBool());
+
+    auto* field = page.find<QQuickItem>(QStringLiteral("groupNameField"));
+    auto* frame = prompt->property("background").value<QQuickItem*>();
+    ASSERT_TRUE(field && frame);
+    const QRectF fieldRect = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+    const QRectF frameRect = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    EXPECT_TRUE(frameRect.contains(fieldRect))
+        << language << ": field " << fieldRect.left() << ".." << fieldRect.right() << " in a frame "
+        << frameRect.left() << ".." << frameRect.right();
+    page.grab(QStringLiteral("live-tv-new-group-%1").arg(QString::fromLatin1(language)));
+    QTest::keyClick(&page.window, Qt::Key_Escape);
+    KELV_WAIT_TRUE(!prompt->property("visible").toBool());
+  }
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+}
+
 // Once hidden with the eye-off button, a category stays in reach: the rail
 // counts it under "Hidden categories (1)", on a page opened afresh too, and
 // the hidden section's Restore brings it back to the list.

@@ -2,11 +2,15 @@
 // to left), on a large and a small window: the names a user reads first are
 // there in full, and each view is saved under build/tests/screens/ for a
 // person to look at.
+#include "domain/entities/app_language.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
+#include "shared/widgets/icon_font.h"
 #include "shell_app.h"
 #include "support/coro_test.h"
 
+#include <QFontDatabase>
 #include <QTest>
 
 namespace kelv {
@@ -26,12 +30,27 @@ class ScreenTourTest : public ::testing::TestWithParam<const char*> {
     me.name = "Me";
     test::shellApp().container->set(activeProfileProvider, std::optional<Profile>(me));
   }
-  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+  void TearDown() override { useLanguage("en"); }
+
+  // As the language picker does: the setting, which the app follows.
+  static void useLanguage(const char* code) {
+    AppLanguage wanted = AppLanguage::english;
+    for (const AppLanguage language : kAppLanguages) {
+      if (appLanguageCode(language) == std::optional<std::string_view>(code)) wanted = language;
+    }
+    test::runTask(
+        test::shellApp().container->notifier(settingsProvider).update([wanted](const AppSettings& s) {
+          AppSettings next = s;
+          next.appLanguage = wanted;
+          return next;
+        }));
+    L10n::setCurrentLanguage(QString::fromLatin1(code));
+  }
 };
 
 TEST_P(ScreenTourTest, EveryScreenReadsInFullInBothDirections) {
   const QString language = QString::fromLatin1(GetParam());
-  L10n::setCurrentLanguage(language);
+  useLanguage(GetParam());
   const Stop stops[] = {
       {"/live", "channel-n1", {QStringLiteral("destinationLabel"), QStringLiteral("categoryName")}},
       {"/settings", "themeTile", {QStringLiteral("destinationLabel"), QStringLiteral("settingsRowTitle")}},
@@ -64,6 +83,52 @@ TEST_P(ScreenTourTest, EveryScreenReadsInFullInBothDirections) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenTourTest, ::testing::Values("en", "ar"));
+
+// One view in each of the twelve languages: a font draws every script (no
+// boxes for Chinese, Japanese or Korean), and the settings read in full.
+class LanguageTourTest : public ScreenTourTest {};
+
+TEST_P(LanguageTourTest, SettingsReadInFullInEveryLanguage) {
+  const QString language = QString::fromLatin1(GetParam());
+  useLanguage(GetParam());
+  const struct {
+    const char* language;
+    QFontDatabase::WritingSystem script;
+  } scripts[] = {{"ar", QFontDatabase::Arabic},
+                 {"ru", QFontDatabase::Cyrillic},
+                 {"ja", QFontDatabase::Japanese},
+                 {"ko", QFontDatabase::Korean},
+                 {"zh", QFontDatabase::SimplifiedChinese}};
+  for (const auto& s : scripts) {
+    if (language == QLatin1String(s.language)) {
+      EXPECT_FALSE(QFontDatabase::families(s.script).isEmpty()) << "no font for " << s.language;
+    }
+  }
+  test::shellApp().router().go(QStringLiteral("/settings"));
+  test::ScreenWindow app(*test::shellApp().container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"),
+                         {}, QSize(1280, 800));
+  ASSERT_NE(app.item, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        auto* item = app.find<QQuickItem>(QStringLiteral("themeTile"));
+        return item && item->isVisible();
+      },
+      5000));
+  test::drainEvents();
+  EXPECT_TRUE(app.textsFit({QStringLiteral("destinationLabel"), QStringLiteral("languageTileName")}))
+      << GetParam();
+  // The row's arrow points along the reading direction.
+  const QString forward = IconGlyphs::glyph(
+      language == QLatin1String("ar") ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
+      false);
+  EXPECT_EQ(app.find<QQuickItem>(QStringLiteral("languageTileChevron"))->property("text").toString(), forward)
+      << GetParam();
+  app.grab(QStringLiteral("tour-language-%1").arg(language));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageTourTest,
+                         ::testing::Values("en", "ar", "de", "es", "fr", "it", "ja", "ko", "pt", "ru", "tr",
+                                           "zh"));
 
 }  // namespace
 }  // namespace kelv

@@ -260,6 +260,50 @@ TEST_F(DiagnosticsTest, PageShowsTheNewestFifteenAndCopiesThemAll) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
 }
 
+// Long and many-line messages: each row is as tall as its text, so no time
+// stamp lies over the next entry.
+TEST_F(DiagnosticsTest, ProblemRowsStackWithoutOverlap) {
+  const QString longText =
+      QStringLiteral("request to http://example.invalid/a/very/long/path failed ").repeated(4);
+  for (int i = 0; i < 6; ++i) {
+    AppLogger::instance().warning(QStringLiteral("network"),
+                                  i % 2 ? longText : QStringLiteral("short %1").arg(i));
+    AppLogger::instance().error(QStringLiteral("player"), QStringLiteral("line one\nline two\nline three"));
+  }
+  PageHost host(&container);
+  QPointer<QQuickItem> page = host.navigator.show(host.caller.get(), ToolsNavigator::Diagnostics);
+  ASSERT_NE(page, nullptr);
+  auto* rows = page->findChild<QObject*>(QStringLiteral("diagnosticsProblems"));
+  ASSERT_NE(rows, nullptr);
+  const auto rowAt = [rows](int i) {
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+    return row;
+  };
+  // The bottom of each row's last text, against the top of the next row.
+  const auto textBottom = [](QQuickItem* row) {
+    double bottom = 0;
+    for (QQuickItem* text : row->findChildren<QQuickItem*>()) {
+      if (!text->inherits("QQuickText") || !text->isVisible()) continue;
+      bottom = std::max(bottom, text->mapToScene(QPointF(0, text->height())).y());
+    }
+    return bottom;
+  };
+  const auto stacked = [&] {
+    for (int i = 0; i + 1 < 12; ++i) {
+      if (textBottom(rowAt(i)) > rowAt(i + 1)->mapToScene(QPointF(0, 0)).y() + 0.5) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(stacked));
+  host.window.grabWindow().save(QCoreApplication::applicationDirPath() +
+                                QStringLiteral("/screens/diagnostics-problems.png"));
+  host.window.resize(600, 800);
+  EXPECT_TRUE(QTest::qWaitFor(stacked)) << "narrower, the texts wrap to more lines";
+  QTest::keyClick(&host.window, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+}
+
 TEST_F(DiagnosticsTest, NoProblemsRow) {
   PageHost host(&container);
   QPointer<QQuickItem> page = host.navigator.show(host.caller.get(), ToolsNavigator::Diagnostics);

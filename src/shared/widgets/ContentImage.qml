@@ -16,6 +16,9 @@ Item {
     property bool placeholder: true
     readonly property bool requested: ContentImagePolicy.loads(root.source)
     readonly property bool showsFallback: !root.requested || image.status === Image.Error
+    // Width over height of the picture, once loaded; it stays while a new
+    // size decodes, so a box that follows it does not jump back meanwhile.
+    property real pictureAspect: 0
 
     clip: true
 
@@ -46,9 +49,13 @@ Item {
         sourceSize.width: Math.ceil(root.width * Screen.devicePixelRatio)
         sourceSize.height: Math.ceil(root.height * Screen.devicePixelRatio)
         fillMode: root.fillMode
+        onStatusChanged: {
+            if (image.status === Image.Ready && image.implicitHeight > 0)
+                root.pictureAspect = image.implicitWidth / image.implicitHeight
+        }
         opacity: status === Image.Ready ? 1 : 0
         Behavior on opacity {
-            enabled: !AppContext.reduceAnimations
+            enabled: !UiContext.reduceAnimations
             NumberAnimation { duration: 120 }
         }
     }

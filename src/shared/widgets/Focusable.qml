@@ -11,7 +11,7 @@ FocusScope {
     property bool scaleOnFocus: false
     property bool autofocus: false
     property string label
-    readonly property bool animate: !AppContext.reduceAnimations
+    readonly property bool animate: !UiContext.reduceAnimations
     readonly property color ringColor: "#5CC8F5"
 
     signal tapped
@@ -32,21 +32,6 @@ FocusScope {
     Keys.onEnterPressed: root.tapped()
     Keys.onSpacePressed: root.tapped()
 
-    // The glow: a soft halo around the ring while focused.
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: -6
-        radius: root.radius + 6
-        color: "transparent"
-        border.width: 6
-        border.color: Qt.rgba(0.36, 0.78, 0.96, 0.45)
-        opacity: root.activeFocus ? 1 : 0
-        Behavior on opacity {
-            enabled: root.animate
-            NumberAnimation { duration: 120 }
-        }
-    }
-
     // Under the content, so buttons inside (a favourite heart, a hide
     // button) take their own clicks and the rest of the area taps.
     MouseArea {
@@ -66,17 +51,38 @@ FocusScope {
         clip: true
     }
 
-    // The ring's space is always reserved, so focus never shifts the layout.
-    Rectangle {
+    // The ring with its glow, a soft halo, made only while focused: most
+    // tiles never are, and a grid or a guide makes hundreds of them. The
+    // ring's space is always reserved, so focus never shifts the layout.
+    Loader {
+        objectName: "focusRing"
         anchors.fill: parent
-        radius: root.radius
-        color: "transparent"
-        border.width: 3
-        border.color: root.activeFocus ? root.ringColor : "transparent"
-        Behavior on border.color {
-            enabled: root.animate
-            ColorAnimation { duration: 120 }
+        active: root.activeFocus
+        // The ring is made in this file's context.
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            NumberAnimation on opacity {
+                from: 0
+                to: 1
+                duration: root.animate ? 120 : 0
+            }
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -6
+                radius: root.radius + 6
+                color: "transparent"
+                border.width: 6
+                border.color: Qt.rgba(0.36, 0.78, 0.96, 0.45)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: root.radius
+                color: "transparent"
+                border.width: 3
+                border.color: root.ringColor
+            }
         }
+        // qmllint enable unqualified
     }
 
     Component.onCompleted: if (root.autofocus) root.forceActiveFocus()

@@ -23,7 +23,7 @@ AppDialog {
     TextField {
         id: field
         objectName: "groupNameField"
-        width: 280
+        implicitWidth: 280
         placeholderText: L10n.groupNameHint
         onAccepted: {
             root.nameEntered(text)

@@ -65,18 +65,21 @@ AppDialog {
             contentItem: Row {
                 spacing: 12
                 Label {
+                    objectName: "languageMark"
                     width: 24
                     text: IconGlyphs.glyph(row.selected ? "check" : "radio_off")
                     font.pixelSize: 20
                     color: row.selected ? Theme.colors.primary : Theme.colors.hintText
                 }
+                // Every name starts beside its radio mark, on the page's
+                // side, whatever the direction of its own script.
                 Label {
+                    objectName: "languageName"
                     width: row.availableWidth - 36
                     textFormat: Text.PlainText
                     text: row.displayName
                     elide: Text.ElideRight
-                    LayoutMirroring.enabled: false
-                    horizontalAlignment: row.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                    horizontalAlignment: Text.AlignLeft
                 }
             }
 

@@ -48,7 +48,8 @@ ItemDelegate {
             }
         }
         Label {
-            text: IconGlyphs.glyph("chevron_forward")
+            objectName: "languageTileChevron"
+            text: IconGlyphs.glyph("chevron_forward", L10n.isRightToLeft)
             font.pixelSize: 20
         }
     }

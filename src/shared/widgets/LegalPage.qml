@@ -27,7 +27,7 @@ Page {
 
             ToolButton {
                 objectName: "legalBackButton"
-                text: IconGlyphs.glyph("arrow_back")
+                text: IconGlyphs.glyph("arrow_back", L10n.isRightToLeft)
                 font.pixelSize: 20
                 Accessible.name: L10n.back
                 ToolTip.visible: hovered

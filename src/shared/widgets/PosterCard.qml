@@ -10,6 +10,8 @@ Column {
     property string imageUrl
     property string subtitle
     property bool autofocus: false
+    // Grids give long titles a second line; rows of fixed height keep one.
+    property int titleLines: 1
     readonly property alias artwork: frame
 
     signal tapped
@@ -39,12 +41,14 @@ Column {
         height: 8
     }
     Label {
+        objectName: "posterTitle"
         width: root.width
         textFormat: Text.PlainText
         text: root.title
         font: Theme.text.titleSmall.font
+        wrapMode: root.titleLines > 1 ? Text.Wrap : Text.NoWrap
         elide: Text.ElideRight
-        maximumLineCount: 1
+        maximumLineCount: root.titleLines
     }
     Label {
         width: root.width

@@ -79,9 +79,9 @@ std::optional<char32_t> codepoint(const QString& name) {
 
 // The Material name for an app name: an alias, the name itself, or for an
 // outlined variant the font's outline glyph or else the filled one.
-std::optional<char32_t> resolve(const QString& name) {
+std::optional<char32_t> resolve(const QString& name, bool rightToLeft) {
   QString material = aliases().value(name, name);
-  if (L10n::instance().isRightToLeft()) material = mirrored().value(material, material);
+  if (rightToLeft) material = mirrored().value(material, material);
   if (auto code = codepoint(material)) return code;
   static const QString outlined = QStringLiteral("_outlined");
   if (!material.endsWith(outlined)) return std::nullopt;
@@ -93,11 +93,10 @@ std::optional<char32_t> resolve(const QString& name) {
   return std::nullopt;
 }
 
-}  // namespace
-
-QString IconGlyphs::glyph(const QString& name) {
+// The character of the icon, or an empty text for an unknown name (logged once).
+QString character(const QString& name, bool rightToLeft) {
   if (name.isEmpty()) return {};
-  if (auto code = resolve(name)) return QString::fromUcs4(&*code, 1);
+  if (auto code = resolve(name, rightToLeft)) return QString::fromUcs4(&*code, 1);
   static QSet<QString> reported;
   if (!reported.contains(name)) {
     reported.insert(name);
@@ -106,7 +105,13 @@ QString IconGlyphs::glyph(const QString& name) {
   return {};
 }
 
-bool IconGlyphs::known(const QString& name) { return resolve(name).has_value(); }
+}  // namespace
+
+QString IconGlyphs::glyph(const QString& name) { return character(name, L10n::instance().isRightToLeft()); }
+
+QString IconGlyphs::glyph(const QString& name, bool rightToLeft) { return character(name, rightToLeft); }
+
+bool IconGlyphs::known(const QString& name) { return resolve(name, false).has_value(); }
 
 void installIconFont() {
   static bool installed = false;

@@ -17,7 +17,11 @@ class IconGlyphs : public QObject {
 
  public:
   // The character of the icon, or an empty text for an unknown name (logged).
+  // Arrows along the reading direction turn round in the current language's
+  // direction; bindings pass `rightToLeft` (`L10n.isRightToLeft`) so that they
+  // turn again when the language changes.
   Q_INVOKABLE static QString glyph(const QString& name);
+  Q_INVOKABLE static QString glyph(const QString& name, bool rightToLeft);
   [[nodiscard]] static bool known(const QString& name);
 };
 

@@ -4,11 +4,10 @@ import QtQuick.Layouts
 import Kelv
 
 // Advertising and privacy: what the app shows, and the consent manager's
-// privacy choices. A bottom sheet as tall as its content needs.
+// privacy choices. A bottom sheet as tall as its content needs; the answer to
+// the choices shows under their button, where nothing else covers it.
 AppDrawer {
     id: root
-
-    signal message(string text)
 
     objectName: "ad-privacy-sheet"
     edge: Qt.BottomEdge
@@ -20,7 +19,7 @@ AppDrawer {
 
     AdPrivacyViewModel {
         id: viewModel
-        onMessage: text => root.message(text)
+        onMessage: text => answer.text = text
     }
 
     Rectangle {
@@ -64,6 +63,17 @@ AppDrawer {
                 focus: true
                 text: IconGlyphs.glyph("tune") + "  " + L10n.privacyChoices
                 onClicked: viewModel.showPrivacyOptions()
+            }
+            Label {
+                id: answer
+                objectName: "ad-privacy-message"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                visible: text !== ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.colors.secondaryText
             }
         }
     }

@@ -14,6 +14,14 @@ AbstractButton {
     readonly property string imageUrl: root.creative.imageUrl || ""
     readonly property string bodyText: root.creative.body || ""
     readonly property string ctaText: root.creative.cta || ""
+    // The picture: a square until it has loaded; then its own shape, as tall
+    // as the square and at most a third of the card wide.
+    property real loadedAspect: 0
+    readonly property real pictureSide: root.imageUrl !== "" ? (root.compact ? 48 : 96) : (root.compact ? 28 : 40)
+    readonly property real pictureShape: root.imageUrl !== "" && root.loadedAspect > 0 ? root.loadedAspect : 1
+    // Whole pixels: a fraction would decode the picture once more.
+    readonly property real pictureWidth: Math.round(Math.min(root.pictureSide * root.pictureShape,
+                                                             Math.max(root.pictureSide, root.width / 3)))
 
     objectName: "house-ad-tap-" + (root.creative.id || "")
     implicitHeight: root.cardHeight
@@ -44,8 +52,8 @@ AbstractButton {
             objectName: "house-ad-picture"
             Layout.leftMargin: 16
             Layout.alignment: Qt.AlignVCenter
-            Layout.preferredWidth: root.imageUrl !== "" ? (root.compact ? 48 : 96) : (root.compact ? 28 : 40)
-            Layout.preferredHeight: Layout.preferredWidth
+            Layout.preferredWidth: root.pictureWidth
+            Layout.preferredHeight: Math.round(root.pictureWidth / root.pictureShape)
 
             // Through the poster loader: capped download, decoded at this
             // size, kept on disk.
@@ -54,7 +62,9 @@ AbstractButton {
                 anchors.fill: parent
                 visible: root.imageUrl !== ""
                 source: root.imageUrl
+                fillMode: Image.PreserveAspectFit
                 placeholder: false
+                onPictureAspectChanged: root.loadedAspect = pictureAspect
             }
             // Rounds the picture's corners in the card's colour.
             Rectangle {

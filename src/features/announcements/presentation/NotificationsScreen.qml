@@ -19,7 +19,7 @@ Page {
 
             ToolButton {
                 objectName: "notifications-back"
-                text: IconGlyphs.glyph("arrow_back")
+                text: IconGlyphs.glyph("arrow_back", L10n.isRightToLeft)
                 font.pixelSize: 20
                 Accessible.name: L10n.back
                 ToolTip.visible: hovered

@@ -17,9 +17,16 @@ FocusScope {
     property alias titleActions: actionsRow.data
     readonly property bool wide: browser.isWide(root.width)
     readonly property alias browser: browser
-    readonly property alias sheet: sheet
+    // Made when first opened: a page on a wide window never needs it.
+    property CategorySheet sheet: null
 
     signal selected(string id)
+
+    function openSheet() {
+        if (!root.sheet)
+            root.sheet = sheetComponent.createObject(root, {browser: root.browser}) as CategorySheet
+        root.sheet.open()
+    }
 
     CategoryBrowserModel {
         id: browser
@@ -27,7 +34,8 @@ FocusScope {
         selectedId: root.selectedId
         allLabel: root.allLabel
         onChosen: id => {
-            sheet.close()
+            if (root.sheet)
+                root.sheet.close()
             root.selected(id)
         }
         onHidden: (id, message) => {
@@ -41,12 +49,17 @@ FocusScope {
         anchors.fill: parent
         spacing: 0
 
-        CategoryPanel {
+        // Only a wide window makes the rail; a narrow one lists the
+        // categories in the sheet.
+        Loader {
             objectName: "categoryRail"
             visible: root.wide
+            active: root.wide
             Layout.preferredWidth: 272
             Layout.fillHeight: true
-            browser: browser
+            sourceComponent: CategoryPanel {
+                browser: root.browser // qmllint disable unqualified
+            }
         }
         Rectangle {
             visible: root.wide
@@ -84,7 +97,7 @@ FocusScope {
                 Layout.topMargin: 8
                 Layout.bottomMargin: 4
                 browser: browser
-                onClicked: sheet.open()
+                onClicked: root.openSheet()
             }
             FocusScope {
                 id: bodyArea
@@ -95,9 +108,9 @@ FocusScope {
         }
     }
 
-    CategorySheet {
-        id: sheet
-        browser: browser
+    Component {
+        id: sheetComponent
+        CategorySheet {}
     }
 
     // Stays until the user restores the category or dismisses it.

@@ -264,9 +264,9 @@ FocusScope {
 
         TextField {
             id: renameField
-            LayoutMirroring.enabled: AppContext.rightToLeft
+            LayoutMirroring.enabled: UiContext.rightToLeft
             objectName: "renameGroupField"
-            width: 280
+            implicitWidth: 280
         }
 
         footer: DialogButtonBox {

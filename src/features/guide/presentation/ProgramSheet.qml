@@ -33,7 +33,7 @@ AppDrawer {
     ColumnLayout {
         id: sheetColumn
         // Popups do not inherit the page's mirroring.
-        LayoutMirroring.enabled: AppContext.rightToLeft
+        LayoutMirroring.enabled: UiContext.rightToLeft
         LayoutMirroring.childrenInherit: true
         anchors.fill: parent
         anchors.margins: 24

@@ -101,7 +101,7 @@ FocusScope {
                 anchors.left: parent.left
                 anchors.top: parent.top
                 anchors.margins: 16
-                text: IconGlyphs.glyph("arrow_back")
+                text: IconGlyphs.glyph("arrow_back", L10n.isRightToLeft)
                 font.pixelSize: 20
                 ToolTip.text: L10n.back
                 ToolTip.visible: hovered

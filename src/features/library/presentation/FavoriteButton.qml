@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Kelv
 
-// The outlined favourite toggle of the detail pages.
+// The outlined favourite toggle of the detail pages: a red filled heart when
+// the title is a favourite, an empty heart in the text colour otherwise.
 Button {
     id: root
 
@@ -10,9 +11,26 @@ Button {
 
     objectName: "favoriteButton"
     flat: true
-    text: IconGlyphs.glyph(root.favorite ? "favorite" : "favorite_outlined") + "  "
-          + (root.favorite ? L10n.favorited : L10n.favorite)
-    palette.buttonText: root.favorite ? "#EF5A6F" : Theme.colors.text
+    text: root.favorite ? L10n.favorited : L10n.favorite
+    contentItem: Row {
+        spacing: 8
+        Label {
+            objectName: "favoriteHeart"
+            anchors.verticalCenter: parent.verticalCenter
+            text: IconGlyphs.glyph(root.favorite ? "favorite" : "favorite_outlined")
+            font.pixelSize: 20
+            // The brand red that marks favourites everywhere.
+            color: root.favorite ? Theme.colors.error : Theme.colors.text
+        }
+        Label {
+            objectName: "favoriteLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
+            text: root.text
+            font: root.font
+            color: Theme.colors.text
+        }
+    }
     background: Rectangle {
         implicitHeight: 40
         radius: 20

@@ -21,7 +21,7 @@ FocusScope {
     property real cellHeight
 
     // The gap between cells lies after the tile in reading order.
-    readonly property real tileX: AppContext.rightToLeft ? cell.cellWidth - cell.tile : 0
+    readonly property real tileX: UiContext.rightToLeft ? cell.cellWidth - cell.tile : 0
 
     objectName: "cell-" + (cell.cell === "poster" ? cell.itemId : cell.cell)
     width: cell.cellWidth
@@ -32,6 +32,7 @@ FocusScope {
         visible: cell.cell === "poster"
         x: cell.tileX
         width: cell.tile
+        titleLines: 2
         title: cell.title
         imageUrl: cell.poster
         subtitle: cell.subtitle
@@ -42,21 +43,26 @@ FocusScope {
         property: "focus"
         value: true
     }
-    BusyIndicator {
-        objectName: "pageSpinner"
-        visible: cell.cell === "spinner"
-        running: visible
-        width: 28
-        height: 28
+    // Only the cell after the last loaded page makes these.
+    Loader {
+        active: cell.cell === "spinner"
         x: cell.tileX + (cell.tile - width) / 2
         y: (cell.tile * 1.5 - height) / 2
+        sourceComponent: BusyIndicator {
+            objectName: "pageSpinner"
+            running: true
+            width: 28
+            height: 28
+        }
     }
-    Button {
-        objectName: "pageRetry"
-        visible: cell.cell === "retry"
+    Loader {
+        active: cell.cell === "retry"
         x: cell.tileX + (cell.tile - width) / 2
         y: (cell.tile * 1.5 - height) / 2
-        text: IconGlyphs.glyph("refresh") + " " + L10n.retry
-        onClicked: cell.library.retryPage()
+        sourceComponent: Button {
+            objectName: "pageRetry"
+            text: IconGlyphs.glyph("refresh") + " " + L10n.retry
+            onClicked: cell.library.retryPage() // qmllint disable unqualified
+        }
     }
 }

@@ -30,30 +30,41 @@ FocusScope {
         onSelected: id => library.selectCategory(id)
         titleActions: ToolButton {
             id: sortButton
+
+            property Menu menu: null
+
             objectName: "sortButton"
             text: IconGlyphs.glyph("sort")
             font.pixelSize: 22
             ToolTip.text: L10n.sortTooltip
             ToolTip.visible: hovered
-            onClicked: sortMenu.open()
+            // The menu is made on the first click: the page's first frame does without it.
+            onClicked: {
+                if (!sortButton.menu)
+                    sortButton.menu = sortMenu.createObject(sortButton) as Menu
+                sortButton.menu.open()
+            }
 
-            AppMenu {
+            Component {
                 id: sortMenu
-                objectName: "sortMenu"
-                y: sortButton.height
 
-                Repeater {
-                    model: library.sortOptions
-                    delegate: MenuItem {
-                        required property string optionLabel
-                        required property var optionValue
-                        required property bool optionChecked
-                        required property string optionKey
-                        objectName: optionKey
-                        text: optionLabel
-                        checkable: true
-                        checked: optionChecked
-                        onTriggered: library.setSort(optionValue)
+                AppMenu {
+                    objectName: "sortMenu"
+                    y: sortButton.height
+
+                    Repeater {
+                        model: library.sortOptions
+                        delegate: MenuItem {
+                            required property string optionLabel
+                            required property var optionValue
+                            required property bool optionChecked
+                            required property string optionKey
+                            objectName: optionKey
+                            text: optionLabel
+                            checkable: true
+                            checked: optionChecked
+                            onTriggered: library.setSort(optionValue)
+                        }
                     }
                 }
             }

@@ -42,10 +42,11 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY textsChanged)
 
  public:
-  // Tiles at most this wide, this far apart, at this width / height.
+  // Tiles at most this wide, this far apart; a 2:3 poster over a caption of
+  // two title lines and a subtitle line.
   static constexpr double kMaxTileWidth = 150;
   static constexpr double kGap = 16;
-  static constexpr double kAspect = 0.56;
+  static constexpr double kCaptionHeight = 68;
   // The next page is asked for when less than this is left to scroll.
   static constexpr double kLoadAhead = 600;
 
@@ -76,7 +77,7 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   // The width of a tile in a row `width` wide: the fewest columns that keep
   // every tile within the maximum, gaps included.
   Q_INVOKABLE static double tileWidth(double width);
-  Q_INVOKABLE static double tileHeight(double width) { return tileWidth(width) / kAspect; }
+  Q_INVOKABLE static double tileHeight(double width) { return tileWidth(width) * 1.5 + kCaptionHeight; }
 
   Q_INVOKABLE void selectCategory(const QString& id);
   Q_INVOKABLE void setSort(int sort);

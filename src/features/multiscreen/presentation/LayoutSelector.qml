@@ -2,9 +2,12 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Kelv
 
-// The toolbar drop-down that picks 1 to 8 screens.
+// The toolbar drop-down that picks 1 to 8 screens. The widest of its eight
+// labels sets the width of the button and of its list, so no label is cut and
+// the button keeps its width as the count changes.
 ComboBox {
     id: selector
 
@@ -16,24 +19,39 @@ ComboBox {
     objectName: "layout-selector"
     model: [1, 2, 3, 4, 5, 6, 7, 8]
     currentIndex: slotCount - 1
-    implicitContentWidthPolicy: ComboBox.WidestTextWhenCompleted
     ToolTip.visible: hovered
     ToolTip.text: L10n.selectLayout
     onActivated: index => selector.selected(index + 1)
+    // The glyph, the gaps and the entry's own padding beside the widest label.
+    popup.width: Math.max(selector.width, widest.implicitWidth + 28 + 12 + 40)
 
-    contentItem: Row {
-        leftPadding: 8
-        rightPadding: 8
-        topPadding: 6
-        bottomPadding: 6
+    // Measures the eight labels; never seen.
+    Column {
+        id: widest
+        opacity: 0
+        enabled: false
+        Repeater {
+            model: 8
+            delegate: Label {
+                required property int index
+                textFormat: Text.PlainText
+                text: L10n.messages.screensCount(index + 1)
+            }
+        }
+    }
+
+    contentItem: RowLayout {
         spacing: 6
         Label {
+            Layout.leftMargin: 8
             text: IconGlyphs.glyph("grid_view")
             font.pixelSize: 20
         }
         Label {
             objectName: "layoutLabel"
-            anchors.verticalCenter: parent.verticalCenter
+            Layout.fillWidth: true
+            Layout.preferredWidth: selector.compact ? implicitWidth : widest.implicitWidth
+            Layout.rightMargin: 4
             textFormat: Text.PlainText
             text: selector.compact ? String(selector.slotCount) : L10n.messages.screensCount(selector.slotCount)
             elide: Text.ElideRight
@@ -58,8 +76,10 @@ ComboBox {
             Label {
                 objectName: "layoutEntryLabel"
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, entry.availableWidth - 28 - 12)
                 textFormat: Text.PlainText
                 text: L10n.messages.screensCount(entry.modelData)
+                elide: Text.ElideRight
             }
         }
     }

@@ -66,7 +66,7 @@ FocusScope {
 
                 ToolButton {
                     objectName: "multiscreen-back"
-                    text: IconGlyphs.glyph("arrow_back")
+                    text: IconGlyphs.glyph("arrow_back", L10n.isRightToLeft)
                     font.pixelSize: 20
                     Accessible.name: L10n.back
                     ToolTip.visible: hovered

@@ -18,12 +18,12 @@ Page {
 
             ToolButton {
                 objectName: "screenBackButton"
-                text: IconGlyphs.glyph("arrow_back")
+                text: IconGlyphs.glyph("arrow_back", L10n.isRightToLeft)
                 font.pixelSize: 20
                 Accessible.name: L10n.back
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.back
-                onClicked: AppContext.router.pop()
+                onClicked: UiContext.router.pop()
             }
             Label {
                 Layout.fillWidth: true

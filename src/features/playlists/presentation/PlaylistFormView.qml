@@ -25,7 +25,7 @@ ScrollView {
             spacing: 8
             ToolButton {
                 objectName: "backButton"
-                text: IconGlyphs.glyph("arrow_back")
+                text: IconGlyphs.glyph("arrow_back", L10n.isRightToLeft)
                 font.pixelSize: 20
                 Accessible.name: L10n.back
                 ToolTip.visible: hovered

@@ -60,7 +60,7 @@ Focusable {
                 }
             }
             Label {
-                text: IconGlyphs.glyph("chevron_forward")
+                text: IconGlyphs.glyph("chevron_forward", L10n.isRightToLeft)
                 font.pixelSize: 22
                 opacity: 0.7
             }

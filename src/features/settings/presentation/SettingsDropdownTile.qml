@@ -19,7 +19,11 @@ SettingsRow {
     ComboBox {
         id: combo
         objectName: "combo"
-        Layout.preferredWidth: root.dropdownWidth
+        // At its widest (220, a large window) it grows further to show its
+        // longest choice, up to half the row.
+        Layout.preferredWidth: root.dropdownWidth < 220 ? root.dropdownWidth
+            : Math.max(root.dropdownWidth, Math.min(widest.implicitWidth + 12 + combo.leftPadding + combo.rightPadding + 2,
+                                                    root.width / 2))
         model: root.choice.labels
         currentIndex: root.choice.currentIndex
         Accessible.name: root.title
@@ -34,6 +38,21 @@ SettingsRow {
             maximumLineCount: 1
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
+        }
+
+        // Measures the choices; never seen.
+        Column {
+            id: widest
+            opacity: 0
+            enabled: false
+            Repeater {
+                model: root.choice.labels
+                delegate: Label {
+                    required property string modelData
+                    textFormat: Text.PlainText
+                    text: modelData
+                }
+            }
         }
 
         delegate: MenuItem {

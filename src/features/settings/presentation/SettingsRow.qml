@@ -61,8 +61,9 @@ ItemDelegate {
             data: root.trailing
         }
         Label {
+            objectName: "settingsRowChevron"
             visible: root.chevron
-            text: IconGlyphs.glyph("chevron_forward")
+            text: IconGlyphs.glyph("chevron_forward", L10n.isRightToLeft)
             font.pixelSize: 20
         }
     }

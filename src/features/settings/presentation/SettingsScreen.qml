@@ -298,7 +298,6 @@ Page {
         id: adPrivacySheet
         AdPrivacySheet {
             onClosed: destroy()
-            onMessage: text => snack.show(text, 4000)
         }
     }
 
