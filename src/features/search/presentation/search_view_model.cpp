@@ -9,6 +9,7 @@
 #include "features/profiles/application/active_profile.h"
 #include "features/search/application/search_providers.h"
 #include "features/search/search_log.h"
+#include "features/settings/application/parental_control_controller.h"
 #include "l10n/date_formats.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
@@ -44,6 +45,15 @@ void SearchViewModel::attach(state::Container& container) {
   const auto refresh = [this] { container_->read(searchServiceProvider)->refreshIndex(); };
   subscriptions_.push_back(container_->listen(playlistsProvider, refresh));
   subscriptions_.push_back(container_->listen(epgVersionProvider, refresh));
+  // What the lock hides depends on the PIN, the opened state and the profile:
+  // the shown results follow at once.
+  const auto searchAgain = [this] {
+    if (hasQuery_) runSearch(lastQuery_, false);
+  };
+  for (const state::ProviderBase* p : std::initializer_list<const state::ProviderBase*>{
+           &parentalControlProvider, &parentalUnlockedProvider, &activeProfileProvider}) {
+    subscriptions_.push_back(container_->listen(*p, searchAgain));
+  }
   connect(&L10n::instance(), &L10n::languageChanged, this, &SearchViewModel::updateRows);
   refresh();
   loadRecent();
@@ -97,10 +107,11 @@ void SearchViewModel::clear() {
   showResults(SearchResults::empty(), false);
 }
 
-void SearchViewModel::runSearch(QString text) {
+void SearchViewModel::runSearch(QString text, bool remember) {
   const quint64 generation = ++generation_;
+  lastQuery_ = text;
   auto task = [](SearchViewModel* self, std::weak_ptr<bool> alive, quint64 generation,
-                 state::Container* container, QString text) -> QCoro::Task<void> {
+                 state::Container* container, QString text, bool remember) -> QCoro::Task<void> {
     auto service = container->read(searchServiceProvider);
     auto search = service->search(text, currentSearchFilter(*container));
     // A failed search keeps the previous results and saves nothing.
@@ -109,12 +120,12 @@ void SearchViewModel::runSearch(QString text) {
     const QString trimmed = text.trimmed();
     self->showResults(std::move(*found), trimmed.size() >= 2);
     const std::string profileId = container->read(activeProfileIdProvider);
-    if (!profileId.empty() && trimmed.size() >= 3) {
+    if (remember && !profileId.empty() && trimmed.size() >= 3) {
       detach(container->read(libraryRepositoryProvider)->addRecentSearch(profileId, trimmed.toStdString()),
              lcSearch(), QStringLiteral("recent search not saved"));
     }
   };
-  detach(task(this, alive_, generation, container_, std::move(text)), lcSearch(),
+  detach(task(this, alive_, generation, container_, std::move(text), remember), lcSearch(),
          QStringLiteral("search failed"));
 }
 

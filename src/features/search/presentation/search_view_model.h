@@ -74,7 +74,8 @@ class SearchViewModel : public QObject, public state::QmlContainerUser {
  private:
   void attach(state::Container& container) override;
   void loadRecent();
-  void runSearch(QString text);
+  // `remember`: a search the user typed, kept among the recent ones.
+  void runSearch(QString text, bool remember = true);
   void showResults(SearchResults results, bool hasQuery);
   void updateRows();
 
@@ -86,6 +87,7 @@ class SearchViewModel : public QObject, public state::QmlContainerUser {
   quint64 generation_ = 0;
   SearchResults results_;
   bool hasQuery_ = false;
+  QString lastQuery_;
   QStringList recent_;
   SearchResultListModel channels_;
   SearchResultListModel movies_;
