@@ -455,6 +455,7 @@ class ParentalWalkTest : public ParentalLockTest {
     };
     for (const Stop& stop : stops) {
       const QString destination = QString::fromLatin1(stop.destination);
+      KELV_WAIT_TRUE(shown(app, QStringLiteral("destination:") + destination) != nullptr) << stop.destination;
       ASSERT_TRUE(app.click(QStringLiteral("destination:") + destination)) << stop.destination;
       KELV_WAIT_TRUE(shown(app, QString::fromLatin1(stop.twin)) != nullptr);
       if (destination == QStringLiteral("/search")) {
@@ -501,6 +502,7 @@ TEST_F(ParentalWalkTest, APinAndTwoLockedCategoriesHoldOnEveryPage) {
       KELV_WAIT_TRUE((row = editorRow(app, QString::fromLatin1(name))) != nullptr);
       ASSERT_TRUE(app.click(row)) << name;
     }
+    QTest::qWait(300);  // the ticks' animation ends before the grab; nothing is asserted on it
     app.grab(QStringLiteral("parental-editor-en-1280"));
     ASSERT_TRUE(app.click(QStringLiteral("saveCategoriesButton")));
     KELV_WAIT_TRUE(gone(app, "lockedCategoriesDialog"));

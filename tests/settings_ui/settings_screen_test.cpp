@@ -298,6 +298,7 @@ TEST_F(SettingsScreenTest, LockedCategoriesEditorGroupsKindsAndTicksWithTheMouse
             screen.find<QQuickItem>(QStringLiteral("lockedCategory-0"))->property("checked").toBool());
         EXPECT_FALSE(
             screen.find<QQuickItem>(QStringLiteral("lockedCategory-3"))->property("checked").toBool());
+        QTest::qWait(300);  // the tick's animation ends before the grab; nothing is asserted on it
         screen.grab(tag);
         ASSERT_TRUE(screen.click(QStringLiteral("saveCategoriesButton")));
         KELV_WAIT_TRUE(!dialog->property("visible").toBool());
