@@ -7,6 +7,7 @@
 #include "features/player/application/player_session_controller.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/profiles/application/parental_lock_state.h"
 #include "features/search/application/search_providers.h"
 #include "features/search/search_log.h"
 #include "features/settings/application/parental_control_controller.h"
@@ -39,6 +40,7 @@ SearchViewModel::~SearchViewModel() = default;
 
 void SearchViewModel::attach(state::Container& container) {
   container_ = &container;
+  programSheet_.setContainer(&container);
   debouncer_ = std::make_unique<Debouncer>(std::chrono::milliseconds(kDebounceMs));
   // The index is read again right after an import or guide refresh, not at
   // the next search.
@@ -48,7 +50,7 @@ void SearchViewModel::attach(state::Container& container) {
   // What the lock hides depends on the PIN, the opened state and the profile:
   // the shown results follow at once.
   const auto searchAgain = [this] {
-    if (hasQuery_) runSearch(lastQuery_, false);
+    if (hasQuery_) runSearch(query_, false);
   };
   for (const state::ProviderBase* p : std::initializer_list<const state::ProviderBase*>{
            &parentalControlProvider, &parentalUnlockedProvider, &activeProfileProvider}) {
@@ -57,6 +59,21 @@ void SearchViewModel::attach(state::Container& container) {
   connect(&L10n::instance(), &L10n::languageChanged, this, &SearchViewModel::updateRows);
   refresh();
   loadRecent();
+}
+
+void SearchViewModel::componentComplete() {
+  if (!container_) return;
+  const LastSearch& last = container_->read(lastSearchProvider);
+  if (!last.results || last.profileId != container_->read(activeProfileIdProvider)) return;
+  query_ = last.query;
+  emit queryReplaced(last.query);
+  // Kept results may hold what the lock hides now: while it holds, the query
+  // is searched again instead of showing them.
+  if (readParentalLock(*container_).engaged()) {
+    runSearch(last.query, false);
+    return;
+  }
+  showResults(*last.results, true);
 }
 
 QString SearchViewModel::view() const {
@@ -103,13 +120,14 @@ void SearchViewModel::chooseRecent(const QString& text) {
 void SearchViewModel::clear() {
   if (debouncer_) debouncer_->dispose();
   ++generation_;
+  query_.clear();
+  if (container_) container_->set(lastSearchProvider, LastSearch{});
   emit queryReplaced(QString());
   showResults(SearchResults::empty(), false);
 }
 
 void SearchViewModel::runSearch(QString text, bool remember) {
   const quint64 generation = ++generation_;
-  lastQuery_ = text;
   auto task = [](SearchViewModel* self, std::weak_ptr<bool> alive, quint64 generation,
                  state::Container* container, QString text, bool remember) -> QCoro::Task<void> {
     auto service = container->read(searchServiceProvider);
@@ -118,6 +136,7 @@ void SearchViewModel::runSearch(QString text, bool remember) {
     std::optional<SearchResults> found = co_await std::move(search);
     if (alive.expired() || !found || generation != self->generation_) co_return;
     const QString trimmed = text.trimmed();
+    self->query_ = text;
     self->showResults(std::move(*found), trimmed.size() >= 2);
     const std::string profileId = container->read(activeProfileIdProvider);
     if (remember && !profileId.empty() && trimmed.size() >= 3) {
@@ -159,11 +178,14 @@ void SearchViewModel::updateRows() {
     rows.push_back({qs(e.id), qs(e.title), subtitle, qs(e.thumbnailUrl)});
   }
   episodes_.setRows(std::exchange(rows, {}));
-  for (const EpgProgram& p : results_.programmes) {
-    if (static_cast<int>(rows.size()) == kProgrammesShown) break;
+  for (std::size_t i = 0; i < results_.programmes.size() && static_cast<int>(rows.size()) < kProgrammesShown;
+       ++i) {
+    const EpgProgram& p = results_.programmes[i];
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(p.startUtc.time_since_epoch().count(), Qt::UTC);
-    rows.push_back({qs(p.channelTvgId), qs(p.title),
-                    DateFormats::format(start.toLocalTime(), DateFormats::kWeekdayDateTime), QString()});
+    QString subtitle = DateFormats::format(start.toLocalTime(), DateFormats::kWeekdayDateTime);
+    if (i < results_.programmeChannels.size() && results_.programmeChannels[i])
+      subtitle = qs(results_.programmeChannels[i]->name) + QStringLiteral(" · ") + subtitle;
+    rows.push_back({qs(p.channelTvgId), qs(p.title), subtitle, QString()});
   }
   programmes_.setRows(std::exchange(rows, {}));
 }
@@ -171,8 +193,15 @@ void SearchViewModel::updateRows() {
 void SearchViewModel::activate(const QString& kind, int row) {
   if (!container_ || row < 0) return;
   const auto index = static_cast<std::size_t>(row);
+  if (hasQuery_) {
+    container_->set(lastSearchProvider, LastSearch{container_->read(activeProfileIdProvider), query_,
+                                                   std::make_shared<const SearchResults>(results_)});
+  }
   auto router = container_->read(routerProvider);
-  if (kind == QLatin1String("channel") && index < results_.channels.size()) {
+  if (kind == QLatin1String("programme") && index < results_.programmes.size()) {
+    const auto& channels = results_.programmeChannels;
+    programSheet_.show(index < channels.size() ? channels[index] : std::nullopt, results_.programmes[index]);
+  } else if (kind == QLatin1String("channel") && index < results_.channels.size()) {
     detach(container_->notifier(playerSessionProvider).playChannel(results_.channels[index]), lcSearch());
     router->push(QStringLiteral("/player"));
   } else if (kind == QLatin1String("episode") && index < results_.episodes.size()) {
@@ -185,9 +214,9 @@ void SearchViewModel::activate(const QString& kind, int row) {
            lcSearch());
     router->push(QStringLiteral("/player"));
   } else if (kind == QLatin1String("movie") && index < results_.movies.size()) {
-    router->go(detailLocation("/movies/detail/", results_.movies[index].id));
+    router->push(detailLocation("/movies/detail/", results_.movies[index].id));
   } else if (kind == QLatin1String("series") && index < results_.series.size()) {
-    router->go(detailLocation("/series/detail/", results_.series[index].id));
+    router->push(detailLocation("/series/detail/", results_.series[index].id));
   }
 }
 
