@@ -99,7 +99,12 @@ Key keyOf(const SQLite::Column& column) {
 // as one key, joined by a character no id holds, so the list is read once.
 Sql excludedCondition(const std::vector<std::pair<std::string, std::string>>& categories) {
   nlohmann::json keys = nlohmann::json::array();
-  for (const auto& [playlistId, categoryId] : categories) keys.push_back(playlistId + '\x1f' + categoryId);
+  for (const auto& [playlistId, categoryId] : categories) {
+    std::string key = playlistId;
+    key += '\x1f';
+    key += categoryId;
+    keys.push_back(std::move(key));
+  }
   Sql sql;
   sql.add(
          " AND (category_id IS NULL OR playlist_id || char(31) || category_id NOT IN "
