@@ -216,6 +216,7 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
   // The guides go to files and are parsed from there; the folder goes with the import.
   QTemporaryDir folder(ImportScratch::folderTemplate(temporaryRoot(), ImportScratch::kGuidePrefix));
   if (!folder.isValid()) throw StorageFailure(QStringLiteral("cannot create the temporary guide folder"));
+  const ImportStop::Claim claim(*stop_, folder.path());
   std::vector<std::filesystem::path> files;
   // How the log names each file's guide: "guide 2 of 3" and its address.
   std::vector<std::pair<QString, QString>> names;
@@ -276,7 +277,7 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
   };
   std::int64_t stored = 0;
   try {
-    auto write = pipelinedWrite<GuideChunk>(*db_, std::move(produce), std::move(consume));
+    auto write = pipelinedWrite<GuideChunk>(*db_, std::move(produce), std::move(consume), stop_);
     stored = co_await std::move(write);
   } catch (const ProducerError& e) {
     throw ParseFailure(ParseReason::generic,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/services/import_progress.h"
+#include "data/services/import_stop.h"
 #include "data/services/import_summary.h"
 #include "domain/entities/playlist.h"
 #include "domain/entities/vod.h"
@@ -66,6 +67,10 @@ class PlaylistImportService {
   // stored, 0 when the playlist has no guide or the guides hold no programme.
   QCoro::Task<std::int64_t> importEpg(Playlist playlist, std::optional<std::string> password = std::nullopt);
 
+  // On quit: imports running or to come write nothing more, and their
+  // download folders go.
+  void cancelAll() { stop_->stop(); }
+
  private:
   QCoro::Task<ImportSummary> importXtream(Playlist playlist, std::optional<std::string> password,
                                           const ImportProgressCallback& onProgress);
@@ -78,6 +83,7 @@ class PlaylistImportService {
   std::shared_ptr<AppDatabase> db_;
   std::shared_ptr<HttpClient> http_;
   DownloadLimits limits_;
+  std::shared_ptr<ImportStop> stop_ = std::make_shared<ImportStop>();
 };
 
 }  // namespace kelv
