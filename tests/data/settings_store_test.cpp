@@ -95,7 +95,7 @@ TEST_F(SettingsStoreTest, SavedRecordsLoadBackWithTheSameValues) {
   EXPECT_EQ(reopened->loadParentalControl().toJson(), parental.toJson());
   EXPECT_EQ(
       storedValue("parental_control"),
-      R"({"pinHash":"hash","lockedCategoryIds":["c1","c2"],"lockedChannelIds":[],"autoLockMinutes":10})");
+      R"({"pinHash":"hash","lockedCategoryIds":["c1","c2"],"lockedCategories":[],"lockedChannelIds":[],"autoLockMinutes":10})");
 }
 
 TEST_F(SettingsStoreTest, UnreadableParentalControlLoadsAsDefaults) {

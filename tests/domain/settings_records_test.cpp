@@ -101,8 +101,12 @@ TEST(ParentalControlSettingsTest, JsonFormAndReading) {
   ParentalControlSettings p;
   p.pinHash = "h";
   p.lockedCategoryIds = {"c2", "c1"};
+  p.lockedCategories = {{CategoryKind::vod, "p2", "5"}, {CategoryKind::live, "p1", "5"}};
   EXPECT_EQ(p.toJson().dump(),
-            R"({"pinHash":"h","lockedCategoryIds":["c1","c2"],"lockedChannelIds":[],"autoLockMinutes":10})");
+            R"({"pinHash":"h","lockedCategoryIds":["c1","c2"],)"
+            R"("lockedCategories":[{"kind":"live","playlistId":"p1","id":"5"},)"
+            R"({"kind":"vod","playlistId":"p2","id":"5"}],"lockedChannelIds":[],"autoLockMinutes":10})");
+  EXPECT_EQ(ParentalControlSettings::fromJson(p.toJson()).lockedCategories, p.lockedCategories);
 
   const auto read = ParentalControlSettings::fromJson(
       Json::parse(R"({"lockedChannelIds":["a","b","a"],"lockedCategoryIds":null,"autoLockMinutes":5})"));
@@ -127,6 +131,16 @@ TEST(ParentalControlSettingsTest, JsonFormAndReading) {
   EXPECT_TRUE(mixed.lockedCategoryIds.empty());
   EXPECT_EQ(mixed.autoLockMinutes, 10);
   EXPECT_EQ(damaged, (std::vector<std::string>{"lockedCategoryIds", "lockedChannelIds", "autoLockMinutes"}));
+
+  // One unreadable lock costs only itself: a kind this build does not know,
+  // a missing playlist, another shape.
+  damaged.clear();
+  const auto partly = ParentalControlSettings::fromJson(
+      Json::parse(R"({"lockedCategories":[{"kind":"series","playlistId":"p1","id":"9"},)"
+                  R"({"kind":"radio","playlistId":"p1","id":"1"},{"kind":"vod","id":"2"},"vod:p1:3"]})"),
+      &damaged);
+  EXPECT_EQ(partly.lockedCategories, (std::set<LockedCategory>{{CategoryKind::series, "p1", "9"}}));
+  EXPECT_EQ(damaged, std::vector<std::string>{"lockedCategories"});
   EXPECT_FALSE(ParentalControlSettings::fromJson(Json::parse(R"({"pinHash":5})")).enabled());
 }
 

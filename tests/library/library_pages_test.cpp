@@ -61,20 +61,23 @@ TEST_F(LibraryPagesTest, PagesAfterAnItemFollowTheFullOrderOfEverySort) {
     VodSort sort;
     std::optional<std::string> category;
     std::vector<std::string> excluded;
+    std::string excludedOf = "p1";  // another playlist's "c0" is another category
   };
-  const Case cases[] = {
-      {VodSort::recent, {}, {}},     {VodSort::nameAsc, {}, {}},           {VodSort::year, {}, {}},
-      {VodSort::rating, {}, {}},     {VodSort::recent, "c1", {}},          {VodSort::rating, "c2", {}},
-      {VodSort::recent, {}, {"c0"}}, {VodSort::nameAsc, {}, {"c0", "c2"}}, {VodSort::year, "c1", {"c1"}}};
+  const Case cases[] = {{VodSort::recent, {}, {}},     {VodSort::nameAsc, {}, {}},
+                        {VodSort::year, {}, {}},       {VodSort::rating, {}, {}},
+                        {VodSort::recent, "c1", {}},   {VodSort::rating, "c2", {}},
+                        {VodSort::recent, {}, {"c0"}}, {VodSort::nameAsc, {}, {"c0", "c2"}},
+                        {VodSort::year, "c1", {"c1"}}, {VodSort::recent, {}, {"c0"}, "p2"}};
   for (const Case& c : cases) {
     const std::string name = std::string(enumName(c.sort)) + " " + c.category.value_or("all") + " minus " +
-                             std::to_string(c.excluded.size());
+                             std::to_string(c.excluded.size()) + " of " + c.excludedOf;
     auto all = test::runTask(repo.getMovies(Page{0, 1000}, c.category, c.sort));
     std::erase_if(all, [&c](const VodItem& m) {
-      return m.categoryId &&
+      return c.excludedOf == "p1" && m.categoryId &&
              std::find(c.excluded.begin(), c.excluded.end(), *m.categoryId) != c.excluded.end();
     });
-    const VodPageQuery query{c.category, c.sort, c.excluded};
+    VodPageQuery query{c.category, c.sort};
+    for (const std::string& id : c.excluded) query.excludedCategories.emplace_back(c.excludedOf, id);
     for (std::int64_t size : {7, 60}) {
       EXPECT_EQ(pagedIds<VodItem>([&repo](VodPageQuery q) { return repo.getMoviesPage(q); }, query, size),
                 test::idsOf(all))
@@ -82,7 +85,7 @@ TEST_F(LibraryPagesTest, PagesAfterAnItemFollowTheFullOrderOfEverySort) {
     }
     auto series = test::runTask(repo.getSeries(Page{0, 1000}, c.sort, c.category));
     std::erase_if(series, [&c](const Series& s) {
-      return s.categoryId &&
+      return c.excludedOf == "p1" && s.categoryId &&
              std::find(c.excluded.begin(), c.excluded.end(), *s.categoryId) != c.excluded.end();
     });
     EXPECT_EQ(pagedIds<Series>([&repo](VodPageQuery q) { return repo.getSeriesPage(q); }, query, 13),

@@ -209,7 +209,8 @@ TEST_F(LibraryScreensTest, WithoutAnAdTheGridRunsOnWithoutAHole) {
 
 TEST_F(LibraryScreensTest, LockedCategoriesLeaveTheGridAndAskForThePinWhenOpenedById) {
   app.container.notifier(parentalControlProvider).update([](const ParentalControlSettings& s) {
-    return s.copyWith({.pinHash = hashPin("1234"), .lockedCategoryIds = std::set<std::string>{"adult"}});
+    return s.copyWith({.pinHash = hashPin("1234"),
+                       .lockedCategories = std::set<LockedCategory>{{CategoryKind::vod, "p1", "adult"}}});
   });
   test::PageWindow grid(app, QStringLiteral("MoviesScreen"), {});
   KELV_WAIT_TRUE(grid.find(QStringLiteral("cell-m6")) != nullptr);

@@ -104,8 +104,9 @@ TEST_F(SettingsControllerTest, ParentalControlPersistsButTheUnlockDoesNot) {
     EXPECT_TRUE(run.container->read(parentalUnlockedProvider));
     run.flush();
   }
-  EXPECT_EQ(storedValue("parental_control"),
-            R"({"pinHash":"hash","lockedCategoryIds":["c1"],"lockedChannelIds":[],"autoLockMinutes":10})");
+  EXPECT_EQ(
+      storedValue("parental_control"),
+      R"({"pinHash":"hash","lockedCategoryIds":["c1"],"lockedCategories":[],"lockedChannelIds":[],"autoLockMinutes":10})");
   AppRun restarted(dir.path());
   const ParentalControlSettings& parental = restarted.container->read(parentalControlProvider);
   EXPECT_TRUE(parental.enabled());

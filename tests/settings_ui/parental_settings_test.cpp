@@ -7,6 +7,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
+#include <tuple>
+
 namespace kelv {
 namespace {
 
@@ -110,16 +112,19 @@ TEST_F(ParentalSettingsTest, TurningOffAlwaysAsksAndKeepsTheLocksForALaterPin) {
   EXPECT_EQ(vm.lockedCountText(), QStringLiteral("3 locked"));
 }
 
-TEST_F(ParentalSettingsTest, EditorTicksSharedIdsTogetherAndKeepsUnlistedIds) {
+TEST_F(ParentalSettingsTest, EditorListsEveryKindWithATickPerCategoryAndKeepsUnlistedIds) {
+  // GIVEN bare ids stored by an earlier version: "news" meant the live
+  // categories "news" of every playlist, "gone" is no listed category
   app().data.seed([](SQLite::Database& db) {
     test::seedPlaylist(db, {.id = "p1"});
     test::seedPlaylist(db, {.id = "p2", .priority = 1});
     test::seedCategory(db, {.id = "news", .playlistId = "p1", .name = "News", .sortIndex = 2});
     test::seedCategory(db, {.id = "sport", .playlistId = "p1", .name = "Sport", .sortIndex = 1});
     test::seedCategory(db, {.id = "news", .playlistId = "p2", .name = "News 2"});
-    test::seedCategory(db, {.id = "films", .playlistId = "p1", .kind = "vod", .name = "Films"});
+    test::seedCategory(db, {.id = "news", .playlistId = "p1", .kind = "vod", .name = "Films"});
+    test::seedCategory(db, {.id = "news", .playlistId = "p1", .kind = "series", .name = "Shows"});
   });
-  ASSERT_NO_FATAL_FAILURE(enableWithPin("1234", {"sport", "gone"}));
+  ASSERT_NO_FATAL_FAILURE(enableWithPin("1234", {"news", "gone"}));
   QSignalSpy opened(&vm, &ParentalSettingsViewModel::categoriesEditorRequested);
   LockedCategoriesModel& model = *vm.categories();
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -130,27 +135,34 @@ TEST_F(ParentalSettingsTest, EditorTicksSharedIdsTogetherAndKeepsUnlistedIds) {
   vm.answerPin(true);
   ASSERT_TRUE(waitFor([&] { return opened.count() == 1; }));
 
-  ASSERT_EQ(model.rowCount(), 3) << "live categories only";
-  auto name = [&model](int row) {
-    return model.data(model.index(row), LockedCategoriesModel::NameRole).toString();
+  // THEN live, movie and series categories are listed by kind; the bare id
+  // ticks the live ones only
+  auto cell = [&model](int row, int role) { return model.data(model.index(row), role); };
+  const std::vector<std::tuple<QString, QString, bool>> rows = {
+      {"Sport", "Live TV", false}, {"News", "Live TV", true},  {"News 2", "Live TV", true},
+      {"Films", "Movies", false},  {"Shows", "Series", false},
   };
-  auto ticked = [&model](int row) {
-    return model.data(model.index(row), LockedCategoriesModel::LockedRole).toBool();
-  };
-  EXPECT_EQ(name(0), QStringLiteral("Sport"));
-  EXPECT_EQ(name(1), QStringLiteral("News"));
-  EXPECT_EQ(name(2), QStringLiteral("News 2"));
-  EXPECT_TRUE(ticked(0));
+  ASSERT_EQ(model.rowCount(), static_cast<int>(rows.size()));
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const auto& [name, kind, locked] = rows[static_cast<std::size_t>(row)];
+    EXPECT_EQ(cell(row, LockedCategoriesModel::NameRole).toString(), name) << row;
+    EXPECT_EQ(cell(row, LockedCategoriesModel::KindRole).toString(), kind) << row;
+    EXPECT_EQ(cell(row, LockedCategoriesModel::LockedRole).toBool(), locked) << row;
+  }
 
+  // WHEN one playlist's "news" is unticked and the movie "news" ticked
   model.toggle(2);
-  EXPECT_TRUE(ticked(1)) << "same id, ticked together";
-  EXPECT_TRUE(ticked(2));
-  model.toggle(0);
-  EXPECT_EQ(parental().lockedCategoryIds, (std::set<std::string>{"sport", "gone"})) << "nothing saved yet";
+  EXPECT_TRUE(cell(1, LockedCategoriesModel::LockedRole).toBool()) << "the other playlist's tick stays";
+  model.toggle(3);
+  EXPECT_FALSE(cell(4, LockedCategoriesModel::LockedRole).toBool()) << "same id, other kind";
+  EXPECT_EQ(parental().lockedCategoryIds, (std::set<std::string>{"news", "gone"})) << "nothing saved yet";
 
+  // THEN saving names each category by kind and playlist; the unlisted id stays bare
   vm.saveLockedCategories();
-  EXPECT_EQ(parental().lockedCategoryIds, (std::set<std::string>{"news", "gone"}));
-  EXPECT_EQ(vm.lockedCountText(), QStringLiteral("2 locked"));
+  EXPECT_EQ(parental().lockedCategories, (std::set<LockedCategory>{{CategoryKind::live, "p1", "news"},
+                                                                   {CategoryKind::vod, "p1", "news"}}));
+  EXPECT_EQ(parental().lockedCategoryIds, std::set<std::string>{"gone"});
+  EXPECT_EQ(vm.lockedCountText(), QStringLiteral("3 locked"));
 }
 
 TEST_F(ParentalSettingsTest, EditorWithoutPlaylistsOpensEmptyAndSaveKeepsTheIds) {

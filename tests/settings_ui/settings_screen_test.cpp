@@ -243,8 +243,82 @@ TEST_F(SettingsScreenTest, LockedCategoriesAreTickedWithTheKeyboard) {
   ASSERT_NO_FATAL_FAILURE(focus(find("saveCategoriesButton")));
   key(Qt::Key_Space);
   ASSERT_TRUE(waitFor([this] { return !popupVisible("lockedCategoriesDialog"); }));
-  EXPECT_EQ(parental().lockedCategoryIds.size(), 1u);
+  EXPECT_EQ(parental().lockedCategories.size(), 1u);
   EXPECT_EQ(row->property("subtitle").toString(), QStringLiteral("1 locked"));
+}
+
+// With the mouse: the editor lists live, movie and series categories under
+// their kind, a click ticks one category alone and Save stores it with its
+// kind and playlist. Grabbed in English and Arabic at two sizes.
+TEST_F(SettingsScreenTest, LockedCategoriesEditorGroupsKindsAndTicksWithTheMouse) {
+  app().data.seed([](SQLite::Database& db) {
+    test::seedPlaylist(db, {.id = "p1"});
+    test::seedCategory(db, {.id = "5", .name = "News"});
+    test::seedCategory(db, {.id = "5", .kind = "vod", .name = "Late night films"});
+    test::seedCategory(db, {.id = "6", .kind = "vod", .name = "Family films"});
+    test::seedCategory(db, {.id = "5", .kind = "series", .name = "Drama"});
+  });
+  ASSERT_TRUE(container().read(parentalUnlockedProvider) == false);
+  for (const char* language : {"en", "ar"}) {
+    // The page follows the stored language.
+    test::runTask(container().notifier(settingsProvider).update([language](const AppSettings& s) {
+      AppSettings next = s;
+      next.appLanguage = language == std::string_view("ar") ? AppLanguage::arabic : AppLanguage::english;
+      return next;
+    }));
+    ASSERT_TRUE(L10n::setCurrentLanguage(QString::fromLatin1(language)));
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      test::ScreenWindow screen(
+          container(), QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"),
+          {}, size);
+      ASSERT_NE(screen.item, nullptr);
+      auto* section = screen.find<QObject>(QStringLiteral("parentalSection"))
+                          ->property("viewModel")
+                          .value<ParentalSettingsViewModel*>();
+      ASSERT_NE(section, nullptr);
+      if (!section->parentalEnabled()) {
+        ASSERT_TRUE(section->savePin("1234", "1234"));
+      }
+      container().set(parentalUnlockedProvider, true);
+      KELV_WAIT_TRUE(screen.find<QQuickItem>(QStringLiteral("lockedCategoriesRow")) != nullptr &&
+                     screen.find<QQuickItem>(QStringLiteral("lockedCategoriesRow"))->isVisible());
+      ASSERT_TRUE(screen.click(QStringLiteral("lockedCategoriesRow")));
+      auto* dialog = screen.find<QObject>(QStringLiteral("lockedCategoriesDialog"));
+      KELV_WAIT_TRUE(dialog && dialog->property("opened").toBool());
+      KELV_WAIT_TRUE(screen.find<QQuickItem>(QStringLiteral("lockedCategory-3")) != nullptr);
+      const QString tag = QStringLiteral("settings-locked-categories-%1-%2x%3")
+                              .arg(QString::fromLatin1(language))
+                              .arg(size.width())
+                              .arg(size.height());
+      if (language == std::string_view("en") && size.width() == 1280) {
+        // Rows: News (live "5"), Family films (movie "6"), Late night films
+        // (movie "5"), Drama (series "5"); the movie "5" is ticked alone.
+        ASSERT_TRUE(screen.click(QStringLiteral("lockedCategory-2")));
+        EXPECT_TRUE(
+            screen.find<QQuickItem>(QStringLiteral("lockedCategory-2"))->property("checked").toBool());
+        EXPECT_FALSE(
+            screen.find<QQuickItem>(QStringLiteral("lockedCategory-0"))->property("checked").toBool());
+        EXPECT_FALSE(
+            screen.find<QQuickItem>(QStringLiteral("lockedCategory-3"))->property("checked").toBool());
+        QTest::qWait(300);  // the tick's animation ends before the grab; nothing is asserted on it
+        screen.grab(tag);
+        ASSERT_TRUE(screen.click(QStringLiteral("saveCategoriesButton")));
+        KELV_WAIT_TRUE(!dialog->property("visible").toBool());
+        EXPECT_EQ(parental().lockedCategories, (std::set<LockedCategory>{{CategoryKind::vod, "p1", "5"}}));
+        EXPECT_TRUE(screen.textsFit({QStringLiteral("lockedCategoriesRow")}));
+        continue;
+      }
+      screen.grab(tag);
+      QTest::keyClick(&screen.window, Qt::Key_Escape);
+      KELV_WAIT_TRUE(!dialog->property("visible").toBool());
+    }
+  }
+  test::runTask(container().notifier(settingsProvider).update([](const AppSettings& s) {
+    AppSettings next = s;
+    next.appLanguage = AppLanguage::english;
+    return next;
+  }));
+  L10n::setCurrentLanguage(QStringLiteral("en"));
 }
 
 TEST_F(SettingsScreenTest, DeletingAPlaylistNeedsTheRedButton) {

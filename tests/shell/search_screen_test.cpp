@@ -134,8 +134,7 @@ TEST_F(SearchScreenTest, AKidsProfileDoesNotFindALockedChannelOrItsProgrammes) {
   kid.name = "Kid";
   kid.isKids = true;
   app().container->set(activeProfileProvider, std::optional<Profile>(kid));
-  vm.setQuery(QStringLiteral("ocean "));
-  KELV_WAIT_EQ(shown.count(), 2);
+  KELV_WAIT_EQ(shown.count(), 2) << "the shown results follow the profile at once";
   ASSERT_EQ(vm.channels()->rowCount(), 1);
   EXPECT_EQ(vm.channels()->rows().front().id, QStringLiteral("sc1"));
   EXPECT_EQ(vm.programmes()->rowCount(), 0) << "Ocean Tonight airs on the locked channel";

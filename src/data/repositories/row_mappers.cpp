@@ -115,11 +115,14 @@ Channel RowMappers::channel(SQLite::Statement& row) {
   return c;
 }
 
-ContentCategory RowMappers::category(SQLite::Statement& row) { return {text(row, "id"), text(row, "name")}; }
+ContentCategory RowMappers::category(SQLite::Statement& row) {
+  return {text(row, "id"), text(row, "name"), text(row, "playlist_id")};
+}
 
 VodItem RowMappers::vod(SQLite::Statement& row) {
   VodItem v;
   v.id = text(row, "id");
+  v.playlistId = text(row, "playlist_id");
   v.title = text(row, "title");
   v.streamUrl = text(row, "stream_url");
   v.posterUrl = optionalText(row, "poster_url");

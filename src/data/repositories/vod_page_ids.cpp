@@ -95,15 +95,30 @@ Key keyOf(const SQLite::Column& column) {
   return std::monostate{};
 }
 
+// A category id means something only with its playlist: the pair is matched
+// as one key, joined by a character no id holds, so the list is read once.
+Sql excludedCondition(const std::vector<std::pair<std::string, std::string>>& categories) {
+  nlohmann::json keys = nlohmann::json::array();
+  for (const auto& [playlistId, categoryId] : categories) {
+    std::string key = playlistId;
+    key += '\x1f';
+    key += categoryId;
+    keys.push_back(std::move(key));
+  }
+  Sql sql;
+  sql.add(
+         " AND (category_id IS NULL OR playlist_id || char(31) || category_id NOT IN "
+         "(SELECT value FROM json_each(?)))")
+      .bind(keys.dump());
+  return sql;
+}
+
 class PagePlanner {
  public:
   PagePlanner(SQLite::Database& db, VodTable table, const VodPageQuery& query)
       : db_(db), names_(namesOf(table)), query_(query), key_(keyColumn(query.sort)) {
     if (query.categoryId) filter_.add(" AND category_id = ?").bind(*query.categoryId);
-    if (!query.excludedCategoryIds.empty()) {
-      filter_.add(" AND (category_id IS NULL OR category_id NOT IN (SELECT value FROM json_each(?)))")
-          .bind(nlohmann::json(query.excludedCategoryIds).dump());
-    }
+    if (!query.excludedCategories.empty()) filter_.append(excludedCondition(query.excludedCategories));
   }
 
   std::vector<std::string> run() {
@@ -199,10 +214,7 @@ class PagePlanner {
   std::vector<std::string> byCategoryIndex() {
     Sql sql;
     sql.add("SELECT id FROM ").append(categoryRows());
-    if (!query_.excludedCategoryIds.empty()) {
-      sql.add(" AND (category_id IS NULL OR category_id NOT IN (SELECT value FROM json_each(?)))")
-          .bind(nlohmann::json(query_.excludedCategoryIds).dump());
-    }
+    if (!query_.excludedCategories.empty()) sql.append(excludedCondition(query_.excludedCategories));
     sql.append(afterCursor()).add(" ORDER BY ").add(orderBy()).add(" LIMIT ?").bind(query_.limit);
     return idsOf(db_, sql);
   }

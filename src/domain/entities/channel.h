@@ -37,10 +37,12 @@ struct Channel {
   }
 };
 
-// One category of one kind.
+// One category of one kind; `id` is the source's own, unique only within
+// its kind and playlist.
 struct ContentCategory {
   std::string id;
   std::string name;
+  std::string playlistId{};
 };
 
 enum class CategoryKind { live, vod, series };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/channel.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
@@ -10,9 +12,25 @@
 
 namespace kelv {
 
+// One locked category. A source numbers its categories per kind, and two
+// playlists number theirs independently: live "5", movie "5" and another
+// playlist's live "5" are three categories.
+struct LockedCategory {
+  CategoryKind kind = CategoryKind::live;
+  std::string playlistId{};
+  std::string categoryId{};
+
+  friend bool operator==(const LockedCategory&, const LockedCategory&) = default;
+  friend auto operator<=>(const LockedCategory&, const LockedCategory&) = default;
+};
+
 // The parental lock, stored as JSON under "parental_control".
 struct ParentalControlSettings {
   std::optional<std::string> pinHash;
+  std::set<LockedCategory> lockedCategories;
+  // Ids stored before a lock named its kind and playlist; such an id was only
+  // ever a live category's, so it locks the live category of that id in every
+  // playlist.
   std::set<std::string> lockedCategoryIds;
   std::set<std::string> lockedChannelIds;
   std::int64_t autoLockMinutes = 10;
@@ -21,6 +39,7 @@ struct ParentalControlSettings {
 
   struct Changes {
     std::optional<std::string> pinHash{};
+    std::optional<std::set<LockedCategory>> lockedCategories{};
     std::optional<std::set<std::string>> lockedCategoryIds{};
     bool clearPin = false;  // wins over pinHash
   };

@@ -12,6 +12,7 @@ namespace kelv {
 // One movie.
 struct VodItem {
   std::string id;
+  std::string playlistId{};
   std::string title;
   std::string streamUrl;
   std::optional<std::string> posterUrl;

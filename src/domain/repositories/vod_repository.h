@@ -9,18 +9,20 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelv {
 
 // One page of a library grid: the items after `afterId` (from the start
 // without it) in `sort` order, of one category or of all, leaving out the
-// excluded categories. Continuing after an item keeps deep pages as cheap as
+// excluded categories (each a playlist id and a category id of that
+// playlist). Continuing after an item keeps deep pages as cheap as
 // the first one.
 struct VodPageQuery {
   std::optional<std::string> categoryId = {};
   VodSort sort = VodSort::recent;
-  std::vector<std::string> excludedCategoryIds = {};
+  std::vector<std::pair<std::string, std::string>> excludedCategories = {};
   std::optional<std::string> afterId = {};
   std::int64_t limit = 60;
 };

@@ -8,6 +8,7 @@
 #include "features/categories/domain/special_category_ids.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/profiles/application/parental_lock_state.h"
 
 #include <numeric>
 
@@ -53,15 +54,22 @@ QCoro::Task<CategorySortMode> loadCategorySortMode(state::Ref& ref, CategoryKind
 
 QCoro::Task<std::vector<CategoryEntry>> loadLiveSpecialEntries(state::Ref& ref) {
   const std::string profileId = ref.watch(activeProfileIdProvider);
+  const ParentalLock lock = watchParentalLock(ref);
   std::vector<CategoryEntry> entries;
   if (profileId.empty()) co_return entries;
   auto favorites = state::watchedFuture(ref, favoriteChannelIdsProvider);
   const auto library = ref.read(libraryRepositoryProvider);
-  const auto favoriteIds = co_await std::move(favorites);
+  const auto channels = ref.read(channelRepositoryProvider);
+  auto favoriteIds = co_await std::move(favorites);
+  // Counted as the category lists them: without hidden and locked channels.
+  auto listed = channels->getChannelsByIds(std::move(favoriteIds));
+  auto favoriteChannels = co_await std::move(listed);
+  favoriteChannels = lock.filter(std::move(favoriteChannels));
+  std::erase_if(favoriteChannels, [](const Channel& c) { return c.hidden; });
   // Named objects, not braced temporaries: GCC 12 may destroy those twice.
   CategoryEntry favoritesEntry;
   favoritesEntry.id = std::string(SpecialCategoryIds::kFavorites);
-  favoritesEntry.count = static_cast<std::int64_t>(favoriteIds.size());
+  favoritesEntry.count = static_cast<std::int64_t>(favoriteChannels.size());
   favoritesEntry.isSpecial = true;
   entries.push_back(std::move(favoritesEntry));
   auto groups = library->getGroups(profileId);

@@ -1,10 +1,9 @@
 #include "features/categories/application/live_categories.h"
 
 #include "domain/repositories/repository_providers.h"
-#include "features/categories/application/parental_lock.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
-#include "features/settings/application/parental_control_controller.h"
+#include "features/profiles/application/parental_lock_state.h"
 
 #include <algorithm>
 
@@ -12,12 +11,11 @@ namespace kelv {
 
 QCoro::Task<std::vector<ContentCategory>> loadLiveCategories(state::Ref& ref) {
   ref.watch(playlistsProvider);
-  const ParentalLock lock(ref.watch(parentalControlProvider), ref.watch(parentalUnlockedProvider),
-                          ref.watch(activeProfileProvider));
+  const ParentalLock lock = watchParentalLock(ref);
   const auto repository = ref.read(channelRepositoryProvider);
   auto query = repository->getCategories(CategoryKind::live);
   auto categories = co_await std::move(query);
-  std::erase_if(categories, [&lock](const ContentCategory& c) { return lock.hides(c); });
+  std::erase_if(categories, [&lock](const ContentCategory& c) { return lock.hides(c, CategoryKind::live); });
   co_return categories;
 }
 

@@ -1,22 +1,19 @@
 #include "features/categories/application/vod_categories.h"
 
 #include "domain/repositories/repository_providers.h"
-#include "features/categories/application/parental_lock.h"
 #include "features/playlists/application/playlists_controller.h"
-#include "features/profiles/application/active_profile.h"
-#include "features/settings/application/parental_control_controller.h"
+#include "features/profiles/application/parental_lock_state.h"
 
 namespace kelv {
 namespace {
 
 QCoro::Task<std::vector<ContentCategory>> loadLocked(state::Ref& ref, CategoryKind kind) {
   ref.watch(playlistsProvider);
-  const ParentalLock lock(ref.watch(parentalControlProvider), ref.watch(parentalUnlockedProvider),
-                          ref.watch(activeProfileProvider));
+  const ParentalLock lock = watchParentalLock(ref);
   const auto repository = ref.read(channelRepositoryProvider);
   auto query = repository->getCategories(kind);
   auto categories = co_await std::move(query);
-  std::erase_if(categories, [&lock](const ContentCategory& c) { return lock.hides(c); });
+  std::erase_if(categories, [&lock, kind](const ContentCategory& c) { return lock.hides(c, kind); });
   co_return categories;
 }
 

@@ -2,11 +2,13 @@
 
 #include "domain/repositories/repository_providers.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/profiles/application/parental_lock_state.h"
 
 namespace kelv {
 
 QCoro::Task<std::vector<GroupWithItems>> loadGroupsWithItems(state::Ref& ref) {
   const std::string profileId = ref.watch(activeProfileIdProvider);
+  const ParentalLock lock = watchParentalLock(ref);
   if (profileId.empty()) co_return std::vector<GroupWithItems>{};
   const auto library = ref.read(libraryRepositoryProvider);
   const auto channels = ref.read(channelRepositoryProvider);
@@ -27,10 +29,13 @@ QCoro::Task<std::vector<GroupWithItems>> loadGroupsWithItems(state::Ref& ref) {
     GroupWithItems resolved{.group = group};
     auto channelQuery = channels->getChannelsByIds(std::move(channelIds));
     resolved.channels = co_await std::move(channelQuery);
+    resolved.channels = lock.filter(std::move(resolved.channels));
     auto movieQuery = vod->getMoviesByIds(std::move(movieIds));
     resolved.movies = co_await std::move(movieQuery);
+    std::erase_if(resolved.movies, [&lock](const VodItem& m) { return lock.hides(m); });
     auto seriesQuery = vod->getSeriesByIds(std::move(seriesIds));
     resolved.series = co_await std::move(seriesQuery);
+    std::erase_if(resolved.series, [&lock](const Series& s) { return lock.hides(s); });
     out.push_back(std::move(resolved));
   }
   co_return out;

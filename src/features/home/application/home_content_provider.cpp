@@ -2,6 +2,7 @@
 
 #include "domain/repositories/repository_providers.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/profiles/application/parental_lock_state.h"
 
 #include <algorithm>
 
@@ -13,8 +14,33 @@ constexpr std::size_t kRecentChannels = 12;
 constexpr std::int64_t kHistoryScanned = 30;
 constexpr std::int64_t kNewestShown = 16;
 
-std::vector<std::string> firstOf(const std::vector<std::string>& ids, std::size_t count) {
-  return {ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(std::min(count, ids.size()))};
+// Up to `count` items the lock leaves, in order.
+template <class T>
+std::vector<T> firstVisible(std::vector<T> items, const ParentalLock& lock, std::size_t count) {
+  std::erase_if(items, [&lock](const T& item) { return lock.hides(item); });
+  if (items.size() > count) items.resize(count);
+  return items;
+}
+
+// The first channels of the live list the lock leaves. Pages are read until
+// the row is full, the list ends or a bounded scan finds too few (a lock over
+// most of a large catalogue).
+QCoro::Task<std::vector<Channel>> firstLiveChannels(std::shared_ptr<ChannelRepository> channels,
+                                                    ParentalLock lock) {
+  constexpr std::int64_t kScanned = 4 * kNewestShown;
+  constexpr int kMaxPages = 8;
+  std::vector<Channel> out;
+  for (int page = 0; page < kMaxPages; ++page) {
+    auto query = channels->getChannels(Page{page * kScanned, kScanned});
+    const auto found = co_await std::move(query);
+    for (const Channel& c : found) {
+      if (lock.hides(c)) continue;
+      out.push_back(c);
+      if (static_cast<std::int64_t>(out.size()) == kNewestShown) co_return out;
+    }
+    if (static_cast<std::int64_t>(found.size()) < kScanned) break;
+  }
+  co_return out;
 }
 
 }  // namespace
@@ -23,6 +49,7 @@ std::vector<std::string> firstOf(const std::vector<std::string>& ids, std::size_
 // temporaries inside a co_await expression twice.
 QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref) {
   const std::string profileId = ref.watch(activeProfileIdProvider);
+  const ParentalLock lock = watchParentalLock(ref);
   if (profileId.empty()) co_return HomeContent{};
   const auto library = ref.read(libraryRepositoryProvider);
   const auto channels = ref.read(channelRepositoryProvider);
@@ -36,13 +63,14 @@ QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref) {
     if (entry.ref.type == ContentType::movie) {
       auto movie = vod->getMovie(entry.ref.contentId);
       item.movie = co_await std::move(movie);
-      if (!item.movie) continue;
+      if (!item.movie || lock.hides(*item.movie)) continue;
     } else if (entry.ref.type == ContentType::episode) {
       auto episode = vod->getEpisode(entry.ref.contentId);
       item.episode = co_await std::move(episode);
       if (!item.episode) continue;
       auto series = vod->getSeriesById(item.episode->seriesId);
       item.series = co_await std::move(series);
+      if (lock.hidesEpisodeOf(item.series)) continue;
     } else {
       continue;
     }
@@ -62,20 +90,28 @@ QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref) {
   const auto history = co_await std::move(historyQuery);
   const auto recentIds = recentChannelIds(history, kRecentChannels);
 
-  auto favoriteChannels = channels->getChannelsByIds(firstOf(channelIds, kFavoritesShown));
+  // Every favourite is read: the first ten the lock leaves are shown.
+  auto favoriteChannels = channels->getChannelsByIds(std::move(channelIds));
   content.favoriteChannels = co_await std::move(favoriteChannels);
+  content.favoriteChannels = firstVisible(std::move(content.favoriteChannels), lock, kFavoritesShown);
   auto recentChannels = channels->getChannelsByIds(recentIds);
   content.recentChannels = co_await std::move(recentChannels);
-  auto liveNow = channels->getChannels(Page{0, kNewestShown});
+  content.recentChannels = lock.filter(std::move(content.recentChannels));
+  auto liveNow = firstLiveChannels(channels, lock);
   content.liveNow = co_await std::move(liveNow);
-  auto recentMovies = vod->getMovies(Page{0, kNewestShown}, std::nullopt, VodSort::recent);
+  VodPageQuery newest{.sort = VodSort::recent, .limit = kNewestShown};
+  newest.excludedCategories = lock.hiddenCategories(CategoryKind::vod);
+  auto recentMovies = vod->getMoviesPage(newest);
   content.recentMovies = co_await std::move(recentMovies);
-  auto recentSeries = vod->getSeries(Page{0, kNewestShown}, VodSort::recent);
+  newest.excludedCategories = lock.hiddenCategories(CategoryKind::series);
+  auto recentSeries = vod->getSeriesPage(newest);
   content.recentSeries = co_await std::move(recentSeries);
-  auto favoriteMovies = vod->getMoviesByIds(firstOf(movieIds, kFavoritesShown));
+  auto favoriteMovies = vod->getMoviesByIds(std::move(movieIds));
   content.favoriteMovies = co_await std::move(favoriteMovies);
-  auto favoriteSeries = vod->getSeriesByIds(firstOf(seriesIds, kFavoritesShown));
+  content.favoriteMovies = firstVisible(std::move(content.favoriteMovies), lock, kFavoritesShown);
+  auto favoriteSeries = vod->getSeriesByIds(std::move(seriesIds));
   content.favoriteSeries = co_await std::move(favoriteSeries);
+  content.favoriteSeries = firstVisible(std::move(content.favoriteSeries), lock, kFavoritesShown);
   co_return content;
 }
 

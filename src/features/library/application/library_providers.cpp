@@ -1,24 +1,22 @@
 #include "features/library/application/library_providers.h"
 
 #include "domain/repositories/repository_providers.h"
-#include "features/categories/application/parental_lock.h"
 #include "features/playlists/application/playlists_controller.h"
-#include "features/profiles/application/active_profile.h"
-#include "features/settings/application/parental_control_controller.h"
+#include "features/profiles/application/parental_lock_state.h"
 
 namespace kelv {
 namespace {
 
 // Watches what a grid depends on; any change makes a new pager from the first page.
-VodPageQuery watchedQuery(state::Ref& ref, const state::StateProvider<std::optional<std::string>>& category,
+VodPageQuery watchedQuery(state::Ref& ref, CategoryKind kind,
+                          const state::StateProvider<std::optional<std::string>>& category,
                           const state::StateProvider<VodSort>& sort) {
   ref.watch(playlistsProvider);
-  const ParentalLock lock(ref.watch(parentalControlProvider), ref.watch(parentalUnlockedProvider),
-                          ref.watch(activeProfileProvider));
+  const ParentalLock lock = watchParentalLock(ref);
   VodPageQuery query;
   query.categoryId = ref.watch(category);
   query.sort = ref.watch(sort);
-  query.excludedCategoryIds = lock.hiddenCategoryIds();
+  query.excludedCategories = lock.hiddenCategories(kind);
   return query;
 }
 
@@ -36,7 +34,7 @@ const state::StateProvider<std::optional<std::string>> selectedSeriesCategoryPro
 const state::NotifierProvider<MoviesPager> moviesPagerProvider{
     "moviesPagerProvider",
     [](state::Ref& ref) {
-      auto query = watchedQuery(ref, selectedMovieCategoryProvider, movieSortProvider);
+      auto query = watchedQuery(ref, CategoryKind::vod, selectedMovieCategoryProvider, movieSortProvider);
       auto repository = ref.read(vodRepositoryProvider);
       return std::make_unique<MoviesPager>(ref, std::move(query), [repository](VodPageQuery q) {
         return repository->getMoviesPage(std::move(q));
@@ -47,7 +45,8 @@ const state::NotifierProvider<MoviesPager> moviesPagerProvider{
 const state::NotifierProvider<SeriesPager> seriesPagerProvider{
     "seriesPagerProvider",
     [](state::Ref& ref) {
-      auto query = watchedQuery(ref, selectedSeriesCategoryProvider, seriesSortProvider);
+      auto query =
+          watchedQuery(ref, CategoryKind::series, selectedSeriesCategoryProvider, seriesSortProvider);
       auto repository = ref.read(vodRepositoryProvider);
       return std::make_unique<SeriesPager>(ref, std::move(query), [repository](VodPageQuery q) {
         return repository->getSeriesPage(std::move(q));

@@ -1,11 +1,11 @@
 #include "features/library/presentation/detail_view_model.h"
 
 #include "core/async/detach.h"
-#include "features/categories/application/parental_lock.h"
 #include "features/favorites/application/favorites_controller.h"
 #include "features/library/library_log.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/profiles/application/parental_lock_state.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "routing/router_provider.h"
 
@@ -64,10 +64,8 @@ QString DetailViewModel::status() const {
 
 bool DetailViewModel::locked() const {
   if (pinAccepted_) return false;
-  const ParentalLock lock(container_->read(parentalControlProvider),
-                          container_->read(parentalUnlockedProvider),
-                          container_->read(activeProfileProvider));
-  return lock.hidesCategory(categoryId());
+  const ParentalLock lock = readParentalLock(*container_);
+  return lockedBy(lock);
 }
 
 bool DetailViewModel::canUnlock() const {

@@ -14,6 +14,8 @@
 
 namespace kelv {
 
+class ParentalLock;
+
 // What the movie and series detail pages share: the item's id from the
 // route, the loading, missing and locked states, the PIN that opens a
 // locked item, the favourite toggle and the way back to the grid.
@@ -71,7 +73,8 @@ class DetailViewModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] virtual bool loading() const = 0;
   [[nodiscard]] virtual std::exception_ptr error() const = 0;
   [[nodiscard]] virtual bool exists() const = 0;
-  [[nodiscard]] virtual std::optional<std::string> categoryId() const = 0;
+  // Whether the lock hides the loaded item.
+  [[nodiscard]] virtual bool lockedBy(const ParentalLock& lock) const = 0;
   [[nodiscard]] virtual ContentRef contentRef() const = 0;
   [[nodiscard]] virtual QString gridLocation() const = 0;
   virtual void invalidateDetail() = 0;

@@ -5,6 +5,7 @@
 #include "features/library/application/detail_providers.h"
 #include "features/library/library_log.h"
 #include "features/player/application/player_session_controller.h"
+#include "features/profiles/domain/parental_lock.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
 
@@ -46,8 +47,8 @@ const VodItem* MovieDetailViewModel::movie() const {
 
 bool MovieDetailViewModel::exists() const { return movie() != nullptr; }
 
-std::optional<std::string> MovieDetailViewModel::categoryId() const {
-  return movie() ? movie()->categoryId : std::nullopt;
+bool MovieDetailViewModel::lockedBy(const ParentalLock& lock) const {
+  return movie() && lock.hides(*movie());
 }
 
 void MovieDetailViewModel::invalidateDetail() { container()->invalidate(movieDetailProvider(id())); }

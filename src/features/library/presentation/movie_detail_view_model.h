@@ -52,7 +52,7 @@ class MovieDetailViewModel : public kelv::DetailViewModel {
   [[nodiscard]] bool loading() const override;
   [[nodiscard]] std::exception_ptr error() const override;
   [[nodiscard]] bool exists() const override;
-  [[nodiscard]] std::optional<std::string> categoryId() const override;
+  [[nodiscard]] bool lockedBy(const ParentalLock& lock) const override;
   [[nodiscard]] ContentRef contentRef() const override { return {ContentType::movie, id()}; }
   [[nodiscard]] QString gridLocation() const override { return QStringLiteral("/movies"); }
   void invalidateDetail() override;

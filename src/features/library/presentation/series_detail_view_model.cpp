@@ -6,6 +6,7 @@
 #include "features/library/library_log.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/playlists/application/playlists_controller.h"
+#include "features/profiles/domain/parental_lock.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
 
@@ -45,8 +46,8 @@ const SeriesDetail* SeriesDetailViewModel::detail() const {
 
 bool SeriesDetailViewModel::exists() const { return detail() != nullptr; }
 
-std::optional<std::string> SeriesDetailViewModel::categoryId() const {
-  return detail() ? detail()->series.categoryId : std::nullopt;
+bool SeriesDetailViewModel::lockedBy(const ParentalLock& lock) const {
+  return detail() && lock.hides(detail()->series);
 }
 
 void SeriesDetailViewModel::invalidateDetail() { container()->invalidate(seriesDetailProvider(id())); }

@@ -62,7 +62,7 @@ class SeriesDetailViewModel : public kelv::DetailViewModel {
   [[nodiscard]] bool loading() const override;
   [[nodiscard]] std::exception_ptr error() const override;
   [[nodiscard]] bool exists() const override;
-  [[nodiscard]] std::optional<std::string> categoryId() const override;
+  [[nodiscard]] bool lockedBy(const ParentalLock& lock) const override;
   [[nodiscard]] ContentRef contentRef() const override { return {ContentType::series, id()}; }
   [[nodiscard]] QString gridLocation() const override { return QStringLiteral("/series"); }
   void invalidateDetail() override;

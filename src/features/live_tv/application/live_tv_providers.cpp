@@ -1,11 +1,10 @@
 #include "features/live_tv/application/live_tv_providers.h"
 
 #include "domain/repositories/repository_providers.h"
-#include "features/categories/application/parental_lock.h"
 #include "features/categories/application/special_channel_ids.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
-#include "features/settings/application/parental_control_controller.h"
+#include "features/profiles/application/parental_lock_state.h"
 
 #include <chrono>
 
@@ -17,8 +16,7 @@ QCoro::Task<std::vector<Channel>> loadLiveChannels(state::Ref& ref) {
   ref.watch(playlistsProvider);
   const std::optional<std::string> category = ref.watch(selectedLiveCategoryProvider);
   const std::string profileId = ref.watch(activeProfileIdProvider);
-  const ParentalLock lock(ref.watch(parentalControlProvider), ref.watch(parentalUnlockedProvider),
-                          ref.watch(activeProfileProvider));
+  const ParentalLock lock = watchParentalLock(ref);
   const auto repository = ref.read(channelRepositoryProvider);
   const auto library = ref.read(libraryRepositoryProvider);
   // Favourites and custom groups list their own channels, without the limit

@@ -4,12 +4,11 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "domain/repositories/repository_providers.h"
-#include "features/categories/application/parental_lock.h"
 #include "features/multiscreen/application/multi_screen_providers.h"
 #include "features/multiscreen/multiscreen_log.h"
 #include "features/player/application/player_providers.h"
 #include "features/profiles/application/active_profile.h"
-#include "features/settings/application/parental_control_controller.h"
+#include "features/profiles/application/parental_lock_state.h"
 #include "features/settings/application/settings_controller.h"
 
 #include <QPointer>
@@ -160,8 +159,7 @@ QCoro::Task<void> MultiScreenController::initialize() {
     auto found = co_await std::move(fetching);
     if (!*alive || state().restored) co_return;
     // A channel the parental locks hide now stays out: its slot comes back empty.
-    const ParentalLock lock(ref().read(parentalControlProvider), ref().read(parentalUnlockedProvider),
-                            ref().read(activeProfileProvider));
+    const ParentalLock lock = readParentalLock(ref().container());
     for (auto& channel : lock.filter(std::move(found))) channels.emplace(channel.id, std::move(channel));
   }
   MultiScreenSession session = *loaded;

@@ -4,11 +4,10 @@
 #include "core/state/providers.h"
 #include "core/utils/text_normalizer.h"
 #include "domain/repositories/repository_providers.h"
-#include "features/categories/application/parental_lock.h"
 #include "features/categories/application/special_channel_ids.h"
 #include "features/multiscreen/multiscreen_log.h"
 #include "features/profiles/application/active_profile.h"
-#include "features/settings/application/parental_control_controller.h"
+#include "features/profiles/application/parental_lock_state.h"
 
 #include <QCoroSignal>
 
@@ -114,8 +113,7 @@ QCoro::Task<std::vector<Channel>> ChannelPickerModel::fetch(state::Container* co
                                                             std::optional<std::string> category) {
   const std::string profile = container->read(activeProfileIdProvider);
   // The same locks as the live TV list: a slot must not play what the list hides.
-  const ParentalLock lock(container->read(parentalControlProvider), container->read(parentalUnlockedProvider),
-                          container->read(activeProfileProvider));
+  const ParentalLock lock = readParentalLock(*container);
   auto channels = container->read(channelRepositoryProvider);
   auto library = container->read(libraryRepositoryProvider);
   std::vector<std::string> ids;

@@ -8,6 +8,7 @@
 #include "features/player/application/video_display_controller.h"
 #include "features/player/player_log.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/profiles/application/parental_lock_state.h"
 #include "features/settings/application/settings_controller.h"
 
 // GCC 12 destroys temporaries built inside a co_await expression twice, so
@@ -71,7 +72,44 @@ QCoro::Task<void> PlayerSessionController::playEpisode(Episode episode,
   co_await std::move(task);
 }
 
+QCoro::Task<bool> PlayerSessionController::refusedByLock(NowPlaying content) {
+  if (!readParentalLock(ref().container()).engaged()) co_return false;
+  const auto channels = ref().read(channelRepositoryProvider);
+  const auto vod = ref().read(vodRepositoryProvider);
+  bool hidden = false;
+  try {
+    if (const auto* c = std::get_if<NowPlayingChannel>(&content.kind())) {
+      auto lookup = channels->getChannelsByIds({c->channel.id});
+      const auto stored = co_await std::move(lookup);
+      const ParentalLock lock = readParentalLock(ref().container());
+      hidden = lock.hides(c->channel) || (!stored.empty() && lock.hides(stored.front()));
+    } else if (const auto* m = std::get_if<NowPlayingMovie>(&content.kind())) {
+      auto lookup = vod->getMovie(m->movie.id);
+      const auto stored = co_await std::move(lookup);
+      const ParentalLock lock = readParentalLock(ref().container());
+      hidden = lock.hides(m->movie) || (stored && lock.hides(*stored));
+    } else if (const auto* e = std::get_if<NowPlayingEpisode>(&content.kind())) {
+      auto lookup = vod->getEpisode(e->episode.id);
+      const auto stored = co_await std::move(lookup);
+      auto series = vod->getSeriesById(stored ? stored->seriesId : e->episode.seriesId);
+      const auto found = co_await std::move(series);
+      hidden = readParentalLock(ref().container()).hidesEpisodeOf(found);
+    }
+  } catch (...) {
+    // Unknown is not allowed while the lock is closed.
+    AppLogger::instance().warning(lcPlayer(), QStringLiteral("lock check failed"), std::current_exception());
+    co_return true;
+  }
+  co_return hidden;
+}
+
 QCoro::Task<void> PlayerSessionController::start(NowPlaying content, bool resume) {
+  auto gate = refusedByLock(content);
+  const bool refused = co_await std::move(gate);
+  if (refused) {
+    AppLogger::instance().warning(lcPlayer(), QStringLiteral("refused an item the parental lock hides"));
+    co_return;
+  }
   // The old content's autosave must never run once the new content is on
   // its way: it would store the old position under the new content's id.
   autosave_.stop();

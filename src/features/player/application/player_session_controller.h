@@ -49,6 +49,9 @@ class PlayerSessionController : public state::Notifier<PlayerSessionState> {
 
  private:
   QCoro::Task<void> start(NowPlaying content, bool resume);
+  // The last gate of the parental lock, whatever page asked: the item as
+  // stored (its category may be newer than the caller's copy) or as given.
+  QCoro::Task<bool> refusedByLock(NowPlaying content);
   QCoro::Task<void> beforeContentStart();
   QCoro::Task<void> openInternal(NowPlaying content, bool resume);
   QCoro::Task<void> recordHistory(NowPlaying content);

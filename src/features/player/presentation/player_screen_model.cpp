@@ -4,7 +4,6 @@
 #include "data/datasources/local/store_providers.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/ads/application/player_visible.h"
-#include "features/categories/application/parental_lock.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/player/application/player_providers.h"
 #include "features/player/application/player_session_controller.h"
@@ -16,8 +15,7 @@
 #include "features/player/presentation/widgets/track_selector_model.h"
 #include "features/player/presentation/widgets/video_viewport_model.h"
 #include "features/player/presentation/zap_order.h"
-#include "features/profiles/application/active_profile.h"
-#include "features/settings/application/parental_control_controller.h"
+#include "features/profiles/application/parental_lock_state.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
@@ -422,9 +420,7 @@ QCoro::Task<void> PlayerScreenModel::playNumber(std::int64_t number) {
   const auto repository = container_->read(channelRepositoryProvider);
   const std::optional<Channel> channel = co_await repository->getByNumber(number);
   if (!self || !shown() || !channel) co_return;
-  const ParentalLock lock(container_->read(parentalControlProvider),
-                          container_->read(parentalUnlockedProvider),
-                          container_->read(activeProfileProvider));
+  const ParentalLock lock = readParentalLock(*container_);
   if (lock.hides(*channel)) co_return;
   pendingZap_.reset();
   detach(session().playChannel(*channel), lcPlayer());

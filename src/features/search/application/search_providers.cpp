@@ -1,9 +1,7 @@
 #include "features/search/application/search_providers.h"
 
 #include "data/datasources/local/app_database_provider.h"
-#include "features/categories/application/parental_lock.h"
-#include "features/profiles/application/active_profile.h"
-#include "features/settings/application/parental_control_controller.h"
+#include "features/profiles/application/parental_lock_state.h"
 
 namespace kelv {
 
@@ -15,10 +13,13 @@ const state::StateProvider<LastSearch> lastSearchProvider{"lastSearchProvider",
                                                           [](state::Ref&) { return LastSearch{}; }};
 
 SearchFilter currentSearchFilter(state::Container& container) {
-  const ParentalLock lock(container.read(parentalControlProvider), container.read(parentalUnlockedProvider),
-                          container.read(activeProfileProvider));
+  const ParentalLock lock = readParentalLock(container);
   if (!lock.engaged()) return {};
-  return {[lock](const Channel& channel) { return lock.hides(channel); }};
+  return {
+      [lock](const Channel& channel) { return lock.hides(channel); },
+      [lock](CategoryKind kind, const std::string& playlistId, const std::optional<std::string>& categoryId) {
+        return lock.hidesCategory(kind, playlistId, categoryId);
+      }};
 }
 
 }  // namespace kelv

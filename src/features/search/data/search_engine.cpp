@@ -78,8 +78,9 @@ SearchResults SearchEngine::search(const SearchQuery& query, const SearchFilter&
   struct ResetAll {
     SearchEngine& engine;
     ~ResetAll() {
-      for (auto* slot : {&engine.channel_, &engine.movie_, &engine.series_, &engine.episode_,
-                         &engine.programme_, &engine.guideChannels_, &engine.seriesTitle_}) {
+      for (auto* slot :
+           {&engine.channel_, &engine.movie_, &engine.series_, &engine.episode_, &engine.programme_,
+            &engine.guideChannels_, &engine.seriesTitle_, &engine.seriesCategory_}) {
         if (*slot) (void)(*slot)->tryReset();
       }
     }
@@ -88,12 +89,12 @@ SearchResults SearchEngine::search(const SearchQuery& query, const SearchFilter&
   out.channels = channels(query, filter, stop);
   check(stop);
   out.movies = titled<VodItem>(query, &CatalogueSegment::movies,
-                               statement(movie_, "SELECT * FROM vod_items WHERE rowid = ?"), stop);
+                               statement(movie_, "SELECT * FROM vod_items WHERE rowid = ?"), filter, stop);
   check(stop);
   out.series = titled<Series>(query, &CatalogueSegment::series,
-                              statement(series_, "SELECT * FROM series WHERE rowid = ?"), stop);
+                              statement(series_, "SELECT * FROM series WHERE rowid = ?"), filter, stop);
   check(stop);
-  out.episodes = episodes(query, stop);
+  out.episodes = episodes(query, filter, stop);
   check(stop);
   programmes(query, filter, nowMs, stop, out);
   out.episodeSeriesTitles = seriesTitles(out.episodes);
@@ -134,7 +135,8 @@ std::vector<Channel> SearchEngine::channels(const SearchQuery& query, const Sear
 
 template <class T>
 std::vector<T> SearchEngine::titled(const SearchQuery& query, NameList CatalogueSegment::*list,
-                                    SQLite::Statement& fetchRow, const Cancelled& cancelled) {
+                                    SQLite::Statement& fetchRow, const SearchFilter& filter,
+                                    const Cancelled& cancelled) {
   std::vector<Ranked<T>> found;
   for (const auto& [id, segment] : index_.catalogue()) {
     const NameList& names = segment.*list;
@@ -152,6 +154,7 @@ std::vector<T> SearchEngine::titled(const SearchQuery& query, NameList Catalogue
         } else {
           item = RowMappers::series(fetchRow);
         }
+        if (filter.hides(item)) continue;
         ++kept;
         std::string title = item.title;
         found.push_back({query.leads(norm), std::move(title), rowid, std::move(item)});
@@ -165,8 +168,10 @@ std::vector<T> SearchEngine::titled(const SearchQuery& query, NameList Catalogue
   return out;
 }
 
-std::vector<Episode> SearchEngine::episodes(const SearchQuery& query, const Cancelled& cancelled) {
+std::vector<Episode> SearchEngine::episodes(const SearchQuery& query, const SearchFilter& filter,
+                                            const Cancelled& cancelled) {
   auto& fetchRow = statement(episode_, "SELECT * FROM episodes WHERE rowid = ?");
+  std::map<std::string, bool> hiddenSeries;
   std::vector<std::pair<std::int64_t, Episode>> found;
   for (const auto& entry : index_.catalogue()) {
     // Not a structured binding: clang before 16 cannot capture one in the lambda below.
@@ -175,8 +180,11 @@ std::vector<Episode> SearchEngine::episodes(const SearchQuery& query, const Canc
     segment.episodes.scan(query, cancelled, [&](std::size_t i) {
       const std::int64_t rowid = segment.episodes.rowid(i);
       if (fetch(fetchRow, rowid) && query.matches(fetchRow.getColumn("norm_title").getString())) {
-        found.emplace_back(rowid, RowMappers::episode(fetchRow));
-        ++kept;
+        Episode episode = RowMappers::episode(fetchRow);
+        if (!seriesHidden(episode.seriesId, filter, hiddenSeries)) {
+          found.emplace_back(rowid, std::move(episode));
+          ++kept;
+        }
       }
       return kept < kLimit;
     });
@@ -249,6 +257,24 @@ SearchEngine::GuideChannel SearchEngine::guideChannel(const std::string& playlis
     if (!out.channel && !channel.hidden) out.channel = std::move(channel);
   }
   return out;
+}
+
+bool SearchEngine::seriesHidden(const std::string& seriesId, const SearchFilter& filter,
+                                std::map<std::string, bool>& known) {
+  if (!filter.hidesCategory) return false;
+  if (const auto it = known.find(seriesId); it != known.end()) return it->second;
+  auto& s = statement(seriesCategory_, "SELECT playlist_id, category_id FROM series WHERE id = ?");
+  s.reset();
+  s.bind(1, seriesId);
+  bool hidden = false;
+  if (s.executeStep()) {
+    Series series;
+    series.playlistId = s.getColumn(0).getString();
+    if (!s.getColumn(1).isNull()) series.categoryId = s.getColumn(1).getString();
+    hidden = filter.hides(series);
+  }
+  known.emplace(seriesId, hidden);
+  return hidden;
 }
 
 std::map<std::string, std::string> SearchEngine::seriesTitles(const std::vector<Episode>& episodes) {

@@ -21,7 +21,7 @@ namespace kelv {
 // against the query (so a stale entry is skipped, never shown), and at most
 // `kLimit` of each kind are kept. Channels, movies and series whose name
 // starts with the query come first, each group by display name; hidden
-// channels and those the filter hides are never found; episodes come as
+// channels and whatever the filter hides are never found; episodes come as
 // stored; programmes are those not yet ended, earliest start first. Channels
 // and movies are then de-duplicated by name and stream URL. Used by one
 // thread at a time.
@@ -53,8 +53,12 @@ class SearchEngine {
                                 const Cancelled& cancelled);
   template <class T>
   std::vector<T> titled(const SearchQuery& query, NameList CatalogueSegment::*list, SQLite::Statement& fetch,
-                        const Cancelled& cancelled);
-  std::vector<Episode> episodes(const SearchQuery& query, const Cancelled& cancelled);
+                        const SearchFilter& filter, const Cancelled& cancelled);
+  std::vector<Episode> episodes(const SearchQuery& query, const SearchFilter& filter,
+                                const Cancelled& cancelled);
+  // Whether the filter hides the series of this id; answers are kept for the search.
+  bool seriesHidden(const std::string& seriesId, const SearchFilter& filter,
+                    std::map<std::string, bool>& known);
   // Fills the programmes and their channels of `out`.
   void programmes(const SearchQuery& query, const SearchFilter& filter, std::int64_t nowMs,
                   const Cancelled& cancelled, SearchResults& out);
@@ -75,6 +79,7 @@ class SearchEngine {
   std::unique_ptr<SQLite::Statement> movie_;
   std::unique_ptr<SQLite::Statement> series_;
   std::unique_ptr<SQLite::Statement> episode_;
+  std::unique_ptr<SQLite::Statement> seriesCategory_;
   std::unique_ptr<SQLite::Statement> programme_;
   std::unique_ptr<SQLite::Statement> guideChannels_;
   std::unique_ptr<SQLite::Statement> seriesTitle_;

@@ -31,12 +31,21 @@ struct SearchResults {
   [[nodiscard]] static const SearchResults& empty();
 };
 
-// Which channels a search must not find: those the parental lock keeps out of
-// the live list. Programmes of such channels are not found either.
+// What a search must not find: what the parental lock keeps out of the other
+// pages. Programmes of hidden channels are not found either, nor episodes of
+// hidden series.
 struct SearchFilter {
   std::function<bool(const Channel&)> hidesChannel;
+  // Whether the items of a category (kind, playlist id, category id) are hidden.
+  std::function<bool(CategoryKind, const std::string&, const std::optional<std::string>&)> hidesCategory;
 
   [[nodiscard]] bool hides(const Channel& channel) const { return hidesChannel && hidesChannel(channel); }
+  [[nodiscard]] bool hides(const VodItem& movie) const {
+    return hidesCategory && hidesCategory(CategoryKind::vod, movie.playlistId, movie.categoryId);
+  }
+  [[nodiscard]] bool hides(const Series& series) const {
+    return hidesCategory && hidesCategory(CategoryKind::series, series.playlistId, series.categoryId);
+  }
 };
 
 }  // namespace kelv

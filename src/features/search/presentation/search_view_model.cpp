@@ -7,8 +7,10 @@
 #include "features/player/application/player_session_controller.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/profiles/application/parental_lock_state.h"
 #include "features/search/application/search_providers.h"
 #include "features/search/search_log.h"
+#include "features/settings/application/parental_control_controller.h"
 #include "l10n/date_formats.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
@@ -45,6 +47,15 @@ void SearchViewModel::attach(state::Container& container) {
   const auto refresh = [this] { container_->read(searchServiceProvider)->refreshIndex(); };
   subscriptions_.push_back(container_->listen(playlistsProvider, refresh));
   subscriptions_.push_back(container_->listen(epgVersionProvider, refresh));
+  // What the lock hides depends on the PIN, the opened state and the profile:
+  // the shown results follow at once.
+  const auto searchAgain = [this] {
+    if (hasQuery_) runSearch(query_, false);
+  };
+  for (const state::ProviderBase* p : std::initializer_list<const state::ProviderBase*>{
+           &parentalControlProvider, &parentalUnlockedProvider, &activeProfileProvider}) {
+    subscriptions_.push_back(container_->listen(*p, searchAgain));
+  }
   connect(&L10n::instance(), &L10n::languageChanged, this, &SearchViewModel::updateRows);
   refresh();
   loadRecent();
@@ -56,6 +67,12 @@ void SearchViewModel::componentComplete() {
   if (!last.results || last.profileId != container_->read(activeProfileIdProvider)) return;
   query_ = last.query;
   emit queryReplaced(last.query);
+  // Kept results may hold what the lock hides now: while it holds, the query
+  // is searched again instead of showing them.
+  if (readParentalLock(*container_).engaged()) {
+    runSearch(last.query, false);
+    return;
+  }
   showResults(*last.results, true);
 }
 
@@ -109,10 +126,10 @@ void SearchViewModel::clear() {
   showResults(SearchResults::empty(), false);
 }
 
-void SearchViewModel::runSearch(QString text) {
+void SearchViewModel::runSearch(QString text, bool remember) {
   const quint64 generation = ++generation_;
   auto task = [](SearchViewModel* self, std::weak_ptr<bool> alive, quint64 generation,
-                 state::Container* container, QString text) -> QCoro::Task<void> {
+                 state::Container* container, QString text, bool remember) -> QCoro::Task<void> {
     auto service = container->read(searchServiceProvider);
     auto search = service->search(text, currentSearchFilter(*container));
     // A failed search keeps the previous results and saves nothing.
@@ -122,12 +139,12 @@ void SearchViewModel::runSearch(QString text) {
     self->query_ = text;
     self->showResults(std::move(*found), trimmed.size() >= 2);
     const std::string profileId = container->read(activeProfileIdProvider);
-    if (!profileId.empty() && trimmed.size() >= 3) {
+    if (remember && !profileId.empty() && trimmed.size() >= 3) {
       detach(container->read(libraryRepositoryProvider)->addRecentSearch(profileId, trimmed.toStdString()),
              lcSearch(), QStringLiteral("recent search not saved"));
     }
   };
-  detach(task(this, alive_, generation, container_, std::move(text)), lcSearch(),
+  detach(task(this, alive_, generation, container_, std::move(text), remember), lcSearch(),
          QStringLiteral("search failed"));
 }
 

@@ -81,7 +81,8 @@ class SearchViewModel : public QObject, public state::QmlContainerUser {
   // Once QML listens: the search a result was opened from comes back.
   void componentComplete() override;
   void loadRecent();
-  void runSearch(QString text);
+  // `remember`: a search the user typed, kept among the recent ones.
+  void runSearch(QString text, bool remember = true);
   void showResults(SearchResults results, bool hasQuery);
   void updateRows();
 

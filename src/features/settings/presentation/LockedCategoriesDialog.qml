@@ -4,7 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import Kelv
 
-// Ticks the live categories to lock; only Save stores the ticks.
+// Ticks the live, movie and series categories to lock, grouped by kind;
+// only Save stores the ticks.
 AppDialog {
     id: root
 
@@ -27,30 +28,58 @@ AppDialog {
         keyNavigationEnabled: true
         model: root.viewModel.categories
 
-        delegate: CheckDelegate {
+        // The kind's title above its first category.
+        delegate: FocusScope {
             id: row
 
             required property int index
             required property string name
             required property bool locked
+            required property string kind
+            required property bool firstOfKind
 
             width: ListView.view.width
-            height: 40
-            text: row.name
-            // Category names come from the source: plain text, not the
-            // control's own label, which renders markup.
-            contentItem: Label {
-                readonly property real indicatorSpace: row.indicator.width + row.spacing
-                leftPadding: row.mirrored ? indicatorSpace : 0
-                rightPadding: row.mirrored ? 0 : indicatorSpace
-                textFormat: Text.PlainText
-                text: row.text
-                elide: Text.ElideRight
-                verticalAlignment: Text.AlignVCenter
-            }
-            checked: row.locked
+            height: rowColumn.implicitHeight
             focus: ListView.isCurrentItem
-            onClicked: root.viewModel.categories.toggle(row.index)
+
+            Column {
+                id: rowColumn
+                width: parent.width
+
+                Label {
+                    objectName: "lockedKind"
+                    visible: row.firstOfKind
+                    width: parent.width
+                    topPadding: 12
+                    bottomPadding: 4
+                    leftPadding: 12
+                    rightPadding: 12
+                    text: row.kind
+                    color: Theme.colors.primary
+                    font.weight: Font.DemiBold
+                }
+                CheckDelegate {
+                    id: check
+                    objectName: "lockedCategory-" + row.index
+                    width: parent.width
+                    height: 40
+                    focus: true
+                    text: row.name
+                    // Category names come from the source: plain text, not the
+                    // control's own label, which renders markup.
+                    contentItem: Label {
+                        readonly property real indicatorSpace: check.indicator.width + check.spacing
+                        leftPadding: check.mirrored ? indicatorSpace : 0
+                        rightPadding: check.mirrored ? 0 : indicatorSpace
+                        textFormat: Text.PlainText
+                        text: check.text
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    checked: row.locked
+                    onClicked: root.viewModel.categories.toggle(row.index)
+                }
+            }
         }
     }
 

@@ -8,6 +8,7 @@
 #include "features/settings/settings_log.h"
 #include "l10n/l10n.h"
 
+#include <array>
 #include <limits>
 
 namespace kelv {
@@ -37,7 +38,7 @@ bool ParentalSettingsViewModel::parentalEnabled() const { return settings().enab
 bool ParentalSettingsViewModel::unlocked() const { return container_->read(parentalUnlockedProvider); }
 
 QString ParentalSettingsViewModel::lockedCountText() const {
-  const std::size_t n = settings().lockedCategoryIds.size();
+  const std::size_t n = settings().lockedCategories.size() + settings().lockedCategoryIds.size();
   return L10n::current().lockedCount(
       static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max())));
 }
@@ -98,28 +99,32 @@ bool ParentalSettingsViewModel::savePin(const QString& pin, const QString& confi
 }
 
 void ParentalSettingsViewModel::editLockedCategories() {
-  // One read: the editor starts from the ids stored now.
+  // One read: the editor starts from the locks stored now.
   const ParentalControlSettings snapshot = settings();
   if (snapshot.enabled() && !unlocked()) {
-    askPin(L10n::current().parentalPin(),
-           [this, locked = snapshot.lockedCategoryIds] { openEditor(locked); });
+    askPin(L10n::current().parentalPin(), [this, snapshot] { openEditor(snapshot); });
     return;
   }
-  openEditor(snapshot.lockedCategoryIds);
+  openEditor(snapshot);
 }
 
-void ParentalSettingsViewModel::openEditor(std::set<std::string> locked) {
-  detach(loadCategories(this, container_, std::move(locked)), lcSettings());
+void ParentalSettingsViewModel::openEditor(ParentalControlSettings stored) {
+  detach(loadCategories(this, container_, std::move(stored)), lcSettings());
 }
 
 QCoro::Task<void> ParentalSettingsViewModel::loadCategories(QPointer<ParentalSettingsViewModel> self,
                                                             state::Container* container,
-                                                            std::set<std::string> locked) {
-  std::vector<ContentCategory> categories;
+                                                            ParentalControlSettings stored) {
+  std::vector<LockedCategoriesModel::Group> groups;
   try {
     auto repository = container->read(channelRepositoryProvider);
-    auto load = repository->getCategories(CategoryKind::live);
-    categories = co_await std::move(load);
+    const std::array kinds{CategoryKind::live, CategoryKind::vod, CategoryKind::series};
+    for (const CategoryKind kind : kinds) {
+      auto load = repository->getCategories(kind);
+      auto categories = co_await std::move(load);
+      LockedCategoriesModel::Group group{kind, std::move(categories)};
+      groups.push_back(std::move(group));
+    }
   } catch (...) {
     // No editor and no message; the log keeps the cause.
     AppLogger::instance().warning(lcSettings(), QStringLiteral("category load failed"),
@@ -127,13 +132,16 @@ QCoro::Task<void> ParentalSettingsViewModel::loadCategories(QPointer<ParentalSet
     co_return;
   }
   if (!self) co_return;
-  self->categories_.reset(std::move(categories), std::move(locked));
+  self->categories_.reset(groups, stored);
   emit self->categoriesEditorRequested();
 }
 
 void ParentalSettingsViewModel::saveLockedCategories() {
-  const std::set<std::string> locked = categories_.lockedIds();
-  save([&locked](const ParentalControlSettings& s) { return s.copyWith({.lockedCategoryIds = locked}); });
+  const std::set<LockedCategory> locked = categories_.locked();
+  const std::set<std::string> bare = categories_.unlistedBareIds();
+  save([&locked, &bare](const ParentalControlSettings& s) {
+    return s.copyWith({.lockedCategories = locked, .lockedCategoryIds = bare});
+  });
 }
 
 void ParentalSettingsViewModel::save(

@@ -18,7 +18,7 @@ namespace kelv {
 struct ParentalControlSettings;
 
 // The parental-control section: set, change and clear the PIN, open and close
-// the lock for this run, and edit the locked live categories. Steps that need
+// the lock for this run, and edit the locked live, movie and series categories. Steps that need
 // the PIN ask through the shared PIN prompt (pinPromptRequested with the
 // stored hash, answered by answerPin) and go on only after the right PIN; the
 // PIN itself is never kept.
@@ -73,9 +73,9 @@ class ParentalSettingsViewModel : public QObject, public state::QmlContainerUser
   void setUnlocked(bool on);
   // Runs `then` after the right PIN; cancelling runs nothing.
   void askPin(QString title, std::function<void()> then);
-  void openEditor(std::set<std::string> locked);
+  void openEditor(ParentalControlSettings stored);
   static QCoro::Task<void> loadCategories(QPointer<ParentalSettingsViewModel> self,
-                                          state::Container* container, std::set<std::string> locked);
+                                          state::Container* container, ParentalControlSettings stored);
 
   void attach(state::Container& container) override;
 
