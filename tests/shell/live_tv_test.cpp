@@ -327,7 +327,7 @@ TEST_F(LiveTvTest, AHiddenCategoryIsRestoredFromTheRail) {
 }
 
 // Down from the eighth channel passes over the ad row, which has no ad here,
-// to the ninth; Enter plays it.
+// to the ninth, and Up comes back; Enter plays the channel with the focus.
 TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
   app().data.seed([](SQLite::Database& db) {
     test::seedCategory(db, {.id = "music", .name = "Music", .sortIndex = 3});
@@ -350,9 +350,7 @@ TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
   page.window.requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
   KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-m9")) != nullptr);
-  ASSERT_TRUE(page.click(page.find<QQuickItem>(QStringLiteral("channel-m1"))));
-  EXPECT_EQ(app().router().location(), QStringLiteral("/player"));
-  app().router().go(QStringLiteral("/live"));
+  // The page opens with the keyboard on its first channel.
   KELV_WAIT_TRUE(focusIn("channel-m1"));
   for (int i = 2; i <= 8; ++i) {
     QTest::keyClick(&page.window, Qt::Key_Down);

@@ -9,7 +9,11 @@ namespace kelv::test {
 namespace {
 
 // Warnings that our QML cannot avoid, each with the reason it is not ours.
-constexpr std::array<std::string_view, 0> kForeignQmlWarnings{};
+constexpr std::array<std::string_view, 1> kForeignQmlWarnings{
+    // Qt's Image reports every picture that fails to load; artwork from a
+    // source is often missing, and the page then shows its fallback.
+    "QQuickImage*: Connection refused",
+};
 
 QtMessageHandler g_previous = nullptr;
 

@@ -4,12 +4,14 @@
 
 #include "app/qml_module.h"
 #include "l10n/l10n.h"
+#include "shared/widgets/content_image_policy.h"
 #include "shared/widgets/window_style.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -32,19 +34,25 @@ QList<QQuickItem*> textItemsIn(QQuickItem* root) {
   return found;
 }
 
+// As the app: the module, the container and the poster images.
+void prepare(QQmlEngine& engine, state::Container& container) {
+  static const QTemporaryDir images;
+  addAppModuleImportPath(engine);
+  state::setQmlContainer(engine, container);
+  installImageCache(engine, images.path());
+}
+
 }  // namespace
 
 ScreenWindow::ScreenWindow(state::Container& container, const QString& url, const QVariantMap& properties,
                            QSize size) {
-  addAppModuleImportPath(engine);
-  state::setQmlContainer(engine, container);
+  prepare(engine, container);
   QQmlComponent component(&engine, QUrl(url));
   show(component, properties, size);
 }
 
 ScreenWindow::ScreenWindow(state::Container& container, const QByteArray& qml, QSize size) {
-  addAppModuleImportPath(engine);
-  state::setQmlContainer(engine, container);
+  prepare(engine, container);
   QQmlComponent component(&engine);
   component.setData(qml, QUrl(QStringLiteral("qrc:/inline.qml")));
   show(component, {}, size);

@@ -28,10 +28,15 @@ Drawer {
         color: Qt.rgba(0, 0, 0, 0.5)
     }
 
+    // What had the keyboard before the sheet: it has it again once the sheet closes.
+    property Item opener: null
+
     Connections {
         target: sheet.program
         function onRequested() { sheet.open() }
     }
+    onAboutToShow: sheet.opener = sheet.parent ? sheet.parent.Window.activeFocusItem : null
+    onClosed: if (sheet.opener) sheet.opener.forceActiveFocus()
 
     ColumnLayout {
         id: sheetColumn
