@@ -361,11 +361,11 @@ TEST_F(SeriesFetchTest, FailedFetchOffersARetryAndNoPasswordSendsNothing) {
 // and a small window, saved for a person to look at.
 class LibraryScreensTour : public LibraryScreensTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+  void TearDown() override { test::useLanguage(app.container, "en"); }
 };
 
 TEST_P(LibraryScreensTour, MovieFactsAndAnEmptySeason) {
-  L10n::setCurrentLanguage(QString::fromLatin1(GetParam()));
+  test::useLanguage(app.container, GetParam());
   const QString base = QStringLiteral("qrc:/qt/qml/Kelv/features/library/presentation/");
   for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
     const QString suffix = QStringLiteral("-%1-%2").arg(QLatin1String(GetParam())).arg(size.width());

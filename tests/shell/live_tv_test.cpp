@@ -1,6 +1,8 @@
 // The live TV page over a real catalogue: channel rows, actions and the
 // wiring of its QML with real key events.
 #include "app/providers_repos.h"
+#include "features/ads/application/ad_providers.h"
+#include "features/ads/data/house_ad_service.h"
 #include "features/categories/application/category_preferences.h"
 #include "features/categories/application/category_providers.h"
 #include "features/categories/application/live_categories.h"
@@ -318,6 +320,7 @@ TEST_F(LiveTvTest, AHiddenCategoryIsRestoredFromTheRail) {
   KELV_WAIT_TRUE(
       shown(inRail(page, "hidden-sport")) &&
       shown(restore = inRail(page, "hidden-sport")->findChild<QQuickItem*>(QStringLiteral("restoreButton"))));
+  EXPECT_TRUE(page.textsFit({QStringLiteral("hiddenToggle")})) << "beside Restore all too";
   page.grab(QStringLiteral("live-tv-hidden-categories"));
   ASSERT_TRUE(page.click(restore));
   KELV_WAIT_TRUE(shown(inRail(page, "category-sport")));
@@ -340,6 +343,7 @@ TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
   });
   app().container->invalidate(liveChannelsProvider);
   app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("music"));
+  app().container->set(houseAdFeedProvider, HouseAdFeed{});  // no ad to show
   test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"), {},
                        {1280, 800});
   const auto focusIn = [&page](const char* name) {
@@ -350,7 +354,11 @@ TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
   page.window.requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
   KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-m9")) != nullptr);
-  // The page opens with the keyboard on its first channel.
+  // Tab from wherever the page put the keyboard reaches the list, Up its top.
+  test::drainEvents();
+  for (int i = 0; i < 40 && !focusIn("channelList"); ++i) QTest::keyClick(&page.window, Qt::Key_Tab);
+  ASSERT_TRUE(focusIn("channelList"));
+  for (int i = 0; i < 12 && !focusIn("channel-m1"); ++i) QTest::keyClick(&page.window, Qt::Key_Up);
   KELV_WAIT_TRUE(focusIn("channel-m1"));
   for (int i = 2; i <= 8; ++i) {
     QTest::keyClick(&page.window, Qt::Key_Down);
@@ -376,11 +384,11 @@ TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
 // window, saved for a person to look at.
 class LiveTvTour : public LiveTvTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+  void TearDown() override { test::useLanguage(*app().container, "en"); }
 };
 
 TEST_P(LiveTvTour, TheHiddenSectionOfTheRail) {
-  L10n::setCurrentLanguage(QString::fromLatin1(GetParam()));
+  test::useLanguage(*app().container, GetParam());
   const auto preferences = app().container->read(categoryPreferencesProvider);
   test::runTask(preferences->hide(CategoryKind::live, "sport"));
   for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {

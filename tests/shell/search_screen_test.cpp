@@ -283,11 +283,11 @@ TEST_F(SearchScreenTest, RecentSearchesDifferingOnlyInCaseShowOnce) {
 // and a small window, saved for a person to look at.
 class SearchScreenTour : public SearchScreenTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+  void TearDown() override { test::useLanguage(*app().container, "en"); }
 };
 
 TEST_P(SearchScreenTour, ResultsAndAProgrammeSheet) {
-  L10n::setCurrentLanguage(QString::fromLatin1(GetParam()));
+  test::useLanguage(*app().container, GetParam());
   for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
     test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/search/presentation/SearchScreen.qml"), {},
                          size);

@@ -3,6 +3,8 @@
 #include "core/state/qml_container.h"
 
 #include "app/qml_module.h"
+#include "domain/entities/app_language.h"
+#include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/content_image_policy.h"
 #include "shared/widgets/window_style.h"
@@ -43,6 +45,20 @@ void prepare(QQmlEngine& engine, state::Container& container) {
 }
 
 }  // namespace
+
+void useLanguage(state::Container& container, std::string_view code) {
+  // The app's context applies the stored choice whenever a window opens.
+  AppLanguage language = AppLanguage::english;
+  for (const AppLanguage each : kAppLanguages) {
+    if (appLanguageCode(each) == code) language = each;
+  }
+  container.notifier(settingsProvider).update([language](const AppSettings& s) {
+    AppSettings next = s;
+    next.appLanguage = language;
+    return next;
+  });
+  L10n::setCurrentLanguage(QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size())));
+}
 
 ScreenWindow::ScreenWindow(state::Container& container, const QString& url, const QVariantMap& properties,
                            QSize size) {
