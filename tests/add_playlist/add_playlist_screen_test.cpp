@@ -3,6 +3,7 @@
 #include "app/qml_module.h"
 #include "core/errors/app_failure.h"
 #include "core/state/qml_container.h"
+#include "data/datasources/local/secret_store.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/playlists/presentation/add_playlist_view_model.h"
 #include "features/playlists/presentation/connection_test_view_model.h"
@@ -13,6 +14,7 @@
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
 #include "support/fake_platform.h"
+#include "support/fake_secure_storage.h"
 #include "support/loopback_http_server.h"
 #include "support/process_app.h"
 #include "support/screen_window.h"
@@ -301,6 +303,56 @@ TEST_F(AddPlaylistScreenTest, APasswordTheKeychainCannotKeepIsSaidPlainly) {
   ASSERT_NE(kept, nullptr);
   EXPECT_TRUE(kept->isVisible()) << "the success view does not claim the password is stored";
   secrets.keepsSecrets = true;
+}
+
+// A first start on a desktop without a keyring: nothing has failed yet when
+// the panel form opens, and it still says where the password will go.
+TEST_F(AddPlaylistScreenTest, ThePanelFormAsksTheKeychainBeforeItClaimsToStoreThePassword) {
+  auto keychain = std::make_shared<test::FakeSecureStorage>();
+  keychain->failing = true;
+  state::Container app{{appDatabaseProvider.overrideWithValue(test::processApp().data.db),
+                        secretStoreProvider.overrideWithValue(std::make_shared<SecureSecretStore>(keychain)),
+                        routerProvider.overrideWithValue(container().read(routerProvider))}};
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    L10n::setCurrentLanguage(QString::fromLatin1(language));
+    test::ScreenWindow screen(
+        app, QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {});
+    ASSERT_TRUE(screen.click(QStringLiteral("sourceXtream")));
+    QQuickItem* notice = nullptr;
+    KELV_WAIT_TRUE((notice = screen.find<QQuickItem>(QStringLiteral("credentialsNotice"))) != nullptr &&
+                   notice->property("text").toString() == L10n::current().credentialsMemoryOnly());
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(screen.textsFit({QStringLiteral("credentialsNotice")}));
+    screen.grab(QStringLiteral("add-panel-no-keychain-") + QString::fromLatin1(language));
+  }
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+}
+
+TEST_F(AddPlaylistScreenTest, ConnectionTestOfAPanelAsksItsApiAddressWithTheTypedAccount) {
+  test::FakePanelServer panel("user", "pass");
+  ASSERT_NO_FATAL_FAILURE(openBody());
+  model->chooseSource(AddPlaylistForm::Source::Xtream);
+  model->form()->setUrl(panel.baseUrl());
+  model->form()->setUsername(QStringLiteral("user"));
+  model->form()->setPassword(QStringLiteral("pass"));
+  find("testConnectionButton")->forceActiveFocus();
+  key(Qt::Key_Space);
+  auto* dialog = find<QObject>("connectionTestDialog");
+  ASSERT_NE(dialog, nullptr);
+  auto* test = dialog->findChild<ConnectionTestViewModel*>();
+  ASSERT_NE(test, nullptr);
+  ASSERT_TRUE(waitFor([test] { return !test->testing(); }));
+
+  auto* steps = test->steps();
+  ASSERT_EQ(steps->rowCount(), 5);
+  for (int row = 0; row < 5; ++row)
+    EXPECT_TRUE(steps->index(row).data(ConnectionStepsModel::OkRole).toBool()) << row;
+  EXPECT_EQ(steps->index(4).data(ConnectionStepsModel::StageRole).toString(), QStringLiteral("API"));
+  EXPECT_EQ(steps->index(4).data(ConnectionStepsModel::DescriptionRole).toString(),
+            QStringLiteral("status: Active"));
+  EXPECT_EQ(panel.hits(""), 1) << "the account request, not the panel's root";
+  key(Qt::Key_Escape);
 }
 
 TEST_F(AddPlaylistScreenTest, ConnectionTestListsEveryStepOfAReachablePlaylist) {

@@ -2,6 +2,7 @@
 // driven with the mouse, over a real database and a loopback panel.
 #include "domain/repositories/repository_providers.h"
 #include "features/library/application/library_providers.h"
+#include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/application/parental_control_controller.h"
@@ -330,10 +331,10 @@ TEST_F(SeriesFetchTest, FailedFetchOffersARetryAndNoPasswordSendsNothing) {
   {
     test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"),
                           {{"params", QVariantMap{{"id", "px:series:1"}}}});
-    auto* none = page.find(QStringLiteral("noEpisodes"));
-    ASSERT_NE(none, nullptr);
-    KELV_WAIT_TRUE(none->isVisible());
-    EXPECT_FALSE(none->findChild<QQuickItem*>(QStringLiteral("emptyAction"))->isVisible());
+    auto* asking = page.find(QStringLiteral("episodesPasswordNeeded"));
+    ASSERT_NE(asking, nullptr);
+    KELV_WAIT_TRUE(asking->isVisible());
+    EXPECT_FALSE(page.find(QStringLiteral("noEpisodes"))->isVisible()) << "no connection error";
     EXPECT_EQ(panel.hits("get_series_info"), 0) << "no password: nothing is sent";
   }
   test::drainEvents();  // the closed page lets its data go
@@ -387,6 +388,28 @@ TEST_P(LibraryScreensTour, MovieFactsAndAnEmptySeason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LibraryScreensTour, ::testing::Values("en", "ar"));
+
+// After a restart without a keychain: the page offers the prompt, and the
+// password given there brings the episodes.
+TEST_F(SeriesFetchTest, APanelSeriesWithoutItsPasswordOffersThePrompt) {
+  test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"),
+                        {{"params", QVariantMap{{"id", "px:series:1"}}}});
+  QQuickItem* enter = nullptr;
+  KELV_WAIT_TRUE((enter = page.find(QStringLiteral("episodesPasswordNeeded"))) != nullptr &&
+                 enter->isVisible() &&
+                 (enter = enter->findChild<QQuickItem*>(QStringLiteral("emptyAction"))) != nullptr &&
+                 enter->isVisible());
+  EXPECT_EQ(enter->property("text").toString(), L10n::current().validationEnterPassword());
+
+  page.click(enter);
+  EXPECT_EQ(app.container.read(passwordPromptProvider), (std::set<std::string>{"px"}));
+  EXPECT_EQ(app.container.read(passwordNeededProvider), (std::set<std::string>{"px"}));
+
+  // What the prompt's "Save and refresh" does.
+  test::runTask(app.container.notifier(playlistsProvider).providePassword("px", "pass"));
+  KELV_WAIT_TRUE(page.find(QStringLiteral("episode-px:episode:1001")) != nullptr);
+  EXPECT_GE(panel.hits("get_series_info"), 1);
+}
 
 }  // namespace
 }  // namespace kelv

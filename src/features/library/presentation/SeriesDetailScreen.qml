@@ -84,6 +84,18 @@ DetailPage {
         action: () => series.retryEpisodes()
     }
 
+    EmptyState {
+        objectName: "episodesPasswordNeeded"
+        Layout.fillWidth: true
+        Layout.preferredHeight: implicitHeight
+        visible: series.episodesState === "password"
+        icon: "lock"
+        title: L10n.passwordNeeded
+        body: series.passwordMessage
+        actionLabel: L10n.validationEnterPassword
+        action: () => series.askForPassword()
+    }
+
     ListView {
         objectName: "seasonChips"
         Layout.fillWidth: true

@@ -62,6 +62,7 @@ class SettingsPlaylistsModel : public QAbstractListModel {
   std::vector<Playlist> rows_;
   std::set<std::string> busy_;
   state::Subscription subscription_;
+  state::Subscription passwordsSubscription_;
 };
 
 }  // namespace kelv
