@@ -10,6 +10,7 @@
 #include "support/fake_media_player.h"
 #include "support/memory_secret_store.h"
 #include "support/quick_find.h"
+#include "support/screen_window.h"
 #include "support/temp_database.h"
 #include "support/wait.h"
 
@@ -68,8 +69,7 @@ class PageWindow {
  public:
   PageWindow(LibraryApp& app, const QString& page, const QVariantMap& props, QSize size = {1280, 800},
              const std::function<void(QQmlEngine&)>& prepare = {}) {
-    addAppModuleImportPath(engine);
-    state::setQmlContainer(engine, app.container);
+    prepareEngine(engine, app.container);
     if (prepare) prepare(engine);
     const QString url = page.startsWith(QStringLiteral("qrc:"))
                             ? page

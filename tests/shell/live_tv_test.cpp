@@ -341,9 +341,10 @@ TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
                              .number = 100 + i});
     }
   });
+  app().container->set(houseAdFeedProvider, HouseAdFeed{});  // no ad to show
   app().container->invalidate(liveChannelsProvider);
   app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("music"));
-  app().container->set(houseAdFeedProvider, HouseAdFeed{});  // no ad to show
+  test::drainEvents();
   test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"), {},
                        {1280, 800});
   const auto focusIn = [&page](const char* name) {
@@ -354,11 +355,10 @@ TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
   page.window.requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
   KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-m9")) != nullptr);
-  // Tab from wherever the page put the keyboard reaches the list, Up its top.
+  KELV_WAIT_EQ(page.find<QQuickItem>(QStringLiteral("channelList"))->property("count").toInt(), 11)
+      << "ten channels and the ad row after the eighth";
   test::drainEvents();
-  for (int i = 0; i < 40 && !focusIn("channelList"); ++i) QTest::keyClick(&page.window, Qt::Key_Tab);
-  ASSERT_TRUE(focusIn("channelList"));
-  for (int i = 0; i < 12 && !focusIn("channel-m1"); ++i) QTest::keyClick(&page.window, Qt::Key_Up);
+  page.find<QQuickItem>(QStringLiteral("channel-m1"))->forceActiveFocus();
   KELV_WAIT_TRUE(focusIn("channel-m1"));
   for (int i = 2; i <= 8; ++i) {
     QTest::keyClick(&page.window, Qt::Key_Down);

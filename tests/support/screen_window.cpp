@@ -36,15 +36,14 @@ QList<QQuickItem*> textItemsIn(QQuickItem* root) {
   return found;
 }
 
-// As the app: the module, the container and the poster images.
-void prepare(QQmlEngine& engine, state::Container& container) {
+}  // namespace
+
+void prepareEngine(QQmlEngine& engine, state::Container& container) {
   static const QTemporaryDir images;
   addAppModuleImportPath(engine);
   state::setQmlContainer(engine, container);
   installImageCache(engine, images.path());
 }
-
-}  // namespace
 
 void useLanguage(state::Container& container, std::string_view code) {
   // The app's context applies the stored choice whenever a window opens.
@@ -62,13 +61,13 @@ void useLanguage(state::Container& container, std::string_view code) {
 
 ScreenWindow::ScreenWindow(state::Container& container, const QString& url, const QVariantMap& properties,
                            QSize size) {
-  prepare(engine, container);
+  prepareEngine(engine, container);
   QQmlComponent component(&engine, QUrl(url));
   show(component, properties, size);
 }
 
 ScreenWindow::ScreenWindow(state::Container& container, const QByteArray& qml, QSize size) {
-  prepare(engine, container);
+  prepareEngine(engine, container);
   QQmlComponent component(&engine);
   component.setData(qml, QUrl(QStringLiteral("qrc:/inline.qml")));
   show(component, {}, size);

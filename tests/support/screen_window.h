@@ -26,6 +26,10 @@ namespace kelv::test {
 //   ASSERT_TRUE(screen.click("favoriteButton"));
 //   EXPECT_TRUE(screen.textsFit({"destinationLabel"}));
 //   screen.grab("live-tv");   // <build>/tests/screens/live-tv.png
+// Prepares `engine` as the app does: the module, the container of the view
+// models and the poster images.
+void prepareEngine(QQmlEngine& engine, state::Container& container);
+
 // Makes `code` ("en", "ar", ...) the app's language as the Settings page
 // does, so that every window opened after reads and lays out in it.
 void useLanguage(state::Container& container, std::string_view code);
