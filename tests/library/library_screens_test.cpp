@@ -191,9 +191,8 @@ TEST_F(LibraryScreensTest, WithoutAnAdTheGridRunsOnWithoutAHole) {
     const double rowHeight = grid->property("cellHeight").toDouble();
     ASSERT_GT(columns, 1);
     for (int k = 0; k < 12; ++k) {
-      EXPECT_DOUBLE_EQ(top(cellAt(grid, k)),
-                       top(cellAt(grid, 0)) + static_cast<double>(k / columns) * rowHeight)
-          << "item " << k;
+      const int row = k / columns;
+      EXPECT_DOUBLE_EQ(top(cellAt(grid, k)), top(cellAt(grid, 0)) + row * rowHeight) << "item " << k;
     }
 
     page.window.requestActivate();
