@@ -10,6 +10,7 @@
 #include "support/fake_media_player.h"
 #include "support/memory_secret_store.h"
 #include "support/quick_find.h"
+#include "support/screen_window.h"
 #include "support/temp_database.h"
 #include "support/wait.h"
 
@@ -71,8 +72,7 @@ class PageWindow {
       : PageWindow(app.container, page, props, size, prepare) {}
   PageWindow(state::Container& container, const QString& page, const QVariantMap& props,
              QSize size = {1280, 800}, const std::function<void(QQmlEngine&)>& prepare = {}) {
-    addAppModuleImportPath(engine);
-    state::setQmlContainer(engine, container);
+    prepareEngine(engine, container);
     if (prepare) prepare(engine);
     const QString url = page.startsWith(QStringLiteral("qrc:"))
                             ? page

@@ -24,6 +24,9 @@ namespace {
 class LibraryScreensTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // Once per process: the tour below shares this catalogue.
+    static bool seeded = false;
+    if (std::exchange(seeded, true)) return;
     test::libraryApp().data.seed([](SQLite::Database& db) {
       test::seedPlaylist(db, {.id = "p1"});
       test::seedProfile(db, "me");
@@ -76,7 +79,7 @@ TEST_F(LibraryScreensTest, TheGridPagesToTheEndSortsByMouseAndOpensAMovie) {
     (void)QTest::qWaitFor([&] { return library->property("itemCount").toInt() > before; }, 2000);
   }
   KELV_WAIT_EQ(library->property("itemCount").toInt(), 130);
-  KELV_WAIT_EQ(grid->property("count").toInt(), 130 - 8) << "the first eight stand before the ad";
+  KELV_WAIT_EQ(grid->property("count").toInt(), 130) << "without an ad, one grid holds every item";
 
   page.click(page.find(QStringLiteral("sortButton")));
   auto* byName = page.find(QStringLiteral("sort-nameAsc"));
@@ -266,9 +269,9 @@ TEST_F(LibraryScreensTest, TheMovieFactsEndWithItsGenres) {
   auto* rating = page.find(QStringLiteral("movieRating"));
   ASSERT_NE(rating, nullptr);
   EXPECT_TRUE(rating->property("text").toString().endsWith(QStringLiteral("7.5")));
-  EXPECT_EQ(top(genres), top(rating)) << "one line of facts";
-  EXPECT_GT(genres->mapToScene(QPointF(0, 0)).x(), rating->mapToScene(QPointF(0, 0)).x())
-      << "after the rating";
+  // Once the facts are laid out: on one line, the genres after the rating.
+  KELV_WAIT_TRUE(genres->mapToScene(QPointF(0, 0)).x() > rating->mapToScene(QPointF(0, 0)).x());
+  EXPECT_EQ(top(genres), top(rating));
 
   test::PageWindow other(app, QStringLiteral("MovieDetailScreen"), {{"params", QVariantMap{{"id", "m4"}}}});
   KELV_WAIT_TRUE(other.find(QStringLiteral("playButton")) != nullptr &&
@@ -284,6 +287,7 @@ TEST_F(LibraryScreensTest, AnEmptySeasonSaysSo) {
   ASSERT_NE(empty, nullptr);
   EXPECT_FALSE(empty->isVisible());
 
+  KELV_WAIT_TRUE(page.find(QStringLiteral("season-2")) != nullptr);
   page.click(page.find(QStringLiteral("season-2")));
   KELV_WAIT_TRUE(empty->isVisible());
   EXPECT_EQ(empty->property("text").toString(), QStringLiteral("No episodes available"));
@@ -379,11 +383,11 @@ TEST_F(SeriesFetchTest, FailedFetchOffersARetryAndNoPasswordSendsNothing) {
 // and a small window, saved for a person to look at.
 class LibraryScreensTour : public LibraryScreensTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+  void TearDown() override { test::useLanguage(app.container, "en"); }
 };
 
 TEST_P(LibraryScreensTour, MovieFactsAndAnEmptySeason) {
-  L10n::setCurrentLanguage(QString::fromLatin1(GetParam()));
+  test::useLanguage(app.container, GetParam());
   const QString base = QStringLiteral("qrc:/qt/qml/Kelv/features/library/presentation/");
   for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
     const QString suffix = QStringLiteral("-%1-%2").arg(QLatin1String(GetParam())).arg(size.width());

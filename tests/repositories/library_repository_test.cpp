@@ -130,7 +130,8 @@ TEST_F(LibraryRepositoryTest, RecentSearchesKeepTheNewest25AndShow10) {
   ASSERT_EQ(shown.size(), 10u);
   EXPECT_EQ(shown[0], "Q3") << "one entry per search, as last typed";
   EXPECT_EQ(shown[1], "q25");
-  EXPECT_EQ(data.count("SELECT COUNT(*) FROM recent_searches WHERE profile_id = 'u1'"), 24);
+  EXPECT_EQ(data.count("SELECT COUNT(*) FROM recent_searches WHERE profile_id = 'u1'"), 25);
+  EXPECT_EQ(data.count("SELECT COUNT(*) FROM recent_searches WHERE query = 'q3'"), 0);
   EXPECT_TRUE(runTask(repo.getRecentSearches("u2")).empty());
 }
 

@@ -1,6 +1,8 @@
 // The live TV page over a real catalogue: channel rows, actions and the
 // wiring of its QML with real key events.
 #include "app/providers_repos.h"
+#include "features/ads/application/ad_providers.h"
+#include "features/ads/data/house_ad_service.h"
 #include "features/categories/application/category_preferences.h"
 #include "features/categories/application/category_providers.h"
 #include "features/categories/application/live_categories.h"
@@ -351,6 +353,7 @@ TEST_F(LiveTvTest, AHiddenCategoryIsRestoredFromTheRail) {
   KELV_WAIT_TRUE(
       shown(inRail(page, "hidden-sport")) &&
       shown(restore = inRail(page, "hidden-sport")->findChild<QQuickItem*>(QStringLiteral("restoreButton"))));
+  EXPECT_TRUE(page.textsFit({QStringLiteral("hiddenToggle")})) << "beside Restore all too";
   page.grab(QStringLiteral("live-tv-hidden-categories"));
   ASSERT_TRUE(page.click(restore));
   KELV_WAIT_TRUE(shown(inRail(page, "category-sport")));
@@ -360,7 +363,7 @@ TEST_F(LiveTvTest, AHiddenCategoryIsRestoredFromTheRail) {
 }
 
 // Down from the eighth channel passes over the ad row, which has no ad here,
-// to the ninth; Enter plays it.
+// to the ninth, and Up comes back; Enter plays the channel with the focus.
 TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
   app().data.seed([](SQLite::Database& db) {
     test::seedCategory(db, {.id = "music", .name = "Music", .sortIndex = 3});
@@ -371,8 +374,10 @@ TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
                              .number = 100 + i});
     }
   });
+  app().container->set(houseAdFeedProvider, HouseAdFeed{});  // no ad to show
   app().container->invalidate(liveChannelsProvider);
   app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("music"));
+  test::drainEvents();
   test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"), {},
                        {1280, 800});
   const auto focusIn = [&page](const char* name) {
@@ -383,9 +388,10 @@ TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
   page.window.requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
   KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-m9")) != nullptr);
-  ASSERT_TRUE(page.click(page.find<QQuickItem>(QStringLiteral("channel-m1"))));
-  EXPECT_EQ(app().router().location(), QStringLiteral("/player"));
-  app().router().go(QStringLiteral("/live"));
+  KELV_WAIT_EQ(page.find<QQuickItem>(QStringLiteral("channelList"))->property("count").toInt(), 11)
+      << "ten channels and the ad row after the eighth";
+  test::drainEvents();
+  page.find<QQuickItem>(QStringLiteral("channel-m1"))->forceActiveFocus();
   KELV_WAIT_TRUE(focusIn("channel-m1"));
   for (int i = 2; i <= 8; ++i) {
     QTest::keyClick(&page.window, Qt::Key_Down);
@@ -411,11 +417,11 @@ TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
 // window, saved for a person to look at.
 class LiveTvTour : public LiveTvTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+  void TearDown() override { test::useLanguage(*app().container, "en"); }
 };
 
 TEST_P(LiveTvTour, TheHiddenSectionOfTheRail) {
-  L10n::setCurrentLanguage(QString::fromLatin1(GetParam()));
+  test::useLanguage(*app().container, GetParam());
   const auto preferences = app().container->read(categoryPreferencesProvider);
   test::runTask(preferences->hide(CategoryKind::live, "sport"));
   for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {

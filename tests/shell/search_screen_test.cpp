@@ -222,7 +222,7 @@ TEST_F(SearchScreenTest, AProgrammeOpensItsSheetAndTheWayBackKeepsTheSearch) {
     typeText(page.window, "ocean");
     QQuickItem* row = nullptr;
     KELV_WAIT_TRUE((row = page.find<QQuickItem>(QStringLiteral("programme-0"))) != nullptr &&
-                   row->isVisible());
+                   row->isVisible() && row->width() > 0 && row->height() > 0);
     EXPECT_TRUE(row->findChild<QQuickItem*>(QStringLiteral("programmeSubtitle"))
                     ->property("text")
                     .toString()
@@ -252,7 +252,8 @@ TEST_F(SearchScreenTest, AProgrammeOpensItsSheetAndTheWayBackKeepsTheSearch) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
   EXPECT_EQ(field->property("text").toString(), QStringLiteral("ocean"));
   QQuickItem* row = nullptr;
-  KELV_WAIT_TRUE((row = page.find<QQuickItem>(QStringLiteral("programme-0"))) != nullptr && row->isVisible());
+  KELV_WAIT_TRUE((row = page.find<QQuickItem>(QStringLiteral("programme-0"))) != nullptr &&
+                 row->isVisible() && row->height() > 0);
   KELV_WAIT_TRUE(field->hasActiveFocus());
   for (int i = 0; i < 8 && !row->hasActiveFocus(); ++i) QTest::keyClick(&page.window, Qt::Key_Down);
   ASSERT_TRUE(row->hasActiveFocus()) << "Down from the field reaches the programmes";
@@ -281,11 +282,11 @@ TEST_F(SearchScreenTest, RecentSearchesDifferingOnlyInCaseShowOnce) {
 // and a small window, saved for a person to look at.
 class SearchScreenTour : public SearchScreenTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+  void TearDown() override { test::useLanguage(*app().container, "en"); }
 };
 
 TEST_P(SearchScreenTour, ResultsAndAProgrammeSheet) {
-  L10n::setCurrentLanguage(QString::fromLatin1(GetParam()));
+  test::useLanguage(*app().container, GetParam());
   for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
     test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/search/presentation/SearchScreen.qml"), {},
                          size);
@@ -293,7 +294,7 @@ TEST_P(SearchScreenTour, ResultsAndAProgrammeSheet) {
     typeText(page.window, "ocean");
     QQuickItem* row = nullptr;
     KELV_WAIT_TRUE((row = page.find<QQuickItem>(QStringLiteral("programme-0"))) != nullptr &&
-                   row->isVisible());
+                   row->isVisible() && row->width() > 0 && row->height() > 0);
     const QString suffix = QStringLiteral("-%1-%2").arg(QLatin1String(GetParam())).arg(size.width());
     page.grab(QStringLiteral("search-results") + suffix);
     ASSERT_TRUE(page.click(row));

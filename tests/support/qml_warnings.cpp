@@ -9,7 +9,13 @@ namespace kelv::test {
 namespace {
 
 // Warnings that our QML cannot avoid, each with the reason it is not ours.
-constexpr std::array<std::string_view, 0> kForeignQmlWarnings{};
+constexpr std::array<std::string_view, 2> kForeignQmlWarnings{
+    // Qt's Image reports every picture that fails to load over the network;
+    // artwork from a source is often missing, and the page then shows its
+    // fallback. Tests load such addresses on purpose.
+    "QQuickImage*: Connection refused",
+    "QQuickImage*: Host ",
+};
 
 QtMessageHandler g_previous = nullptr;
 

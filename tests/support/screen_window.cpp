@@ -3,13 +3,17 @@
 #include "core/state/qml_container.h"
 
 #include "app/qml_module.h"
+#include "domain/entities/app_language.h"
+#include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
+#include "shared/widgets/content_image_policy.h"
 #include "shared/widgets/window_style.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -34,17 +38,36 @@ QList<QQuickItem*> textItemsIn(QQuickItem* root) {
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(state::Container& container, const QString& url, const QVariantMap& properties,
-                           QSize size) {
+void prepareEngine(QQmlEngine& engine, state::Container& container) {
+  static const QTemporaryDir images;
   addAppModuleImportPath(engine);
   state::setQmlContainer(engine, container);
+  installImageCache(engine, images.path());
+}
+
+void useLanguage(state::Container& container, std::string_view code) {
+  // The app's context applies the stored choice whenever a window opens.
+  AppLanguage language = AppLanguage::english;
+  for (const AppLanguage each : kAppLanguages) {
+    if (appLanguageCode(each) == code) language = each;
+  }
+  container.notifier(settingsProvider).update([language](const AppSettings& s) {
+    AppSettings next = s;
+    next.appLanguage = language;
+    return next;
+  });
+  L10n::setCurrentLanguage(QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size())));
+}
+
+ScreenWindow::ScreenWindow(state::Container& container, const QString& url, const QVariantMap& properties,
+                           QSize size) {
+  prepareEngine(engine, container);
   QQmlComponent component(&engine, QUrl(url));
   show(component, properties, size);
 }
 
 ScreenWindow::ScreenWindow(state::Container& container, const QByteArray& qml, QSize size) {
-  addAppModuleImportPath(engine);
-  state::setQmlContainer(engine, container);
+  prepareEngine(engine, container);
   QQmlComponent component(&engine);
   component.setData(qml, QUrl(QStringLiteral("qrc:/inline.qml")));
   show(component, {}, size);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 
 namespace kelv::test {
 
@@ -25,6 +26,14 @@ namespace kelv::test {
 //   ASSERT_TRUE(screen.click("favoriteButton"));
 //   EXPECT_TRUE(screen.textsFit({"destinationLabel"}));
 //   screen.grab("live-tv");   // <build>/tests/screens/live-tv.png
+// Prepares `engine` as the app does: the module, the container of the view
+// models and the poster images.
+void prepareEngine(QQmlEngine& engine, state::Container& container);
+
+// Makes `code` ("en", "ar", ...) the app's language as the Settings page
+// does, so that every window opened after reads and lays out in it.
+void useLanguage(state::Container& container, std::string_view code);
+
 class ScreenWindow {
  public:
   // The screen's view models work in `container`.

@@ -13,12 +13,17 @@ AppDialog {
     objectName: "confirmDeleteDialog"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(420, parent ? parent.width - 32 : 420)
+    // The text's width comes from the window, not from the dialog's own
+    // geometry, which a title lays out again while the height is worked out
+    // (a binding loop).
+    readonly property real boxWidth: Math.min(420, parent ? parent.width - 32 : 420)
+
+    width: root.boxWidth
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Label {
-        width: root.availableWidth
+        width: root.boxWidth - root.leftPadding - root.rightPadding
         textFormat: Text.PlainText
         text: root.body
         wrapMode: Text.Wrap

@@ -41,14 +41,24 @@ Item {
                 flat: true
                 text: IconGlyphs.glyph(root.showHidden ? "expand_less" : "expand_more") + "  "
                       + L10n.hiddenCategories + " (" + root.count + ")"
-                font: Theme.text.labelLarge.font
+                // A heading in the rail's own case and size: in capitals it did not fit beside Restore all.
+                font.pixelSize: Theme.text.labelMedium.size
+                font.weight: Font.DemiBold
+                font.capitalization: Font.MixedCase
+                leftPadding: 4
+                rightPadding: 4
                 onClicked: root.activated(root.index)
             }
-            Button {
+            // An icon, so the header's own text keeps the width of the rail.
+            ToolButton {
                 objectName: "restoreAll"
+                Layout.preferredWidth: 36
                 visible: root.showHidden
-                flat: true
-                text: L10n.restoreAll
+                text: IconGlyphs.glyph("visibility")
+                font.pixelSize: 18
+                Accessible.name: L10n.restoreAll
+                ToolTip.text: L10n.restoreAll
+                ToolTip.visible: hovered
                 onClicked: root.restoreAllRequested()
             }
         }

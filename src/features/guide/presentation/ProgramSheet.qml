@@ -25,10 +25,15 @@ AppDrawer {
     height: sheetColumn.implicitHeight + 48
     modal: true
 
+    // What had the keyboard before the sheet: it has it again once the sheet closes.
+    property Item opener: null
+
     Connections {
         target: sheet.program
         function onRequested() { sheet.open() }
     }
+    onAboutToShow: sheet.opener = sheet.parent ? sheet.parent.Window.activeFocusItem : null
+    onClosed: if (sheet.opener) sheet.opener.forceActiveFocus()
 
     ColumnLayout {
         id: sheetColumn

@@ -103,6 +103,22 @@ void LibraryGridViewModel::refresh() {
     apply(container_->read(seriesPagerProvider));
   }
   adOffset_ = adOffset();
+  split(trailer);
+  emit pageChanged();
+}
+
+int LibraryGridViewModel::adOffset() const {
+  return std::max(0, inlineAdOffset(container_->read(adManagerProvider),
+                                    movies() ? AdPlacement::moviesInline : AdPlacement::seriesInline));
+}
+
+void LibraryGridViewModel::setAdShown(bool shown) {
+  if (shown == adShown_) return;
+  adShown_ = shown;
+  split(posters_.trailer());
+}
+
+void LibraryGridViewModel::split(PosterGridModel::Trailer trailer) {
   const auto lead =
       adShown_ ? static_cast<std::ptrdiff_t>(std::clamp<std::size_t>(adOffset_, 0, items_.size())) : 0;
   // The grid that grows changes first, so no item is ever in neither.
@@ -115,18 +131,7 @@ void LibraryGridViewModel::refresh() {
     posters_.setRows(std::move(after), trailer);
     leadPosters_.setRows(std::move(before));
   }
-  emit pageChanged();
-}
-
-int LibraryGridViewModel::adOffset() const {
-  return std::max(0, inlineAdOffset(container_->read(adManagerProvider),
-                                    movies() ? AdPlacement::moviesInline : AdPlacement::seriesInline));
-}
-
-void LibraryGridViewModel::setAdShown(bool shown) {
-  if (shown == adShown_) return;
-  adShown_ = shown;
-  refresh();
+  emit splitChanged();
 }
 
 QString LibraryGridViewModel::adPlacement() const {

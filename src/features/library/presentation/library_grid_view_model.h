@@ -28,12 +28,12 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   Q_PROPERTY(QAbstractItemModel* leadPosters READ leadPosters CONSTANT)
   Q_PROPERTY(QAbstractItemModel* posters READ posters CONSTANT)
   // How many items stand before the ad; `posters` row r is item leadCount + r.
-  Q_PROPERTY(int leadCount READ leadCount NOTIFY pageChanged)
+  Q_PROPERTY(int leadCount READ leadCount NOTIFY splitChanged)
   Q_PROPERTY(int itemCount READ itemCount NOTIFY pageChanged)
   // The inline ad's placement, or empty when the list is too short for it.
   Q_PROPERTY(QString adPlacement READ adPlacement NOTIFY pageChanged)
   // Whether the inline slot holds an ad; without one the items run on in one grid.
-  Q_PROPERTY(bool adShown READ adShown WRITE setAdShown NOTIFY pageChanged)
+  Q_PROPERTY(bool adShown READ adShown WRITE setAdShown NOTIFY splitChanged)
   Q_PROPERTY(QAbstractItemModel* sortOptions READ sortOptions CONSTANT)
   Q_PROPERTY(QString selectedCategoryId READ selectedCategoryId NOTIFY selectionChanged)
   Q_PROPERTY(QString title READ title NOTIFY textsChanged)
@@ -94,6 +94,8 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
  signals:
   void kindChanged();
   void pageChanged();
+  // The items moved between the grids before and after the ad.
+  void splitChanged();
   void selectionChanged();
   void textsChanged();
 
@@ -102,6 +104,7 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] bool movies() const { return kind_ != QStringLiteral("series"); }
   void start();
   void refresh();
+  void split(PosterGridModel::Trailer trailer);
   void refreshSortOptions();
   [[nodiscard]] int adOffset() const;
 

@@ -129,6 +129,8 @@ FocusScope {
 
                     width: ListView.view.width
                     height: row.isAd ? inlineAd.implicitHeight : 72
+                    // The arrows go on from the row the mouse or the keyboard focused.
+                    onActiveFocusChanged: if (activeFocus) channelList.currentIndex = row.index
 
                     NativeAdWidget {
                         id: inlineAd
