@@ -4,6 +4,7 @@
 #include "core/utils/utf8_text.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 
 #include <array>

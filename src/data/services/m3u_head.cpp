@@ -2,6 +2,8 @@
 
 #include "core/utils/utf8_text.h"
 
+#include <QList>
+
 namespace kelv {
 
 std::string_view M3uHead::withoutLeadingSpace(std::string_view text) noexcept {

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "data/datasources/remote/xtream_api.h"
+#include "data/services/guide_import_result.h"
 #include "data/services/import_progress.h"
 #include "data/services/import_summary.h"
 #include "domain/entities/playlist.h"
 #include "domain/entities/vod.h"
 
 #include <QCoroTask>
+#include <QString>
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,7 +40,9 @@ class PlaylistImportService {
   // Bounds on what a playlist or guide server can make an import hold or wait for.
   struct DownloadLimits {
     std::int64_t maxBytes = kMaxDownloadBytes;
-    std::chrono::milliseconds receiveTimeout{std::chrono::minutes(5)};
+    // A download that sends no byte for this long fails, however long its
+    // deadline: an address that accepts and never answers is given up soon.
+    std::chrono::milliseconds receiveTimeout{std::chrono::seconds(30)};
     // Whole downloads, tries included (panel guides too).
     std::chrono::milliseconds playlistDeadline{std::chrono::minutes(2)};
     std::chrono::milliseconds guideDeadline{std::chrono::minutes(5)};
@@ -62,9 +68,12 @@ class PlaylistImportService {
                                                                                        std::string seriesId);
 
   // Replaces the playlist's guide with the programmes of every guide address
-  // it names (comma-separated; plain or gzip); the number of programmes
-  // stored, 0 when the playlist has no guide or the guides hold no programme.
-  QCoro::Task<std::int64_t> importEpg(Playlist playlist, std::optional<std::string> password = std::nullopt);
+  // it names (comma-separated; plain or gzip). A guide that cannot be read
+  // keeps its programmes and is named in the result; the refresh fails only
+  // when none can be read. `stored` is 0 when the playlist has no guide or
+  // the guides hold no programme.
+  QCoro::Task<GuideImportResult> importEpg(Playlist playlist,
+                                           std::optional<std::string> password = std::nullopt);
 
  private:
   QCoro::Task<ImportSummary> importXtream(Playlist playlist, std::optional<std::string> password,
@@ -74,6 +83,16 @@ class PlaylistImportService {
   QCoro::Task<void> downloadToFile(const Playlist& playlist, QString target, ImportDiagnostics& record,
                                    const QElapsedTimer& stopwatch);
   QCoro::Task<QString> downloadGuide(std::string url, QString target);
+  // A panel's requests end as a playlist download's do.
+  [[nodiscard]] XtreamApi::Limits panelLimits() const;
+  struct GuideFetch {
+    std::vector<std::string> urls;
+    std::vector<QString> paths;
+    std::vector<std::exception_ptr> errors;
+    std::size_t next = 0;
+  };
+  static constexpr std::size_t kParallelGuides = 3;
+  QCoro::Task<void> fetchGuides(std::shared_ptr<GuideFetch> fetch);
 
   std::shared_ptr<AppDatabase> db_;
   std::shared_ptr<HttpClient> http_;
