@@ -27,7 +27,7 @@ class XmltvParser {
   // The reader holds a piece of markup (a tag, a comment) whole until it
   // ends, and reads it again with every chunk: a longer one is refused, so a
   // hostile document costs neither that memory nor quadratic time.
-  static constexpr std::int64_t kMaxPendingBytes = 16 * 1024 * 1024;
+  static constexpr std::int64_t kMaxPendingBytes = 1024 * 1024;
 
   // How a failure begins when the document is no guide at all: empty, not
   // XML, or a root other than <tv> (an HTML page).
