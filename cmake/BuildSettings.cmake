@@ -4,7 +4,6 @@ set(KELV_PANEL_BASE_URL "" CACHE STRING "Base URL of the maker's panel server (a
 set(KELV_PANEL_ACCESS_TOKEN "" CACHE STRING "Access token sent to the maker's panel server")
 set(KELV_WATCH_TOGETHER_URL "" CACHE STRING "WebSocket base address of the watch-together room server")
 set(KELV_SYNC_URL "" CACHE STRING "Address of the sync backend")
-set(KELV_HOUSE_ADS_FEED_URL "" CACHE STRING "Address of the house-ad feed")
 option(KELV_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
 
 if(KELV_SANITIZE)

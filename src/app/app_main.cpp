@@ -10,6 +10,7 @@
 #include "core/platform/platform_services.h"
 #include "core/state/qml_container.h"
 #include "data/data_log.h"
+#include "data/datasources/local/newer_database_error.h"
 #include "data/services/import_scratch.h"
 #include "features/ads/ads_log.h"
 #include "features/ads/application/ad_manager.h"
@@ -102,6 +103,14 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
     if (!paths) throw std::runtime_error("no application-support directory");
     ImportScratch::removeLeftovers(paths->temporaryDirectory());
     database = co_await openAppDatabase(paths->appSupportDirectory());
+  } catch (const NewerDatabaseError& e) {
+    showStartupError(view,
+                     QStringLiteral("Your data was written by a newer version of Kelv IPTV (data version "
+                                    "%1; this version reads up to %2). Install the newer version to "
+                                    "open it. The data has been left unchanged.")
+                         .arg(e.found())
+                         .arg(e.known()));
+    co_return false;
   } catch (const std::exception& e) {
     showStartupError(view,
                      QStringLiteral("The database could not be opened: ") + QString::fromUtf8(e.what()));

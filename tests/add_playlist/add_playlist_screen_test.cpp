@@ -3,6 +3,7 @@
 #include "app/qml_module.h"
 #include "core/errors/app_failure.h"
 #include "core/state/qml_container.h"
+#include "data/datasources/local/secret_store.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/playlists/presentation/add_playlist_view_model.h"
 #include "features/playlists/presentation/connection_test_view_model.h"
@@ -13,6 +14,7 @@
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
 #include "support/fake_platform.h"
+#include "support/fake_secure_storage.h"
 #include "support/loopback_http_server.h"
 #include "support/process_app.h"
 #include "support/screen_window.h"
@@ -303,6 +305,56 @@ TEST_F(AddPlaylistScreenTest, APasswordTheKeychainCannotKeepIsSaidPlainly) {
   secrets.keepsSecrets = true;
 }
 
+// A first start on a desktop without a keyring: nothing has failed yet when
+// the panel form opens, and it still says where the password will go.
+TEST_F(AddPlaylistScreenTest, ThePanelFormAsksTheKeychainBeforeItClaimsToStoreThePassword) {
+  auto keychain = std::make_shared<test::FakeSecureStorage>();
+  keychain->failing = true;
+  state::Container app{{appDatabaseProvider.overrideWithValue(test::processApp().data.db),
+                        secretStoreProvider.overrideWithValue(std::make_shared<SecureSecretStore>(keychain)),
+                        routerProvider.overrideWithValue(container().read(routerProvider))}};
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    L10n::setCurrentLanguage(QString::fromLatin1(language));
+    test::ScreenWindow screen(
+        app, QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {});
+    ASSERT_TRUE(screen.click(QStringLiteral("sourceXtream")));
+    QQuickItem* notice = nullptr;
+    KELV_WAIT_TRUE((notice = screen.find<QQuickItem>(QStringLiteral("credentialsNotice"))) != nullptr &&
+                   notice->property("text").toString() == L10n::current().credentialsMemoryOnly());
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(screen.textsFit({QStringLiteral("credentialsNotice")}));
+    screen.grab(QStringLiteral("add-panel-no-keychain-") + QString::fromLatin1(language));
+  }
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+}
+
+TEST_F(AddPlaylistScreenTest, ConnectionTestOfAPanelAsksItsApiAddressWithTheTypedAccount) {
+  test::FakePanelServer panel("user", "pass");
+  ASSERT_NO_FATAL_FAILURE(openBody());
+  model->chooseSource(AddPlaylistForm::Source::Xtream);
+  model->form()->setUrl(panel.baseUrl());
+  model->form()->setUsername(QStringLiteral("user"));
+  model->form()->setPassword(QStringLiteral("pass"));
+  find("testConnectionButton")->forceActiveFocus();
+  key(Qt::Key_Space);
+  auto* dialog = find<QObject>("connectionTestDialog");
+  ASSERT_NE(dialog, nullptr);
+  auto* test = dialog->findChild<ConnectionTestViewModel*>();
+  ASSERT_NE(test, nullptr);
+  ASSERT_TRUE(waitFor([test] { return !test->testing(); }));
+
+  auto* steps = test->steps();
+  ASSERT_EQ(steps->rowCount(), 5);
+  for (int row = 0; row < 5; ++row)
+    EXPECT_TRUE(steps->index(row).data(ConnectionStepsModel::OkRole).toBool()) << row;
+  EXPECT_EQ(steps->index(4).data(ConnectionStepsModel::StageRole).toString(), QStringLiteral("API"));
+  EXPECT_EQ(steps->index(4).data(ConnectionStepsModel::DescriptionRole).toString(),
+            QStringLiteral("status: Active"));
+  EXPECT_EQ(panel.hits(""), 1) << "the account request, not the panel's root";
+  key(Qt::Key_Escape);
+}
+
 TEST_F(AddPlaylistScreenTest, ConnectionTestListsEveryStepOfAReachablePlaylist) {
   server.route("/list.m3u", test::LoopbackResponse::ok(kPlaylist, "audio/x-mpegurl"));
   ASSERT_NO_FATAL_FAILURE(openBody());
@@ -450,6 +502,37 @@ TEST_F(AddPlaylistScreenTest, MousePicksASourceAndTestsTheConnectionInADarkDialo
   ASSERT_NE(surface, nullptr);
   EXPECT_LT(surface->property("color").value<QColor>().lightnessF(), 0.3) << "a dark dialog";
   screen.grab(QStringLiteral("add-playlist-connection-test"));
+}
+
+// Typing an address shows where it will connect without moving the fields
+// below it: a click aimed at the guide field lands there.
+TEST_F(AddPlaylistScreenTest, TheGuideFieldStaysPutWhileTheAddressIsTyped) {
+  test::ScreenWindow screen(
+      container(), QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {},
+      {900, 600});
+  auto* body = screen.object->property("viewModel").value<AddPlaylistViewModel*>();
+  ASSERT_NE(body, nullptr);
+  ASSERT_TRUE(screen.click(QStringLiteral("sourceM3uUrl")));
+  auto* address = screen.find<QQuickItem>(QStringLiteral("urlField"))->property("input").value<QQuickItem*>();
+  auto* guide =
+      screen.find<QQuickItem>(QStringLiteral("epgUrlField"))->property("input").value<QQuickItem*>();
+  ASSERT_NE(address, nullptr);
+  ASSERT_NE(guide, nullptr);
+  const QPointF before = guide->mapToScene(QPointF(0, 0));
+
+  ASSERT_TRUE(screen.click(address));
+  for (const char c : std::string("http://example.org:8080/list.m3u")) QTest::keyClick(&screen.window, c);
+  EXPECT_TRUE(screen.find<QQuickItem>(QStringLiteral("urlPreview"))
+                  ->property("text")
+                  .toString()
+                  .startsWith(QStringLiteral("Will connect to: http://example.org")));
+  EXPECT_EQ(guide->mapToScene(QPointF(0, 0)), before) << "the guide field has not moved";
+
+  ASSERT_TRUE(screen.click(guide));
+  EXPECT_TRUE(guide->hasActiveFocus());
+  for (const char c : std::string("http://example.org/guide.xml")) QTest::keyClick(&screen.window, c);
+  EXPECT_EQ(body->form()->epgUrl(), QStringLiteral("http://example.org/guide.xml"));
+  EXPECT_EQ(body->form()->url(), QStringLiteral("http://example.org:8080/list.m3u"));
 }
 
 // Focus is where the mouse left it: Return still activates the focused

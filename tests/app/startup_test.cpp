@@ -1,11 +1,13 @@
 #include "app/app_main.h"
 #include "app/providers.h"
 #include "core/logging/app_logger.h"
+#include "data/datasources/local/app_database.h"
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
 #include "support/fake_platform.h"
 #include "support/fake_window_manager.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -17,6 +19,33 @@
 
 namespace kelv {
 namespace {
+
+// Refused before the container exists, so it leaves the one start-up walk below intact.
+TEST(StartupTest, DataFromANewerVersionShowsTheErrorScreenAndStaysUntouched) {
+  QTemporaryDir dir;
+  test::useTemporaryPaths(dir);
+  const QString path = dir.path() + QStringLiteral("/support/quorvanta.db");
+  AppDatabase::open(dir.path() + QStringLiteral("/support"));
+  {
+    SQLite::Database later(path.toStdString(), SQLite::OPEN_READWRITE);
+    later.exec("PRAGMA user_version = 7;");
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+
+  QQuickView view;
+  EXPECT_FALSE(test::runTask(appMain(view, {})));
+  EXPECT_EQ(appContainer(), nullptr);
+  ASSERT_NE(view.rootObject(), nullptr);
+  const QString message = view.rootObject()->property("message").toString();
+  EXPECT_TRUE(message.contains(QStringLiteral("written by a newer version"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("left unchanged"))) << message.toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  AppLogger::instance().clear();
+}
 
 // The whole start-up sequence runs once per process, so one test walks it.
 TEST(StartupTest, FirstStartOpensTheDatabaseAndLandsOnOnboarding) {

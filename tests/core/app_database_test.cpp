@@ -1,6 +1,8 @@
 #include "data/datasources/local/app_database.h"
+#include "data/datasources/local/newer_database_error.h"
 #include "support/coro_test.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -81,6 +83,42 @@ TEST_F(AppDatabaseTest, SecondOpenRunsNoCreate) {
   test::runTask(db->write([](SQLite::Database& conn) { conn.exec("DROP TABLE sync_state;"); }));
   auto again = AppDatabase::open(folder());
   EXPECT_EQ(count(again->db(), "SELECT count(*) FROM sqlite_master WHERE name='sync_state'"), 0);
+}
+
+TEST_F(AppDatabaseTest, NewerSchemaIsRefusedAndTheFileLeftAsItWas) {
+  for (const char* journal : {"WAL", "DELETE"}) {
+    SCOPED_TRACE(journal);
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath(QStringLiteral("support"));
+    const QString path = folder + QStringLiteral("/") + QString::fromLatin1(AppDatabase::kFileName);
+    // GIVEN a file a later build wrote: schema 2, in its own journal mode
+    AppDatabase::open(folder);
+    {
+      SQLite::Database later(path.toStdString(), SQLite::OPEN_READWRITE);
+      later.exec(std::string("PRAGMA journal_mode = ") + journal + ";");
+      later.exec("CREATE TABLE added_later (x INTEGER); PRAGMA user_version = 2;");
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // WHEN this build opens it
+    try {
+      AppDatabase::open(folder);
+      ADD_FAILURE() << "a newer schema was opened";
+    } catch (const NewerDatabaseError& e) {
+      EXPECT_EQ(e.found(), 2);
+      EXPECT_EQ(e.known(), kAppSchemaVersion);
+    }
+
+    // THEN not a byte of it changed
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    SQLite::Database check(path.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(count(check, "PRAGMA user_version;"), 2);
+  }
 }
 
 TEST_F(AppDatabaseTest, PlaylistAndProfileDeletionCascade) {

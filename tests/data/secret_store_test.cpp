@@ -66,6 +66,33 @@ TEST_F(SecureSecretStoreTest, FirstFailureLatchesToMemoryForGood) {
   EXPECT_FALSE(storage->entries.contains(QStringLiteral("quorvanta.secret.pl-2")));
 }
 
+TEST_F(SecureSecretStoreTest, EveryReadGivesTheSameSecret) {
+  for (const bool failing : {true, false}) {
+    SCOPED_TRACE(failing ? "in memory" : "in secure storage");
+    auto storage = std::make_shared<test::FakeSecureStorage>();
+    storage->failing = failing;
+    SecureSecretStore secrets{storage};
+    QCoro::waitFor(secrets.write("pl-1", "s3cret"));
+    EXPECT_EQ(secrets.available(), !failing);
+    for (int read = 1; read <= 3; ++read) EXPECT_EQ(QCoro::waitFor(secrets.read("pl-1")), "s3cret") << read;
+  }
+}
+
+TEST_F(SecureSecretStoreTest, CheckingPersistenceAsksTheStorageOnceAndWritesNothing) {
+  EXPECT_TRUE(QCoro::waitFor(store.checkPersistent()));
+  EXPECT_TRUE(storage->entries.empty());
+
+  auto broken = std::make_shared<test::FakeSecureStorage>();
+  broken->failing = true;
+  SecureSecretStore secrets{broken};
+  EXPECT_TRUE(secrets.persistent()) << "not known before anything asked";
+  EXPECT_FALSE(QCoro::waitFor(secrets.checkPersistent()));
+  EXPECT_FALSE(secrets.persistent());
+  const int calls = broken->calls;
+  EXPECT_FALSE(QCoro::waitFor(secrets.checkPersistent()));
+  EXPECT_EQ(broken->calls, calls);
+}
+
 TEST_F(SecureSecretStoreTest, EveryMemoryOnlyWriteIsLogged) {
   storage->failing = true;
   // A failing read latches silently...

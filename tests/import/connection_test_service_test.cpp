@@ -1,6 +1,9 @@
 #include "data/services/connection_test_service.h"
 #include "core/network/http_client_factory.h"
+#include "features/playlists/presentation/connection_step_text.h"
+#include "l10n/l10n.h"
 #include "support/coro_test.h"
+#include "support/fake_panel_server.h"
 #include "support/loopback_http_server.h"
 
 #include <QElapsedTimer>
@@ -113,6 +116,68 @@ TEST_F(ConnectionTestServiceTest, JudgesTheAnswer) {
   EXPECT_EQ(std::get<HttpResponseDetail>(run(server.url(QStringLiteral("/x")).toString()).steps[3].detail)
                 .contentType,
             QStringLiteral("unset"));
+}
+
+// A panel answers its root with 404; its API address with the typed
+// credentials says whether the account works.
+TEST_F(ConnectionTestServiceTest, APanelAccountIsAskedAtItsApiAddress) {
+  test::FakePanelServer panel("someone", "hunter22");
+  const QString base = panel.baseUrl();
+  struct Case {
+    const char* name;
+    QString server;
+    const char* password;
+    std::optional<QByteArray> answer;  // replaces the account answer
+    bool ok;
+    ConnectionTestDetail last;
+  };
+  const Case cases[] = {
+      {"working account", base, "hunter22", std::nullopt, true, PanelAccountDetail{QStringLiteral("Active")}},
+      {"pasted API link", base + QStringLiteral("/player_api.php?username=x&password=y"), "hunter22",
+       std::nullopt, true, PanelAccountDetail{QStringLiteral("Active")}},
+      {"wrong password", base + QStringLiteral("/"), "nope", std::nullopt, false, PanelRefusedDetail{}},
+      {"expired account", base, "hunter22", QByteArray(R"({"user_info":{"auth":1,"status":"Expired"}})"),
+       false, PanelAccountDetail{QStringLiteral("Expired")}},
+      {"not a panel", base, "hunter22", QByteArray("<html>Welcome someone, hunter22</html>"), false,
+       NotPanelDetail{QStringLiteral("<html>Welcome ***, ***</html>")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.answer) {
+      panel.answer(
+          "", LoopbackResponse::ok(*c.answer, c.answer->startsWith('{') ? "application/json" : "text/html"));
+    } else {
+      panel.answer("", LoopbackResponse::ok(test::FakePanelServer::defaultJson(""), "application/json"));
+    }
+    ConnectionTestService panelTest{HttpClientFactory::create()};
+    const auto report = test::runTask(
+        panelTest.testPanel(c.server, QStringLiteral("someone"), QString::fromUtf8(c.password)));
+
+    ASSERT_EQ(report.steps.size(), 5u);
+    EXPECT_EQ(report.steps[3].stage, ConnectionTestStage::http);
+    EXPECT_TRUE(report.steps[3].ok) << "the API address answers 200";
+    EXPECT_EQ(last(report).stage, ConnectionTestStage::account);
+    EXPECT_EQ(connectionTestStageLabel(last(report).stage), QStringLiteral("API"));
+    EXPECT_EQ(last(report).ok, c.ok);
+    EXPECT_EQ(describeConnectionStep(L10n::current(), last(report).detail, false),
+              describeConnectionStep(L10n::current(), c.last, false));
+    EXPECT_EQ(panel.lastQuery().value(0), (QPair<QByteArray, QByteArray>("username", "someone")));
+    // Neither credential shows in any step the dialog would describe.
+    for (const auto& s : report.steps) {
+      const QString text = describeConnectionStep(L10n::current(), s.detail, false);
+      EXPECT_FALSE(text.contains(QStringLiteral("hunter22")) || text.contains(QStringLiteral("someone")))
+          << text.toStdString();
+    }
+  }
+}
+
+TEST_F(ConnectionTestServiceTest, APanelWhoseApiAddressFailsSaysSoWithoutTheCredentials) {
+  server.route("/player_api.php", LoopbackResponse::withStatus(404, "missing"));
+  const auto report = test::runTask(service.testPanel(server.url(QStringLiteral("/")).toString(),
+                                                      QStringLiteral("u"), QStringLiteral("pw")));
+  ASSERT_EQ(report.steps.size(), 4u);
+  EXPECT_FALSE(last(report).ok);
+  EXPECT_EQ(std::get<HttpResponseDetail>(last(report).detail).statusCode, 404);
 }
 
 TEST_F(ConnectionTestServiceTest, ClosedPortEndsAtTcp) {

@@ -2,6 +2,7 @@
 // driven with the mouse, over a real database and a loopback panel.
 #include "domain/repositories/repository_providers.h"
 #include "features/library/application/library_providers.h"
+#include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/application/parental_control_controller.h"
@@ -11,6 +12,7 @@
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
 #include "support/house_ads.h"
+#include "support/screen_window.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -27,17 +29,24 @@ class LibraryScreensTest : public ::testing::Test {
       test::seedCategory(db, {.id = "action", .kind = "vod", .name = "Action"});
       test::seedCategory(db, {.id = "adult", .kind = "vod", .name = "Late night"});
       for (int i = 0; i < 130; ++i) {
-        test::seedMovie(db, {.id = "m" + std::to_string(i),
-                             .title = "Movie " + std::to_string(1000 + i),
-                             .categoryId = i == 7 ? "adult" : "action",
-                             .addedAt = 1'700'000'000'000 - i * 1000,
-                             .year = 2000 + i % 20});
+        test::seedMovie(db,
+                        {.id = "m" + std::to_string(i),
+                         .title = "Movie " + std::to_string(1000 + i),
+                         .categoryId = i == 7 ? "adult" : "action",
+                         .addedAt = 1'700'000'000'000 - i * 1000,
+                         .year = 2000 + i % 20,
+                         .rating = i == 3 ? std::optional(7.5) : std::nullopt,
+                         .genres = i == 3 ? std::optional<std::string>("Drama, Thriller") : std::nullopt});
       }
       for (int i = 0; i < 12; ++i) {
         test::seedSeries(db, {.id = "s" + std::to_string(i),
                               .title = "Series " + std::to_string(100 + i),
                               .addedAt = 1'700'000'000'000 - i * 1000});
       }
+      // A listed season without episodes beside one with.
+      test::seedSeason(db, "s0", 1);
+      test::seedSeason(db, "s0", 2);
+      test::seedEpisode(db, {.id = "s0e1", .seriesId = "s0", .season = 1, .episode = 1});
     });
   }
   void SetUp() override {
@@ -164,6 +173,40 @@ TEST_F(LibraryScreensTest, AHouseAdFollowsTheEighthPosterAndTheItemsAfterItOpenT
   }
 }
 
+// Without an ad to show, nothing stands between the eighth poster and the
+// ninth: one grid of full rows, which the arrows walk straight down.
+TEST_F(LibraryScreensTest, WithoutAnAdTheGridRunsOnWithoutAHole) {
+  app.container.set(houseAdFeedProvider, HouseAdFeed{});
+  for (const char* kind : {"MoviesScreen", "SeriesScreen"}) {
+    SCOPED_TRACE(kind);
+    test::PageWindow page(app, QString::fromLatin1(kind), {});
+    auto* grid = page.find(QStringLiteral("posterGrid"));
+    ASSERT_NE(grid, nullptr);
+    KELV_WAIT_TRUE(cellAt(grid, 11) != nullptr);
+    EXPECT_EQ(page.find(QStringLiteral("leadGrid"))->property("count").toInt(), 0);
+    const int columns = grid->property("columns").toInt();
+    const double rowHeight = grid->property("cellHeight").toDouble();
+    ASSERT_GT(columns, 1);
+    for (int k = 0; k < 12; ++k) {
+      EXPECT_DOUBLE_EQ(top(cellAt(grid, k)), top(cellAt(grid, 0)) + (k / columns) * rowHeight)
+          << "item " << k;
+    }
+
+    page.window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
+    const auto focusIn = [&](QQuickItem* item) {
+      return item &&
+             (page.window.activeFocusItem() == item || item->isAncestorOf(page.window.activeFocusItem()));
+    };
+    for (int i = 0; i < 40 && !focusIn(grid); ++i) QTest::keyClick(&page.window, Qt::Key_Tab);
+    ASSERT_TRUE(focusIn(grid));
+    const int from = grid->property("currentIndex").toInt();
+    QTest::keyClick(&page.window, Qt::Key_Down);
+    EXPECT_EQ(grid->property("currentIndex").toInt(), from + columns);
+    KELV_WAIT_TRUE(focusIn(cellAt(grid, from + columns)));
+  }
+}
+
 TEST_F(LibraryScreensTest, LockedCategoriesLeaveTheGridAndAskForThePinWhenOpenedById) {
   app.container.notifier(parentalControlProvider).update([](const ParentalControlSettings& s) {
     return s.copyWith({.pinHash = hashPin("1234"), .lockedCategoryIds = std::set<std::string>{"adult"}});
@@ -203,6 +246,42 @@ TEST_F(LibraryScreensTest, AMovieStoppedAtFortySecondsOffersToResume) {
 
   page.click(play);
   EXPECT_EQ(app.router().location(), QStringLiteral("/player"));
+}
+
+TEST_F(LibraryScreensTest, TheMovieFactsEndWithItsGenres) {
+  test::PageWindow page(app, QStringLiteral("MovieDetailScreen"), {{"params", QVariantMap{{"id", "m3"}}}});
+  QQuickItem* genres = nullptr;
+  KELV_WAIT_TRUE((genres = page.find(QStringLiteral("movieGenres"))) != nullptr && genres->isVisible());
+  EXPECT_EQ(genres->property("text").toString(), QStringLiteral("Drama, Thriller"));
+  auto* rating = page.find(QStringLiteral("movieRating"));
+  ASSERT_NE(rating, nullptr);
+  EXPECT_TRUE(rating->property("text").toString().endsWith(QStringLiteral("7.5")));
+  EXPECT_EQ(top(genres), top(rating)) << "one line of facts";
+  EXPECT_GT(genres->mapToScene(QPointF(0, 0)).x(), rating->mapToScene(QPointF(0, 0)).x())
+      << "after the rating";
+
+  test::PageWindow other(app, QStringLiteral("MovieDetailScreen"), {{"params", QVariantMap{{"id", "m4"}}}});
+  KELV_WAIT_TRUE(other.find(QStringLiteral("playButton")) != nullptr &&
+                 other.find(QStringLiteral("playButton"))->isVisible());
+  EXPECT_FALSE(other.find(QStringLiteral("movieGenres"))->isVisible()) << "no empty gap without genres";
+}
+
+TEST_F(LibraryScreensTest, AnEmptySeasonSaysSo) {
+  test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"), {{"params", QVariantMap{{"id", "s0"}}}});
+  QQuickItem* episode = nullptr;
+  KELV_WAIT_TRUE((episode = page.find(QStringLiteral("episode-s0e1"))) != nullptr && episode->isVisible());
+  auto* empty = page.find(QStringLiteral("seasonEmpty"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_FALSE(empty->isVisible());
+
+  page.click(page.find(QStringLiteral("season-2")));
+  KELV_WAIT_TRUE(empty->isVisible());
+  EXPECT_EQ(empty->property("text").toString(), QStringLiteral("No episodes available"));
+  EXPECT_EQ(page.find(QStringLiteral("episode-s0e1")), nullptr);
+
+  page.click(page.find(QStringLiteral("season-1")));
+  KELV_WAIT_TRUE(page.find(QStringLiteral("episode-s0e1")) != nullptr);
+  EXPECT_FALSE(empty->isVisible());
 }
 
 class SeriesFetchTest : public ::testing::Test {
@@ -248,10 +327,10 @@ TEST_F(SeriesFetchTest, FailedFetchOffersARetryAndNoPasswordSendsNothing) {
   {
     test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"),
                           {{"params", QVariantMap{{"id", "px:series:1"}}}});
-    auto* none = page.find(QStringLiteral("noEpisodes"));
-    ASSERT_NE(none, nullptr);
-    KELV_WAIT_TRUE(none->isVisible());
-    EXPECT_FALSE(none->findChild<QQuickItem*>(QStringLiteral("emptyAction"))->isVisible());
+    auto* asking = page.find(QStringLiteral("episodesPasswordNeeded"));
+    ASSERT_NE(asking, nullptr);
+    KELV_WAIT_TRUE(asking->isVisible());
+    EXPECT_FALSE(page.find(QStringLiteral("noEpisodes"))->isVisible()) << "no connection error";
     EXPECT_EQ(panel.hits("get_series_info"), 0) << "no password: nothing is sent";
   }
   test::drainEvents();  // the closed page lets its data go
@@ -273,6 +352,59 @@ TEST_F(SeriesFetchTest, FailedFetchOffersARetryAndNoPasswordSendsNothing) {
   panel.answerJson("get_series_info", test::FakePanelServer::defaultJson("get_series_info", "1"));
   retrying.click(retry);
   KELV_WAIT_TRUE(retrying.find(QStringLiteral("episode-px:episode:1001")) != nullptr);
+}
+
+// A movie's facts and an empty season in English and in Arabic, on a large
+// and a small window, saved for a person to look at.
+class LibraryScreensTour : public LibraryScreensTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+};
+
+TEST_P(LibraryScreensTour, MovieFactsAndAnEmptySeason) {
+  L10n::setCurrentLanguage(QString::fromLatin1(GetParam()));
+  const QString base = QStringLiteral("qrc:/qt/qml/Kelv/features/library/presentation/");
+  for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+    const QString suffix = QStringLiteral("-%1-%2").arg(QLatin1String(GetParam())).arg(size.width());
+    {
+      test::ScreenWindow page(app.container, base + QStringLiteral("MovieDetailScreen.qml"),
+                              {{"params", QVariantMap{{"id", "m3"}}}}, size);
+      KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("movieGenres")) != nullptr &&
+                     page.find<QQuickItem>(QStringLiteral("movieGenres"))->isVisible());
+      EXPECT_TRUE(page.textsFit({QStringLiteral("movieGenres")}));
+      page.grab(QStringLiteral("movie-detail") + suffix);
+    }
+    test::ScreenWindow page(app.container, base + QStringLiteral("SeriesDetailScreen.qml"),
+                            {{"params", QVariantMap{{"id", "s0"}}}}, size);
+    KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("season-2")) != nullptr);
+    ASSERT_TRUE(page.click(QStringLiteral("season-2")));
+    KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("seasonEmpty"))->isVisible());
+    page.grab(QStringLiteral("series-empty-season") + suffix);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LibraryScreensTour, ::testing::Values("en", "ar"));
+
+// After a restart without a keychain: the page offers the prompt, and the
+// password given there brings the episodes.
+TEST_F(SeriesFetchTest, APanelSeriesWithoutItsPasswordOffersThePrompt) {
+  test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"),
+                        {{"params", QVariantMap{{"id", "px:series:1"}}}});
+  QQuickItem* enter = nullptr;
+  KELV_WAIT_TRUE((enter = page.find(QStringLiteral("episodesPasswordNeeded"))) != nullptr &&
+                 enter->isVisible() &&
+                 (enter = enter->findChild<QQuickItem*>(QStringLiteral("emptyAction"))) != nullptr &&
+                 enter->isVisible());
+  EXPECT_EQ(enter->property("text").toString(), L10n::current().validationEnterPassword());
+
+  page.click(enter);
+  EXPECT_EQ(app.container.read(passwordPromptProvider), (std::set<std::string>{"px"}));
+  EXPECT_EQ(app.container.read(passwordNeededProvider), (std::set<std::string>{"px"}));
+
+  // What the prompt's "Save and refresh" does.
+  test::runTask(app.container.notifier(playlistsProvider).providePassword("px", "pass"));
+  KELV_WAIT_TRUE(page.find(QStringLiteral("episode-px:episode:1001")) != nullptr);
+  EXPECT_GE(panel.hits("get_series_info"), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/pairing/data/lan_pairing_host.h"
 
+#include "support/coro_test.h"
 #include "support/raw_http_client.h"
 #include "support/wait.h"
 
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace kelv {
 namespace {
@@ -39,7 +42,9 @@ class LanPairingHostTest : public ::testing::Test {
       ++draws;
     };
     env.readTimeout = std::chrono::milliseconds(readTimeoutMs);
+    env.headerTimeout = std::chrono::milliseconds(headerTimeoutMs);
     env.maxConnections = maxConnections;
+    env.maxConnectionsPerAddress = maxPerAddress;
     return std::make_unique<LanPairingHost>(std::move(env));
   }
 
@@ -64,7 +69,9 @@ class LanPairingHostTest : public ::testing::Test {
   QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
   int draws = 0;
   int readTimeoutMs = 10'000;
+  int headerTimeoutMs = 10'000;
   int maxConnections = 8;
+  int maxPerAddress = 8;
   quint16 port = 0;
   std::unique_ptr<LanPairingHost> host;
 };
@@ -103,6 +110,7 @@ TEST_F(LanPairingHostTest, AnswersEveryKindOfRequestAsTheRepliesTableSays) {
   const QByteArray bad = R"({"error":"bad_payload"})";
   const QByteArray forbidden = R"({"error":"invalid_or_expired"})";
   const QByteArray good = R"({"profileName":"Ana","avatarIndex":2})";
+  const QByteArray length = QByteArray::number(good.size());
   struct Case {
     const char* name;
     QByteArray request;
@@ -125,6 +133,20 @@ TEST_F(LanPairingHostTest, AnswersEveryKindOfRequestAsTheRepliesTableSays) {
       {"not UTF-8", postOf("/" + kToken, "{\"profileName\":\"\xff\xfe\"}"), 400, ""},
       {"oversized", head("POST", "/" + kToken, 16 * 1024 + 1), 413, ""},
       {"chunked", "POST /" + kToken + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 400, ""},
+      {"two lengths",
+       "POST /" + kToken + " HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: " + length + "\r\n\r\n" + good,
+       400, ""},
+      {"same length twice",
+       "POST /" + kToken + " HTTP/1.1\r\nContent-Length: " + length + "\r\ncontent-length: " + length +
+           "\r\n\r\n" + good,
+       200, ok},
+      // The whole block in one write, terminator included.
+      {"20 KB header line",
+       "POST /" + kToken + " HTTP/1.1\r\nX-Pad: " + QByteArray(20 * 1024, 'a') +
+           "\r\nContent-Length: " + length + "\r\n\r\n" + good,
+       431, ""},
+      {"header block just over 8 KiB",
+       "POST /" + kToken + " HTTP/1.1\r\nX-Pad: " + QByteArray(8 * 1024 - 20, 'a') + "\r\n\r\n", 431, ""},
   };
   for (const Case& c : cases) {
     host = makeHost();
@@ -202,22 +224,111 @@ TEST_F(LanPairingHostTest, SlowBodyIsCutOffAtTheReadLimit) {
   EXPECT_EQ(post("/" + kToken, R"({"profileName":"Ana"})")->status(), 200);
 }
 
-TEST_F(LanPairingHostTest, ConnectionsBeyondTheCapAreDropped) {
+TEST_F(LanPairingHostTest, AtTheCapTheOldestIdleConnectionMakesRoomButAPostInProgressNever) {
   maxConnections = 2;
   host = makeHost();
   ASSERT_TRUE(start());
-  RawClient first(port);
-  RawClient second(port);
-  ASSERT_TRUE(first.connected() && second.connected());
+  const QByteArray body = R"({"profileName":"Ana"})";
+  // GIVEN one post past its headers and one connection that sent nothing
+  RawClient posting(port);
+  ASSERT_TRUE(posting.connected());
+  posting.send(head("POST", "/" + kToken, body.size()) + body.left(3));
+  test::drainEvents();  // the server takes it and reads its headers
+  RawClient idle(port);
+  ASSERT_TRUE(idle.connected());
+  // WHEN a third arrives, the idle one goes
   RawClient third(port);
-  static_cast<void>(third.connected());  // accepted by the system, then dropped
-  KELV_WAIT_TRUE(third.closed());
-  EXPECT_TRUE(third.received().isEmpty());
-  EXPECT_FALSE(first.closed());
-  // A finished request frees its place.
-  first.send(head("GET", "/", 0));
-  KELV_WAIT_TRUE(first.closed());
-  EXPECT_EQ(post("/" + kToken, R"({"profileName":"Ana"})")->status(), 200);
+  ASSERT_TRUE(third.connected());
+  KELV_WAIT_TRUE(idle.closed());
+  EXPECT_TRUE(idle.received().isEmpty());
+  // AND with only posts in progress left, a newcomer is the one turned away
+  third.send(head("POST", "/" + kToken, body.size()) + body.left(3));
+  test::drainEvents();
+  RawClient fourth(port);
+  static_cast<void>(fourth.connected());  // accepted by the system, then dropped
+  KELV_WAIT_TRUE(fourth.closed());
+  EXPECT_TRUE(fourth.received().isEmpty());
+  EXPECT_FALSE(posting.closed());
+  posting.send(body.mid(3));
+  KELV_WAIT_TRUE(posting.closed());
+  EXPECT_EQ(posting.status(), 200);
+}
+
+TEST_F(LanPairingHostTest, AHeaderBlockArrivingInPiecesIsRefusedPastTheLimit) {
+  ASSERT_TRUE(start());
+  RawClient client(port);
+  ASSERT_TRUE(client.connected());
+  client.send("POST /" + kToken + " HTTP/1.1\r\n");
+  for (int i = 0; i < 10 && !client.closed(); ++i) {
+    client.send("X-Pad: " + QByteArray(1000, 'a') + "\r\n");
+    QTest::qWaitFor([&] { return client.closed(); }, 20);
+  }
+  KELV_WAIT_TRUE(client.closed());
+  EXPECT_EQ(client.status(), 431);
+}
+
+// The phone's request gets through however the other clients behave.
+TEST_F(LanPairingHostTest, IdleAndTricklingClientsCannotKeepThePhoneOut) {
+  const QHostAddress phone(QStringLiteral("127.0.0.1"));
+  auto from = [](int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); };
+  maxConnections = 8;
+  maxPerAddress = 2;
+  struct Case {
+    const char* name;
+    int addresses;
+    int perAddress;
+  };
+  // Eight idle connections from one machine; fifty clients from fifty, each
+  // with one byte of a request line sent.
+  const Case cases[] = {{"eight from one address", 1, 8}, {"fifty from fifty addresses", 50, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host = makeHost();
+    draws = 0;
+    ASSERT_TRUE(start());
+    std::vector<std::unique_ptr<RawClient>> others;
+    for (int a = 0; a < c.addresses; ++a) {
+      for (int k = 0; k < c.perAddress; ++k) {
+        others.push_back(std::make_unique<RawClient>(port, from(2 + a)));
+        static_cast<void>(others.back()->connected());
+        others.back()->send("P");
+      }
+      // Lets the server take what is queued, within the system's listen backlog.
+      if (a % 10 == 9) test::drainEvents();
+    }
+    // All of them met by the server: kept, or let go.
+    KELV_WAIT_TRUE(std::count_if(others.begin(), others.end(), [](const auto& o) { return !o->closed(); }) <=
+                   (c.addresses == 1 ? maxPerAddress : maxConnections));
+
+    RawClient mine(port, phone);
+    ASSERT_TRUE(mine.connected());
+    mine.send(postOf("/" + kToken, R"({"profileName":"Ana"})"));
+    KELV_WAIT_TRUE(mine.closed());
+    EXPECT_EQ(mine.status(), 200);
+  }
+}
+
+TEST_F(LanPairingHostTest, RequestLineAndHeadersHaveTheirOwnShortDeadline) {
+  headerTimeoutMs = 1000;
+  host = makeHost();
+  ASSERT_TRUE(start());
+  // GIVEN a post whose headers are complete and whose body is still coming
+  const QByteArray body = R"({"profileName":"Ana"})";
+  RawClient slowBody(port);
+  ASSERT_TRUE(slowBody.connected());
+  slowBody.send(head("POST", "/" + kToken, body.size()) + body.left(3));
+  test::drainEvents();
+  // WHEN a later client sends one byte and no more
+  RawClient trickle(port);
+  ASSERT_TRUE(trickle.connected());
+  trickle.send("P");
+  // THEN it is cut off at the header deadline, far inside the request's ten seconds
+  KELV_WAIT_TRUE(trickle.closed());
+  EXPECT_EQ(trickle.status(), 408);
+  // AND the earlier post, past its headers, outlived that deadline and completes
+  slowBody.send(body.mid(3));
+  KELV_WAIT_TRUE(slowBody.closed());
+  EXPECT_EQ(slowBody.status(), 200);
 }
 
 TEST_F(LanPairingHostTest, StopDropsOpenConnectionsAndClosesTheServer) {

@@ -5,9 +5,11 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/state/qml_container.h"
+#include "data/datasources/local/secret_store.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
 #include "support/fake_platform.h"
+#include "support/fake_secure_storage.h"
 #include "support/loopback_http_server.h"
 #include "support/memory_secret_store.h"
 #include "support/quick_find.h"
@@ -268,6 +270,71 @@ TEST_F(PlaylistsControllerTest, ThePromptTakesTheLostPasswordWithKeysAndAClick) 
   KELV_WAIT_EQ(list()[0].health, PlaylistHealth::online);
   EXPECT_EQ(secrets->secrets.at("x"), "pass");
   KELV_WAIT_TRUE(!dialog->property("visible").toBool());
+}
+
+TEST_F(PlaylistsControllerTest, AtStartAPanelWhosePasswordIsGoneIsMarkedAndItsPromptWaitsToBeAsked) {
+  // GIVEN two panels, one with its password kept, and a playlist URL
+  test::FakePanelServer panel;
+  data.seed([&](SQLite::Database& c) {
+    for (const char* id : {"kept", "lost"}) {
+      SQLite::Statement s(
+          c,
+          "INSERT INTO playlists (id, name, source_type, url, username) VALUES (?, ?, 'xtream', ?, "
+          "'user')");
+      s.bind(1, id);
+      s.bind(2, id);
+      s.bind(3, panel.baseUrl().toStdString());
+      s.exec();
+    }
+  });
+  seed("m3u", "daily", 0);
+  secrets->secrets["kept"] = "pass";
+
+  // WHEN the app starts
+  (void)list();
+
+  // THEN only the panel without its password says so, and no prompt opens by itself
+  KELV_WAIT_EQ(container.read(passwordNeededProvider), (std::set<std::string>{"lost"}));
+  EXPECT_TRUE(container.read(passwordPromptProvider).empty());
+  EXPECT_EQ(panel.hits(""), 0) << "nothing is sent without the password";
+
+  // A page that needs it asks; closing the prompt leaves the source marked.
+  controller().askForPassword("lost");
+  EXPECT_EQ(container.read(passwordPromptProvider), (std::set<std::string>{"lost"}));
+  controller().dismissPasswordPrompt("lost");
+  EXPECT_TRUE(container.read(passwordPromptProvider).empty());
+  EXPECT_EQ(container.read(passwordNeededProvider), (std::set<std::string>{"lost"}));
+
+  EXPECT_EQ(runTask(controller().providePassword("lost", "pass")).live, 2);
+  EXPECT_TRUE(container.read(passwordNeededProvider).empty());
+}
+
+// Without a keyring the password lives in memory: every later use reads it again.
+TEST_F(PlaylistsControllerTest, WithoutAKeychainThePasswordServesEveryRequestOfTheRun) {
+  auto keychain = std::make_shared<test::FakeSecureStorage>();
+  keychain->failing = true;
+  auto store = std::make_shared<SecureSecretStore>(keychain);
+  state::Container app{
+      {appDatabaseProvider.overrideWithValue(data.db), secretStoreProvider.overrideWithValue(store)}};
+  auto& playlists = app.notifier(playlistsProvider);
+  test::FakePanelServer panel;
+  EXPECT_FALSE(runTask(playlists.checkPasswordsPersistent())) << "known before anything is written";
+
+  int guideChanges = 0;
+  auto guideWatch = app.listen(epgVersionProvider, [&] { ++guideChanges; });
+  (void)app.read(epgVersionProvider);
+  runTask(playlists.addPlaylist(
+      NewPlaylist{"Panel", PlaylistSourceType::xtream, panel.baseUrl().toStdString(), "user", "pass", {}}));
+  // The guide after the import: sent with the password, and accepted.
+  KELV_WAIT_EQ(guideChanges, 1);
+  EXPECT_EQ(panel.hits(test::FakePanelServer::kXmltv), 1);
+  EXPECT_GT(count("SELECT COUNT(*) FROM epg_programs"), 0);
+
+  // A second and third refresh in the same run still have it.
+  const std::string id = app.read(playlistsProvider).value().front().id;
+  for (int refresh = 0; refresh < 2; ++refresh) EXPECT_EQ(runTask(playlists.refreshPlaylist(id)).live, 2);
+  EXPECT_TRUE(app.read(passwordNeededProvider).empty());
+  EXPECT_EQ(runTask(store->read(id)), "pass");
 }
 
 TEST_F(PlaylistsControllerTest, DueWalkRefreshesOnlyWhatIsDueAndSurvivesAFailure) {

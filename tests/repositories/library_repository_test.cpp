@@ -128,11 +128,23 @@ TEST_F(LibraryRepositoryTest, RecentSearchesKeepTheNewest25AndShow10) {
   runTask(repo.addRecentSearch("u1", "Q3"));
   const auto shown = runTask(repo.getRecentSearches("u1"));
   ASSERT_EQ(shown.size(), 10u);
-  EXPECT_EQ(shown[0], "Q3");
-  EXPECT_EQ(shown[1], "q3");
-  EXPECT_EQ(shown[2], "q25");
-  EXPECT_EQ(data.count("SELECT COUNT(*) FROM recent_searches WHERE profile_id = 'u1'"), 25);
+  EXPECT_EQ(shown[0], "Q3") << "one entry per search, as last typed";
+  EXPECT_EQ(shown[1], "q25");
+  EXPECT_EQ(data.count("SELECT COUNT(*) FROM recent_searches WHERE profile_id = 'u1'"), 24);
   EXPECT_TRUE(runTask(repo.getRecentSearches("u2")).empty());
+}
+
+TEST_F(LibraryRepositoryTest, RecentSearchesDifferingOnlyInCaseAreOneInAnyScript) {
+  // Spellings stored before they were merged still show once, newest first.
+  data.seed([](SQLite::Database& db) {
+    db.exec(
+        "INSERT INTO recent_searches (profile_id, query, searched_at) VALUES "
+        "('u1', 'Новости', 3), ('u1', 'НОВОСТИ', 2), ('u1', 'sport', 1)");
+  });
+  EXPECT_EQ(runTask(repo.getRecentSearches("u1")), (std::vector<std::string>{"Новости", "sport"}));
+  runTask(repo.addRecentSearch("u1", "новости"));
+  EXPECT_EQ(runTask(repo.getRecentSearches("u1")), (std::vector<std::string>{"новости", "sport"}));
+  EXPECT_EQ(data.count("SELECT COUNT(*) FROM recent_searches WHERE profile_id = 'u1'"), 2);
 }
 
 }  // namespace

@@ -213,6 +213,9 @@ TEST_F(SearchEngineTest, TheLockKeepsLockedChannelsCategoriesAndTheirProgrammesO
   const auto locked = search("film", lock);
   EXPECT_EQ(test::idsOf(locked.channels), (Ids{"free"}));
   EXPECT_EQ(keys(locked.programmes, [](const EpgProgram& p) { return p.title; }), (Ids{"Film Night"}));
+  ASSERT_EQ(locked.programmeChannels.size(), 1u);
+  ASSERT_TRUE(locked.programmeChannels[0].has_value()) << "the programme names the channel it airs on";
+  EXPECT_EQ(locked.programmeChannels[0]->name, "Film Free");
   EXPECT_EQ(test::idsOf(search("film").channels), (Ids{"adult", "free", "locked"}));
 }
 

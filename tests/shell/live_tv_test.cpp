@@ -10,6 +10,7 @@
 #include "features/profiles/application/active_profile.h"
 #include "l10n/l10n.h"
 #include "shell_app.h"
+#include "support/catalogue_seed.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -285,6 +286,123 @@ TEST_F(LiveTvTest, MouseTogglesTheFavouriteAndHidesACategory) {
   EXPECT_EQ(sheet->property("width").toReal(), 1280);
   page.grab(QStringLiteral("live-tv-actions"));
 }
+
+// Once hidden with the eye-off button, a category stays in reach: the rail
+// counts it under "Hidden categories (1)", on a page opened afresh too, and
+// the hidden section's Restore brings it back to the list.
+TEST_F(LiveTvTest, AHiddenCategoryIsRestoredFromTheRail) {
+  const QString url = QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml");
+  const auto inRail = [](test::QmlWindow& page, const char* name) {
+    return qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(
+        page.find<QQuickItem>(QStringLiteral("categoryRail")), QLatin1String(name)));
+  };
+  const auto shown = [](QQuickItem* item) {
+    return item != nullptr && item->isVisible() && item->height() > 0;
+  };
+  {
+    test::QmlWindow page(url, {}, {1280, 800});
+    KELV_WAIT_TRUE(inRail(page, "category-sport") != nullptr);
+    ASSERT_TRUE(
+        page.click(inRail(page, "category-sport")->findChild<QQuickItem*>(QStringLiteral("hideButton"))));
+    KELV_WAIT_TRUE(inRail(page, "category-sport") == nullptr);
+    KELV_WAIT_TRUE(shown(inRail(page, "hiddenToggle")));
+  }
+
+  test::QmlWindow page(url, {}, {1280, 800});
+  QQuickItem* toggle = nullptr;
+  KELV_WAIT_TRUE(shown(toggle = inRail(page, "hiddenToggle")));
+  EXPECT_TRUE(toggle->property("text").toString().endsWith(QStringLiteral("Hidden categories (1)")));
+  EXPECT_TRUE(page.textsFit({QStringLiteral("hiddenToggle")}));
+  ASSERT_TRUE(page.click(toggle));
+  QQuickItem* restore = nullptr;
+  KELV_WAIT_TRUE(
+      shown(inRail(page, "hidden-sport")) &&
+      shown(restore = inRail(page, "hidden-sport")->findChild<QQuickItem*>(QStringLiteral("restoreButton"))));
+  page.grab(QStringLiteral("live-tv-hidden-categories"));
+  ASSERT_TRUE(page.click(restore));
+  KELV_WAIT_TRUE(shown(inRail(page, "category-sport")));
+  KELV_WAIT_TRUE(inRail(page, "hiddenToggle") == nullptr || !shown(inRail(page, "hiddenToggle")));
+  EXPECT_EQ(test::runTask(app().container->future(liveChannelsProvider)).size(), 3u)
+      << "restoring does not select the category";
+}
+
+// Down from the eighth channel passes over the ad row, which has no ad here,
+// to the ninth; Enter plays it.
+TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {
+  app().data.seed([](SQLite::Database& db) {
+    test::seedCategory(db, {.id = "music", .name = "Music", .sortIndex = 3});
+    for (int i = 1; i <= 10; ++i) {
+      test::seedChannel(db, {.id = "m" + std::to_string(i),
+                             .name = "Music " + std::to_string(i),
+                             .categoryId = "music",
+                             .number = 100 + i});
+    }
+  });
+  app().container->invalidate(liveChannelsProvider);
+  app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("music"));
+  test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"), {},
+                       {1280, 800});
+  const auto focusIn = [&page](const char* name) {
+    auto* item = page.find<QQuickItem>(QLatin1String(name));
+    return item != nullptr && page.window.activeFocusItem() != nullptr &&
+           (item == page.window.activeFocusItem() || item->isAncestorOf(page.window.activeFocusItem()));
+  };
+  page.window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-m9")) != nullptr);
+  ASSERT_TRUE(page.click(page.find<QQuickItem>(QStringLiteral("channel-m1"))));
+  EXPECT_EQ(app().router().location(), QStringLiteral("/player"));
+  app().router().go(QStringLiteral("/live"));
+  KELV_WAIT_TRUE(focusIn("channel-m1"));
+  for (int i = 2; i <= 8; ++i) {
+    QTest::keyClick(&page.window, Qt::Key_Down);
+    KELV_WAIT_TRUE(focusIn(("channel-m" + std::to_string(i)).c_str()));
+  }
+  QTest::keyClick(&page.window, Qt::Key_Down);
+  KELV_WAIT_TRUE(focusIn("channel-m9"));
+  QTest::keyClick(&page.window, Qt::Key_Up);
+  KELV_WAIT_TRUE(focusIn("channel-m8"));
+  QTest::keyClick(&page.window, Qt::Key_Down);
+  KELV_WAIT_TRUE(focusIn("channel-m9"));
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  EXPECT_EQ(app().router().location(), QStringLiteral("/player"));
+
+  app().data.seed([](SQLite::Database& db) {
+    db.exec("DELETE FROM channels WHERE category_id = 'music'");
+    db.exec("DELETE FROM categories WHERE id = 'music'");
+  });
+  app().container->invalidate(liveChannelsProvider);
+}
+
+// The rail's hidden section in English and in Arabic, on a large and a small
+// window, saved for a person to look at.
+class LiveTvTour : public LiveTvTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+};
+
+TEST_P(LiveTvTour, TheHiddenSectionOfTheRail) {
+  L10n::setCurrentLanguage(QString::fromLatin1(GetParam()));
+  const auto preferences = app().container->read(categoryPreferencesProvider);
+  test::runTask(preferences->hide(CategoryKind::live, "sport"));
+  for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+    test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"),
+                         {}, size);
+    KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-n1")) != nullptr);
+    if (size.width() >= 1280) {
+      QQuickItem* toggle = nullptr;
+      KELV_WAIT_TRUE((toggle = page.find<QQuickItem>(QStringLiteral("hiddenToggle"))) != nullptr &&
+                     toggle->isVisible());
+      ASSERT_TRUE(page.click(toggle));
+      KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("restoreButton")) != nullptr);
+    }
+    test::drainEvents();
+    page.grab(QStringLiteral("live-tv-hidden-%1-%2").arg(QLatin1String(GetParam())).arg(size.width()));
+  }
+  test::runTask(preferences->restore(CategoryKind::live, "sport"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LiveTvTour, ::testing::Values("en", "ar"));
 
 }  // namespace
 }  // namespace kelv

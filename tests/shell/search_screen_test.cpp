@@ -5,6 +5,7 @@
 #include "data/datasources/local/sql_statement.h"
 #include "data/repositories/repository_providers.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/search/application/search_providers.h"
 #include "features/search/presentation/search_view_model.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "l10n/l10n.h"
@@ -208,6 +209,102 @@ TEST_F(SearchScreenTest, TheMouseChoosesARecentSearchOpensAMovieAndClears) {
   EXPECT_EQ(field->property("text").toString(), QString());
   EXPECT_TRUE(page.find<QQuickItem>(QStringLiteral("recentSearches"))->isVisible());
 }
+
+// A programme row names its channel and opens the guide's sheet, from the
+// mouse and from the keyboard; watching from it and coming back shows the
+// same query and results.
+TEST_F(SearchScreenTest, AProgrammeOpensItsSheetAndTheWayBackKeepsTheSearch) {
+  const QString url = QStringLiteral("qrc:/qt/qml/Kelv/features/search/presentation/SearchScreen.qml");
+  {
+    test::QmlWindow page(url, {});
+    auto* field = page.find<QQuickItem>(QStringLiteral("searchField"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
+    KELV_WAIT_TRUE(field->hasActiveFocus());
+    typeText(page.window, "ocean");
+    QQuickItem* row = nullptr;
+    KELV_WAIT_TRUE((row = page.find<QQuickItem>(QStringLiteral("programme-0"))) != nullptr &&
+                   row->isVisible());
+    EXPECT_TRUE(row->findChild<QQuickItem*>(QStringLiteral("programmeSubtitle"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("Ocean Night · ")));
+    EXPECT_TRUE(page.textsFit({QStringLiteral("programmeSubtitle")}));
+    ASSERT_TRUE(page.click(row));
+    auto* sheet = page.find<QObject>(QStringLiteral("programSheet"));
+    ASSERT_NE(sheet, nullptr);
+    KELV_WAIT_TRUE(sheet->property("opened").toBool());
+    EXPECT_EQ(page.find<QObject>(QStringLiteral("sheetTitle"))->property("text").toString(),
+              QStringLiteral("Ocean Tonight"));
+    EXPECT_TRUE(page.find<QObject>(QStringLiteral("sheetInfo"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("Ocean Night · ")));
+    EXPECT_FALSE(page.find<QQuickItem>(QStringLiteral("watchFromStartButton"))->isVisible())
+        << "the channel keeps no past";
+    page.grab(QStringLiteral("search-programme-sheet"));
+    ASSERT_TRUE(page.click(QStringLiteral("watchLiveButton")));
+    EXPECT_EQ(app().router().location(), QStringLiteral("/player"));
+  }
+
+  // Back from the player the page is made again, with the search as it was.
+  app().router().go(QStringLiteral("/search"));
+  test::QmlWindow page(url, {});
+  auto* field = page.find<QQuickItem>(QStringLiteral("searchField"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral("ocean"));
+  QQuickItem* row = nullptr;
+  KELV_WAIT_TRUE((row = page.find<QQuickItem>(QStringLiteral("programme-0"))) != nullptr && row->isVisible());
+  KELV_WAIT_TRUE(field->hasActiveFocus());
+  for (int i = 0; i < 8 && !row->hasActiveFocus(); ++i) QTest::keyClick(&page.window, Qt::Key_Down);
+  ASSERT_TRUE(row->hasActiveFocus()) << "Down from the field reaches the programmes";
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  auto* sheet = page.find<QObject>(QStringLiteral("programSheet"));
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("watchLiveButton"))->hasActiveFocus());
+  QTest::keyClick(&page.window, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!sheet->property("visible").toBool());
+  KELV_WAIT_TRUE(row->hasActiveFocus());
+
+  ASSERT_TRUE(page.click(QStringLiteral("clearSearch")));
+  EXPECT_EQ(field->property("text").toString(), QString());
+}
+
+TEST_F(SearchScreenTest, RecentSearchesDifferingOnlyInCaseShowOnce) {
+  const auto library = app().container->read(libraryRepositoryProvider);
+  test::runTask(library->addRecentSearch("me", "OCEAN DEEP"));
+  test::runTask(library->addRecentSearch("me", "Ocean Deep"));
+  test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/search/presentation/SearchScreen.qml"), {});
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("recent-Ocean Deep")) != nullptr);
+  EXPECT_EQ(page.find<QQuickItem>(QStringLiteral("recent-OCEAN DEEP")), nullptr);
+}
+
+// The results and a programme's sheet in English and in Arabic, on a large
+// and a small window, saved for a person to look at.
+class SearchScreenTour : public SearchScreenTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
+};
+
+TEST_P(SearchScreenTour, ResultsAndAProgrammeSheet) {
+  L10n::setCurrentLanguage(QString::fromLatin1(GetParam()));
+  for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+    test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/search/presentation/SearchScreen.qml"), {},
+                         size);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
+    typeText(page.window, "ocean");
+    QQuickItem* row = nullptr;
+    KELV_WAIT_TRUE((row = page.find<QQuickItem>(QStringLiteral("programme-0"))) != nullptr &&
+                   row->isVisible());
+    const QString suffix = QStringLiteral("-%1-%2").arg(QLatin1String(GetParam())).arg(size.width());
+    page.grab(QStringLiteral("search-results") + suffix);
+    ASSERT_TRUE(page.click(row));
+    KELV_WAIT_TRUE(page.find<QObject>(QStringLiteral("programSheet"))->property("opened").toBool());
+    page.grab(QStringLiteral("search-programme-sheet") + suffix);
+    app().container->set(lastSearchProvider, LastSearch{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SearchScreenTour, ::testing::Values("en", "ar"));
 
 }  // namespace
 }  // namespace kelv

@@ -27,15 +27,15 @@ void seedMovie(SQLite::Database& db, const MovieSeed& s) {
   sql::execute(
       db,
       "INSERT INTO vod_items (id, playlist_id, title, norm_title, stream_url, category_id, added_at, year, "
-      "rating) VALUES (?, ?, ?, ?, 'http://127.0.0.1/movie', ?, ?, ?, ?)",
-      s.id, s.playlistId, s.title, s.title, s.categoryId, s.addedAt, s.year, s.rating);
+      "rating, genres) VALUES (?, ?, ?, ?, 'http://127.0.0.1/movie', ?, ?, ?, ?, ?)",
+      s.id, s.playlistId, s.title, s.title, s.categoryId, s.addedAt, s.year, s.rating, s.genres);
 }
 
 void seedSeries(SQLite::Database& db, const MovieSeed& s) {
   sql::execute(db,
-               "INSERT INTO series (id, playlist_id, title, norm_title, category_id, added_at, year, rating) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-               s.id, s.playlistId, s.title, s.title, s.categoryId, s.addedAt, s.year, s.rating);
+               "INSERT INTO series (id, playlist_id, title, norm_title, category_id, added_at, year, rating, "
+               "genres) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               s.id, s.playlistId, s.title, s.title, s.categoryId, s.addedAt, s.year, s.rating, s.genres);
 }
 
 void seedSeason(SQLite::Database& db, const std::string& seriesId, std::int64_t number) {

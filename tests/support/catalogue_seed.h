@@ -45,6 +45,7 @@ struct MovieSeed {
   std::optional<std::int64_t> addedAt = {};
   std::optional<std::int64_t> year = {};
   std::optional<double> rating = {};
+  std::optional<std::string> genres = {};
 };
 
 struct EpisodeSeed {

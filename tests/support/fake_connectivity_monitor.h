@@ -22,7 +22,8 @@ class FakeConnectivityMonitor final : public platform::ConnectivityMonitor {
   QCoro::Task<QList<platform::ConnectionKind>> checkConnectivity() override {
     if (holdCheck) co_await qCoro(this, &FakeConnectivityMonitor::checkReleased);
     if (!initial) throw std::runtime_error("connectivity unavailable");
-    co_return *initial;
+    QList<platform::ConnectionKind> copy = *initial;
+    co_return copy;
   }
   void startMonitoring() override { ++startCalls; }
 

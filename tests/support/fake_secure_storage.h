@@ -18,7 +18,8 @@ class FakeSecureStorage final : public platform::SecureStorage {
     check();
     const auto it = entries.find(name);
     if (it == entries.end()) co_return std::nullopt;
-    co_return it->second;
+    std::optional<std::string> copy = it->second;
+    co_return copy;
   }
   QCoro::Task<void> write(QString name, std::string value) override {
     check();

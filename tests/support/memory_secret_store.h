@@ -25,6 +25,7 @@ class MemorySecretStore final : public SecretStore {
   }
 
   [[nodiscard]] bool persistent() const noexcept override { return keepsSecrets; }
+  QCoro::Task<bool> checkPersistent() override { co_return keepsSecrets; }
 
   std::map<std::string, std::string> secrets;
   bool keepsSecrets = true;

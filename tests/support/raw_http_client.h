@@ -11,8 +11,11 @@ namespace kelv::test {
 // the server closes the connection.
 class RawHttpClient {
  public:
-  explicit RawHttpClient(quint16 port) {
+  // `from` is the loopback address the connection comes from (127.0.0.x), so
+  // a test can stand for several machines.
+  explicit RawHttpClient(quint16 port, const QHostAddress& from = QHostAddress()) {
     QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { received_ += socket_.readAll(); });
+    if (!from.isNull()) socket_.bind(from);
     socket_.connectToHost(QHostAddress::LocalHost, port);
   }
   [[nodiscard]] bool connected() { return socket_.waitForConnected(5000); }

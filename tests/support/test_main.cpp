@@ -1,3 +1,5 @@
+#include "support/qml_warnings.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,5 +14,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   // Screens render as in the app, in its controls style.
   QQuickStyle::setStyle(QStringLiteral("Material"));
+  // A QML warning is a fault of the screen that printed it.
+  kelv::test::failOnQmlWarnings();
   return RUN_ALL_TESTS();
 }

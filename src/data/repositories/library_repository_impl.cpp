@@ -3,7 +3,10 @@
 #include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
 
+#include <QString>
 #include <QUuid>
+
+#include <unordered_set>
 
 namespace kelv {
 
@@ -12,6 +15,11 @@ namespace {
 constexpr std::int64_t kContinueWatchingLimit = 20;
 constexpr std::int64_t kRecentSearchesKept = 25;
 constexpr std::int64_t kRecentSearchesShown = 10;
+
+// Searches that differ only in letter case are one search, in any script.
+std::string caseFolded(const std::string& query) {
+  return QString::fromStdString(query).toCaseFolded().toStdString();
+}
 
 std::string typeName(const ContentRef& ref) { return std::string(enumName(ref.type)); }
 
@@ -177,6 +185,18 @@ QCoro::Task<void> LibraryRepositoryImpl::removeFromGroup(std::string groupId, Co
 QCoro::Task<void> LibraryRepositoryImpl::addRecentSearch(std::string profileId, std::string query) {
   const std::int64_t at = epochMs(now_());
   return db_->write([profileId = std::move(profileId), query = std::move(query), at](SQLite::Database& conn) {
+    // The newest spelling replaces the others of the same search.
+    auto stored = sql::prepare(conn, "SELECT query FROM recent_searches WHERE profile_id = ?", profileId);
+    std::vector<std::string> spellings;
+    const std::string folded = caseFolded(query);
+    while (stored.executeStep()) {
+      std::string each = stored.getColumn(0).getString();
+      if (each != query && caseFolded(each) == folded) spellings.push_back(std::move(each));
+    }
+    stored.reset();
+    for (const std::string& each : spellings) {
+      sql::execute(conn, "DELETE FROM recent_searches WHERE profile_id = ? AND query = ?", profileId, each);
+    }
     sql::execute(conn,
                  "INSERT INTO recent_searches (profile_id, query, searched_at) VALUES (?, ?, ?) "
                  "ON CONFLICT(profile_id, query) DO UPDATE SET searched_at = excluded.searched_at",
@@ -189,11 +209,19 @@ QCoro::Task<void> LibraryRepositoryImpl::addRecentSearch(std::string profileId, 
 }
 
 QCoro::Task<std::vector<std::string>> LibraryRepositoryImpl::getRecentSearches(std::string profileId) {
+  // Stored before spellings were merged, the same search in several cases
+  // shows once, as last typed.
   auto query = sql::prepare(db_->db(),
                             "SELECT query FROM recent_searches WHERE profile_id = ? "
                             "ORDER BY searched_at DESC, rowid DESC LIMIT ?",
-                            profileId, kRecentSearchesShown);
-  co_return mapAll<std::string>(query, [](SQLite::Statement& row) { return row.getColumn(0).getString(); });
+                            profileId, kRecentSearchesKept);
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  while (query.executeStep() && std::ssize(out) < kRecentSearchesShown) {
+    std::string each = query.getColumn(0).getString();
+    if (seen.insert(caseFolded(each)).second) out.push_back(std::move(each));
+  }
+  co_return out;
 }
 
 }  // namespace kelv

@@ -10,7 +10,8 @@
 
 namespace kelv {
 
-enum class ConnectionTestStage { url, dns, tcp, http, playlist };
+// `account` ends a panel's test in place of `playlist`.
+enum class ConnectionTestStage { url, dns, tcp, http, playlist, account };
 
 // The short label the connection test dialog shows for a stage.
 [[nodiscard]] QString connectionTestStageLabel(ConnectionTestStage stage);
@@ -57,11 +58,19 @@ struct PlaylistDetectedDetail {
 struct NotPlaylistDetail {
   QString firstLine;
 };
+struct PanelAccountDetail {
+  QString status;  // the account's "status", "unset" when absent
+};
+struct PanelRefusedDetail {};
+struct NotPanelDetail {
+  QString firstLine;
+};
 
 using ConnectionTestDetail =
     std::variant<ParsedUrlDetail, InvalidUrlDetail, DnsResolvedDetail, DnsNoAddressesDetail, DnsFailedDetail,
                  TcpReachableDetail, TcpUnreachableDetail, HttpResponseDetail, HttpFailedDetail,
-                 PlaylistDetectedDetail, NotPlaylistDetail>;
+                 PlaylistDetectedDetail, NotPlaylistDetail, PanelAccountDetail, PanelRefusedDetail,
+                 NotPanelDetail>;
 
 struct ConnectionTestStep {
   ConnectionTestStage stage = ConnectionTestStage::url;

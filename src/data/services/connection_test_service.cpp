@@ -6,6 +6,8 @@
 #include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
 #include "core/utils/lenient_number.h"
+#include "data/datasources/remote/xtream_api.h"
+#include "data/datasources/remote/xtream_url_builder.h"
 #include "data/parsers/m3u_parser.h"
 #include "data/services/m3u_head.h"
 
@@ -38,6 +40,51 @@ QString firstLineOf(const std::string& text) {
   return M3uHead::firstCharacters(line, 40, QString(QChar(0x2026)));
 }
 
+// An account answer is small; more than this is not one.
+constexpr qsizetype kPanelAnswerBytes = 64 * 1024;
+
+// The typed credentials never show in a step, in whatever form they come back.
+QString masked(QString text, const std::optional<ConnectionTestService::Panel>& panel) {
+  text = AppLogger::sanitize(text);
+  if (!panel) return text;
+  for (const QString& secret : {panel->password, panel->username}) {
+    if (secret.isEmpty()) continue;
+    text.replace(secret, QStringLiteral("***"));
+    text.replace(QString::fromLatin1(QUrl::toPercentEncoding(secret)), QStringLiteral("***"));
+  }
+  return text;
+}
+
+// The account answer: an object whose "user_info" says whether the user name
+// and password were accepted, and the account's status.
+ConnectionTestStep judgeAccount(const QByteArray& head,
+                                const std::optional<ConnectionTestService::Panel>& panel) {
+  const JsonValue json = JsonValue::parse(head.constData(), head.constData() + head.size(), nullptr, false);
+  const JsonValue* userInfo = nullptr;
+  if (!json.is_discarded() && json.is_object()) {
+    const auto it = json.find("user_info");
+    if (it != json.end() && it->is_object()) userInfo = &*it;
+  }
+  if (!userInfo) {
+    const std::string text = M3uParser::decodeBytes(std::string_view(head.constData(), head.size()));
+    // Masked before it is cut, so no part of a secret is left at the cut.
+    const std::string shown = masked(QString::fromStdString(text), panel).toStdString();
+    return step(ConnectionTestStage::account, false, NotPanelDetail{firstLineOf(shown)});
+  }
+  const auto auth = userInfo->find("auth");
+  if (auth == userInfo->end() || !XtreamApi::isAuthorised(*auth)) {
+    return step(ConnectionTestStage::account, false, PanelRefusedDetail{});
+  }
+  const auto status = userInfo->find("status");
+  const QString text = status != userInfo->end() && status->is_string()
+                           ? QString::fromStdString(status->get<std::string>())
+                           : QStringLiteral("unset");
+  // An expired or banned account answers too, but nothing would play.
+  const bool active =
+      text == QStringLiteral("unset") || text.compare(QStringLiteral("Active"), Qt::CaseInsensitive) == 0;
+  return step(ConnectionTestStage::account, active, PanelAccountDetail{masked(text, panel)});
+}
+
 }  // namespace
 
 QString connectionTestStageLabel(ConnectionTestStage stage) {
@@ -52,6 +99,8 @@ QString connectionTestStageLabel(ConnectionTestStage stage) {
       return QStringLiteral("HTTP");
     case ConnectionTestStage::playlist:
       return QStringLiteral("M3U");
+    case ConnectionTestStage::account:
+      return QStringLiteral("API");
   }
   return {};
 }
@@ -91,6 +140,17 @@ void ConnectionTestService::cancel() {
 }
 
 QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) {
+  return run(std::move(input), std::nullopt);
+}
+
+QCoro::Task<ConnectionTestReport> ConnectionTestService::testPanel(QString server, QString username,
+                                                                   QString password) {
+  const QString base =
+      QString::fromStdString(XtreamUrlBuilder::normalizeBase(server.trimmed().toStdString()));
+  return run(base, Panel{std::move(username), std::move(password)});
+}
+
+QCoro::Task<ConnectionTestReport> ConnectionTestService::run(QString input, std::optional<Panel> panel) {
   QElapsedTimer stopwatch;
   stopwatch.start();
   ConnectionTestReport report;
@@ -183,6 +243,10 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
   report.steps.push_back(step(ConnectionTestStage::tcp, true,
                               TcpReachableDetail{port, reached->toString(), connectWatch.elapsed()}));
 
+  if (panel) {
+    co_await runPanel(*url, *panel, report);
+    co_return finish();
+  }
   // The text as typed when it names a scheme, so path and query go out unchanged.
   const QString trimmed = input.trimmed();
   const QString requestUrl = trimmed.contains(QStringLiteral("://")) ? trimmed : url->toString();
@@ -190,13 +254,44 @@ QCoro::Task<ConnectionTestReport> ConnectionTestService::testUrl(QString input) 
   co_return finish();
 }
 
+QCoro::Task<void> ConnectionTestService::runPanel(const QUrl& base, const Panel& panel,
+                                                  ConnectionTestReport& report) {
+  std::string requestUrl;
+  try {
+    requestUrl = XtreamUrlBuilder(base.toString().toStdString(), panel.username.toStdString(),
+                                  panel.password.toStdString())
+                     .accountInfo();
+  } catch (const std::exception&) {
+    report.steps.push_back(step(ConnectionTestStage::url, false, InvalidUrlDetail{}));
+    co_return;
+  }
+  QByteArray head;
+  auto fetch = fetchHead(QString::fromStdString(requestUrl), kPanelAnswerBytes, head, report, panel);
+  if (!co_await std::move(fetch)) co_return;
+  report.steps.push_back(judgeAccount(head, panel));
+}
+
 QCoro::Task<void> ConnectionTestService::runHttp(QString requestUrl, ConnectionTestReport& report) {
+  QByteArray head;
+  auto fetch = fetchHead(std::move(requestUrl), M3uHead::kBytes, head, report, std::nullopt);
+  if (!co_await std::move(fetch)) co_return;
+  const std::string text = M3uParser::decodeBytes(std::string_view(head.constData(), head.size()));
+  if (M3uHead::looksLikePlaylist(text)) {
+    const auto entries = static_cast<std::int64_t>(M3uParser::parse(text).entries.size());
+    report.steps.push_back(step(ConnectionTestStage::playlist, true, PlaylistDetectedDetail{entries}));
+  } else {
+    report.steps.push_back(step(ConnectionTestStage::playlist, false, NotPlaylistDetail{firstLineOf(text)}));
+  }
+}
+
+QCoro::Task<bool> ConnectionTestService::fetchHead(QString requestUrl, qsizetype limit, QByteArray& head,
+                                                   ConnectionTestReport& report,
+                                                   const std::optional<Panel>& panel) {
   try {
     HttpOptions options;
     options.acceptAnyStatus = true;
     options.receiveTimeout = std::chrono::milliseconds(kReceiveTimeoutMs);
     options.cancelToken = cancelToken_;
-    QByteArray head;
     std::int64_t bytesRead = 0;
     HttpBodySink sink;
     sink.onHead = [](const HttpResponse&) { return true; };
@@ -205,7 +300,7 @@ QCoro::Task<void> ConnectionTestService::runHttp(QString requestUrl, ConnectionT
     sink.onChunk = [&](QByteArrayView chunk) {
       head.append(chunk);
       bytesRead += chunk.size();
-      return head.size() < M3uHead::kBytes;
+      return head.size() < limit;
     };
     auto request = http_->getStream(QUrl(requestUrl), std::move(sink), options);
     const HttpResponse response = co_await std::move(request);
@@ -220,26 +315,19 @@ QCoro::Task<void> ConnectionTestService::runHttp(QString requestUrl, ConnectionT
     if (const auto length = header("content-length")) {
       detail.declaredLength = LenientNumber::parseInt(std::string_view(length->constData(), length->size()));
     }
+    detail.contentType = masked(detail.contentType, panel);
     const bool ok = response.status == 200 || response.status == 206;
     report.steps.push_back(step(ConnectionTestStage::http, ok, detail));
-    if (!ok) co_return;
-
-    const std::string text = M3uParser::decodeBytes(std::string_view(head.constData(), head.size()));
-    if (M3uHead::looksLikePlaylist(text)) {
-      const auto entries = static_cast<std::int64_t>(M3uParser::parse(text).entries.size());
-      report.steps.push_back(step(ConnectionTestStage::playlist, true, PlaylistDetectedDetail{entries}));
-    } else {
-      report.steps.push_back(
-          step(ConnectionTestStage::playlist, false, NotPlaylistDetail{firstLineOf(text)}));
-    }
+    co_return ok;
   } catch (...) {
     const auto mapped = HttpClientFactory::mapError(std::current_exception());
     const AppFailure& failure = ErrorMapping::failureOf(mapped);
     report.steps.push_back(
         step(ConnectionTestStage::http, false,
              HttpFailedDetail{failureKindName(failure.kind()),
-                              AppLogger::sanitize(failure.detail().value_or(failure.message()))}));
+                              masked(failure.detail().value_or(failure.message()), panel)}));
   }
+  co_return false;
 }
 
 }  // namespace kelv

@@ -3,6 +3,7 @@
 #include "core/utils/utf8_text.h"
 
 #include <QList>
+#include <QString>
 
 namespace kelv {
 

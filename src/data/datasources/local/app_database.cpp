@@ -1,8 +1,10 @@
 #include "data/datasources/local/app_database.h"
 
+#include "data/datasources/local/newer_database_error.h"
 #include "data/datasources/local/schema_v1.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <stdexcept>
 #include <string>
@@ -42,6 +44,18 @@ std::unique_ptr<SQLite::Database> openConnection(const QString& path, int flags)
   return conn;
 }
 
+// Read-only, before the writer opens it: setting WAL mode or migrating would
+// already change a file that a later build wrote.
+void refuseNewerSchema(const QString& path) {
+  if (!QFileInfo::exists(path)) return;
+  int stored = 0;
+  {
+    SQLite::Database conn(path.toStdString(), SQLite::OPEN_READONLY);
+    stored = conn.execAndGet("PRAGMA user_version;").getInt();
+  }
+  if (stored > kAppSchemaVersion) throw NewerDatabaseError(stored, kAppSchemaVersion);
+}
+
 }  // namespace
 
 std::shared_ptr<AppDatabase> AppDatabase::open(const QString& directory) {
@@ -49,6 +63,7 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const QString& directory) {
     throw std::runtime_error("cannot create directory " + directory.toStdString());
   }
   const QString path = QDir(directory).filePath(QString::fromLatin1(kFileName));
+  refuseNewerSchema(path);
   auto writer = openConnection(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   writer->exec("PRAGMA journal_mode = WAL;");
   writer->exec("PRAGMA foreign_keys = ON;");
@@ -112,7 +127,7 @@ int AppDatabase::userVersion() { return reader_->execAndGet("PRAGMA user_version
 
 void AppDatabase::migrate(SQLite::Database& conn) {
   const int stored = conn.execAndGet("PRAGMA user_version;").getInt();
-  if (stored >= 1) return;
+  if (stored >= kAppSchemaVersion) return;
   conn.exec("BEGIN;");
   try {
     conn.exec(kSchemaV1);

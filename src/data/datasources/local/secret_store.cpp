@@ -22,7 +22,19 @@ QCoro::Task<std::optional<std::string>> SecureSecretStore::read(std::string key)
   }
   const auto it = memory_.find(key);
   if (it == memory_.end()) co_return std::nullopt;
-  co_return it->second;
+  // A copy: the task would move a returned lvalue out of the map.
+  std::optional<std::string> copy = it->second;
+  co_return copy;
+}
+
+QCoro::Task<bool> SecureSecretStore::checkPersistent() {
+  if (available_ && !checked_) {
+    checked_ = true;
+    // Reading a name never written touches nothing; only a failure matters.
+    auto probe = read("probe");
+    co_await std::move(probe);
+  }
+  co_return available_;
 }
 
 QCoro::Task<void> SecureSecretStore::write(std::string key, std::string value) {

@@ -22,6 +22,9 @@ class SecretStore {
   virtual QCoro::Task<void> remove(std::string key) = 0;
   // False once secrets written now are lost when the app exits.
   [[nodiscard]] virtual bool persistent() const noexcept = 0;
+  // Asks the storage whether it works before anything is written to it, so
+  // a form can say where a password will go before the user submits it.
+  virtual QCoro::Task<bool> checkPersistent() = 0;
 };
 
 // Secure storage while it works; after its first failure, memory only for the
@@ -37,6 +40,7 @@ class SecureSecretStore final : public SecretStore {
   QCoro::Task<void> write(std::string key, std::string value) override;
   QCoro::Task<void> remove(std::string key) override;
   [[nodiscard]] bool persistent() const noexcept override { return available_; }
+  QCoro::Task<bool> checkPersistent() override;
 
   [[nodiscard]] bool available() const noexcept { return available_; }
 
@@ -46,6 +50,7 @@ class SecureSecretStore final : public SecretStore {
   std::shared_ptr<platform::SecureStorage> storage_;
   std::unordered_map<std::string, std::string> memory_;
   bool available_ = true;
+  bool checked_ = false;
 };
 
 }  // namespace kelv

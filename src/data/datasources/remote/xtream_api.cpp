@@ -41,14 +41,14 @@ void checkStatus(int status) {
   throw ParseFailure(ParseReason::generic, QString::fromUtf8(detail));
 }
 
-bool isAuthorised(const JsonValue& auth) {
+}  // namespace
+
+bool XtreamApi::isAuthorised(const JsonValue& auth) {
   if (auth.is_number_integer() || auth.is_number_unsigned()) return JsonCoercion::asInt(auth) == 1;
   if (auth.is_number_float()) return auth.get<double>() == 1.0;
   if (auth.is_string()) return auth.get_ref<const std::string&>() == "1";
   return auth.is_boolean() && auth.get<bool>();
 }
-
-}  // namespace
 
 XtreamApi::XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http)
     : XtreamApi(std::move(urls), std::move(http), Limits{}) {}
@@ -62,7 +62,7 @@ QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::
   HttpOptions options;
   options.maxBodyBytes = maxBytes;
   options.maxStreamBytes = maxBytes;
-  // A sink is a guide: a big file may be slow to start, within its own limit.
+  // A sink is a guide: silent no longer than a guide from an address may be.
   if (sink) options.receiveTimeout = limits_.silence;
   options.cancelToken = std::make_shared<HttpCancelToken>();
   bool deadlinePassed = false;

@@ -43,6 +43,9 @@ class XtreamApi {
   XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http);
   XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http, Limits limits);
 
+  // Whether an account answer's "auth" says the user name and password were accepted.
+  [[nodiscard]] static bool isAuthorised(const JsonValue& auth);
+
   [[nodiscard]] const XtreamUrlBuilder& urls() const noexcept { return urls_; }
   // One entry per JSON answer received, in the order of the answers.
   [[nodiscard]] const std::vector<XtreamResponseInfo>& trace() const noexcept { return trace_; }

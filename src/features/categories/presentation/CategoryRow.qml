@@ -1,12 +1,12 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Kelv
 
 // One row of the category list: an entry, the hidden-section header, or a
-// hidden category with its Restore button.
+// hidden category with its Restore button. Its components are not bound to
+// this file's context: Qt 6.4 refuses to make a bound component in a Loader
+// of a view's delegate, and the header and button would never show.
 Item {
     id: root
 

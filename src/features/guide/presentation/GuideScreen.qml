@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelv
 
@@ -20,7 +19,6 @@ FocusScope {
 
     GuideViewModel {
         id: vm
-        onSheetRequested: sheet.open()
     }
 
     BusyIndicator {
@@ -195,91 +193,7 @@ FocusScope {
         }
     }
 
-    Drawer {
-        id: sheet
-        objectName: "programSheet"
-        // Popups sit above the page's item tree: they take the theme here.
-        Material.theme: Theme.dark ? Material.Dark : Material.Light
-        Material.accent: Theme.colors.primary
-        Material.background: Theme.colors.surface
-        Material.foreground: Theme.colors.text
-        edge: Qt.BottomEdge
-        width: Overlay.overlay ? Overlay.overlay.width : root.width
-        height: sheetColumn.implicitHeight + 48
-        modal: true
-        Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.5)
-        }
-
-        ColumnLayout {
-            id: sheetColumn
-            // Popups do not inherit the page's mirroring.
-            LayoutMirroring.enabled: AppContext.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            anchors.fill: parent
-            anchors.margins: 24
-            spacing: 0
-
-            Label {
-                objectName: "sheetTitle"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignLeft
-                text: vm.sheetTitle
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: Theme.text.titleLarge.font
-            }
-            Label {
-                objectName: "sheetInfo"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignLeft
-                Layout.topMargin: 4
-                text: vm.sheetInfo
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.colors.secondaryText
-            }
-            Label {
-                Layout.fillWidth: true
-                Layout.topMargin: 16
-                visible: vm.sheetDescription !== ""
-                horizontalAlignment: Text.AlignLeft
-                text: vm.sheetDescription
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                maximumLineCount: 5
-                elide: Text.ElideRight
-            }
-            Flow {
-                Layout.fillWidth: true
-                Layout.topMargin: 24
-                spacing: 8
-
-                Button {
-                    id: watchLive
-                    objectName: "watchLiveButton"
-                    focus: true
-                    highlighted: true
-                    text: IconGlyphs.glyph("play_arrow") + "  " + L10n.watchLive
-                    onClicked: {
-                        sheet.close()
-                        vm.watchLive()
-                    }
-                    KeyNavigation.right: fromStart.visible ? fromStart : null
-                }
-                Button {
-                    id: fromStart
-                    objectName: "watchFromStartButton"
-                    visible: vm.sheetCanCatchup
-                    text: IconGlyphs.glyph("replay") + "  " + L10n.watchFromStart
-                    onClicked: {
-                        sheet.close()
-                        vm.watchFromStart()
-                    }
-                    KeyNavigation.left: watchLive
-                }
-            }
-        }
-        onOpened: watchLive.forceActiveFocus()
+    ProgramSheet {
+        program: vm.sheet
     }
 }

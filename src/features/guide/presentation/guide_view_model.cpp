@@ -30,10 +30,12 @@ GuideViewModel::GuideViewModel(const QDateTime& localNow, QObject* parent)
     : QObject(parent),
       channels_(this),
       windowStart_(guide::windowStartFor(localNow)),
-      windowStartUtc_(guide::utcOf(windowStart_)) {}
+      windowStartUtc_(guide::utcOf(windowStart_)),
+      sheet_(this) {}
 
 void GuideViewModel::attach(state::Container& container) {
   container_ = &container;
+  sheet_.setContainer(&container);
   subscriptions_.push_back(container_->listen(liveChannelsProvider, [this] { updateChannels(); }));
   // A finished guide import redraws the page; shown rows keep their lists.
   subscriptions_.push_back(container_->listen(epgVersionProvider, [this] { emit hourLabelsChanged(); }));
@@ -117,46 +119,7 @@ void GuideViewModel::play(const Channel& channel) {
 }
 
 void GuideViewModel::showProgram(const Channel& channel, const EpgProgram& program) {
-  sheetChannel_ = channel;
-  sheetProgram_ = program;
-  sheetCanCatchup_ = catchup_.canCatchup(channel, program);
-  emit sheetChanged();
-  emit sheetRequested();
-}
-
-QString GuideViewModel::sheetTitle() const {
-  return sheetProgram_ ? QString::fromStdString(sheetProgram_->title) : QString();
-}
-
-QString GuideViewModel::sheetInfo() const {
-  if (!sheetProgram_ || !sheetChannel_) return {};
-  const QString dot = QStringLiteral(" · ");
-  // The times read left to right in every language: a left-to-right mark
-  // after the weekday keeps a right-to-left weekday from reordering them.
-  const QDateTime start = guide::localOf(sheetProgram_->startUtc);
-  QString info = QString::fromStdString(sheetChannel_->name) + dot + DateFormats::format(start, u"EEE") +
-                 QChar(u' ') + QChar(0x200E) + DateFormats::format(start, DateFormats::kTime) +
-                 QStringLiteral(" – ") +
-                 DateFormats::format(guide::localOf(sheetProgram_->endUtc), DateFormats::kTime);
-  if (sheetProgram_->episodeLabel && !sheetProgram_->episodeLabel->empty()) {
-    info += dot + QString::fromStdString(*sheetProgram_->episodeLabel);
-  }
-  return info;
-}
-
-QString GuideViewModel::sheetDescription() const {
-  return sheetProgram_ ? QString::fromStdString(sheetProgram_->description.value_or(std::string()))
-                       : QString();
-}
-
-void GuideViewModel::watchLive() {
-  if (sheetChannel_) play(*sheetChannel_);
-}
-
-void GuideViewModel::watchFromStart() {
-  if (!sheetChannel_ || !sheetProgram_) return;
-  const auto url = catchup_.buildUrl(*sheetChannel_, *sheetProgram_);
-  if (url) play(sheetChannel_->copyWith(*url));
+  sheet_.show(channel, program);
 }
 
 }  // namespace kelv

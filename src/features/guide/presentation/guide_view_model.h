@@ -3,8 +3,8 @@
 #include "core/state/qml_container.h"
 #include "domain/entities/channel.h"
 #include "domain/entities/epg.h"
-#include "features/epg/application/catchup_service.h"
 #include "features/guide/presentation/guide_channels_model.h"
+#include "features/guide/presentation/program_sheet_model.h"
 #include "shared/widgets/failure_info.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -41,10 +41,7 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
   Q_PROPERTY(double channelColumnWidth READ channelColumnWidth CONSTANT)
   Q_PROPERTY(double rowHeight READ rowHeight CONSTANT)
   Q_PROPERTY(double rulerHeight READ rulerHeight CONSTANT)
-  Q_PROPERTY(QString sheetTitle READ sheetTitle NOTIFY sheetChanged)
-  Q_PROPERTY(QString sheetInfo READ sheetInfo NOTIFY sheetChanged)
-  Q_PROPERTY(QString sheetDescription READ sheetDescription NOTIFY sheetChanged)
-  Q_PROPERTY(bool sheetCanCatchup READ sheetCanCatchup NOTIFY sheetChanged)
+  Q_PROPERTY(kelv::ProgramSheetModel* sheet READ sheet CONSTANT)
 
  public:
   explicit GuideViewModel(QObject* parent = nullptr);
@@ -69,10 +66,7 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] static double channelColumnWidth();
   [[nodiscard]] static double rowHeight();
   [[nodiscard]] static double rulerHeight();
-  [[nodiscard]] QString sheetTitle() const;
-  [[nodiscard]] QString sheetInfo() const;
-  [[nodiscard]] QString sheetDescription() const;
-  [[nodiscard]] bool sheetCanCatchup() const noexcept { return sheetCanCatchup_; }
+  [[nodiscard]] ProgramSheetModel* sheet() { return &sheet_; }
 
   [[nodiscard]] state::Container& container() const { return *container_; }
   [[nodiscard]] const QDateTime& windowStart() const noexcept { return windowStart_; }
@@ -85,8 +79,6 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
   // Moves the offset just enough to show the strip span [left, left + width).
   Q_INVOKABLE void reveal(double left, double width);
   Q_INVOKABLE void playChannel(int row);
-  Q_INVOKABLE void watchLive();
-  Q_INVOKABLE void watchFromStart();
 
   // Called by a row's model when a programme cell is activated.
   void showProgram(const Channel& channel, const EpgProgram& program);
@@ -96,8 +88,6 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
   void hourLabelsChanged();
   void offsetChanged();
   void focusXChanged();
-  void sheetChanged();
-  void sheetRequested();
 
  private:
   void updateChannels();
@@ -117,10 +107,7 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
   double viewportWidth_ = 0;
   double focusX_ = 0;
   bool jumpPending_ = true;
-  CatchupService catchup_;
-  std::optional<Channel> sheetChannel_;
-  std::optional<EpgProgram> sheetProgram_;
-  bool sheetCanCatchup_ = false;
+  ProgramSheetModel sheet_;
 };
 
 }  // namespace kelv

@@ -37,13 +37,22 @@ QCoro::Task<std::vector<VodItem>> loadRelated(state::Ref& ref, std::string id) {
   co_return movies;
 }
 
-QCoro::Task<bool> hasStoredPassword(state::Ref& ref, const std::string& playlistId) {
+// Whether the series' panel can be asked for its episodes: it can with a
+// stored password; without one the password is needed first.
+QCoro::Task<void> checkEpisodeSource(state::Ref& ref, const std::string& playlistId, SeriesDetail& detail) {
   auto playlists = ref.read(playlistRepositoryProvider);
   auto readPlaylist = playlists->getPlaylist(playlistId);
-  if (!co_await std::move(readPlaylist)) co_return false;
-  auto readSecret = playlists->getSecret(playlistId);
-  const auto secret = co_await std::move(readSecret);
-  co_return secret && !secret->empty();
+  const auto playlist = co_await std::move(readPlaylist);
+  if (!playlist || playlist->sourceType != PlaylistSourceType::xtream) co_return;
+  std::optional<std::string> secret;
+  // A secret store that cannot be read counts as no password.
+  try {
+    auto readSecret = playlists->getSecret(playlistId);
+    secret = co_await std::move(readSecret);
+  } catch (...) {
+  }
+  detail.canFetchEpisodes = secret && !secret->empty();
+  detail.passwordNeeded = !detail.canFetchEpisodes;
 }
 
 QCoro::Task<std::optional<SeriesDetail>> loadSeries(state::Ref& ref, std::string id) {
@@ -57,13 +66,8 @@ QCoro::Task<std::optional<SeriesDetail>> loadSeries(state::Ref& ref, std::string
   auto readSeasons = repository->getSeasons(id);
   detail.seasons = co_await std::move(readSeasons);
   if (detail.episodes.empty()) {
-    // A secret store that cannot be read counts as no password.
-    try {
-      auto check = hasStoredPassword(ref, series->playlistId);
-      detail.canFetchEpisodes = co_await std::move(check);
-    } catch (...) {
-      detail.canFetchEpisodes = false;
-    }
+    auto check = checkEpisodeSource(ref, series->playlistId, detail);
+    co_await std::move(check);
   }
   detail.series = std::move(*series);
   co_return detail;

@@ -29,6 +29,9 @@ struct SeriesDetail {
   // No episodes stored, and the series' playlist has a stored password: the
   // panel can be asked for them.
   bool canFetchEpisodes = false;
+  // No episodes stored, and the series comes from a panel whose password
+  // cannot be read: the page asks for the password instead.
+  bool passwordNeeded = false;
 };
 
 // The stored series with its seasons and episodes; none when it does not exist.

@@ -61,10 +61,14 @@ Column {
         root.view.positionViewAtIndex(root.view.currentIndex, GridView.Contain)
     }
 
-    // A new list starts with the focus on its first item, which stands here.
+    // A new list starts with the focus on its first item, which stands here
+    // while an ad follows it.
     function takeFirstFocus() {
-        if (lead.count === 0)
+        if (lead.count === 0) {
+            if (lead.focus && root.view.currentItem)
+                root.view.currentItem.focus = true
             return
+        }
         lead.currentIndex = 0
         lead.focus = true
     }
@@ -127,6 +131,13 @@ Column {
         id: firstFocus
         interval: 0
         onTriggered: root.takeFirstFocus()
+    }
+
+    // Without an ad the items before its place join the grid below.
+    Binding {
+        target: root.library
+        property: "adShown"
+        value: inlineAd.shown
     }
 
     NativeAdWidget {

@@ -40,8 +40,18 @@ DetailPage {
             }
         }
         Label {
+            objectName: "movieRating"
             visible: movie.rating !== ""
             text: IconGlyphs.glyph("star") + " " + movie.rating
+            textFormat: Text.PlainText
+            color: Theme.colors.secondaryText
+        }
+        Label {
+            objectName: "movieGenres"
+            visible: movie.genres !== ""
+            width: Math.min(implicitWidth, parent.width)
+            wrapMode: Text.Wrap
+            text: movie.genres
             textFormat: Text.PlainText
             color: Theme.colors.secondaryText
         }

@@ -84,6 +84,18 @@ DetailPage {
         action: () => series.retryEpisodes()
     }
 
+    EmptyState {
+        objectName: "episodesPasswordNeeded"
+        Layout.fillWidth: true
+        Layout.preferredHeight: implicitHeight
+        visible: series.episodesState === "password"
+        icon: "lock"
+        title: L10n.passwordNeeded
+        body: series.passwordMessage
+        actionLabel: L10n.validationEnterPassword
+        action: () => series.askForPassword()
+    }
+
     ListView {
         objectName: "seasonChips"
         Layout.fillWidth: true
@@ -107,7 +119,17 @@ DetailPage {
         }
     }
 
+    Label {
+        objectName: "seasonEmpty"
+        Layout.fillWidth: true
+        Layout.topMargin: 16
+        visible: series.episodesState === "ready" && seasonEpisodes.count === 0
+        text: L10n.noEpisodesTitle
+        color: Theme.colors.secondaryText
+        wrapMode: Text.Wrap
+    }
     Repeater {
+        id: seasonEpisodes
         model: series.episodesState === "ready" ? series.episodes : null
         delegate: EpisodeTile {
             Layout.fillWidth: true

@@ -92,7 +92,14 @@ void DetailViewModel::retry() {
 }
 
 void DetailViewModel::back() {
-  if (container_) container_->read(routerProvider)->go(gridLocation());
+  if (!container_) return;
+  // Opened over another page (search), back returns to it; otherwise to the grid.
+  auto router = container_->read(routerProvider);
+  if (router->canPop()) {
+    router->pop();
+  } else {
+    router->go(gridLocation());
+  }
 }
 
 void DetailViewModel::askFavorite() {

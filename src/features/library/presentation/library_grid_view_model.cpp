@@ -103,17 +103,30 @@ void LibraryGridViewModel::refresh() {
     apply(container_->read(seriesPagerProvider));
   }
   adOffset_ = adOffset();
-  const auto lead = static_cast<std::ptrdiff_t>(std::clamp<std::size_t>(adOffset_, 0, items_.size()));
-  // The first grid grows before the second loses its front rows, so no item
-  // is ever in neither.
-  leadPosters_.setRows({items_.begin(), items_.begin() + lead});
-  posters_.setRows({items_.begin() + lead, items_.end()}, trailer);
+  const auto lead =
+      adShown_ ? static_cast<std::ptrdiff_t>(std::clamp<std::size_t>(adOffset_, 0, items_.size())) : 0;
+  // The grid that grows changes first, so no item is ever in neither.
+  std::vector<PosterRow> before(items_.begin(), items_.begin() + lead);
+  std::vector<PosterRow> after(items_.begin() + lead, items_.end());
+  if (before.size() >= leadPosters_.rows().size()) {
+    leadPosters_.setRows(std::move(before));
+    posters_.setRows(std::move(after), trailer);
+  } else {
+    posters_.setRows(std::move(after), trailer);
+    leadPosters_.setRows(std::move(before));
+  }
   emit pageChanged();
 }
 
 int LibraryGridViewModel::adOffset() const {
   return std::max(0, inlineAdOffset(container_->read(adManagerProvider),
                                     movies() ? AdPlacement::moviesInline : AdPlacement::seriesInline));
+}
+
+void LibraryGridViewModel::setAdShown(bool shown) {
+  if (shown == adShown_) return;
+  adShown_ = shown;
+  refresh();
 }
 
 QString LibraryGridViewModel::adPlacement() const {

@@ -32,6 +32,8 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   Q_PROPERTY(int itemCount READ itemCount NOTIFY pageChanged)
   // The inline ad's placement, or empty when the list is too short for it.
   Q_PROPERTY(QString adPlacement READ adPlacement NOTIFY pageChanged)
+  // Whether the inline slot holds an ad; without one the items run on in one grid.
+  Q_PROPERTY(bool adShown READ adShown WRITE setAdShown NOTIFY pageChanged)
   Q_PROPERTY(QAbstractItemModel* sortOptions READ sortOptions CONSTANT)
   Q_PROPERTY(QString selectedCategoryId READ selectedCategoryId NOTIFY selectionChanged)
   Q_PROPERTY(QString title READ title NOTIFY textsChanged)
@@ -62,6 +64,8 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] int leadCount() const { return static_cast<int>(leadPosters_.rows().size()); }
   [[nodiscard]] int itemCount() const { return static_cast<int>(items_.size()); }
   [[nodiscard]] QString adPlacement() const;
+  [[nodiscard]] bool adShown() const noexcept { return adShown_; }
+  void setAdShown(bool shown);
   [[nodiscard]] OptionListModel* sortOptions() { return &sortOptions_; }
   [[nodiscard]] QString selectedCategoryId() const;
   [[nodiscard]] QString title() const;
@@ -107,6 +111,7 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   std::unique_ptr<FailureInfo> failure_;
   std::vector<PosterRow> items_;
   int adOffset_ = -1;
+  bool adShown_ = false;
   PosterGridModel leadPosters_;
   PosterGridModel posters_;
   OptionListModel sortOptions_;

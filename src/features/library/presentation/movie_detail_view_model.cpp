@@ -80,6 +80,10 @@ QString MovieDetailViewModel::rating() const {
   return m && m->rating ? QString::number(*m->rating, 'f', 1) : QString();
 }
 
+QString MovieDetailViewModel::genres() const {
+  return movie() ? QString::fromStdString(movie()->genres.value_or(std::string())) : QString();
+}
+
 QString MovieDetailViewModel::plot() const {
   return movie() ? QString::fromStdString(movie()->plot.value_or(std::string())) : QString();
 }

@@ -14,6 +14,7 @@ class MovieDetailViewModel : public kelv::DetailViewModel {
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QStringList facts READ facts NOTIFY changed)
   Q_PROPERTY(QString rating READ rating NOTIFY changed)
+  Q_PROPERTY(QString genres READ genres NOTIFY changed)
   Q_PROPERTY(QString plot READ plot NOTIFY changed)
   Q_PROPERTY(QString cast READ cast NOTIFY changed)
   Q_PROPERTY(QString director READ director NOTIFY changed)
@@ -30,6 +31,8 @@ class MovieDetailViewModel : public kelv::DetailViewModel {
   // Year and duration, each when known (the rating has its own star).
   [[nodiscard]] QStringList facts() const;
   [[nodiscard]] QString rating() const;
+  // Shown after the rating, as the source writes it.
+  [[nodiscard]] QString genres() const;
   [[nodiscard]] QString plot() const;
   [[nodiscard]] QString cast() const;
   [[nodiscard]] QString director() const;

@@ -5,6 +5,7 @@
 #include "features/library/application/detail_providers.h"
 #include "features/library/library_log.h"
 #include "features/player/application/player_session_controller.h"
+#include "features/playlists/application/playlists_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
 
@@ -23,6 +24,7 @@ SeriesDetailViewModel::SeriesDetailViewModel(state::Container& container, const 
 void SeriesDetailViewModel::listen() {
   subscriptions_.push_back(container()->listen(seriesDetailProvider(id()), [this] { onDetail(); }));
   subscriptions_.push_back(container()->listen(seriesProgressProvider(id()), [this] { rebuildEpisodes(); }));
+  subscriptions_.push_back(container()->listen(passwordNeededProvider, [this] { onPasswordNeeded(); }));
   connect(&L10n::instance(), &L10n::languageChanged, this, &SeriesDetailViewModel::rebuildEpisodes);
   onDetail();
 }
@@ -83,10 +85,24 @@ void SeriesDetailViewModel::retryEpisodes() {
   if (fetchStarted_) container()->invalidate(seriesEpisodeFetchProvider(id()));
 }
 
+void SeriesDetailViewModel::askForPassword() {
+  const SeriesDetail* d = detail();
+  if (d && d->passwordNeeded) container()->notifier(playlistsProvider).askForPassword(d->series.playlistId);
+}
+
+// The password given again: the episodes can be asked for now.
+void SeriesDetailViewModel::onPasswordNeeded() {
+  const SeriesDetail* d = detail();
+  if (d && d->passwordNeeded && !container()->read(passwordNeededProvider).contains(d->series.playlistId)) {
+    invalidateDetail();
+  }
+}
+
 QString SeriesDetailViewModel::episodesState() const {
   if (!started()) return QStringLiteral("none");
   const SeriesDetail* d = detail();
   if (d && !d->episodes.empty()) return QStringLiteral("ready");
+  if (d && d->passwordNeeded) return QStringLiteral("password");
   if (fetchStarted_) {
     const auto& value = container()->read(seriesEpisodeFetchProvider(id()));
     const bool rereading = container()->read(seriesDetailProvider(id())).isLoading();
@@ -95,6 +111,18 @@ QString SeriesDetailViewModel::episodesState() const {
     if (value.hasError()) return QStringLiteral("failed");
   }
   return QStringLiteral("none");
+}
+
+QString SeriesDetailViewModel::passwordMessage() const {
+  const SeriesDetail* d = detail();
+  if (!d || !d->passwordNeeded) return {};
+  QString name;
+  if (const auto& list = container()->read(playlistsProvider); list.hasValue()) {
+    for (const Playlist& p : list.value()) {
+      if (p.id == d->series.playlistId) name = QString::fromStdString(p.name);
+    }
+  }
+  return L10n::current().passwordNeededMessage(name);
 }
 
 QString SeriesDetailViewModel::title() const {

@@ -21,8 +21,11 @@ class SeriesDetailViewModel : public kelv::DetailViewModel {
   Q_PROPERTY(QString plot READ plot NOTIFY changed)
   Q_PROPERTY(bool hasNext READ hasNext NOTIFY episodesChanged)
   Q_PROPERTY(QString playLabel READ playLabel NOTIFY episodesChanged)
-  // "ready", "fetching", "failed" (retryEpisodes asks again) or "none".
+  // "ready", "fetching", "failed" (retryEpisodes asks again), "password"
+  // (askForPassword opens the prompt) or "none".
   Q_PROPERTY(QString episodesState READ episodesState NOTIFY episodesChanged)
+  // Why the episodes wait for the password, naming the playlist.
+  Q_PROPERTY(QString passwordMessage READ passwordMessage NOTIFY episodesChanged)
   Q_PROPERTY(bool showsSeasons READ showsSeasons NOTIFY episodesChanged)
   Q_PROPERTY(int shownSeason READ shownSeason NOTIFY episodesChanged)
   Q_PROPERTY(QAbstractItemModel* seasons READ seasons CONSTANT)
@@ -39,6 +42,7 @@ class SeriesDetailViewModel : public kelv::DetailViewModel {
   [[nodiscard]] bool hasNext() const { return next_.has_value(); }
   [[nodiscard]] QString playLabel() const;
   [[nodiscard]] QString episodesState() const;
+  [[nodiscard]] QString passwordMessage() const;
   [[nodiscard]] bool showsSeasons() const { return chips_.size() > 1; }
   [[nodiscard]] int shownSeason() const { return static_cast<int>(shownSeason_); }
   [[nodiscard]] OptionListModel* seasons() { return &seasons_; }
@@ -48,6 +52,7 @@ class SeriesDetailViewModel : public kelv::DetailViewModel {
   Q_INVOKABLE void playEpisode(int row);
   Q_INVOKABLE void selectSeason(int number);
   Q_INVOKABLE void retryEpisodes();
+  Q_INVOKABLE void askForPassword();
 
  signals:
   void episodesChanged();
@@ -68,6 +73,7 @@ class SeriesDetailViewModel : public kelv::DetailViewModel {
   [[nodiscard]] EpisodeProgress progress() const;
   void onDetail();
   void onFetch();
+  void onPasswordNeeded();
   void rebuildEpisodes();
   void startEpisode(const Episode& episode);
 

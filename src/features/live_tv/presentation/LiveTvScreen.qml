@@ -105,6 +105,13 @@ FocusScope {
                 spacing: 4
                 keyNavigationEnabled: true
                 model: live.channels
+                // The arrows pass over the ad row while it has no ad.
+                Keys.onUpPressed: event => event.accepted = channelList.navigation.step(-1)
+                Keys.onDownPressed: event => event.accepted = channelList.navigation.step(1)
+
+                property RowNavigation navigation: RowNavigation {
+                    view: channelList
+                }
                 delegate: FocusScope {
                     id: row
 

@@ -32,6 +32,8 @@ QByteArray reason(int status) {
       return "Request Timeout";
     case 413:
       return "Payload Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
     default:
       return "Error";
   }
@@ -72,8 +74,12 @@ struct LanPairingHost::Request {
   bool headersRead = false;
   QByteArray token;
   qint64 bodyLength = 0;
-  // Parented to the socket: it goes with it.
+  QHostAddress peer;
+  // Order of arrival: the smallest is the oldest.
+  quint64 sequence = 0;
+  // Parented to the socket: they go with it.
   QTimer* deadline = nullptr;
+  QTimer* headerDeadline = nullptr;
 };
 
 PairingHostEnvironment PairingHostEnvironment::system() {
@@ -174,20 +180,53 @@ QByteArray LanPairingHost::randomToken() const {
   return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
+bool LanPairingHost::makeRoom(const QHostAddress& peer) {
+  int fromPeer = 0;
+  QTcpSocket* oldestIdle = nullptr;
+  quint64 oldest = 0;
+  for (const auto& [socket, request] : open_) {
+    if (request->peer.isEqual(peer)) ++fromPeer;
+    // A request past its headers holds the token: it is the phone, never let go.
+    if (!request->headersRead && (!oldestIdle || request->sequence < oldest)) {
+      oldestIdle = socket;
+      oldest = request->sequence;
+    }
+  }
+  if (fromPeer >= env_.maxConnectionsPerAddress) return false;
+  if (static_cast<int>(open_.size()) < env_.maxConnections) return true;
+  if (!oldestIdle) return false;
+  drop(oldestIdle);
+  return true;
+}
+
+void LanPairingHost::drop(QTcpSocket* socket) {
+  if (open_.erase(socket) == 0) return;
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
+}
+
 void LanPairingHost::accept() {
   while (server_ && server_->hasPendingConnections()) {
     QTcpSocket* socket = server_->nextPendingConnection();
     socket->setParent(this);
-    if (static_cast<int>(open_.size()) >= env_.maxConnections) {
+    const QHostAddress peer = socket->peerAddress();
+    if (!makeRoom(peer)) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
     auto request = std::make_unique<Request>();
+    request->peer = peer;
+    request->sequence = ++accepted_;
     request->deadline = new QTimer(socket);
     request->deadline->setSingleShot(true);
     connect(request->deadline, &QTimer::timeout, this, [this, socket] { reply(socket, 408, {}); });
     request->deadline->start(env_.readTimeout);
+    request->headerDeadline = new QTimer(socket);
+    request->headerDeadline->setSingleShot(true);
+    connect(request->headerDeadline, &QTimer::timeout, this, [this, socket] { reply(socket, 408, {}); });
+    request->headerDeadline->start(env_.headerTimeout);
     open_.emplace(socket, std::move(request));
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -205,14 +244,14 @@ void LanPairingHost::readFrom(QTcpSocket* socket) {
 
   if (!request.headersRead) {
     const qsizetype end = request.buffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-      if (request.buffer.size() > kMaxHeaderBytes) reply(socket, 400, {});
-      return;
-    }
+    // However it arrived, in pieces or in one write with its terminator.
+    if ((end < 0 ? request.buffer.size() : end + 4) > kMaxHeaderBytes) return reply(socket, 431, {});
+    if (end < 0) return;
     const QList<QByteArray> lines = request.buffer.left(end).split('\n');
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     request.buffer.remove(0, end + 4);
     request.headersRead = true;
+    request.headerDeadline->stop();
     if (requestLine.size() != 3) return reply(socket, 400, {});
 
     const QByteArray token = lastSegment(requestLine[1]);
@@ -221,15 +260,21 @@ void LanPairingHost::readFrom(QTcpSocket* socket) {
     request.token = token;
 
     bool lengthOk = true;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    std::optional<qint64> length;
+    for (qsizetype i = 1; i < lines.size() && lengthOk; ++i) {
       const qsizetype colon = lines[i].indexOf(':');
       if (colon < 0) continue;
       const QByteArray name = lines[i].left(colon).trimmed().toLower();
       const QByteArray value = lines[i].mid(colon + 1).trimmed();
       // A chunked body is not read here; clients send a length.
       if (name == "transfer-encoding") lengthOk = false;
-      if (name == "content-length") request.bodyLength = value.toLongLong(&lengthOk);
+      if (name != "content-length") continue;
+      const qint64 declared = value.toLongLong(&lengthOk);
+      // Two different lengths leave the body's end in doubt.
+      if (length && *length != declared) lengthOk = false;
+      length = declared;
     }
+    request.bodyLength = length.value_or(0);
     if (!lengthOk || request.bodyLength < 0) return reply(socket, 400, {});
     if (request.bodyLength > env_.maxBodyBytes) return reply(socket, 413, {});
   }
@@ -259,6 +304,7 @@ void LanPairingHost::reply(QTcpSocket* socket, int status, const QByteArray& bod
   const auto found = open_.find(socket);
   if (found == open_.end()) return;
   found->second->deadline->stop();
+  found->second->headerDeadline->stop();
   open_.erase(found);
   socket->disconnect(this);
   QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";

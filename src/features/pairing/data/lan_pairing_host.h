@@ -31,9 +31,15 @@ struct PairingHostEnvironment {
   // Fills the buffer from a secure random source.
   std::function<void(QByteArray&)> randomBytes;
   std::chrono::milliseconds lifetime{300'000};
+  // The whole request, body included.
   std::chrono::milliseconds readTimeout{10'000};
+  // The request line and headers: a connection that says nothing useful
+  // soon gives its place back.
+  std::chrono::milliseconds headerTimeout{3'000};
   qint64 maxBodyBytes = 16 * 1024;
   int maxConnections = 8;
+  // One machine cannot take every place.
+  int maxConnectionsPerAddress = 2;
 
   [[nodiscard]] static PairingHostEnvironment system();
 };
@@ -71,6 +77,10 @@ class LanPairingHost : public QObject {
   struct Request;
 
   void accept();
+  // Whether a connection from `peer` may be kept: within the per-address
+  // limit, and at the cap only by letting the oldest idle connection go.
+  [[nodiscard]] bool makeRoom(const QHostAddress& peer);
+  void drop(QTcpSocket* socket);
   void readFrom(QTcpSocket* socket);
   void handle(QTcpSocket* socket, const QByteArray& token, const QByteArray& body);
   void reply(QTcpSocket* socket, int status, const QByteArray& body);
@@ -84,6 +94,7 @@ class LanPairingHost : public QObject {
   std::optional<QByteArray> token_;
   std::optional<QDateTime> expiresAt_;
   std::map<QTcpSocket*, std::unique_ptr<Request>> open_;
+  quint64 accepted_ = 0;
   QTimer* expiry_;
 };
 

@@ -32,10 +32,12 @@ struct PayloadReading {
 inline constexpr int kPairedNameMaxLength = 24;
 inline constexpr int kPairedAvatarCount = 8;
 
-// Reads a POST body: a JSON object with a non-blank `profileName` text and an
-// optional numeric `avatarIndex`; a "password" or "secret" key refuses it.
-// The name is trimmed and cut to 24 characters, the index truncated toward
-// zero and clamped to the avatars there are.
+// Reads a POST body: a JSON object with a `profileName` text holding a
+// visible character and an optional numeric `avatarIndex`; a "password" or
+// "secret" key refuses it. Control, format and bidi characters are dropped
+// from the name, which is then trimmed and cut to 24 characters; the index
+// is truncated toward zero and clamped to the avatars there are, however
+// large the number.
 [[nodiscard]] PayloadReading readPairingPayload(const QByteArray& body);
 
 }  // namespace kelv

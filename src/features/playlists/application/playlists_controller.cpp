@@ -8,6 +8,7 @@
 #include "core/utils/utc_clock.h"
 #include "core/utils/utf8_text.h"
 #include "data/data_log.h"
+#include "data/datasources/local/store_providers.h"
 #include "data/services/import_service_provider.h"
 #include "domain/repositories/repository_providers.h"
 
@@ -33,6 +34,27 @@ PlaylistHealth healthAfter(FailureKind kind) {
   }
 }
 
+void setMember(state::Container& container, const state::StateProvider<std::set<std::string>>& provider,
+               const std::string& id, bool member) {
+  auto ids = container.read(provider);
+  if ((ids.count(id) > 0) == member) return;
+  if (member) {
+    ids.insert(id);
+  } else {
+    ids.erase(id);
+  }
+  container.set(provider, std::move(ids));
+}
+
+void markPasswordNeeded(state::Container& container, const std::string& id, bool ask) {
+  setMember(container, passwordNeededProvider, id, true);
+  if (ask) setMember(container, passwordPromptProvider, id, true);
+}
+
+bool lacksPassword(const Playlist& playlist, const std::optional<std::string>& password) {
+  return playlist.sourceType == PlaylistSourceType::xtream && (!password || password->empty());
+}
+
 // Started without waiting; holds what it needs so it may outlive the controller.
 QCoro::Task<void> refreshGuide(std::shared_ptr<PlaylistRepository> repository,
                                std::shared_ptr<PlaylistImportService> service, state::Container* container,
@@ -46,6 +68,11 @@ QCoro::Task<void> refreshGuide(std::shared_ptr<PlaylistRepository> repository,
                                 ? AppLogger::sanitize(QString::fromStdString(*playlist->epgUrl))
                                 : QString();
     auto password = co_await repository->getSecret(id);
+    // The panel's guide needs the password: asked for, not fetched without it.
+    if (lacksPassword(*playlist, password)) {
+      if (!alive.expired()) markPasswordNeeded(*container, id, true);
+      co_return;
+    }
     try {
       auto import = service->importEpg(std::move(*playlist), std::move(password));
       failures = (co_await std::move(import)).failures;
@@ -79,10 +106,38 @@ QCoro::Task<void> refreshGuide(std::shared_ptr<PlaylistRepository> repository,
 
 const state::StateProvider<std::set<std::string>> passwordNeededProvider{
     "passwordNeededProvider", [](state::Ref&) { return std::set<std::string>{}; }};
+const state::StateProvider<std::set<std::string>> passwordPromptProvider{
+    "passwordPromptProvider", [](state::Ref&) { return std::set<std::string>{}; }};
 
 PlaylistsController::PlaylistsController(state::Ref& ref)
     : Notifier(ref, state::AsyncValue<PlaylistList>::loading()) {
-  detach(reload(), lcImport(), QStringLiteral("playlist load failed"));
+  detach(loadAndCheckPasswords(), lcImport(), QStringLiteral("playlist load failed"));
+}
+
+QCoro::Task<void> PlaylistsController::loadAndCheckPasswords() {
+  std::weak_ptr<bool> alive = alive_;
+  co_await reload();
+  if (alive.expired()) co_return;
+  co_await checkStoredPasswords();
+}
+
+QCoro::Task<void> PlaylistsController::checkStoredPasswords() {
+  std::weak_ptr<bool> alive = alive_;
+  state::Container* container = &ref().container();
+  auto repository = ref().read(playlistRepositoryProvider);
+  const PlaylistList list = state().valueOrNull().value_or(PlaylistList{});
+  for (const Playlist& playlist : list) {
+    if (playlist.sourceType != PlaylistSourceType::xtream) continue;
+    std::optional<std::string> password;
+    try {
+      auto read = repository->getSecret(playlist.id);
+      password = co_await std::move(read);
+    } catch (...) {
+      // A store that cannot be read keeps no password either.
+    }
+    if (alive.expired()) co_return;
+    if (lacksPassword(playlist, password)) markPasswordNeeded(*container, playlist.id, false);
+  }
 }
 
 PlaylistsController::~PlaylistsController() = default;
@@ -176,10 +231,10 @@ QCoro::Task<ImportSummary> PlaylistsController::runRefresh(std::string id) {
   auto playlist = co_await repository->getPlaylist(id);
   if (!playlist) throw NotFoundFailure(QStringLiteral("playlist missing"));
   auto password = co_await repository->getSecret(id);
-  if (playlist->sourceType == PlaylistSourceType::xtream && (!password || password->empty())) {
+  if (lacksPassword(*playlist, password)) {
     // Said plainly instead of a login failure against the panel.
     co_await repository->updateHealth(id, PlaylistHealth::authFailed);
-    markPasswordNeeded(id, true);
+    markPasswordNeeded(ref().container(), id, true);
     co_await reload();
     throw UnauthorizedFailure(QStringLiteral("no stored password"));
   }
@@ -236,24 +291,41 @@ QCoro::Task<void> PlaylistsController::updatePlaylist(Playlist playlist) {
 QCoro::Task<ImportSummary> PlaylistsController::providePassword(std::string id, std::string password) {
   auto save = ref().read(playlistRepositoryProvider)->saveSecret(id, std::move(password));
   co_await std::move(save);
-  markPasswordNeeded(id, false);
-  auto refresh = refreshPlaylist(std::move(id));
-  co_return co_await std::move(refresh);
+  // Cleared once the refresh is over, so the pages that waited for the
+  // password read the new catalogue; the password is kept either way.
+  std::weak_ptr<bool> alive = alive_;
+  state::Container* container = &ref().container();
+  std::optional<ImportSummary> summary;
+  std::exception_ptr error;
+  try {
+    auto refresh = refreshPlaylist(id);
+    summary = co_await std::move(refresh);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!alive.expired()) {
+    setMember(*container, passwordPromptProvider, id, false);
+    setMember(*container, passwordNeededProvider, id, false);
+  }
+  if (error) std::rethrow_exception(error);
+  co_return *summary;
 }
 
 bool PlaylistsController::passwordsPersistent() const {
   return ref().read(playlistRepositoryProvider)->secretsPersistent();
 }
 
-void PlaylistsController::markPasswordNeeded(const std::string& id, bool needed) {
-  auto ids = ref().read(passwordNeededProvider);
-  if ((ids.count(id) > 0) == needed) return;
-  if (needed) {
-    ids.insert(id);
-  } else {
-    ids.erase(id);
-  }
-  ref().container().set(passwordNeededProvider, std::move(ids));
+QCoro::Task<bool> PlaylistsController::checkPasswordsPersistent() {
+  auto check = ref().read(secretStoreProvider)->checkPersistent();
+  co_return co_await std::move(check);
+}
+
+void PlaylistsController::askForPassword(const std::string& id) {
+  markPasswordNeeded(ref().container(), id, true);
+}
+
+void PlaylistsController::dismissPasswordPrompt(const std::string& id) {
+  setMember(ref().container(), passwordPromptProvider, id, false);
 }
 
 void PlaylistsController::startGuideRefresh(const std::string& id) {

@@ -59,13 +59,22 @@ class PlaylistsController : public state::Notifier<state::AsyncValue<PlaylistLis
   QCoro::Task<ImportSummary> providePassword(std::string id, std::string password);
   // False while a password saved now would be lost when the app exits.
   [[nodiscard]] bool passwordsPersistent() const;
+  // The same, asking the system keychain when nothing has used it yet.
+  QCoro::Task<bool> checkPasswordsPersistent();
+  // Marks the panel sources whose password cannot be read (after a restart
+  // without a keychain); their tiles say so, no prompt opens by itself.
+  QCoro::Task<void> checkStoredPasswords();
+  // Opens the password prompt for a source that needs its password.
+  void askForPassword(const std::string& id);
+  // Closes the prompt; the source still shows that it needs its password.
+  void dismissPasswordPrompt(const std::string& id);
 
   // The playlist a new source becomes (exposed for the add screen's preview).
   [[nodiscard]] static Playlist makePlaylist(const NewPlaylist& request);
 
  private:
   QCoro::Task<ImportSummary> runRefresh(std::string id);
-  void markPasswordNeeded(const std::string& id, bool needed);
+  QCoro::Task<void> loadAndCheckPasswords();
   void startGuideRefresh(const std::string& id);
 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -76,9 +85,12 @@ class PlaylistsController : public state::Notifier<state::AsyncValue<PlaylistLis
 
 extern const state::NotifierProvider<PlaylistsController> playlistsProvider;
 
-// Panel sources whose refresh found no password in this run (the system
+// Panel sources whose password could not be read in this run (the system
 // keychain could not keep it); the app asks the user for it again.
 extern const state::StateProvider<std::set<std::string>> passwordNeededProvider;
+// The sources among them whose password prompt is open: asked by a refresh or
+// by a page that needs the password.
+extern const state::StateProvider<std::set<std::string>> passwordPromptProvider;
 
 // Per playlist, the guides its last guide refresh could not read (address
 // and reason); a playlist whose guides were all read has no entry. Those

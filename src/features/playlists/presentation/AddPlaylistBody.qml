@@ -67,8 +67,9 @@ FocusScope {
         function onFilePickerRequested() {
             filePicker.open()
         }
-        function onConnectionTestRequested(url: string) {
-            (connectionTest.createObject(root, {url: url}) as ConnectionTestDialog).open()
+        function onConnectionTestRequested(url: string, panel: bool, username: string, password: string) {
+            (connectionTest.createObject(root, {url: url, panel: panel, username: username,
+                                                password: password}) as ConnectionTestDialog).open()
         }
     }
 }

@@ -5,12 +5,16 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kelv
 
-// The connection test of one URL: "Testing…" until the report comes, then
-// one row per step and the total time. Closing it ends the run.
+// The connection test of one URL or panel account: "Testing…" until the
+// report comes, then one row per step and the total time. Closing it ends the run.
 Dialog {
     id: root
 
     required property string url
+    // A panel account: its API address is asked with these.
+    property bool panel: false
+    property string username
+    property string password
 
     objectName: "connectionTestDialog"
     parent: Overlay.overlay
@@ -25,6 +29,9 @@ Dialog {
     ConnectionTestViewModel {
         id: test
         url: root.url
+        panel: root.panel
+        username: root.username
+        password: root.password
     }
 
     ColumnLayout {

@@ -73,16 +73,18 @@ ScrollView {
                 onClicked: root.viewModel.browse()
             }
         }
+        // Its line is there before the first key, and one line only, so the
+        // fields below stay where the pointer is aimed while the user types.
         Label {
             objectName: "urlPreview"
             Layout.fillWidth: true
             Layout.topMargin: -12
-            visible: text !== ""
             textFormat: Text.PlainText
             text: root.form.urlPreview
             color: root.form.urlPreviewWarning ? Theme.colors.error : Theme.colors.hintText
             font.pixelSize: 12
-            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            maximumLineCount: 1
         }
 
         LabeledField {

@@ -23,9 +23,26 @@ AddPlaylistViewModel::AddPlaylistViewModel(state::Container& container, QObject*
   attach(container);
 }
 
+namespace {
+
+// Asks the keychain before the panel form is filled in, so its notice says
+// where the password will go before the user submits it.
+QCoro::Task<void> checkPasswordStorage(QPointer<AddPlaylistViewModel> self, state::Container* container) {
+  auto check = container->notifier(playlistsProvider).checkPasswordsPersistent();
+  co_await std::move(check);
+  if (self) emit self->resultChanged();
+}
+
+}  // namespace
+
 void AddPlaylistViewModel::attach(state::Container& container) {
   container_ = &container;
   connect(&form_, &AddPlaylistForm::sourceChanged, this, &AddPlaylistViewModel::viewChanged);
+  connect(&form_, &AddPlaylistForm::sourceChanged, this, [this] {
+    if (form_.source() == AddPlaylistForm::Source::Xtream) {
+      detach(checkPasswordStorage(this, container_), lcImport());
+    }
+  });
   connect(&form_, &AddPlaylistForm::textsChanged, this, &AddPlaylistViewModel::resultChanged);
   connect(&L10n::instance(), &L10n::languageChanged, this, [this] {
     emit progressChanged();
@@ -117,7 +134,12 @@ void AddPlaylistViewModel::importDemo() {
 
 void AddPlaylistViewModel::testConnection() {
   const QString url = form_.url().trimmed();
-  if (!url.isEmpty()) emit connectionTestRequested(url);
+  if (url.isEmpty()) return;
+  if (form_.source() == AddPlaylistForm::Source::Xtream) {
+    emit connectionTestRequested(url, true, form_.username().trimmed(), form_.password());
+  } else {
+    emit connectionTestRequested(url, false, {}, {});
+  }
 }
 
 void AddPlaylistViewModel::continueToProfiles() {

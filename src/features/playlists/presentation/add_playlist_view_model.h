@@ -80,7 +80,9 @@ class AddPlaylistViewModel : public QObject, public state::QmlContainerUser {
   void progressChanged();
   void resultChanged();
   void filePickerRequested();
-  void connectionTestRequested(const QString& url);
+  // A panel account's test also carries the typed user name and password.
+  void connectionTestRequested(const QString& url, bool panel, const QString& username,
+                               const QString& password);
 
  private:
   enum class Attempt { form, demo };

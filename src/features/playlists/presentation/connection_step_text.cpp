@@ -48,6 +48,14 @@ struct StepLine {
     return l10n.ctPlaylistDetected(clampedInt(d.entries));
   }
   QString operator()(const NotPlaylistDetail& d) const { return l10n.ctNotPlaylist(iso(d.firstLine)); }
+  // The account's own status word, as the panel says it.
+  QString operator()(const PanelAccountDetail& d) const {
+    return l10n.ctHttpFailed(iso(QStringLiteral("status")), iso(d.status));
+  }
+  QString operator()(const PanelRefusedDetail&) const { return l10n.errorUnauthorizedMessage(); }
+  QString operator()(const NotPanelDetail& d) const {
+    return l10n.ctHttpFailed(iso(QStringLiteral("no user_info")), iso(d.firstLine));
+  }
 };
 
 }  // namespace

@@ -25,6 +25,24 @@ void ConnectionTestViewModel::setUrl(const QString& url) {
   emit urlChanged();
 }
 
+void ConnectionTestViewModel::setUsername(const QString& username) {
+  if (username == username_) return;
+  username_ = username;
+  emit urlChanged();
+}
+
+void ConnectionTestViewModel::setPassword(const QString& password) {
+  if (password == password_) return;
+  password_ = password;
+  emit urlChanged();
+}
+
+void ConnectionTestViewModel::setPanel(bool panel) {
+  if (panel == panel_) return;
+  panel_ = panel;
+  emit urlChanged();
+}
+
 QString ConnectionTestViewModel::totalText() const {
   if (!elapsed_) return {};
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*elapsed_).count();
@@ -36,13 +54,16 @@ void ConnectionTestViewModel::start() {
   if (service_ || url_.trimmed().isEmpty()) return;
   // A new client per dialog, with the default limits.
   service_ = std::make_shared<ConnectionTestService>(HttpClientFactory::create());
-  detach(run(service_, this, url_.trimmed()), lcImport());
+  auto test =
+      panel_ ? service_->testPanel(url_.trimmed(), username_, password_) : service_->testUrl(url_.trimmed());
+  detach(run(service_, this, std::move(test)), lcImport());
 }
 
-QCoro::Task<void> ConnectionTestViewModel::run(std::shared_ptr<ConnectionTestService> service,
-                                               QPointer<ConnectionTestViewModel> self, QString url) {
+QCoro::Task<void> ConnectionTestViewModel::run(
+    [[maybe_unused]] std::shared_ptr<ConnectionTestService> service, QPointer<ConnectionTestViewModel> self,
+    QCoro::Task<ConnectionTestReport> test) {
   // `service` keeps the service alive until its run ends, even after the dialog is gone.
-  ConnectionTestReport report = co_await service->testUrl(std::move(url));
+  ConnectionTestReport report = co_await std::move(test);
   if (!self) co_return;
   self->steps_.setSteps(std::move(report.steps));
   self->elapsed_ = report.elapsed;

@@ -24,6 +24,10 @@ class ConnectionTestViewModel : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+  // Set for a panel account: its API address is asked with these.
+  Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY urlChanged)
+  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY urlChanged)
+  Q_PROPERTY(bool panel READ panel WRITE setPanel NOTIFY urlChanged)
   Q_PROPERTY(bool testing READ testing NOTIFY reportChanged)
   Q_PROPERTY(kelv::ConnectionStepsModel* steps READ steps CONSTANT)
   Q_PROPERTY(QString totalText READ totalText NOTIFY reportChanged)
@@ -34,6 +38,12 @@ class ConnectionTestViewModel : public QObject, public QQmlParserStatus {
 
   [[nodiscard]] const QString& url() const noexcept { return url_; }
   void setUrl(const QString& url);
+  [[nodiscard]] const QString& username() const noexcept { return username_; }
+  void setUsername(const QString& username);
+  [[nodiscard]] const QString& password() const noexcept { return password_; }
+  void setPassword(const QString& password);
+  [[nodiscard]] bool panel() const noexcept { return panel_; }
+  void setPanel(bool panel);
   [[nodiscard]] bool testing() const noexcept { return !elapsed_; }
   [[nodiscard]] ConnectionStepsModel* steps() noexcept { return &steps_; }
   [[nodiscard]] QString totalText() const;
@@ -50,9 +60,13 @@ class ConnectionTestViewModel : public QObject, public QQmlParserStatus {
 
  private:
   static QCoro::Task<void> run(std::shared_ptr<ConnectionTestService> service,
-                               QPointer<ConnectionTestViewModel> self, QString url);
+                               QPointer<ConnectionTestViewModel> self,
+                               QCoro::Task<ConnectionTestReport> test);
 
   QString url_;
+  QString username_;
+  QString password_;
+  bool panel_ = false;
   ConnectionStepsModel steps_;
   std::optional<std::chrono::microseconds> elapsed_;
   std::shared_ptr<ConnectionTestService> service_;

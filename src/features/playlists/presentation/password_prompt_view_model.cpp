@@ -20,13 +20,15 @@ PasswordPromptViewModel::PasswordPromptViewModel(state::Container& container, QO
 void PasswordPromptViewModel::attach(state::Container& container) {
   container_ = &container;
   subscriptions_.push_back(container.listen(passwordNeededProvider, [this] { emit changed(); }));
+  subscriptions_.push_back(container.listen(passwordPromptProvider, [this] { emit changed(); }));
   subscriptions_.push_back(container.listen(playlistsProvider, [this] { emit changed(); }));
   connect(&L10n::instance(), &L10n::languageChanged, this, &PasswordPromptViewModel::changed);
 }
 
 std::optional<std::string> PasswordPromptViewModel::current() const {
-  for (const std::string& id : container_->read(passwordNeededProvider)) {
-    if (!dismissed_.contains(id)) return id;
+  const auto& needed = container_->read(passwordNeededProvider);
+  for (const std::string& id : container_->read(passwordPromptProvider)) {
+    if (needed.contains(id)) return id;
   }
   return std::nullopt;
 }
@@ -72,8 +74,8 @@ QCoro::Task<void> PasswordPromptViewModel::run(QPointer<PasswordPromptViewModel>
 }
 
 void PasswordPromptViewModel::dismiss() {
-  if (const auto id = current()) dismissed_.insert(*id);
   error_.clear();
+  if (const auto id = current()) container_->notifier(playlistsProvider).dismissPasswordPrompt(*id);
   emit changed();
 }
 

@@ -9,14 +9,13 @@
 #include <QCoroTask>
 
 #include <optional>
-#include <set>
 #include <string>
 
 namespace kelv {
 
 // Asks again for a panel password that the system keychain could not keep:
-// open while some source's refresh found none, until the user gives it or
-// dismisses the prompt for that source.
+// open while a refresh or a page asks for some source's password, until the
+// user gives it or dismisses the prompt for that source.
 class PasswordPromptViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
@@ -52,7 +51,6 @@ class PasswordPromptViewModel : public QObject, public state::QmlContainerUser {
   void attach(state::Container& container) override;
 
   state::Container* container_ = nullptr;
-  std::set<std::string> dismissed_;
   bool busy_ = false;
   QString error_;
   std::vector<state::Subscription> subscriptions_;

@@ -11,6 +11,9 @@ const state::Provider<std::shared_ptr<SearchService>> searchServiceProvider{
     "searchServiceProvider",
     [](state::Ref& ref) { return std::make_shared<SearchService>(ref.watch(appDatabaseProvider)); }};
 
+const state::StateProvider<LastSearch> lastSearchProvider{"lastSearchProvider",
+                                                          [](state::Ref&) { return LastSearch{}; }};
+
 SearchFilter currentSearchFilter(state::Container& container) {
   const ParentalLock lock(container.read(parentalControlProvider), container.read(parentalUnlockedProvider),
                           container.read(activeProfileProvider));

@@ -95,7 +95,7 @@ SearchResults SearchEngine::search(const SearchQuery& query, const SearchFilter&
   check(stop);
   out.episodes = episodes(query, stop);
   check(stop);
-  out.programmes = programmes(query, filter, nowMs, stop);
+  programmes(query, filter, nowMs, stop, out);
   out.episodeSeriesTitles = seriesTitles(out.episodes);
   // After the limit, as the lists were cut: a list can hold fewer than the
   // limit although more rows match.
@@ -189,13 +189,14 @@ std::vector<Episode> SearchEngine::episodes(const SearchQuery& query, const Canc
   return out;
 }
 
-std::vector<EpgProgram> SearchEngine::programmes(const SearchQuery& query, const SearchFilter& filter,
-                                                 std::int64_t nowMs, const Cancelled& cancelled) {
+void SearchEngine::programmes(const SearchQuery& query, const SearchFilter& filter, std::int64_t nowMs,
+                              const Cancelled& cancelled, SearchResults& out) {
   auto& fetchRow = statement(programme_, "SELECT * FROM epg_programs WHERE rowid = ?");
   struct Hit {
     std::int64_t start;
     std::int64_t rowid;
     EpgProgram programme;
+    std::optional<Channel> channel;
   };
   std::vector<Hit> found;
   for (const auto& [playlistId, guide] : index_.guides()) {
@@ -217,38 +218,37 @@ std::vector<EpgProgram> SearchEngine::programmes(const SearchQuery& query, const
         continue;
       }
       EpgProgram programme = RowMappers::epgProgram(fetchRow);
-      if (guideChannelHidden(playlistId, programme.channelTvgId, filter)) continue;
+      GuideChannel carrier = guideChannel(playlistId, programme.channelTvgId, filter);
+      if (carrier.locked) continue;
       ++kept;
-      found.push_back({guide.starts[i], guide.rowids[i], std::move(programme)});
+      found.push_back({guide.starts[i], guide.rowids[i], std::move(programme), std::move(carrier.channel)});
     }
   }
   std::sort(found.begin(), found.end(), [](const Hit& a, const Hit& b) {
     return a.start != b.start ? a.start < b.start : a.rowid < b.rowid;
   });
   if (found.size() > kLimit) found.resize(kLimit);
-  std::vector<EpgProgram> out;
-  out.reserve(found.size());
-  for (auto& hit : found) out.push_back(std::move(hit.programme));
-  return out;
+  out.programmes.reserve(found.size());
+  out.programmeChannels.reserve(found.size());
+  for (auto& hit : found) {
+    out.programmes.push_back(std::move(hit.programme));
+    out.programmeChannels.push_back(std::move(hit.channel));
+  }
 }
 
-bool SearchEngine::guideChannelHidden(const std::string& playlistId, const std::string& tvgId,
-                                      const SearchFilter& filter) {
-  if (!filter.hidesChannel) return false;
-  auto& s =
-      statement(guideChannels_, "SELECT id, category_id FROM channels WHERE tvg_id = ? AND playlist_id = ?");
+SearchEngine::GuideChannel SearchEngine::guideChannel(const std::string& playlistId, const std::string& tvgId,
+                                                      const SearchFilter& filter) {
+  auto& s = statement(guideChannels_, "SELECT * FROM channels WHERE tvg_id = ? AND playlist_id = ?");
   s.reset();
   s.bind(1, tvgId);
   s.bind(2, playlistId);
+  GuideChannel out;
   while (s.executeStep()) {
-    Channel channel;
-    channel.id = s.getColumn(0).getString();
-    channel.playlistId = playlistId;
-    channel.tvgId = tvgId;
-    if (!s.getColumn(1).isNull()) channel.categoryId = s.getColumn(1).getString();
-    if (filter.hides(channel)) return true;
+    Channel channel = RowMappers::channel(s);
+    if (filter.hides(channel)) return {true, std::nullopt};
+    if (!out.channel && !channel.hidden) out.channel = std::move(channel);
   }
-  return false;
+  return out;
 }
 
 std::map<std::string, std::string> SearchEngine::seriesTitles(const std::vector<Episode>& episodes) {

@@ -55,10 +55,17 @@ class SearchEngine {
   std::vector<T> titled(const SearchQuery& query, NameList CatalogueSegment::*list, SQLite::Statement& fetch,
                         const Cancelled& cancelled);
   std::vector<Episode> episodes(const SearchQuery& query, const Cancelled& cancelled);
-  std::vector<EpgProgram> programmes(const SearchQuery& query, const SearchFilter& filter, std::int64_t nowMs,
-                                     const Cancelled& cancelled);
-  bool guideChannelHidden(const std::string& playlistId, const std::string& tvgId,
-                          const SearchFilter& filter);
+  // Fills the programmes and their channels of `out`.
+  void programmes(const SearchQuery& query, const SearchFilter& filter, std::int64_t nowMs,
+                  const Cancelled& cancelled, SearchResults& out);
+  // The channel a guide's `tvgId` plays on; locked when the filter hides any
+  // channel of that id.
+  struct GuideChannel {
+    bool locked = false;
+    std::optional<Channel> channel;
+  };
+  GuideChannel guideChannel(const std::string& playlistId, const std::string& tvgId,
+                            const SearchFilter& filter);
   std::map<std::string, std::string> seriesTitles(const std::vector<Episode>& episodes);
   SQLite::Statement& statement(std::unique_ptr<SQLite::Statement>& slot, const char* sql);
 

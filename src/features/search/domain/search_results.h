@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct SearchResults {
   std::vector<Series> series;
   std::vector<Episode> episodes;
   std::vector<EpgProgram> programmes;
+  // The channel carrying each programme, in the same order; none where the
+  // guide names a channel the catalogue does not list.
+  std::vector<std::optional<Channel>> programmeChannels;
   // The title of each found episode's series, by series id.
   std::map<std::string, std::string> episodeSeriesTitles;
 

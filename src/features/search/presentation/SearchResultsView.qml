@@ -20,12 +20,14 @@ Flickable {
             return channelsRow
         if (moviesRow.visible)
             return moviesRow
-        return seriesRow.visible ? seriesRow : episodesRow
+        if (seriesRow.visible)
+            return seriesRow
+        return episodesRow.visible ? episodesRow : programmesSection
     }
     // Keeps the focused row in view.
     function reveal(row: Item) {
-        const top = row.y
-        const bottom = row.y + row.height
+        const top = row.mapToItem(column, 0, 0).y
+        const bottom = top + row.height
         if (top < root.contentY)
             root.contentY = top
         else if (bottom > root.contentY + root.height)
@@ -154,66 +156,101 @@ Flickable {
             model: root.viewModel.episodes
             delegate: WideResult { kind: "episode" }
             KeyNavigation.up: seriesRow
+            KeyNavigation.down: programmesSection
             onActiveFocusChanged: if (activeFocus) root.reveal(episodesRow)
         }
 
-        ColumnLayout {
+        // Each programme opens its sheet, as in the guide.
+        FocusScope {
+            id: programmesSection
             objectName: "programmesSection"
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.bottomMargin: 24
+            implicitHeight: programmesColumn.implicitHeight
             visible: programmeRows.count > 0
-            spacing: 4
+            KeyNavigation.up: episodesRow
 
-            Label {
-                Layout.fillWidth: true
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
-                text: L10n.tvPrograms
-                font: Theme.text.headlineSmall.font
-                elide: Text.ElideRight
-            }
-            Repeater {
-                id: programmeRows
-                model: root.viewModel.programmes
-                delegate: RowLayout {
-                    id: programme
-                    required property string title
-                    required property string subtitle
-                    objectName: "programme-row"
+            ColumnLayout {
+                id: programmesColumn
+                width: parent.width
+                spacing: 4
+
+                Label {
                     Layout.fillWidth: true
-                    spacing: 16
-
-                    Label {
-                        Layout.alignment: Qt.AlignVCenter
-                        text: IconGlyphs.glyph("calendar")
-                        color: Theme.colors.secondaryText
-                        font.pixelSize: 22
-                    }
-                    ColumnLayout {
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    text: L10n.tvPrograms
+                    font: Theme.text.headlineSmall.font
+                    elide: Text.ElideRight
+                }
+                Repeater {
+                    id: programmeRows
+                    model: root.viewModel.programmes
+                    delegate: Focusable {
+                        id: programme
+                        required property int index
+                        required property string title
+                        required property string subtitle
+                        objectName: "programme-" + programme.index
                         Layout.fillWidth: true
-                        Layout.topMargin: 6
-                        Layout.bottomMargin: 6
-                        spacing: 2
-                        Label {
-                            Layout.fillWidth: true
-                            text: programme.title
-                            textFormat: Text.PlainText
-                            // Both lines on the page's side, whatever script the title is in.
-                            horizontalAlignment: Text.AlignLeft
-                            font: Theme.text.titleSmall.font
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                        implicitHeight: programmeLine.implicitHeight + 18
+                        focus: programme.index === 0
+                        label: programme.title
+                        onTapped: root.viewModel.activate("programme", programme.index)
+                        onActiveFocusChanged: if (activeFocus) root.reveal(programme)
+                        // Up from the first row leaves for the rows above.
+                        Keys.onUpPressed: event => {
+                            const above = programmeRows.itemAt(programme.index - 1)
+                            if (above)
+                                above.forceActiveFocus()
+                            event.accepted = above !== null
                         }
-                        Label {
-                            Layout.fillWidth: true
-                            textFormat: Text.PlainText
-                            text: programme.subtitle
-                            horizontalAlignment: Text.AlignLeft
-                            color: Theme.colors.secondaryText
-                            font: Theme.text.bodySmall.font
-                            elide: Text.ElideRight
+                        Keys.onDownPressed: {
+                            const below = programmeRows.itemAt(programme.index + 1)
+                            if (below)
+                                below.forceActiveFocus()
+                        }
+
+                        RowLayout {
+                            id: programmeLine
+                            anchors.fill: parent
+                            anchors.leftMargin: 8
+                            anchors.rightMargin: 8
+                            spacing: 16
+
+                            Label {
+                                Layout.alignment: Qt.AlignVCenter
+                                text: IconGlyphs.glyph("calendar")
+                                color: Theme.colors.secondaryText
+                                font.pixelSize: 22
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignVCenter
+                                spacing: 2
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: programme.title
+                                    textFormat: Text.PlainText
+                                    // Both lines on the page's side, whatever script the title is in.
+                                    horizontalAlignment: Text.AlignLeft
+                                    font: Theme.text.titleSmall.font
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
+                                Label {
+                                    objectName: "programmeSubtitle"
+                                    Layout.fillWidth: true
+                                    textFormat: Text.PlainText
+                                    text: programme.subtitle
+                                    horizontalAlignment: Text.AlignLeft
+                                    color: Theme.colors.secondaryText
+                                    font: Theme.text.bodySmall.font
+                                    elide: Text.ElideRight
+                                }
+                            }
                         }
                     }
                 }

@@ -182,4 +182,8 @@ FocusScope {
             }
         }
     }
+
+    ProgramSheet {
+        program: vm.programSheet
+    }
 }

@@ -38,6 +38,7 @@ SearchViewModel::~SearchViewModel() = default;
 
 void SearchViewModel::attach(state::Container& container) {
   container_ = &container;
+  programSheet_.setContainer(&container);
   debouncer_ = std::make_unique<Debouncer>(std::chrono::milliseconds(kDebounceMs));
   // The index is read again right after an import or guide refresh, not at
   // the next search.
@@ -47,6 +48,15 @@ void SearchViewModel::attach(state::Container& container) {
   connect(&L10n::instance(), &L10n::languageChanged, this, &SearchViewModel::updateRows);
   refresh();
   loadRecent();
+}
+
+void SearchViewModel::componentComplete() {
+  if (!container_) return;
+  const LastSearch& last = container_->read(lastSearchProvider);
+  if (!last.results || last.profileId != container_->read(activeProfileIdProvider)) return;
+  query_ = last.query;
+  emit queryReplaced(last.query);
+  showResults(*last.results, true);
 }
 
 QString SearchViewModel::view() const {
@@ -93,6 +103,8 @@ void SearchViewModel::chooseRecent(const QString& text) {
 void SearchViewModel::clear() {
   if (debouncer_) debouncer_->dispose();
   ++generation_;
+  query_.clear();
+  if (container_) container_->set(lastSearchProvider, LastSearch{});
   emit queryReplaced(QString());
   showResults(SearchResults::empty(), false);
 }
@@ -107,6 +119,7 @@ void SearchViewModel::runSearch(QString text) {
     std::optional<SearchResults> found = co_await std::move(search);
     if (alive.expired() || !found || generation != self->generation_) co_return;
     const QString trimmed = text.trimmed();
+    self->query_ = text;
     self->showResults(std::move(*found), trimmed.size() >= 2);
     const std::string profileId = container->read(activeProfileIdProvider);
     if (!profileId.empty() && trimmed.size() >= 3) {
@@ -148,11 +161,14 @@ void SearchViewModel::updateRows() {
     rows.push_back({qs(e.id), qs(e.title), subtitle, qs(e.thumbnailUrl)});
   }
   episodes_.setRows(std::exchange(rows, {}));
-  for (const EpgProgram& p : results_.programmes) {
-    if (static_cast<int>(rows.size()) == kProgrammesShown) break;
+  for (std::size_t i = 0; i < results_.programmes.size() && static_cast<int>(rows.size()) < kProgrammesShown;
+       ++i) {
+    const EpgProgram& p = results_.programmes[i];
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(p.startUtc.time_since_epoch().count(), Qt::UTC);
-    rows.push_back({qs(p.channelTvgId), qs(p.title),
-                    DateFormats::format(start.toLocalTime(), DateFormats::kWeekdayDateTime), QString()});
+    QString subtitle = DateFormats::format(start.toLocalTime(), DateFormats::kWeekdayDateTime);
+    if (i < results_.programmeChannels.size() && results_.programmeChannels[i])
+      subtitle = qs(results_.programmeChannels[i]->name) + QStringLiteral(" · ") + subtitle;
+    rows.push_back({qs(p.channelTvgId), qs(p.title), subtitle, QString()});
   }
   programmes_.setRows(std::exchange(rows, {}));
 }
@@ -160,8 +176,15 @@ void SearchViewModel::updateRows() {
 void SearchViewModel::activate(const QString& kind, int row) {
   if (!container_ || row < 0) return;
   const auto index = static_cast<std::size_t>(row);
+  if (hasQuery_) {
+    container_->set(lastSearchProvider, LastSearch{container_->read(activeProfileIdProvider), query_,
+                                                   std::make_shared<const SearchResults>(results_)});
+  }
   auto router = container_->read(routerProvider);
-  if (kind == QLatin1String("channel") && index < results_.channels.size()) {
+  if (kind == QLatin1String("programme") && index < results_.programmes.size()) {
+    const auto& channels = results_.programmeChannels;
+    programSheet_.show(index < channels.size() ? channels[index] : std::nullopt, results_.programmes[index]);
+  } else if (kind == QLatin1String("channel") && index < results_.channels.size()) {
     detach(container_->notifier(playerSessionProvider).playChannel(results_.channels[index]), lcSearch());
     router->push(QStringLiteral("/player"));
   } else if (kind == QLatin1String("episode") && index < results_.episodes.size()) {
@@ -174,9 +197,9 @@ void SearchViewModel::activate(const QString& kind, int row) {
            lcSearch());
     router->push(QStringLiteral("/player"));
   } else if (kind == QLatin1String("movie") && index < results_.movies.size()) {
-    router->go(detailLocation("/movies/detail/", results_.movies[index].id));
+    router->push(detailLocation("/movies/detail/", results_.movies[index].id));
   } else if (kind == QLatin1String("series") && index < results_.series.size()) {
-    router->go(detailLocation("/series/detail/", results_.series[index].id));
+    router->push(detailLocation("/series/detail/", results_.series[index].id));
   }
 }
 

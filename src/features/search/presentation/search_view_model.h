@@ -2,6 +2,7 @@
 
 #include "core/state/qml_container.h"
 #include "core/utils/debouncer.h"
+#include "features/guide/presentation/program_sheet_model.h"
 #include "features/search/domain/search_results.h"
 #include "features/search/presentation/search_result_list_model.h"
 
@@ -29,8 +30,10 @@ class SearchViewModel : public QObject, public state::QmlContainerUser {
   Q_PROPERTY(kelv::SearchResultListModel* movies READ movies CONSTANT)
   Q_PROPERTY(kelv::SearchResultListModel* series READ series CONSTANT)
   Q_PROPERTY(kelv::SearchResultListModel* episodes READ episodes CONSTANT)
-  // The first five programmes found.
+  // The first five programmes found, each with its channel.
   Q_PROPERTY(kelv::SearchResultListModel* programmes READ programmes CONSTANT)
+  // The sheet a programme row opens, as in the guide.
+  Q_PROPERTY(kelv::ProgramSheetModel* programSheet READ programSheet CONSTANT)
 
  public:
   static constexpr int kDebounceMs = 300;
@@ -49,6 +52,7 @@ class SearchViewModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] SearchResultListModel* series() { return &series_; }
   [[nodiscard]] SearchResultListModel* episodes() { return &episodes_; }
   [[nodiscard]] SearchResultListModel* programmes() { return &programmes_; }
+  [[nodiscard]] ProgramSheetModel* programSheet() { return &programSheet_; }
   [[nodiscard]] const SearchResults& results() const noexcept { return results_; }
 
   // Every edit of the field.
@@ -57,8 +61,9 @@ class SearchViewModel : public QObject, public state::QmlContainerUser {
   Q_INVOKABLE void chooseRecent(const QString& text);
   // Empties the field and brings back the idle view.
   Q_INVOKABLE void clear();
-  // Plays a channel or episode, opens a movie or series; `kind` is "channel",
-  // "movie", "series" or "episode".
+  // Plays a channel or episode, opens a movie or series or a programme's
+  // sheet; `kind` is "channel", "movie", "series", "episode" or "programme".
+  // The search is kept for the way back.
   Q_INVOKABLE void activate(const QString& kind, int row);
   // Whether a key pressed away from the field is text for it.
   Q_INVOKABLE static bool isTyping(const QString& text, int modifiers);
@@ -73,6 +78,8 @@ class SearchViewModel : public QObject, public state::QmlContainerUser {
 
  private:
   void attach(state::Container& container) override;
+  // Once QML listens: the search a result was opened from comes back.
+  void componentComplete() override;
   void loadRecent();
   void runSearch(QString text);
   void showResults(SearchResults results, bool hasQuery);
@@ -86,12 +93,15 @@ class SearchViewModel : public QObject, public state::QmlContainerUser {
   quint64 generation_ = 0;
   SearchResults results_;
   bool hasQuery_ = false;
+  // The text the shown results answer.
+  QString query_;
   QStringList recent_;
   SearchResultListModel channels_;
   SearchResultListModel movies_;
   SearchResultListModel series_;
   SearchResultListModel episodes_;
   SearchResultListModel programmes_;
+  ProgramSheetModel programSheet_;
 };
 
 }  // namespace kelv

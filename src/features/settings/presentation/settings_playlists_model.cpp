@@ -29,6 +29,9 @@ int clampedCount(std::int64_t n) {
 SettingsPlaylistsModel::SettingsPlaylistsModel(state::Container& container, QObject* parent)
     : QAbstractListModel(parent), container_(&container) {
   subscription_ = container.listen(playlistsProvider, [this] { reload(); });
+  passwordsSubscription_ = container.listen(passwordNeededProvider, [this] {
+    if (!rows_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {SummaryRole});
+  });
   for (const auto& [id, failed] : container.read(guideFailuresProvider))
     toldGuideRefresh_[id] = failed.refresh;
   guideSubscription_ = container.listen(guideFailuresProvider, [this] { guidesChanged(); });

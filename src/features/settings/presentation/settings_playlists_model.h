@@ -68,6 +68,7 @@ class SettingsPlaylistsModel : public QAbstractListModel {
   std::vector<Playlist> rows_;
   std::set<std::string> busy_;
   state::Subscription subscription_;
+  state::Subscription passwordsSubscription_;
   state::Subscription guideSubscription_;
   // The guide failures already told, so that each refresh's is told once.
   std::map<std::string, std::uint64_t> toldGuideRefresh_;

@@ -1,0 +1,107 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kelv
+
+// The sheet of one programme from the guide or from search: what it is,
+// where and when it airs, and its channel live or from the programme's
+// start. Opens when `program` asks for it.
+Drawer {
+    id: sheet
+
+    required property ProgramSheetModel program
+
+    objectName: "programSheet"
+    // Popups sit above the page's item tree: they take the theme here.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.colors.primary
+    Material.background: Theme.colors.surface
+    Material.foreground: Theme.colors.text
+    edge: Qt.BottomEdge
+    width: Overlay.overlay ? Overlay.overlay.width : 0
+    height: sheetColumn.implicitHeight + 48
+    modal: true
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
+    Connections {
+        target: sheet.program
+        function onRequested() { sheet.open() }
+    }
+
+    ColumnLayout {
+        id: sheetColumn
+        // Popups do not inherit the page's mirroring.
+        LayoutMirroring.enabled: AppContext.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 0
+
+        Label {
+            objectName: "sheetTitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: sheet.program.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.text.titleLarge.font
+        }
+        Label {
+            objectName: "sheetInfo"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            Layout.topMargin: 4
+            text: sheet.program.info
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.colors.secondaryText
+        }
+        Label {
+            Layout.fillWidth: true
+            Layout.topMargin: 16
+            visible: sheet.program.description !== ""
+            horizontalAlignment: Text.AlignLeft
+            text: sheet.program.description
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 5
+            elide: Text.ElideRight
+        }
+        Flow {
+            Layout.fillWidth: true
+            Layout.topMargin: 24
+            spacing: 8
+
+            Button {
+                id: watchLive
+                objectName: "watchLiveButton"
+                visible: sheet.program.canWatch
+                focus: true
+                highlighted: true
+                text: IconGlyphs.glyph("play_arrow") + "  " + L10n.watchLive
+                onClicked: {
+                    sheet.close()
+                    sheet.program.watchLive()
+                }
+                KeyNavigation.right: fromStart.visible ? fromStart : null
+            }
+            Button {
+                id: fromStart
+                objectName: "watchFromStartButton"
+                visible: sheet.program.canCatchup
+                text: IconGlyphs.glyph("replay") + "  " + L10n.watchFromStart
+                onClicked: {
+                    sheet.close()
+                    sheet.program.watchFromStart()
+                }
+                KeyNavigation.left: watchLive
+            }
+        }
+    }
+    onOpened: watchLive.forceActiveFocus()
+}
