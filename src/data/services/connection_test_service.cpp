@@ -285,8 +285,7 @@ QCoro::Task<void> ConnectionTestService::runHttp(QString requestUrl, ConnectionT
 }
 
 QCoro::Task<bool> ConnectionTestService::fetchHead(QString requestUrl, qsizetype limit, QByteArray& head,
-                                                   ConnectionTestReport& report,
-                                                   const std::optional<Panel>& panel) {
+                                                   ConnectionTestReport& report, std::optional<Panel> panel) {
   try {
     HttpOptions options;
     options.acceptAnyStatus = true;

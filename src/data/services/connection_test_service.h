@@ -64,7 +64,7 @@ class ConnectionTestService : public QObject {
   // Reads at most `limit` bytes of the answer into `head`; the HTTP step is
   // added to the report. False when the step failed.
   QCoro::Task<bool> fetchHead(QString requestUrl, qsizetype limit, QByteArray& head,
-                              ConnectionTestReport& report, const std::optional<Panel>& panel);
+                              ConnectionTestReport& report, std::optional<Panel> panel);
 
   std::shared_ptr<HttpClient> http_;
   std::shared_ptr<HttpCancelToken> cancelToken_;
