@@ -57,7 +57,9 @@ void SettingsPlaylistsModel::reload() {
 void SettingsPlaylistsModel::guidesChanged() {
   const GuideFailures& now = container_->read(guideFailuresProvider);
   const auto& t = L10n::current();
-  for (const auto& [id, failed] : now) {
+  for (const auto& entry : now) {
+    const std::string& id = entry.first;
+    const FailedGuides& failed = entry.second;
     if (std::exchange(toldGuideRefresh_[id], failed.refresh) == failed.refresh) continue;
     const auto row =
         std::find_if(rows_.begin(), rows_.end(), [&id](const Playlist& p) { return p.id == id; });
