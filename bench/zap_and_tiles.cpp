@@ -64,10 +64,12 @@ class FirstFrame {
  public:
   FirstFrame(QQuickWindow& window, MpvPlayerService& engine, const QElapsedTimer& clock) {
     const kelv::MpvCore& core = *engine.core();
-    states_ = engine.states().listen([this, &core](const kelv::PlayerState& state) {
+    states_ = engine.states().listen([this, &core, &clock](const kelv::PlayerState& state) {
       if (state.videoWidth == 0) sizeReset_ = true;
-      if (sizeReset_ && state.videoWidth > 0 && armedAt_.load() == kUnarmed)
+      if (sizeReset_ && state.videoWidth > 0 && armedAt_.load() == kUnarmed) {
         armedAt_.store(core.renderedFrames());
+        sizeAt_ = clock.nsecsElapsed() / 1e6;
+      }
     });
     connection_ = QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window,
@@ -84,10 +86,14 @@ class FirstFrame {
     return QTest::qWaitFor([&] { return at_.load() >= 0; }, ms);
   }
   [[nodiscard]] double at() const { return at_.load(); }
+  // When the engine reported the new stream's picture size: the stream was
+  // opened, probed and its first picture decoded.
+  [[nodiscard]] double sizeAt() const { return sizeAt_; }
 
  private:
   static constexpr quint64 kUnarmed = ~quint64(0);
   bool sizeReset_ = false;
+  double sizeAt_ = -1;
   std::atomic<quint64> armedAt_{kUnarmed};
   std::atomic<double> at_{-1};
   kelv::Broadcast<kelv::PlayerState>::Subscription states_;
@@ -149,16 +155,19 @@ int main(int argc, char** argv) {
     startOpen(*player.engine, urls[0]);
     (void)QTest::qWaitFor([&] { return player.engine->core()->renderedFrames() > 10; }, 10000);
     std::vector<double> samples;
+    std::vector<double> decoded;
     for (int i = 1; i <= 20; ++i) {
       QElapsedTimer clock;
       clock.start();
       FirstFrame frame(window, *player.engine, clock);
       startOpen(*player.engine, urls[i % 2]);
       samples.push_back(frame.wait(10000) ? frame.at() : -1);
+      decoded.push_back(frame.sizeAt());
       // Watch a moment, as a viewer does, before the next zap.
       QTest::qWait(300);
     }
     report("zap: open -> first new frame on screen (20 zaps)", samples);
+    report("  of which open -> new picture size reported", decoded);
     player.view.reset();
     QCoro::waitFor(player.engine->dispose());
   }

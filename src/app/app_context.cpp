@@ -3,12 +3,12 @@
 #include "core/state/qml_container.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
+#include "routing/route_table.h"
 #include "routing/router_provider.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QEvent>
-#include <QFileInfo>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPalette>
@@ -22,12 +22,6 @@ AppContext* AppContext::create(QQmlEngine* engine, QJSEngine*) {
 
 AppContext::AppContext(state::Container* container, QObject* parent)
     : QObject(parent), container_(container) {
-  QDirIterator it(QStringLiteral(":/qt/qml/Kelv"), {QStringLiteral("*.qml")}, QDir::Files,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    pages_.insert(QFileInfo(path).baseName(), QUrl(QStringLiteral("qrc") + path));
-  }
   if (!container_) return;
   applyLanguage();
   subscriptions_.push_back(container_->listen(settingsProvider, [this] {
@@ -81,6 +75,11 @@ bool AppContext::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-QUrl AppContext::pageUrl(const QString& page) const { return pages_.value(page); }
+QUrl AppContext::pageUrl(const QString& page) const {
+  if (QUrl url = RouteTable::pageUrl(page); !url.isEmpty()) return url;
+  // The app's own frames (the shell, the page loader).
+  const QString own = QStringLiteral(":/qt/qml/Kelv/app/") + page + QStringLiteral(".qml");
+  return QFile::exists(own) ? QUrl(QStringLiteral("qrc") + own) : QUrl();
+}
 
 }  // namespace kelv

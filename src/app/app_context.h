@@ -43,7 +43,8 @@ class AppContext : public QObject {
   void applyLanguage();
   [[nodiscard]] QString title() const { return QStringLiteral("Kelv IPTV"); }
 
-  // The QML file of a page, or an empty URL when that page does not exist yet.
+  // The QML file of a page a route names, or of one of the app's own frames;
+  // an empty URL when there is none.
   Q_INVOKABLE QUrl pageUrl(const QString& page) const;
 
  signals:
@@ -56,7 +57,6 @@ class AppContext : public QObject {
  private:
   state::Container* container_;
   std::vector<state::Subscription> subscriptions_;
-  QHash<QString, QUrl> pages_;
   QTranslator qtTranslator_;
   QString qtTranslationsLanguage_;
 };

@@ -1,7 +1,7 @@
 #include "app/app_main.h"
 
+#include "app/app_lifetime.h"
 #include "app/desktop_window_setup.h"
-#include "app/lifecycle_observer.h"
 #include "app/providers.h"
 #include "app/qml_module.h"
 #include "core/async/detach.h"
@@ -32,9 +32,6 @@
 namespace kelv {
 
 namespace {
-
-std::unique_ptr<state::Container> g_container;
-std::unique_ptr<LifecycleObserver> g_lifecycle;
 
 void showStartupError(QQuickView& view, const QString& problem) {
   AppLogger::instance().error(lcStartup(), problem);
@@ -85,9 +82,7 @@ void startAfterFirstFrame(state::Container& container, QQuickView& view) {
 
 }  // namespace
 
-state::Container* appContainer() { return g_container.get(); }
-
-QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
+QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, QStringList arguments) {
   // The host has made the Qt application; the media engine comes first.
   try {
     initializeMediaEngine();
@@ -117,14 +112,14 @@ QCoro::Task<bool> appMain(QQuickView& view, QStringList arguments) {
     co_return false;
   }
 
-  g_container = std::make_unique<state::Container>(
-      std::vector<state::Override>{appDatabaseProvider.overrideWithValue(database)});
-  state::Container& container = *g_container;
+  lifetime.adopt(std::make_unique<state::Container>(
+      std::vector<state::Override>{appDatabaseProvider.overrideWithValue(database)}));
+  state::Container& container = *lifetime.container();
 
   co_await configureDesktopWindow(container, view);
   co_await restoreState(container);
 
-  g_lifecycle = std::make_unique<LifecycleObserver>(container);
+  lifetime.observeLifecycle();
   startAfterFirstFrame(container, view);
   addAppModuleImportPath(*view.engine());
   state::setQmlContainer(*view.engine(), container);

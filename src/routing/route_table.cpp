@@ -2,28 +2,32 @@
 
 #include <QUrl>
 
+#include <iterator>
+
 namespace kelv {
 
-const std::vector<RouteDefinition>& RouteTable::routes() {
-  static const std::vector<RouteDefinition> table = {
-      {QStringLiteral("/onboarding"), Navigator::root, QStringLiteral("OnboardingScreen")},
-      {QStringLiteral("/profiles"), Navigator::root, QStringLiteral("ProfileGateScreen")},
-      {QStringLiteral("/player"), Navigator::root, QStringLiteral("PlayerScreen")},
-      {QStringLiteral("/multiscreen"), Navigator::root, QStringLiteral("MultiScreenScreen")},
-      {QStringLiteral("/notifications"), Navigator::root, QStringLiteral("NotificationsScreen")},
-      {QStringLiteral("/playlists/add"), Navigator::root, QStringLiteral("AddPlaylistScreen")},
-      {QStringLiteral("/home"), Navigator::shell, QStringLiteral("HomeScreen")},
-      {QStringLiteral("/live"), Navigator::shell, QStringLiteral("LiveTvScreen")},
-      {QStringLiteral("/guide"), Navigator::shell, QStringLiteral("GuideScreen")},
-      {QStringLiteral("/movies"), Navigator::shell, QStringLiteral("MoviesScreen")},
-      {QStringLiteral("/movies/detail/:id"), Navigator::shell, QStringLiteral("MovieDetailScreen")},
-      {QStringLiteral("/series"), Navigator::shell, QStringLiteral("SeriesScreen")},
-      {QStringLiteral("/series/detail/:id"), Navigator::shell, QStringLiteral("SeriesDetailScreen")},
-      {QStringLiteral("/search"), Navigator::shell, QStringLiteral("SearchScreen")},
-      {QStringLiteral("/favorites"), Navigator::shell, QStringLiteral("FavoritesScreen")},
-      {QStringLiteral("/settings"), Navigator::shell, QStringLiteral("SettingsScreen")},
-  };
+namespace {
+
+// Made on first use: registrations run while the library loads, in no set order.
+std::vector<RouteDefinition>& registry() {
+  static std::vector<RouteDefinition> table;
   return table;
+}
+
+}  // namespace
+
+RouteRegistration::RouteRegistration(std::vector<RouteDefinition> routes) {
+  auto& table = registry();
+  table.insert(table.end(), std::make_move_iterator(routes.begin()), std::make_move_iterator(routes.end()));
+}
+
+const std::vector<RouteDefinition>& RouteTable::routes() { return registry(); }
+
+QUrl RouteTable::pageUrl(const QString& page) {
+  for (const auto& route : registry()) {
+    if (route.page == page) return route.url;
+  }
+  return {};
 }
 
 namespace {

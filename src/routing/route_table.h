@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QUrl>
 #include <QUrlQuery>
 
 #include <optional>
@@ -15,6 +16,14 @@ struct RouteDefinition {
   QString pattern;  // "/movies/detail/:id"
   Navigator navigator;
   QString page;  // QML component that builds the page
+  QUrl url;      // its file
+};
+
+// A feature's routes, added to the table when the app library loads: each
+// feature names its own pages, and the table knows no feature.
+class RouteRegistration {
+ public:
+  explicit RouteRegistration(std::vector<RouteDefinition> routes);
 };
 
 // A location matched against the route table.
@@ -28,6 +37,8 @@ struct RouteMatch {
 class RouteTable {
  public:
   [[nodiscard]] static const std::vector<RouteDefinition>& routes();
+  // The file of a page a route names; empty when no route names it.
+  [[nodiscard]] static QUrl pageUrl(const QString& page);
   // Matches "/path?query"; nullopt when no route fits.
   [[nodiscard]] static std::optional<RouteMatch> match(const QString& location);
   // "/playlists/add" + file=path with form encoding (a space becomes "+").

@@ -1,6 +1,9 @@
 // The host program: creates the window, registers the platform services and
 // hands the arguments to the app module.
+#include "app/app_lifetime.h"
 #include "app/app_main.h"
+#include "app/quit_signals.h"
+#include "core/platform/platform_services.h"
 #include "core/platform/qt_platform_plugins.h"
 #include "runner/common/exit_codes.h"
 #include "runner/common/plugin_registry.h"
@@ -12,6 +15,7 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QScopeGuard>
 
 namespace {
 
@@ -51,15 +55,24 @@ int main(int argc, char** argv) {
   QtPluginRegistry plugins;
   kelv::runner::registerPlugins(plugins);
   kelv::platform::registerQtDesktopServices();
+  // The Qt-backed services (D-Bus, network information, the window) go while
+  // the application still exists, not with the process's statics.
+  const auto services = qScopeGuard([] { kelv::platform::PlatformServices::instance().clear(); });
+
+  // Made after the application and destroyed before it (and after the view):
+  // the container it owns never outlives the Qt objects it holds.
+  kelv::AppLifetime lifetime;
+  const kelv::QuitSignals quitSignals(lifetime);
 
   QQuickView view;
   view.setTitle(QStringLiteral("Kelv IPTV"));
   view.setResizeMode(QQuickView::SizeRootObjectToView);
   view.setPosition(10, 10);
   view.resize(1280, 800);
+  lifetime.quitOnClose(view);
 
   int exitCode = kelv::runner::kExitClosed;
-  QCoro::connect(kelv::appMain(view, arguments), &application, [&exitCode](bool started) {
+  QCoro::connect(kelv::appMain(lifetime, view, arguments), &application, [&exitCode](bool started) {
     if (!started) exitCode = kelv::runner::kExitViewFailed;
   });
   const int loopCode = application.exec();

@@ -8,6 +8,7 @@
 #include "features/playlists/presentation/add_playlist_view_model.h"
 #include "features/playlists/presentation/connection_test_view_model.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "routing/launch_file.h"
 #include "routing/router_provider.h"
@@ -121,6 +122,17 @@ class AddPlaylistScreenTest : public ::testing::Test {
   }
 
   QString failureTitle() const { return model->failure() ? model->failure()->title() : QString(); }
+  // Presses "Test connection" from the keyboard and waits for the report.
+  ConnectionTestViewModel* runConnectionTest() {
+    find("testConnectionButton")->forceActiveFocus();
+    key(Qt::Key_Space);
+    auto* dialog = find<QObject>("connectionTestDialog");
+    EXPECT_NE(dialog, nullptr);
+    auto* test = dialog ? dialog->findChild<ConnectionTestViewModel*>() : nullptr;
+    EXPECT_NE(test, nullptr);
+    if (test) EXPECT_TRUE(waitFor([test] { return !test->testing(); }));
+    return test;
+  }
 
   QQmlEngine engine;
   QQuickWindow window;
@@ -313,8 +325,16 @@ TEST_F(AddPlaylistScreenTest, ThePanelFormAsksTheKeychainBeforeItClaimsToStoreTh
   state::Container app{{appDatabaseProvider.overrideWithValue(test::processApp().data.db),
                         secretStoreProvider.overrideWithValue(std::make_shared<SecureSecretStore>(keychain)),
                         routerProvider.overrideWithValue(container().read(routerProvider))}};
+  auto useLanguage = [&app](AppLanguage language) {
+    app.notifier(settingsProvider).update([language](const AppSettings& s) {
+      AppSettings next = s;
+      next.appLanguage = language;
+      return next;
+    });
+  };
   for (const char* language : {"en", "ar"}) {
     SCOPED_TRACE(language);
+    useLanguage(std::string_view(language) == "ar" ? AppLanguage::arabic : AppLanguage::english);
     L10n::setCurrentLanguage(QString::fromLatin1(language));
     test::ScreenWindow screen(
         app, QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"), {});
@@ -326,6 +346,7 @@ TEST_F(AddPlaylistScreenTest, ThePanelFormAsksTheKeychainBeforeItClaimsToStoreTh
     EXPECT_TRUE(screen.textsFit({QStringLiteral("credentialsNotice")}));
     screen.grab(QStringLiteral("add-panel-no-keychain-") + QString::fromLatin1(language));
   }
+  useLanguage(AppLanguage::system);
   L10n::setCurrentLanguage(QStringLiteral("en"));
 }
 
@@ -336,14 +357,8 @@ TEST_F(AddPlaylistScreenTest, ConnectionTestOfAPanelAsksItsApiAddressWithTheType
   model->form()->setUrl(panel.baseUrl());
   model->form()->setUsername(QStringLiteral("user"));
   model->form()->setPassword(QStringLiteral("pass"));
-  find("testConnectionButton")->forceActiveFocus();
-  key(Qt::Key_Space);
-  auto* dialog = find<QObject>("connectionTestDialog");
-  ASSERT_NE(dialog, nullptr);
-  auto* test = dialog->findChild<ConnectionTestViewModel*>();
+  auto* test = runConnectionTest();
   ASSERT_NE(test, nullptr);
-  ASSERT_TRUE(waitFor([test] { return !test->testing(); }));
-
   auto* steps = test->steps();
   ASSERT_EQ(steps->rowCount(), 5);
   for (int row = 0; row < 5; ++row)
@@ -365,14 +380,10 @@ TEST_F(AddPlaylistScreenTest, ConnectionTestListsEveryStepOfAReachablePlaylist) 
   EXPECT_EQ(find<QObject>("connectionTestDialog"), nullptr);
 
   model->form()->setUrl(QStringLiteral("  ") + server.url(QStringLiteral("/list.m3u")).toString());
-  find("testConnectionButton")->forceActiveFocus();
-  key(Qt::Key_Space);
-  auto* dialog = find<QObject>("connectionTestDialog");
-  ASSERT_NE(dialog, nullptr);
-  auto* test = dialog->findChild<ConnectionTestViewModel*>();
+  auto* test = runConnectionTest();
   ASSERT_NE(test, nullptr);
   EXPECT_EQ(test->url(), server.url(QStringLiteral("/list.m3u")).toString()) << "the URL is trimmed";
-  ASSERT_TRUE(waitFor([test] { return !test->testing(); }));
+  auto* dialog = find<QObject>("connectionTestDialog");
 
   auto* steps = test->steps();
   ASSERT_EQ(steps->rowCount(), 5);

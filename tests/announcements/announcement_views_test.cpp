@@ -238,7 +238,7 @@ TEST_F(AnnouncementViewsTest, NewInAppAnnouncementsPopUpOnceNewestFirst) {
 // Inside the app shell, with the mouse: a new in-app announcement pops up over
 // the page, and the sidebar's bell opens the notifications.
 TEST_F(AnnouncementViewsTest, TheShellPopsUpNewAnnouncementsAndItsBellOpensThem) {
-  test::ScreenWindow shell(container(), QStringLiteral("qrc:/qt/qml/Kelv/shared/navigation/AppShell.qml"),
+  test::ScreenWindow shell(container(), QStringLiteral("qrc:/qt/qml/Kelv/app/AppShell.qml"),
                            {{QStringLiteral("location"), QStringLiteral("/home")},
                             {QStringLiteral("page"), QStringLiteral("HomeScreen")}});
   ASSERT_NE(shell.item, nullptr);

@@ -1,8 +1,12 @@
 #include "routing/app_router.h"
 #include "routing/launch_file.h"
 #include "routing/redirect_gate.h"
+#include "routing/route_table.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSet>
 
 namespace kelv {
 namespace {
@@ -26,6 +30,24 @@ TEST(RedirectGateTest, Table) {
     EXPECT_EQ(redirectGate(QString::fromUtf8(c.location), c.playlists, c.profile), c.expected) << c.location;
   }
   EXPECT_EQ(initialLocation(StartupPage::lastWatched), QStringLiteral("/live"));
+}
+
+TEST(RouteTableTest, EveryFeatureRegistersItsPagesOnce) {
+  QSet<QString> patterns;
+  for (const RouteDefinition& route : RouteTable::routes()) {
+    SCOPED_TRACE(route.pattern.toStdString());
+    EXPECT_FALSE(patterns.contains(route.pattern)) << "registered twice";
+    patterns.insert(route.pattern);
+    // The page is a file of the feature that registered it.
+    EXPECT_TRUE(route.url.toString().startsWith(QStringLiteral("qrc:/qt/qml/Kelv/features/")));
+    EXPECT_TRUE(route.url.toString().endsWith(u'/' + route.page + QStringLiteral(".qml")));
+    EXPECT_TRUE(QFile::exists(route.url.toString().mid(3))) << route.url.toString().toStdString();
+    EXPECT_EQ(RouteTable::pageUrl(route.page), route.url);
+  }
+  EXPECT_EQ(patterns.size(), 16);
+  EXPECT_EQ(RouteTable::match(QStringLiteral("/movies/detail/m%201"))->route->page,
+            QStringLiteral("MovieDetailScreen"));
+  EXPECT_TRUE(RouteTable::pageUrl(QStringLiteral("NoSuchScreen")).isEmpty());
 }
 
 TEST(RouterTest, FirstStartWithoutPlaylistsLandsOnOnboarding) {

@@ -1,3 +1,4 @@
+#include "app/app_lifetime.h"
 #include "app/app_main.h"
 #include "app/providers.h"
 #include "core/logging/app_logger.h"
@@ -35,9 +36,10 @@ TEST(StartupTest, DataFromANewerVersionShowsTheErrorScreenAndStaysUntouched) {
   const QByteArray before = file.readAll();
   file.close();
 
+  AppLifetime lifetime;
   QQuickView view;
-  EXPECT_FALSE(test::runTask(appMain(view, {})));
-  EXPECT_EQ(appContainer(), nullptr);
+  EXPECT_FALSE(test::runTask(appMain(lifetime, view, {})));
+  EXPECT_EQ(lifetime.container(), nullptr);
   ASSERT_NE(view.rootObject(), nullptr);
   const QString message = view.rootObject()->property("message").toString();
   EXPECT_TRUE(message.contains(QStringLiteral("written by a newer version"))) << message.toStdString();
@@ -49,18 +51,20 @@ TEST(StartupTest, DataFromANewerVersionShowsTheErrorScreenAndStaysUntouched) {
 
 // The whole start-up sequence runs once per process, so one test walks it.
 TEST(StartupTest, FirstStartOpensTheDatabaseAndLandsOnOnboarding) {
+  AppLogger::instance().clear();
   QTemporaryDir dir;
   test::useTemporaryPaths(dir);
   const auto window = test::useFakeWindow();
+  AppLifetime lifetime;
   QQuickView view;
   QFile::remove(dir.path() + QStringLiteral("/x.m3u"));
 
-  const bool started = test::runTask(appMain(view, {QStringLiteral("a.txt")}));
+  const bool started = test::runTask(appMain(lifetime, view, {QStringLiteral("a.txt")}));
   ASSERT_TRUE(started);
-  ASSERT_NE(appContainer(), nullptr);
+  ASSERT_NE(lifetime.container(), nullptr);
   EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/support/quorvanta.db")));
-  EXPECT_EQ(appContainer()->read(appDatabaseProvider)->userVersion(), 1);
-  EXPECT_EQ(appContainer()->read(routerProvider)->location(), QStringLiteral("/onboarding"));
+  EXPECT_EQ(lifetime.container()->read(appDatabaseProvider)->userVersion(), 1);
+  EXPECT_EQ(lifetime.container()->read(routerProvider)->location(), QStringLiteral("/onboarding"));
   ASSERT_NE(view.rootObject(), nullptr) << "the root view loaded";
   EXPECT_TRUE(window->visible) << "the window service showed the window";
   EXPECT_TRUE(AppLogger::instance().recentErrors().empty());

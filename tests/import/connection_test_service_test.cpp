@@ -143,11 +143,10 @@ TEST_F(ConnectionTestServiceTest, APanelAccountIsAskedAtItsApiAddress) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // A replaced account answer no longer checks the credentials: those cases come last.
     if (c.answer) {
       panel.answer(
           "", LoopbackResponse::ok(*c.answer, c.answer->startsWith('{') ? "application/json" : "text/html"));
-    } else {
-      panel.answer("", LoopbackResponse::ok(test::FakePanelServer::defaultJson(""), "application/json"));
     }
     ConnectionTestService panelTest{HttpClientFactory::create()};
     const auto report = test::runTask(

@@ -67,9 +67,12 @@ inline LibraryApp& libraryApp() {
 class PageWindow {
  public:
   PageWindow(LibraryApp& app, const QString& page, const QVariantMap& props, QSize size = {1280, 800},
-             const std::function<void(QQmlEngine&)>& prepare = {}) {
+             const std::function<void(QQmlEngine&)>& prepare = {})
+      : PageWindow(app.container, page, props, size, prepare) {}
+  PageWindow(state::Container& container, const QString& page, const QVariantMap& props,
+             QSize size = {1280, 800}, const std::function<void(QQmlEngine&)>& prepare = {}) {
     addAppModuleImportPath(engine);
-    state::setQmlContainer(engine, app.container);
+    state::setQmlContainer(engine, container);
     if (prepare) prepare(engine);
     const QString url = page.startsWith(QStringLiteral("qrc:"))
                             ? page

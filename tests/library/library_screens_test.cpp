@@ -15,6 +15,7 @@
 #include "support/screen_window.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace kelv {
@@ -188,8 +189,8 @@ TEST_F(LibraryScreensTest, WithoutAnAdTheGridRunsOnWithoutAHole) {
     const double rowHeight = grid->property("cellHeight").toDouble();
     ASSERT_GT(columns, 1);
     for (int k = 0; k < 12; ++k) {
-      EXPECT_DOUBLE_EQ(top(cellAt(grid, k)), top(cellAt(grid, 0)) + (k / columns) * rowHeight)
-          << "item " << k;
+      const int row = k / columns;
+      EXPECT_DOUBLE_EQ(top(cellAt(grid, k)), top(cellAt(grid, 0)) + row * rowHeight) << "item " << k;
     }
 
     page.window.requestActivate();
@@ -301,6 +302,16 @@ class SeriesFetchTest : public ::testing::Test {
       test::seedSeries(db, {.id = "px:series:1", .playlistId = "px", .title = "Show One"});
     });
     app.secrets->secrets.clear();
+    // The panel's answers without their artwork addresses, which lead nowhere here.
+    for (const char* action : {"get_series", "get_series_info"}) {
+      panel.answerJson(action, withoutArtwork(test::FakePanelServer::defaultJson(action, "1")));
+    }
+  }
+
+  static QByteArray withoutArtwork(const QByteArray& json) {
+    return QString::fromUtf8(json)
+        .replace(QRegularExpression(QStringLiteral(R"(http://img\.test/[^"]*)")), QString())
+        .toUtf8();
   }
 
   test::FakePanelServer panel;
@@ -349,7 +360,8 @@ TEST_F(SeriesFetchTest, FailedFetchOffersARetryAndNoPasswordSendsNothing) {
                  retry->isVisible());
   const int failedHits = panel.hits("get_series_info");
   EXPECT_GE(failedHits, 1);
-  panel.answerJson("get_series_info", test::FakePanelServer::defaultJson("get_series_info", "1"));
+  panel.answerJson("get_series_info",
+                   withoutArtwork(test::FakePanelServer::defaultJson("get_series_info", "1")));
   retrying.click(retry);
   KELV_WAIT_TRUE(retrying.find(QStringLiteral("episode-px:episode:1001")) != nullptr);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 namespace kelv {
 namespace {
 
@@ -258,6 +260,42 @@ TEST_F(MultiScreenControllerTest, StreamErrorStaysInItsSlotAndWarnsOncePerTransi
   EXPECT_EQ(engineAt(0).opened.at(0).url, QStringLiteral("http://127.0.0.1/live/a.ts"));
   EXPECT_EQ(state().runtimeAt(0).status, PlaybackStatus::playing);
   EXPECT_TRUE(engineAt(0).bitrateCaps.empty()) << "a retried player starts without a cap";
+}
+
+TEST_F(MultiScreenControllerTest, FailedTileReopensOnItsOwnUntilItsAttemptsRunOut) {
+  run(controller().initialize());
+  fill(2);
+  test::FakeMediaPlayer& failing = engineAt(0);
+  const auto fail = [&failing] {
+    failing.report({.status = PlaybackStatus::error, .errorMessage = QStringLiteral("gone")});
+    test::drainEvents();
+  };
+  for (int attempt = 1; attempt <= MultiScreenController::kMaxRetries; ++attempt) {
+    fail();
+    EXPECT_EQ(state().runtimeAt(0).retryAttempt, attempt);
+    EXPECT_TRUE(state().runtimeAt(0).isLoading()) << "a reopen is waited for, not shown as failed";
+    EXPECT_FALSE(state().runtimeAt(0).failed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failing.opened.size() == std::size_t(attempt) + 1; }, 5000));
+  }
+  fail();
+  EXPECT_TRUE(state().runtimeAt(0).failed());
+  test::drainEvents();
+  EXPECT_EQ(failing.opened.size(), 5u) << "the first open and four reopens";
+  EXPECT_EQ(engineAt(1).opened.size(), 1u) << "the other tile was left alone";
+  EXPECT_EQ(state().runtimeAt(1).status, PlaybackStatus::playing);
+
+  // A reopen that plays on resets the count; one that only reports playing does not.
+  run(controller().retry(0));
+  test::FakeMediaPlayer& again = engineAt(0);
+  again.report({.status = PlaybackStatus::error});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return again.opened.size() == 2; }, 5000));
+  again.report({.status = PlaybackStatus::playing, .position = std::chrono::milliseconds(500)});
+  test::drainEvents();
+  EXPECT_EQ(state().runtimeAt(0).retryAttempt, 1);
+  again.report({.status = PlaybackStatus::playing, .position = std::chrono::milliseconds(900)});
+  test::drainEvents();
+  EXPECT_EQ(state().runtimeAt(0).retryAttempt, 0);
+  EXPECT_FALSE(state().runtimeAt(0).isLoading());
 }
 
 TEST_F(MultiScreenControllerTest, ClearSlotDropsPlayerAndChannelButKeepsTheRecord) {

@@ -3,6 +3,7 @@
 #include "app/providers_http.h"
 #include "app/providers_repos.h"
 #include "app/providers_stores.h"
+#include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/player/application/player_providers.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
@@ -21,9 +22,10 @@ namespace kelv::test {
 // A catalogue of six channels (ids "a" to "f", named after their ids; "f" in
 // the live category "late"), an
 // in-memory settings store, a recording library, scripted engines and a
-// window that only remembers; the profile "p1" is active.
+// window that only remembers; the profile "p1" is active. A failed tile is
+// opened again after 5 ms. `realEngines` makes the engines instead.
 struct MultiScreenWorld {
-  MultiScreenWorld() {
+  explicit MultiScreenWorld(MediaPlayerFactory realEngines = {}) {
     database.seed([](SQLite::Database& db) {
       seedPlaylist(db, {.id = "p1"});
       seedCategory(db, {.id = "late", .name = "Late night"});
@@ -37,10 +39,15 @@ struct MultiScreenWorld {
         settingsStoreProvider.overrideWithValue(store),
         libraryRepositoryProvider.overrideWithValue(library),
         desktopWindowProvider.overrideWithValue(window),
-        mediaPlayerFactoryProvider.overrideWithValue([this](const AppSettings&) {
-          auto made = std::make_unique<FakeMediaPlayer>();
-          engines.push_back(made.get());
-          return std::unique_ptr<MediaPlayerService>(std::move(made));
+        mediaPlayerFactoryProvider.overrideWithValue(
+            realEngines ? realEngines : MediaPlayerFactory([this](const AppSettings&) {
+              auto made = std::make_unique<FakeMediaPlayer>();
+              engines.push_back(made.get());
+              return std::unique_ptr<MediaPlayerService>(std::move(made));
+            })),
+        multiScreenControllerProvider.overrideWith([](state::Ref& ref) {
+          return std::make_unique<MultiScreenController>(ref,
+                                                         MultiScreenTiming{std::chrono::milliseconds(5)});
         }),
     });
     setProfile("p1");

@@ -65,6 +65,12 @@ class LanPairingHostTest : public ::testing::Test {
   std::unique_ptr<RawClient> post(const QByteArray& target, const QByteArray& body) {
     return exchange(head("POST", target, body.size()) + body);
   }
+  // Sends the rest of a request and returns the status it is answered with.
+  static int finish(RawClient& client, const QByteArray& rest) {
+    client.send(rest);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.closed(); }, 5000));
+    return client.status();
+  }
 
   QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
   int draws = 0;
@@ -249,9 +255,7 @@ TEST_F(LanPairingHostTest, AtTheCapTheOldestIdleConnectionMakesRoomButAPostInPro
   KELV_WAIT_TRUE(fourth.closed());
   EXPECT_TRUE(fourth.received().isEmpty());
   EXPECT_FALSE(posting.closed());
-  posting.send(body.mid(3));
-  KELV_WAIT_TRUE(posting.closed());
-  EXPECT_EQ(posting.status(), 200);
+  EXPECT_EQ(finish(posting, body.mid(3)), 200);
 }
 
 TEST_F(LanPairingHostTest, AHeaderBlockArrivingInPiecesIsRefusedPastTheLimit) {
@@ -326,9 +330,7 @@ TEST_F(LanPairingHostTest, RequestLineAndHeadersHaveTheirOwnShortDeadline) {
   KELV_WAIT_TRUE(trickle.closed());
   EXPECT_EQ(trickle.status(), 408);
   // AND the earlier post, past its headers, outlived that deadline and completes
-  slowBody.send(body.mid(3));
-  KELV_WAIT_TRUE(slowBody.closed());
-  EXPECT_EQ(slowBody.status(), 200);
+  EXPECT_EQ(finish(slowBody, body.mid(3)), 200);
 }
 
 TEST_F(LanPairingHostTest, StopDropsOpenConnectionsAndClosesTheServer) {

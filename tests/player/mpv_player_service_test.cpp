@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -33,11 +34,17 @@ class MpvPlayerServiceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(movie_.isEmpty()) << "ffmpeg could not make the test movie";
     ASSERT_TRUE(server_.listening());
+    makeEngine({});
+  }
+  void makeEngine(std::optional<std::chrono::milliseconds> stallLimit) {
+    if (engine_) QCoro::waitFor(engine_->dispose());
     mpv::EngineConfig config;
     config.audioOutput = "null";
     // No view here: the engine's reports are what these tests read.
     config.video = mpv::VideoOutput::none;
+    if (stallLimit) config.stallLimit = *stallLimit;
     engine_ = std::make_unique<MpvPlayerService>(config);
+    seen_.clear();
     subscription_ = engine_->states().listen([this](const PlayerState& s) { seen_.push_back(s); });
   }
   void TearDown() override { QCoro::waitFor(engine_->dispose()); }
@@ -201,6 +208,40 @@ TEST_F(MpvPlayerServiceTest, TransportStreamWithoutRangesOrChunkedPlays) {
       return s.status == PlaybackStatus::playing && s.position > 500ms && s.videoWidth == 320;
     })) << "delivery "
         << int(delivery);
+  }
+}
+
+TEST_F(MpvPlayerServiceTest, LiveStreamThatStallsOrEndsFailsWhereAFilmEnds) {
+  using Delivery = test::MediaHttpServer::Delivery;
+  struct Case {
+    const char* name;
+    Delivery delivery;
+    QString path;
+    PlaybackStatus last;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"live server that goes silent", Delivery::stalling, stream_, PlaybackStatus::error,
+       "playback stalled"},
+      {"live server that closes after its data", Delivery::noRanges, stream_, PlaybackStatus::error,
+       "live stream ended"},
+      {"film", Delivery::ranges, movie_, PlaybackStatus::ended, ""},
+  };
+  for (const Case& c : cases) {
+    makeEngine(600ms);
+    server_.setDelivery(c.delivery);
+    // About a second of the stream before the server goes silent.
+    server_.setStallAfter(QFileInfo(QDir(fixtures_->dir()).filePath(stream_)).size() / 6);
+    open(c.path);
+    ASSERT_TRUE(waitFor([](const PlayerState& s) { return s.position > 200ms; })) << c.name;
+    ASSERT_TRUE(waitFor([](const PlayerState& s) {
+      return s.status == PlaybackStatus::error || s.status == PlaybackStatus::ended;
+    })) << c.name;
+    const PlayerState& state = engine_->currentState();
+    EXPECT_EQ(state.status, c.last) << c.name;
+    if (c.last == PlaybackStatus::error) {
+      EXPECT_TRUE(state.errorMessage.value_or(QString()).startsWith(QLatin1String(c.message))) << c.name;
+    }
   }
 }
 

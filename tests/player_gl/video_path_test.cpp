@@ -162,6 +162,36 @@ TEST_F(VideoPathTest, ZappingFiveTimesShowsEachChannel) {
   }
 }
 
+TEST_F(VideoPathTest, ZappingKeepsTheLastPictureUntilTheNewChannelsFirstFrame) {
+  server_.setDelivery(Delivery::noRanges);
+  buildView();
+  startOpen(small_);
+  expectPlayingPicture("first channel", 320);
+  const auto black = [](const QImage& frame) {
+    const QColor top = frame.pixelColor(frame.width() / 2, frame.height() / 6);
+    const QColor bottom = frame.pixelColor(frame.width() / 2, frame.height() * 5 / 6);
+    return top.lightness() < 30 && bottom.lightness() < 30;
+  };
+  for (int zap = 0; zap < 3; ++zap) {
+    const int width = zap % 2 == 0 ? 640 : 320;
+    startOpen(zap % 2 == 0 ? wide_ : small_);
+    // Every picture shown until the new channel's frames come.
+    int grabs = 0;
+    int blackGrabs = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          ++grabs;
+          blackGrabs += black(window_->grabWindow());
+          return engine_->currentState().videoWidth == width;
+        },
+        15000))
+        << "zap " << zap + 1;
+    EXPECT_EQ(blackGrabs, 0) << "zap " << zap + 1 << ": " << blackGrabs << " of " << grabs
+                             << " pictures were black";
+    expectPlayingPicture("zap " + std::to_string(zap + 1), width);
+  }
+}
+
 TEST_F(VideoPathTest, ViewRebuiltMidStreamKeepsThePicture) {
   server_.setDelivery(Delivery::noRanges);
   startOpen(small_);

@@ -4,6 +4,7 @@
 #include "core/state/qml_container.h"
 #include "features/player/presentation/video_host.h"
 #include "support/player_page_fixture.h"
+#include "support/wait.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -69,7 +70,7 @@ TEST_F(PlayerScreenQmlTest, PlaysAChannelWithVideoUnderTheLiveOverlay) {
   ASSERT_NE(surface, nullptr);
   EXPECT_NE(surface->view(), nullptr) << "the engine's view is in the page";
   EXPECT_EQ(focusedName(), QStringLiteral("live-play-pause")) << "play/pause has the initial focus";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return container_->read(playerOnScreenProvider); }, 3000))
+  EXPECT_TRUE(test::waitFor([&] { return container_->read(playerOnScreenProvider); }))
       << "set after the first frame";
 }
 
@@ -120,7 +121,7 @@ TEST_F(PlayerScreenQmlTest, TypedDigitsShowTheNumberBoxThenPlay) {
   EXPECT_TRUE(box->isVisible());
   EXPECT_EQ(model_->numberText(), QStringLiteral("12"));
   EXPECT_TRUE(waitForChannel("c12"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isVisible(); }, 1000));
+  EXPECT_TRUE(test::waitFor([&] { return !box->isVisible(); }));
 }
 
 TEST_F(PlayerScreenQmlTest, MoreMenuAndSleepDialogWorkFromTheKeyboard) {
@@ -131,17 +132,17 @@ TEST_F(PlayerScreenQmlTest, MoreMenuAndSleepDialogWorkFromTheKeyboard) {
   key(Qt::Key_Return);
   auto* menu = findAnywhere("player-more-menu");
   ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 2000));
+  ASSERT_TRUE(test::waitFor([&] { return menu->property("opened").toBool(); }));
   // Rows: tracks, full screen, mute, divider, sleep, info.
   for (int i = 0; i < 4; ++i) key(Qt::Key_Down);
   key(Qt::Key_Return);
 
   auto* dialog = findAnywhere("sleep-timer-dialog");
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 2000));
+  ASSERT_TRUE(test::waitFor([&] { return dialog->property("opened").toBool(); }));
   key(Qt::Key_Down);
   key(Qt::Key_Return);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return model_->sleepRunning(); }, 2000)) << "15 minutes chosen";
+  EXPECT_TRUE(test::waitFor([&] { return model_->sleepRunning(); })) << "15 minutes chosen";
   EXPECT_EQ(playingId(), "c1") << "keys inside the dialog do not zap";
 }
 
@@ -154,15 +155,15 @@ TEST_F(PlayerScreenQmlTest, TrackSheetSwitchesTheAudioTrack) {
   model_->overlay()->chooseMore(QStringLiteral("tracks"));
   auto* sheet = findAnywhere("track-sheet");
   ASSERT_NE(sheet, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 2000));
+  ASSERT_TRUE(test::waitFor([&] { return sheet->property("opened").toBool(); }));
   auto* audioList = qobject_cast<QQuickItem*>(findAnywhere("audio-list"));
   ASSERT_NE(audioList, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return audioList->hasActiveFocus(); }, 2000));
+  ASSERT_TRUE(test::waitFor([&] { return audioList->hasActiveFocus(); }));
   key(Qt::Key_Down);
   key(Qt::Key_Return);
   ASSERT_EQ(engine_->audioChoices.size(), 1u);
   EXPECT_EQ(engine_->audioChoices[0].id, QStringLiteral("2"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 2000));
+  EXPECT_TRUE(test::waitFor([&] { return !sheet->property("visible").toBool(); }));
 }
 
 TEST_F(PlayerScreenQmlTest, StreamInformationSheetOpensWithItsRows) {
@@ -172,7 +173,7 @@ TEST_F(PlayerScreenQmlTest, StreamInformationSheetOpensWithItsRows) {
   model_->overlay()->chooseMore(QStringLiteral("info"));
   auto* sheet = findAnywhere("stream-info-sheet");
   ASSERT_NE(sheet, nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 2000));
+  EXPECT_TRUE(test::waitFor([&] { return sheet->property("opened").toBool(); }));
 }
 
 TEST_F(PlayerScreenQmlTest, ErrorViewOffersTryAgain) {
@@ -182,13 +183,12 @@ TEST_F(PlayerScreenQmlTest, ErrorViewOffersTryAgain) {
   for (int i = 0; i < 5 && !model_->showError(); ++i) {
     const auto before = engine_->opened.size();
     engine_->report({.status = PlaybackStatus::error});
-    static_cast<void>(
-        QTest::qWaitFor([&] { return engine_->opened.size() > before || model_->showError(); }, 3000));
+    static_cast<void>(test::waitFor([&] { return engine_->opened.size() > before || model_->showError(); }));
   }
   ASSERT_TRUE(model_->showError());
   auto* error = find("error-view");
   EXPECT_TRUE(error->isVisible());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return focusedName() == QStringLiteral("try-again"); }, 1000));
+  EXPECT_TRUE(test::waitFor([&] { return focusedName() == QStringLiteral("try-again"); }));
   const auto opened = engine_->opened.size();
   QMetaObject::invokeMethod(find("try-again"), "clicked");
   drainEvents();

@@ -5,6 +5,7 @@
 #include "features/settings/application/parental_control_controller.h"
 #include "features/settings/application/settings_controller.h"
 #include "support/player_page_fixture.h"
+#include "support/wait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -76,12 +77,17 @@ TEST_F(PlayerScreenTest, TypedNumbersPlayTheirChannel) {
   EXPECT_TRUE(press(Qt::Key_1, QStringLiteral("1")));
   EXPECT_TRUE(press(Qt::Key_2, QStringLiteral("2")));
   EXPECT_EQ(screen.numberText(), QStringLiteral("12"));
+  EXPECT_TRUE(numberTimer_->pending());
+  EXPECT_EQ(numberTimer_->pendingDelay, 40ms) << "each digit restarts the delay";
+  numberDelayPasses();
   EXPECT_TRUE(waitForChannel("c12")) << "1 and 2 within the delay make 12";
   EXPECT_EQ(screen.numberText(), QString());
 
   press(Qt::Key_1, QStringLiteral("1"));
+  numberDelayPasses();
   EXPECT_TRUE(waitForChannel("c1"));
   press(Qt::Key_2, QStringLiteral("2"));
+  numberDelayPasses();
   EXPECT_TRUE(waitForChannel("c2")) << "a pause longer than the delay starts a new number";
 }
 
@@ -91,13 +97,17 @@ TEST_F(PlayerScreenTest, NumbersWithoutAChannelPlayNothing) {
   const auto opened = engine_->opened.size();
   press(Qt::Key_0, QStringLiteral("0"));
   press(Qt::Key_7, QStringLiteral("7"));
-  QTest::qWait(150);
+  numberDelayPasses();
   // Held far past any channel number, the buffer stays bounded.
   for (int i = 0; i < 30; ++i) press(Qt::Key_9, QStringLiteral("9"));
   EXPECT_EQ(screen.numberText().size(), NumberEntry::kMaxDigits);
-  QTest::qWait(150);
-  EXPECT_EQ(engine_->opened.size(), opened);
+  numberDelayPasses();
   EXPECT_EQ(screen.numberText(), QString());
+  // A number that exists afterwards plays, and is the only channel opened.
+  press(Qt::Key_2, QStringLiteral("2"));
+  numberDelayPasses();
+  EXPECT_TRUE(waitForChannel("c2"));
+  EXPECT_EQ(engine_->opened.size(), opened + 1);
 }
 
 TEST_F(PlayerScreenTest, ParentalLockHidesChannelsFromNumbersAndZapping) {
@@ -109,7 +119,7 @@ TEST_F(PlayerScreenTest, ParentalLockHidesChannelsFromNumbersAndZapping) {
   const auto opened = engine_->opened.size();
   press(Qt::Key_5, QStringLiteral("5"));
   press(Qt::Key_0, QStringLiteral("0"));
-  QTest::qWait(150);
+  numberDelayPasses();
   EXPECT_EQ(engine_->opened.size(), opened) << "channel 50 is locked";
 
   screen.toggleOverlay();
@@ -119,6 +129,7 @@ TEST_F(PlayerScreenTest, ParentalLockHidesChannelsFromNumbersAndZapping) {
   container_->set(parentalUnlockedProvider, true);
   press(Qt::Key_5, QStringLiteral("5"));
   press(Qt::Key_0, QStringLiteral("0"));
+  numberDelayPasses();
   EXPECT_TRUE(waitForChannel("c50")) << "unlocked, the number plays";
 }
 
@@ -223,7 +234,7 @@ TEST_F(PlayerScreenTest, OverlayHidesAfterTheDelayAndMuteLeavesItAlone) {
   auto& screen = open({60ms, 40ms, 60000ms});
   play(channel("c1"));
   EXPECT_TRUE(screen.overlayVisible());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.overlayVisible(); }, 2000));
+  EXPECT_TRUE(test::waitFor([&] { return !screen.overlayVisible(); }));
   press(Qt::Key_M);
   EXPECT_FALSE(screen.overlayVisible());
   screen.showOverlay();
@@ -239,14 +250,15 @@ TEST_F(PlayerScreenTest, SleepTimerClosesThePageAndStopsTheSession) {
   EXPECT_TRUE(screen.sleepRunning());
   ASSERT_EQ(notices.count(), 1);
   EXPECT_EQ(notices[0][0].toString(), QStringLiteral("Playback will stop in 15 minutes."));
+  EXPECT_EQ(sleepTimer_->pendingDelay, 60ms) << "15 minutes of 4 ms";
   screen.setSleepTimer(0);
   EXPECT_FALSE(screen.sleepRunning());
-  QTest::qWait(400);
-  EXPECT_TRUE(screen.shown()) << "Off cancels the timer";
+  EXPECT_FALSE(sleepTimer_->pending()) << "Off cancels the timer";
 
   screen.setSleepTimer(30);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.shown(); }, 2000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !sessionState().nowPlaying.has_value(); }, 2000));
+  sleepTimer_->fire();
+  EXPECT_TRUE(test::waitFor([&] { return !screen.shown(); }));
+  EXPECT_TRUE(test::waitFor([&] { return !sessionState().nowPlaying.has_value(); }));
   EXPECT_EQ(engine_->stops, 1);
 }
 
@@ -255,7 +267,7 @@ TEST_F(PlayerScreenTest, AnyPopStopsTheSessionOnce) {
   play(channel("c1"));
   router_->go(QStringLiteral("/home"));
   EXPECT_FALSE(screen.shown());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !sessionState().nowPlaying.has_value(); }, 3000));
+  EXPECT_TRUE(test::waitFor([&] { return !sessionState().nowPlaying.has_value(); }));
   screen_.reset();
   drainEvents();
   EXPECT_EQ(engine_->stops, 1);
@@ -267,7 +279,7 @@ TEST_F(PlayerScreenTest, AnEndedEpisodeAutoplaysTheNextOnlyOnce) {
   test::runTask(session().playEpisode(*first, std::string("Harbour")));
   drainEvents();
   engine_->report({.status = PlaybackStatus::ended});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return engine_->opened.size() == 2; }, 3000));
+  ASSERT_TRUE(test::waitFor([&] { return engine_->opened.size() == 2; }));
   EXPECT_EQ(screen.overlay()->title(), QStringLiteral("Harbour \u2014 S1 \u00B7 E2"));
 
   engine_->report({.status = PlaybackStatus::ended});

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <semaphore>
 
 namespace kelv {
 namespace {
@@ -318,22 +320,54 @@ TEST_F(SearchEngineTest, AnswersAsTheLikeStatementsDo) {
   }
 }
 
+// Holds the search worker as the next search begins, until released.
+class WorkerGate {
+ public:
+  void holdNext() { hold_ = true; }
+  // Waits until a held search is on the worker.
+  [[nodiscard]] bool waitUntilHeld() { return entered_.try_acquire_for(std::chrono::seconds(20)); }
+  void release() { proceed_.release(); }
+  SearchService::Gate gate() {
+    return [this] {
+      if (!hold_.exchange(false)) return;
+      entered_.release();
+      proceed_.acquire();
+    };
+  }
+
+ private:
+  std::atomic<bool> hold_{false};
+  std::binary_semaphore entered_{0};
+  std::binary_semaphore proceed_{0};
+};
+
 TEST(SearchServiceTest, ANewerQueryCancelsTheRunningOne) {
   test::TempDatabase data;
   data.seed([](SQLite::Database& db) {
     test::seedPlaylist(db, {.id = "p1"});
     for (int i = 0; i < 2000; ++i) movie(db, "m" + std::to_string(i), "Alpha " + std::to_string(i));
   });
-  SearchService service(data.db, [] { return UtcTime(std::chrono::milliseconds(kNow)); });
+  WorkerGate worker;
+  SearchService service(
+      data.db, [] { return UtcTime(std::chrono::milliseconds(kNow)); }, worker.gate());
+  // GIVEN a search running on the worker
+  worker.holdNext();
   auto first = service.search(QStringLiteral("alpha"));
+  ASSERT_TRUE(worker.waitUntilHeld());
+  // WHEN a newer one arrives
   auto second = service.search(QStringLiteral("alpha 1999"));
+  worker.release();
+  // THEN the first answers nothing and the newer one its results
   EXPECT_EQ(test::runTask(std::move(first)), std::nullopt);
   const auto found = test::runTask(std::move(second));
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(test::idsOf(found->movies), (Ids{"m1999"}));
   // A later one-character query cancels too, and answers nothing found.
+  worker.holdNext();
   auto third = service.search(QStringLiteral("alpha"));
+  ASSERT_TRUE(worker.waitUntilHeld());
   auto fourth = service.search(QStringLiteral("a"));
+  worker.release();
   EXPECT_EQ(test::runTask(std::move(third)), std::nullopt);
   EXPECT_TRUE(test::runTask(std::move(fourth))->isEmpty());
 }

@@ -27,6 +27,12 @@ MediaHttpServer::MediaHttpServer(QString root, QObject* parent) : QObject(parent
   server_.listen(QHostAddress::LocalHost, 0);
 }
 
+int MediaHttpServer::requestsFor(const QString& path) const {
+  const QByteArray wanted = "/" + path.toUtf8();
+  return static_cast<int>(
+      std::count_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.path == wanted; }));
+}
+
 QUrl MediaHttpServer::url(const QString& path) const {
   return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(server_.serverPort()).arg(path));
 }
@@ -46,7 +52,7 @@ void MediaHttpServer::serve(QTcpSocket* socket) {
   requests_ << request;
 
   QFile file(QDir(root_).filePath(QString::fromUtf8(request.path.mid(1))));
-  if (request.path.contains("..") || !file.open(QIODevice::ReadOnly)) {
+  if (delivery_ == Delivery::notFound || request.path.contains("..") || !file.open(QIODevice::ReadOnly)) {
     socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     socket->disconnectFromHost();
     return;
@@ -56,6 +62,11 @@ void MediaHttpServer::serve(QTcpSocket* socket) {
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nConnection: close\r\n";
     if (chunked) head += "Transfer-Encoding: chunked\r\n";
     socket->write(head + "\r\n");
+    if (delivery_ == Delivery::stalling) {
+      // Held open until the client gives up or the server goes.
+      socket->write(file.read(stallAfter_));
+      return;
+    }
     while (!file.atEnd()) {
       const QByteArray piece = file.read(64 * 1024);
       if (chunked) {

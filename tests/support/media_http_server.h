@@ -21,10 +21,16 @@ class MediaHttpServer : public QObject {
   enum class Delivery {
     // 200/206 with Content-Length and Accept-Ranges.
     ranges,
-    // 200 whatever the Range header, no length, no ranges: not seekable.
+    // 200 whatever the Range header, no length, no ranges: not seekable,
+    // and the connection closes after the data (close-delimited).
     noRanges,
     // 200 with Transfer-Encoding: chunked, no ranges.
     chunked,
+    // As noRanges, but only the first stallAfter bytes are sent; then the
+    // connection stays open and silent, as a live server that hangs.
+    stalling,
+    // 404 for every path: the server lost the stream.
+    notFound,
   };
 
   struct Request {
@@ -39,6 +45,9 @@ class MediaHttpServer : public QObject {
   [[nodiscard]] QUrl url(const QString& path) const;
   [[nodiscard]] const QList<Request>& requests() const { return requests_; }
   void setDelivery(Delivery delivery) { delivery_ = delivery; }
+  void setStallAfter(qint64 bytes) { stallAfter_ = bytes; }
+  // Requests for this path so far.
+  [[nodiscard]] int requestsFor(const QString& path) const;
 
  private:
   void serve(QTcpSocket* socket);
@@ -47,6 +56,7 @@ class MediaHttpServer : public QObject {
   QTcpServer server_;
   QList<Request> requests_;
   Delivery delivery_ = Delivery::ranges;
+  qint64 stallAfter_ = 64 * 1024;
 };
 
 }  // namespace kelv::test

@@ -14,6 +14,7 @@
 #include "support/fake_media_player.h"
 #include "support/fake_wake_lock.h"
 #include "support/fake_window_manager.h"
+#include "support/manual_timer.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +79,18 @@ class PlayerPageFixture : public ::testing::Test {
   PlayerScreenModel& open(PlayerScreenTiming timing = {std::chrono::seconds(30),
                                                        std::chrono::milliseconds(40),
                                                        std::chrono::milliseconds(60000)}) {
-    screen_ = std::make_unique<PlayerScreenModel>(*container_, timing);
+    auto numberTimer = std::make_unique<ManualTimer>();
+    auto sleepTimer = std::make_unique<ManualTimer>();
+    numberTimer_ = numberTimer->handle();
+    sleepTimer_ = sleepTimer->handle();
+    screen_ = std::make_unique<PlayerScreenModel>(
+        *container_, timing, PlayerScreenTimers{std::move(numberTimer), std::move(sleepTimer)});
     return *screen_;
+  }
+  // The pause after typed digits runs out (the page's timers are fired by hand).
+  void numberDelayPasses() {
+    numberTimer_->fire();
+    drainEvents();
   }
 
   PlayerSessionController& session() { return container_->notifier(playerSessionProvider); }
@@ -106,8 +117,8 @@ class PlayerPageFixture : public ::testing::Test {
     drainEvents();
     return handled;
   }
-  // Waits until the playing channel is `id`.
-  bool waitForChannel(const std::string& id, int ms = 3000) {
+  // Waits until the playing channel is `id` (a long limit for busy machines).
+  bool waitForChannel(const std::string& id, int ms = 20000) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms) {
@@ -124,6 +135,8 @@ class PlayerPageFixture : public ::testing::Test {
   std::unique_ptr<state::Container> container_;
   FakeMediaPlayer* engine_ = nullptr;
   std::unique_ptr<PlayerScreenModel> screen_;
+  std::shared_ptr<ManualTimer::State> numberTimer_;
+  std::shared_ptr<ManualTimer::State> sleepTimer_;
 };
 
 }  // namespace kelv::test

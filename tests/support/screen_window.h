@@ -57,6 +57,9 @@ class ScreenWindow {
   [[nodiscard]] ::testing::AssertionResult textsFit(const QStringList& names) const;
   [[nodiscard]] static ::testing::AssertionResult textFits(QQuickItem* item, const QString& name);
 
+  // As a user scrolls: the nearest scrolling list brings the item into view.
+  static void scrollTo(QQuickItem* item);
+
   // Saves what the window shows to <test binary folder>/screens/<name>.png
   // for a person to look at; returns the file's path.
   QString grab(const QString& name);
@@ -70,7 +73,6 @@ class ScreenWindow {
  private:
   void show(QQmlComponent& component, const QVariantMap& properties, QSize size);
   [[nodiscard]] ::testing::AssertionResult reachable(QQuickItem* item, QPoint& centre) const;
-  static void scrollTo(QQuickItem* item);
 };
 
 }  // namespace kelv::test

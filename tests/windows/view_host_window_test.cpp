@@ -160,6 +160,22 @@ TEST_F(ViewHostWindowTest, ClosingReleasesTheEngineAndQuitsWithZeroOnlyWhenAsked
   }
 }
 
+TEST_F(ViewHostWindowTest, EndingTheSessionClosesTheWindowAndQuitsWithZero) {
+  const auto window = createWindow();
+  ASSERT_TRUE(created);
+  window->setQuitOnClose(true);
+
+  SendMessageW(window->handle(), WM_ENDSESSION, FALSE, 0);
+  EXPECT_NE(window->handle(), nullptr) << "a session that goes on keeps the window";
+
+  SendMessageW(window->handle(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(window->handle(), nullptr);
+  EXPECT_EQ(engineLog.liveControllers, 0);
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 0u);
+}
+
 TEST_F(ViewHostWindowTest, FailsWhenTheEngineOrItsViewDoesNotStart) {
   struct Case {
     const char* name;

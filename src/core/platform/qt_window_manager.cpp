@@ -1,7 +1,6 @@
 #include "core/platform/qt_window_manager.h"
 
 #include <QGuiApplication>
-#include <QQuickWindow>
 #include <QScreen>
 
 #include <stdexcept>
@@ -64,7 +63,9 @@ QCoro::Task<void> QtWindowManager::waitUntilReadyToShow(WindowOptions options) {
     }
   }
   managed.setMinimumSize(QSize(qRound(options.minimumSize.width()), qRound(options.minimumSize.height())));
-  if (auto* quick = qobject_cast<QQuickWindow*>(&managed)) quick->setColor(options.backgroundColor);
+  // A Qt Quick window's clear colour, set by name: the platform layer knows no Qt Quick.
+  if (managed.metaObject()->indexOfProperty("color") >= 0)
+    managed.setProperty("color", options.backgroundColor);
   managed.setTitle(options.title);
   co_return;
 }

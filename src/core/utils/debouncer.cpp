@@ -30,8 +30,10 @@ class QtTimer final : public Debouncer::Timer {
 
 }  // namespace
 
+std::unique_ptr<Debouncer::Timer> Debouncer::Timer::qt() { return std::make_unique<QtTimer>(); }
+
 Debouncer::Debouncer(std::chrono::milliseconds delay, std::unique_ptr<Timer> timer)
-    : delay_(delay), timer_(timer ? std::move(timer) : std::make_unique<QtTimer>()) {}
+    : delay_(delay), timer_(timer ? std::move(timer) : Timer::qt()) {}
 
 Debouncer::~Debouncer() { dispose(); }
 

@@ -18,6 +18,9 @@ class Debouncer {
     // Replaces any pending start.
     virtual void start(std::chrono::milliseconds delay, std::function<void()> onTimeout) = 0;
     virtual void stop() = 0;
+
+    // A single-shot Qt timer on the calling thread.
+    [[nodiscard]] static std::unique_ptr<Timer> qt();
   };
 
   explicit Debouncer(std::chrono::milliseconds delay, std::unique_ptr<Timer> timer = nullptr);

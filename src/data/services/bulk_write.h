@@ -2,11 +2,13 @@
 
 #include "data/datasources/local/app_database.h"
 #include "data/services/bulk_pipe.h"
+#include "data/services/import_stop.h"
 
 #include <QCoroTask>
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -41,13 +43,17 @@ class PipeClosed : public std::exception {
 // started with the job, `consume(conn, pipe)` inside the job's transaction.
 // Starting the worker only when the writer picks the job up keeps one live
 // producer per running job, so queued imports cannot starve each other.
-// A producer failure reaches the caller as ProducerError.
+// A producer failure reaches the caller as ProducerError. Once `stop` is set
+// the job throws ImportStop::Stopped before it starts or before it commits.
 template <class Batch, class Produce, class Consume>
-auto pipelinedWrite(AppDatabase& db, Produce produce, Consume consume)
+auto pipelinedWrite(AppDatabase& db, Produce produce, Consume consume,
+                    std::shared_ptr<const ImportStop> stop = {})
     -> QCoro::Task<std::invoke_result_t<Consume&, SQLite::Database&, BulkPipe<Batch>&>> {
   // Built outside the co_await: GCC 12 destroys lambda temporaries of an
   // awaited expression twice.
-  auto job = [produce = std::move(produce), consume = std::move(consume)](SQLite::Database& conn) mutable {
+  auto job = [produce = std::move(produce), consume = std::move(consume),
+              stop = std::move(stop)](SQLite::Database& conn) mutable {
+    if (stop) stop->throwIfStopped();
     // A larger page cache for the job's index updates (about 20 % faster on a
     // large catalogue); given back before the commit releases the pages.
     conn.exec("PRAGMA cache_size = -32768");
@@ -80,7 +86,14 @@ auto pipelinedWrite(AppDatabase& db, Produce produce, Consume consume)
         worker.join();
       }
     } join{pipe, worker};
-    return consume(conn, pipe);
+    if constexpr (std::is_void_v<std::invoke_result_t<Consume&, SQLite::Database&, BulkPipe<Batch>&>>) {
+      consume(conn, pipe);
+      if (stop) stop->throwIfStopped();
+    } else {
+      auto result = consume(conn, pipe);
+      if (stop) stop->throwIfStopped();
+      return result;
+    }
   };
   auto task = db.write(std::move(job));
   co_return co_await std::move(task);

@@ -252,6 +252,7 @@ QCoro::Task<GuideImportResult> PlaylistImportService::importEpg(Playlist playlis
   // The guides go to files and are parsed from there; the folder goes with the import.
   QTemporaryDir folder(ImportScratch::folderTemplate(temporaryRoot(), ImportScratch::kGuidePrefix));
   if (!folder.isValid()) throw StorageFailure(QStringLiteral("cannot create the temporary guide folder"));
+  const ImportStop::Claim claim(*stop_, folder.path());
   std::vector<std::filesystem::path> files;
   // How the log names each file's guide: "guide 2 of 3" and its address.
   std::vector<std::pair<QString, QString>> names;
@@ -311,7 +312,7 @@ QCoro::Task<GuideImportResult> PlaylistImportService::importEpg(Playlist playlis
     return writeGuide(conn, playlistId, sources, someMissing, pipe, failures);
   };
   try {
-    auto write = pipelinedWrite<GuideChunk>(*db_, std::move(produce), std::move(consume));
+    auto write = pipelinedWrite<GuideChunk>(*db_, std::move(produce), std::move(consume), stop_);
     result.stored = co_await std::move(write);
   } catch (const ProducerError& e) {
     throw ParseFailure(ParseReason::generic,

@@ -177,10 +177,12 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
 
   // Removed with everything in it when the import ends, however it ends.
   std::optional<QTemporaryDir> folder;
+  std::optional<ImportStop::Claim> claim;
   QString path;
   if (playlist.sourceType != PlaylistSourceType::m3uFile) {
     folder.emplace(ImportScratch::folderTemplate(temporaryRoot(), ImportScratch::kPlaylistPrefix));
     if (!folder->isValid()) throw std::runtime_error("cannot create the temporary import folder");
+    claim.emplace(*stop_, folder->path());
     path = folder->filePath(QStringLiteral("playlist.m3u"));
     co_await downloadToFile(playlist, path, record, stopwatch);
   } else {
@@ -246,7 +248,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
       writer.updatePlaylistCounts(tally.live, tally.movies, tally.series, tally.epgUrl);
       return true;
     };
-    auto write = pipelinedWrite<CatalogueBatch>(*db_, std::move(produce), std::move(consume));
+    auto write = pipelinedWrite<CatalogueBatch>(*db_, std::move(produce), std::move(consume), stop_);
     written = co_await std::move(write);
   } catch (const ProducerError& e) {
     failWith<ParseFailure>(record, stopwatch, ParseReason::parserError,

@@ -3,6 +3,7 @@
 #include "data/datasources/remote/xtream_api.h"
 #include "data/services/guide_import_result.h"
 #include "data/services/import_progress.h"
+#include "data/services/import_stop.h"
 #include "data/services/import_summary.h"
 #include "domain/entities/playlist.h"
 #include "domain/entities/vod.h"
@@ -75,6 +76,10 @@ class PlaylistImportService {
   QCoro::Task<GuideImportResult> importEpg(Playlist playlist,
                                            std::optional<std::string> password = std::nullopt);
 
+  // On quit: imports running or to come write nothing more, and their
+  // download folders go.
+  void cancelAll() { stop_->stop(); }
+
  private:
   QCoro::Task<ImportSummary> importXtream(Playlist playlist, std::optional<std::string> password,
                                           const ImportProgressCallback& onProgress);
@@ -97,6 +102,7 @@ class PlaylistImportService {
   std::shared_ptr<AppDatabase> db_;
   std::shared_ptr<HttpClient> http_;
   DownloadLimits limits_;
+  std::shared_ptr<ImportStop> stop_ = std::make_shared<ImportStop>();
 };
 
 }  // namespace kelv

@@ -255,7 +255,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
   };
   std::exception_ptr writeError;
   try {
-    auto write = pipelinedWrite<CatalogueBatch>(*db_, std::move(produce), std::move(consume));
+    auto write = pipelinedWrite<CatalogueBatch>(*db_, std::move(produce), std::move(consume), stop_);
     co_await std::move(write);
   } catch (...) {
     writeError = std::current_exception();

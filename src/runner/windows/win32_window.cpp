@@ -151,6 +151,11 @@ LRESULT Win32Window::messageHandler(HWND window, UINT message, WPARAM wparam, LP
       destroy();
       if (quitOnClose_) PostQuitMessage(0);
       return 0;
+    case WM_ENDSESSION:
+      // The session ends: the engine has seen the message first and run its
+      // shutdown; the window goes as on a close, so the message loop ends.
+      if (wparam) DestroyWindow(window);
+      return 0;
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
       SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,

@@ -48,7 +48,7 @@ Item {
         fillMode: root.fillMode
         opacity: status === Image.Ready ? 1 : 0
         Behavior on opacity {
-            enabled: !AppContext.reduceAnimations
+            enabled: !UiContext.reduceAnimations
             NumberAnimation { duration: 120 }
         }
     }

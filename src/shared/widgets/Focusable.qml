@@ -11,7 +11,7 @@ FocusScope {
     property bool scaleOnFocus: false
     property bool autofocus: false
     property string label
-    readonly property bool animate: !AppContext.reduceAnimations
+    readonly property bool animate: !UiContext.reduceAnimations
     readonly property color ringColor: "#5CC8F5"
 
     signal tapped

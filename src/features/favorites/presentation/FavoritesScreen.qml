@@ -264,7 +264,7 @@ FocusScope {
 
         TextField {
             id: renameField
-            LayoutMirroring.enabled: AppContext.rightToLeft
+            LayoutMirroring.enabled: UiContext.rightToLeft
             objectName: "renameGroupField"
             width: 280
         }

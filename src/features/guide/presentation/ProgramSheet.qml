@@ -36,7 +36,7 @@ Drawer {
     ColumnLayout {
         id: sheetColumn
         // Popups do not inherit the page's mirroring.
-        LayoutMirroring.enabled: AppContext.rightToLeft
+        LayoutMirroring.enabled: UiContext.rightToLeft
         LayoutMirroring.childrenInherit: true
         anchors.fill: parent
         anchors.margins: 24

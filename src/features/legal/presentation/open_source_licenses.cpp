@@ -1,9 +1,9 @@
 #include "features/legal/presentation/open_source_licenses.h"
 
-#include <QtGlobal>
+#include "build_settings.h"
+#include "data/datasources/local/sqlite_version.h"
 
-#include <mpv/client.h>
-#include <sqlite3.h>
+#include <QtGlobal>
 
 namespace kelv {
 
@@ -15,9 +15,8 @@ QVariantList OpenSourceLicenses::entries() {
   };
   const Entry list[] = {
       {"Qt", "LGPL-3.0-only", QString::fromLatin1(qVersion())},
-      {"libmpv", "LGPL-2.1-or-later",
-       QStringLiteral("%1.%2").arg(MPV_CLIENT_API_VERSION >> 16).arg(MPV_CLIENT_API_VERSION & 0xffff)},
-      {"SQLite", "Public domain", QString::fromLatin1(sqlite3_libversion())},
+      {"libmpv", "LGPL-2.1-or-later", QString::fromLatin1(build::kMpvApiVersion)},
+      {"SQLite", "Public domain", sqliteLibraryVersion()},
       {"SQLiteCpp", "MIT", {}},
       {"QCoro", "MIT", {}},
       {"nlohmann/json", "MIT", {}},

@@ -144,7 +144,7 @@ Column {
         id: inlineAd
         objectName: root.placement !== "" ? root.placement + "Ad" : "libraryInlineAd"
         // Across the tiles: the gap after the last column stays outside.
-        x: AppContext.rightToLeft ? 16 : 0
+        x: UiContext.rightToLeft ? 16 : 0
         width: root.width - 16
         placement: root.placement
 

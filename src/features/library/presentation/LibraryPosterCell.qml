@@ -21,7 +21,7 @@ FocusScope {
     property real cellHeight
 
     // The gap between cells lies after the tile in reading order.
-    readonly property real tileX: AppContext.rightToLeft ? cell.cellWidth - cell.tile : 0
+    readonly property real tileX: UiContext.rightToLeft ? cell.cellWidth - cell.tile : 0
 
     objectName: "cell-" + (cell.cell === "poster" ? cell.itemId : cell.cell)
     width: cell.cellWidth

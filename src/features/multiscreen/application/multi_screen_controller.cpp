@@ -13,6 +13,7 @@
 #include "features/settings/application/settings_controller.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +58,17 @@ QCoro::Task<void> openThenSetVolume(QPointer<MediaPlayerService> player, MediaRe
   }
 }
 
+MediaRequest requestFor(const Channel& channel) {
+  MediaRequest request;
+  request.url = QString::fromStdString(channel.streamUrl);
+  if (channel.userAgent)
+    request.headers.emplace(QStringLiteral("user-agent"), QString::fromStdString(*channel.userAgent));
+  if (channel.referrer)
+    request.headers.emplace(QStringLiteral("referer"), QString::fromStdString(*channel.referrer));
+  request.title = QString::fromStdString(channel.name);
+  return request;
+}
+
 QCoro::Task<void> saveHistory(std::shared_ptr<LibraryRepository> library, PlaybackEntry entry) {
   try {
     auto saving = library->savePlayback(std::move(entry));
@@ -79,7 +91,8 @@ MultiScreenState initialState(state::Ref& ref) {
 
 }  // namespace
 
-MultiScreenController::MultiScreenController(state::Ref& ref) : Notifier(ref, initialState(ref)) {}
+MultiScreenController::MultiScreenController(state::Ref& ref, MultiScreenTiming timing)
+    : Notifier(ref, initialState(ref)), timing_(timing) {}
 
 MultiScreenController::~MultiScreenController() {
   *alive_ = false;
@@ -405,23 +418,9 @@ void MultiScreenController::openPlayer(int index, const Channel& channel) {
   players_.insert_or_assign(index, std::move(entry));
   subscribe(index);
 
-  MediaRequest request;
-  request.url = QString::fromStdString(channel.streamUrl);
-  if (channel.userAgent)
-    request.headers.emplace(QStringLiteral("user-agent"), QString::fromStdString(*channel.userAgent));
-  if (channel.referrer)
-    request.headers.emplace(QStringLiteral("referer"), QString::fromStdString(*channel.referrer));
-  request.title = QString::fromStdString(channel.name);
+  MediaRequest request = requestFor(channel);
 
-  const auto alive = alive_;
-  auto volumeNow = [this, alive](MediaPlayerService* opened) {
-    std::optional<double> volume;
-    if (!*alive) return volume;
-    const auto at = indexOf(opened);
-    if (at && !players_.at(*at).lifecyclePaused) volume = state().session.effectiveVolume(*at);
-    return volume;
-  };
-  detach(openThenSetVolume(player, std::move(request), index, std::move(volumeNow)), lcMultiscreen());
+  detach(openThenSetVolume(player, std::move(request), index, volumeAfterOpen()), lcMultiscreen());
   // A muted slot starts silent rather than at the engine's default volume.
   if (playerAt(index) == player) {
     detach(player->setVolume(state().session.effectiveVolume(index)), lcMultiscreen());
@@ -438,18 +437,77 @@ void MultiScreenController::subscribe(int index) {
 }
 
 void MultiScreenController::onPlayerState(int index, const PlayerState& next) {
-  if (!players_.contains(index)) return;
-  SlotRuntime runtime{next.status, next.isBuffering, std::nullopt};
+  const auto found = players_.find(index);
+  if (found == players_.end()) return;
+  SlotPlayer& entry = found->second;
+  const SlotRuntime previous = state().runtimeAt(index);
+  SlotRuntime runtime{next.status, next.isBuffering, std::nullopt, entry.retryAttempt, previous.retrying};
+  if (next.status == PlaybackStatus::playing && entry.retryAttempt > 0) {
+    // A reopen reports playing once the stream is handed over; only a
+    // position moving past the first one seen shows it plays again.
+    if (!entry.progressBaseline) {
+      if (next.position > Duration(0)) entry.progressBaseline = next.position;
+    } else if (next.position > *entry.progressBaseline) {
+      entry.retryAttempt = 0;
+      runtime.retryAttempt = 0;
+      runtime.retrying = false;
+    }
+  }
+  const bool newError = next.status == PlaybackStatus::error && previous.status != PlaybackStatus::error;
   if (next.status == PlaybackStatus::error) {
     runtime.error = next.errorMessage ? AppLogger::sanitize(*next.errorMessage) : QStringLiteral("error");
-    if (state().runtimeAt(index).status != PlaybackStatus::error) {
+    if (newError) {
       AppLogger::instance().warning(lcMultiscreen(),
                                     QStringLiteral("tile %1 stream error (others keep playing)").arg(index));
     }
   }
+  // The error and its retry in one state: the tile never flashes as failed.
+  if (newError) scheduleRetry(entry, index, runtime);
   auto all = state().runtime;
   all[index] = std::move(runtime);
   setState(state().copyWith({.runtime = std::move(all)}));
+}
+
+void MultiScreenController::scheduleRetry(SlotPlayer& entry, int index, SlotRuntime& runtime) {
+  if (entry.retryAttempt >= kMaxRetries) {
+    runtime.retrying = false;
+    return;
+  }
+  const auto delay = timing_.firstRetryDelay * (1 << entry.retryAttempt);
+  ++entry.retryAttempt;
+  runtime.retrying = true;
+  runtime.retryAttempt = entry.retryAttempt;
+  AppLogger::instance().info(lcMultiscreen(), QStringLiteral("tile %1 reopens in %2ms (attempt %3)")
+                                                  .arg(index)
+                                                  .arg(delay.count())
+                                                  .arg(entry.retryAttempt));
+  MediaPlayerService* player = entry.player.get();
+  const std::uint64_t token = ++entry.retryToken;
+  // The engine is the timer's context, but it is deleted later than it is
+  // disposed: the controller's own life is checked too.
+  QTimer::singleShot(delay, player, [this, alive = alive_, player, token] {
+    if (*alive) reopen(player, token);
+  });
+}
+
+void MultiScreenController::reopen(MediaPlayerService* player, std::uint64_t token) {
+  const auto index = indexOf(player);
+  if (!index) return;
+  SlotPlayer& entry = players_.at(*index);
+  const Channel* channel = state().channelAt(*index);
+  if (entry.retryToken != token || !channel || player->currentState().status != PlaybackStatus::error) return;
+  entry.progressBaseline.reset();
+  detach(openThenSetVolume(player, requestFor(*channel), *index, volumeAfterOpen()), lcMultiscreen());
+}
+
+std::function<std::optional<double>(MediaPlayerService*)> MultiScreenController::volumeAfterOpen() {
+  return [this, alive = alive_](MediaPlayerService* opened) {
+    std::optional<double> volume;
+    if (!*alive) return volume;
+    const auto at = indexOf(opened);
+    if (at && !players_.at(*at).lifecyclePaused) volume = state().session.effectiveVolume(*at);
+    return volume;
+  };
 }
 
 void MultiScreenController::recordHistory(const Channel& channel) {

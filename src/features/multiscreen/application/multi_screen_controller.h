@@ -7,12 +7,19 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 namespace kelv {
+
+// The first wait before a failed tile is opened again (tests shorten it).
+struct MultiScreenTiming {
+  std::chrono::milliseconds firstRetryDelay{700};
+};
 
 // Runs the multi-screen view: one engine per occupied slot, the session with
 // each slot's playback status, audio and quality applied to the engines, the
@@ -21,8 +28,10 @@ class MultiScreenController : public state::Notifier<MultiScreenState> {
  public:
   static constexpr std::int64_t kLowCap = 1'500'000;
   static constexpr std::int64_t kMediumCap = 3'000'000;
+  // Automatic reopens of a failing tile before it shows its error.
+  static constexpr int kMaxRetries = 4;
 
-  explicit MultiScreenController(state::Ref& ref);
+  explicit MultiScreenController(state::Ref& ref, MultiScreenTiming timing = {});
   ~MultiScreenController() override;
 
   // Restores the profile's saved session, once per controller.
@@ -64,6 +73,12 @@ class MultiScreenController : public state::Notifier<MultiScreenState> {
     std::uint64_t order = 0;
     // Paused by pauseAll; travels with the player when slots are swapped.
     bool lifecyclePaused = false;
+    // Reopens since the stream last made progress, and the position first
+    // seen playing after the newest reopen.
+    int retryAttempt = 0;
+    std::optional<Duration> progressBaseline;
+    // Bumped to cancel a scheduled reopen.
+    std::uint64_t retryToken = 0;
   };
 
   [[nodiscard]] bool validIndex(int index) const noexcept;
@@ -72,6 +87,12 @@ class MultiScreenController : public state::Notifier<MultiScreenState> {
   void openPlayer(int index, const Channel& channel);
   void subscribe(int index);
   void onPlayerState(int index, const PlayerState& next);
+  // Starts the slot's reopen timer, or marks it failed once its reopens are spent.
+  void scheduleRetry(SlotPlayer& entry, int index, SlotRuntime& runtime);
+  void reopen(MediaPlayerService* player, std::uint64_t token);
+  // The slot's volume for an engine whose open has finished, read then: the
+  // slot may have been swapped, cleared or paused meanwhile.
+  [[nodiscard]] std::function<std::optional<double>(MediaPlayerService*)> volumeAfterOpen();
   void recordHistory(const Channel& channel);
   void disposePlayer(int index);
   void applyVolumes();
@@ -79,6 +100,7 @@ class MultiScreenController : public state::Notifier<MultiScreenState> {
   void persist();
   void publishSession(MultiScreenSession session);
 
+  MultiScreenTiming timing_;
   std::map<int, SlotPlayer> players_;
   std::uint64_t nextOrder_ = 0;
   // Cleared on destruction; work resumed after an await checks it first.

@@ -18,10 +18,15 @@ struct SlotRuntime {
   bool buffering = false;
   // Only set while the status is error.
   std::optional<QString> error;
+  // The slot's stream failed and is opened again after a wait (1 to 4).
+  int retryAttempt = 0;
+  bool retrying = false;
 
   [[nodiscard]] bool isLoading() const noexcept {
-    return status == PlaybackStatus::loading || (buffering && status != PlaybackStatus::error);
+    return status == PlaybackStatus::loading || retrying || (buffering && status != PlaybackStatus::error);
   }
+  // Failed for good: the automatic reopens are spent.
+  [[nodiscard]] bool failed() const noexcept { return status == PlaybackStatus::error && !retrying; }
   friend bool operator==(const SlotRuntime&, const SlotRuntime&) = default;
 };
 

@@ -33,10 +33,14 @@ FocusScope {
     }
     function hideControls() {
         hideTimer.stop();
+        // A hidden control keeps no focus: the tile takes the keyboard back.
+        if (controlRow.activeFocus)
+            tile.forceActiveFocus();
         controlsVisible = false;
     }
 
     objectName: "tile-" + slotIndex
+
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
@@ -49,20 +53,28 @@ FocusScope {
 
     Connections {
         target: tile.vm
+        function onControlsShown(index: int) {
+            if (index === tile.slotIndex)
+                tile.showControls();
+        }
         function onControlsToggled(index: int) {
             if (index !== tile.slotIndex)
                 return;
-            if (tile.controlsVisible)
+            if (tile.controlsVisible) {
                 tile.hideControls();
-            else
+            } else {
                 tile.showControls();
+                // The keyboard goes on to the mute button: Space then toggles the sound.
+                if (tile.activeFocus)
+                    muteButton.forceActiveFocus();
+            }
         }
     }
 
     Timer {
         id: hideTimer
         interval: 4000
-        onTriggered: tile.controlsVisible = false
+        onTriggered: tile.hideControls()
     }
 
     Rectangle {
@@ -196,6 +208,7 @@ FocusScope {
             color: Qt.rgba(0, 0, 0, 0.55)
             Accessible.name: tile.muted ? L10n.mute : L10n.unmute
             Label {
+                objectName: "audioGlyph"
                 anchors.centerIn: parent
                 text: IconGlyphs.glyph(tile.muted ? "volume_off" : "volume_up")
                 font.pixelSize: 16
@@ -238,6 +251,7 @@ FocusScope {
                     transformOrigin: Item.Left
                     scale: Math.min(1, parent.width / Math.max(1, implicitWidth))
                     ToolButton {
+                        id: muteButton
                         objectName: "tile-mute"
                         text: IconGlyphs.glyph(tile.muted ? "volume_off" : "volume_up")
                         font.pixelSize: 20
@@ -309,9 +323,9 @@ FocusScope {
 
     TapHandler {
         acceptedButtons: Qt.LeftButton
-        onTapped: {
+        onTapped: (eventPoint, button) => {
             tile.forceActiveFocus();
-            tile.vm.activate(tile.slotIndex);
+            tile.vm.activate(tile.slotIndex, eventPoint.device.type === PointerDevice.Mouse);
         }
         onDoubleTapped: {
             if (tile.hasChannel)

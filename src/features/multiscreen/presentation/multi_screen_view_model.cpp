@@ -128,7 +128,7 @@ void MultiScreenViewModel::refresh() {
     row.muted = slot.muted;
     row.volume = slot.volume;
     row.loading = runtime.isLoading();
-    row.failed = runtime.status == PlaybackStatus::error;
+    row.failed = runtime.failed();
     row.selected = i == session.selectedIndex();
     row.moveTarget = s.moveSource && *s.moveSource != i;
     row.maximized = maximized && *s.maximizedIndex == i;
@@ -245,10 +245,14 @@ void MultiScreenViewModel::closeBandwidthWarning(bool dontShowAgain) {
   emit stateChanged();
 }
 
-void MultiScreenViewModel::activate(int index) {
+void MultiScreenViewModel::activate(int index, bool byMouse) {
   controller().select(index);
   if (state().channelAt(index)) {
-    emit controlsToggled(index);
+    if (byMouse) {
+      emit controlsShown(index);
+    } else {
+      emit controlsToggled(index);
+    }
   } else {
     pickChannel(index);
   }

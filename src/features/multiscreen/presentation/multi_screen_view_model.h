@@ -73,8 +73,10 @@ class MultiScreenViewModel : public QObject, public state::QmlContainerUser {
   Q_INVOKABLE void focusSelected();
   Q_INVOKABLE void closeBandwidthWarning(bool dontShowAgain);
   // A tap: selects, then asks for a channel for an empty slot or shows or
-  // hides the controls of an occupied one.
-  Q_INVOKABLE void activate(int index);
+  // hides the controls of an occupied one. A mouse click only shows them:
+  // the pointer that clicks has already shown them by entering the tile,
+  // and hiding them would take away the button it aims at.
+  Q_INVOKABLE void activate(int index, bool byMouse = false);
   Q_INVOKABLE void pickChannel(int index);
   // The picker's row was activated: its channel goes to the slot being picked for.
   Q_INVOKABLE void choosePicked(int row);
@@ -111,6 +113,8 @@ class MultiScreenViewModel : public QObject, public state::QmlContainerUser {
   void pickRequested(int index);
   // The tile shows its controls when hidden and hides them when shown.
   void controlsToggled(int index);
+  // The tile shows its controls (restarting their timer).
+  void controlsShown(int index);
   // The page shows the tile menu for this slot.
   void menuRequested(int index);
   // A layout key was handled: the grid keeps the focus on the selected tile.

@@ -10,7 +10,7 @@ Page {
 
     property var params: ({})
     readonly property OnboardingViewModel viewModel: model
-    readonly property int fadeMs: AppContext.reduceAnimations ? 0 : 220
+    readonly property int fadeMs: UiContext.reduceAnimations ? 0 : 220
 
     background: Rectangle { color: Theme.colors.background }
 

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace kelv {
 
@@ -40,7 +41,8 @@ QByteArray withFiniteNumbers(const QByteArray& body) {
             body[end] == 'E' || body[end] == '+' || body[end] == '-'))
       ++end;
     const QByteArray number = body.mid(i, end - i);
-    const double value = number.toDouble();
+    // strtod, not QByteArray::toDouble: the latter gives 0 on overflow.
+    const double value = std::strtod(number.constData(), nullptr);
     if (std::isinf(value)) {
       out += value < 0 ? "-1e308" : "1e308";
     } else {

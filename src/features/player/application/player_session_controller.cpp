@@ -83,7 +83,8 @@ QCoro::Task<void> PlayerSessionController::start(NowPlaying content, bool resume
       {.nowPlaying = content,
        .playerState = state().playerState.copyWith({.position = Duration(0), .duration = Duration(0)}),
        .recoveryPhase = RecoveryPhase::none,
-       .retryAttempt = 0}));
+       .retryAttempt = 0,
+       .streamStarted = false}));
   progressBaseline_.reset();
   auto opening = openInternal(content, resume);
   co_await std::move(opening);
@@ -162,34 +163,35 @@ QCoro::Task<void> PlayerSessionController::persistPosition(bool markFinished) {
 
 void PlayerSessionController::onPlayerState(const PlayerState& next) {
   const PlaybackStatus previous = state().playerState.status;
-  setState(state().copyWith({.playerState = next}));
+  // One new state per report: the page must never see an error without the
+  // retry that follows it.
+  PlayerSessionState updated = state().copyWith({.playerState = next});
+  if (next.status == PlaybackStatus::playing && next.position > Duration(0)) updated.streamStarted = true;
   if (next.status == PlaybackStatus::error && previous != PlaybackStatus::error) {
-    scheduleRetry();
-  } else if (next.status == PlaybackStatus::playing && state().recoveryPhase == RecoveryPhase::retrying) {
+    updated = withRetryScheduled(std::move(updated));
+  } else if (next.status == PlaybackStatus::playing && updated.recoveryPhase == RecoveryPhase::retrying) {
     // A reopen reports playing as soon as the stream is handed over; only a
     // position that moves on shows the stream really plays again.
     if (!progressBaseline_) {
       if (next.position > Duration(0)) progressBaseline_ = next.position;
     } else if (next.position > *progressBaseline_) {
-      setState(state().copyWith({.recoveryPhase = RecoveryPhase::none, .retryAttempt = 0}));
+      updated = updated.copyWith({.recoveryPhase = RecoveryPhase::none, .retryAttempt = 0});
     }
   }
+  setState(std::move(updated));
   if (next.status == PlaybackStatus::ended) detach(persistPosition(true), lcPlayer());
 }
 
-void PlayerSessionController::scheduleRetry() {
-  const int attempt = state().retryAttempt;
-  if (attempt >= kMaxRetries) {
-    setState(state().copyWith({.recoveryPhase = RecoveryPhase::gaveUp}));
-    return;
-  }
+PlayerSessionState PlayerSessionController::withRetryScheduled(PlayerSessionState current) {
+  const int attempt = current.retryAttempt;
+  if (attempt >= kMaxRetries) return current.copyWith({.recoveryPhase = RecoveryPhase::gaveUp});
   const auto delay = timing_.firstRetryDelay * (1 << attempt);
   AppLogger::instance().info(lcPlayer(), QStringLiteral("stream error \u2014 retrying in %1ms (attempt %2)")
                                              .arg(delay.count())
                                              .arg(attempt + 1));
-  setState(state().copyWith({.recoveryPhase = RecoveryPhase::retrying, .retryAttempt = attempt + 1}));
   retry_.stop();
   retry_.start(delay);
+  return current.copyWith({.recoveryPhase = RecoveryPhase::retrying, .retryAttempt = attempt + 1});
 }
 
 void PlayerSessionController::onRetryTimer() {
@@ -208,6 +210,19 @@ QCoro::Task<void> PlayerSessionController::retryNow() {
   co_await std::move(opening);
 }
 
+QCoro::Task<void> PlayerSessionController::togglePlayPause() {
+  const PlaybackStatus status = state().playerState.status;
+  const bool channel = state().nowPlaying && state().nowPlaying->isChannel();
+  if (status == PlaybackStatus::error || (channel && status == PlaybackStatus::ended)) {
+    retry_.stop();
+    auto reopening = retryNow();
+    co_await std::move(reopening);
+    co_return;
+  }
+  auto toggling = service().togglePlayPause();
+  co_await std::move(toggling);
+}
+
 QCoro::Task<void> PlayerSessionController::stop() {
   co_await persistPosition();
   autosave_.stop();
@@ -217,6 +232,15 @@ QCoro::Task<void> PlayerSessionController::stop() {
 }
 
 QCoro::Task<void> PlayerSessionController::flushPosition() { co_await persistPosition(); }
+
+QCoro::Task<void> PlayerSessionController::disposeEngine() {
+  autosave_.stop();
+  retry_.stop();
+  engineStates_.reset();
+  std::unique_ptr<MediaPlayerService> engine = std::move(engine_);
+  backend_.reset();
+  if (engine) co_await engine->dispose();
+}
 
 const state::NotifierProvider<PlayerSessionController> playerSessionProvider{
     "playerSessionProvider", [](state::Ref& ref) { return std::make_unique<PlayerSessionController>(ref); }};

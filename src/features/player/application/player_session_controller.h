@@ -37,8 +37,13 @@ class PlayerSessionController : public state::Notifier<PlayerSessionState> {
   QCoro::Task<void> playMovie(VodItem movie, bool resume = true);
   QCoro::Task<void> playEpisode(Episode episode, std::optional<std::string> seriesName = std::nullopt);
   QCoro::Task<void> retryNow();
+  // Play/pause; on a failed stream, or a channel that stopped at its end,
+  // opens it again instead.
+  QCoro::Task<void> togglePlayPause();
   QCoro::Task<void> stop();
   QCoro::Task<void> flushPosition();
+  // On quit, after the position was saved: the engine is disposed and gone.
+  QCoro::Task<void> disposeEngine();
   // The session's engine, made on first use.
   MediaPlayerService& service();
 
@@ -50,7 +55,8 @@ class PlayerSessionController : public state::Notifier<PlayerSessionState> {
   QCoro::Task<void> persistPosition(bool markFinished = false);
   void startPositionAutosave();
   void onPlayerState(const PlayerState& next);
-  void scheduleRetry();
+  // Starts the retry timer, or gives up once the retries are spent.
+  [[nodiscard]] PlayerSessionState withRetryScheduled(PlayerSessionState current);
   void onRetryTimer();
   [[nodiscard]] std::string activeProfileId() const;
 

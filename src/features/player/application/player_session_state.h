@@ -17,12 +17,16 @@ struct PlayerSessionState {
   PlayerState playerState = PlayerState::initial();
   RecoveryPhase recoveryPhase = RecoveryPhase::none;
   int retryAttempt = 0;
+  // The content has played (its position moved) since it was started: a
+  // later failure interrupts it rather than keeping it from opening.
+  bool streamStarted = false;
 
   struct Changes {
     std::optional<NowPlaying> nowPlaying{};
     std::optional<PlayerState> playerState{};
     std::optional<RecoveryPhase> recoveryPhase{};
     std::optional<int> retryAttempt{};
+    std::optional<bool> streamStarted{};
   };
   [[nodiscard]] PlayerSessionState copyWith(Changes changes) const {
     PlayerSessionState next = *this;
@@ -30,6 +34,7 @@ struct PlayerSessionState {
     if (changes.playerState) next.playerState = std::move(*changes.playerState);
     if (changes.recoveryPhase) next.recoveryPhase = *changes.recoveryPhase;
     if (changes.retryAttempt) next.retryAttempt = *changes.retryAttempt;
+    if (changes.streamStarted) next.streamStarted = *changes.streamStarted;
     return next;
   }
 };

@@ -108,10 +108,12 @@ bool MpvCore::ensureRenderContext(QQuickWindow* window) {
   return true;
 }
 
-bool MpvCore::render(QOpenGLFramebufferObject* target) {
+bool MpvCore::render(QOpenGLFramebufferObject* target, bool targetDrawn) {
   std::lock_guard lock(mutex_);
   if (!context_ || contextGl_ != QOpenGLContext::currentContext()) return false;
   const std::uint64_t flags = mpv_render_context_update(context_);
+  // The target keeps what was drawn last.
+  if (targetDrawn && holdPicture_.load()) return true;
   mpv_opengl_fbo fbo{static_cast<int>(target->handle()), target->width(), target->height(), 0};
   int flipY = 0;
   mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -121,6 +123,12 @@ bool MpvCore::render(QOpenGLFramebufferObject* target) {
   QQuickOpenGLUtils::resetOpenGLState();
   if (flags & MPV_RENDER_UPDATE_FRAME) renderedFrames_.fetch_add(1);
   return true;
+}
+
+void MpvCore::holdPicture(bool hold) {
+  // Released: draw what libmpv has now, even if no new frame comes soon.
+  if (!holdPicture_.exchange(hold) || hold) return;
+  QMetaObject::invokeMethod(this, &MpvCore::frameReady, Qt::QueuedConnection);
 }
 
 void MpvCore::release() {

@@ -48,8 +48,14 @@ class MpvCore : public QObject, public std::enable_shared_from_this<MpvCore> {
   bool ensureRenderContext(QQuickWindow* window);
   // Render thread: draws the current frame into `target`; false when this
   // thread's OpenGL context holds no render context of this core.
-  bool render(QOpenGLFramebufferObject* target);
+  // `targetDrawn`: the target holds an earlier picture, which a held core
+  // leaves as it is.
+  bool render(QOpenGLFramebufferObject* target, bool targetDrawn);
   [[nodiscard]] quint64 renderedFrames() const noexcept { return renderedFrames_.load(); }
+  // While held, views keep the picture they drew last instead of the black
+  // libmpv draws between two streams (any thread).
+  void holdPicture(bool hold);
+  [[nodiscard]] bool pictureHeld() const noexcept { return holdPicture_.load(); }
 
   // UI thread, once the engine is done with the core: the render context is
   // freed on its render thread and no new one is made.
@@ -71,6 +77,7 @@ class MpvCore : public QObject, public std::enable_shared_from_this<MpvCore> {
   QSize outputSize_;
   std::atomic<bool> hasContext_{false};
   std::atomic<quint64> renderedFrames_{0};
+  std::atomic<bool> holdPicture_{false};
 
   // Guarded by mutex_: touched by render threads and by release().
   std::mutex mutex_;

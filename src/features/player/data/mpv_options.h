@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,9 @@ struct EngineConfig {
   VideoOutput video = VideoOutput::views;
   // Folder of the on-disk demuxer cache; empty keeps the cache in memory.
   QByteArray cacheDirectory;
+  // A stream that should play and shows neither a new frame nor a new
+  // position for this long has stalled (tests shorten it).
+  std::chrono::milliseconds stallLimit{5000};
 };
 
 using OptionList = std::vector<std::pair<QByteArray, QByteArray>>;

@@ -23,7 +23,6 @@ namespace {
 // How long an open waits for a view's render context before it plays
 // without a picture (a view built later then opens the stream again).
 constexpr std::chrono::milliseconds kRenderWait{3000};
-constexpr std::chrono::milliseconds kStallLimit{5000};
 
 // reply_userdata of each observed property.
 enum Observed : std::uint64_t {
@@ -103,7 +102,10 @@ QString trimmedLines(const QString& text) {
 }  // namespace
 
 MpvPlayerService::MpvPlayerService(const mpv::EngineConfig& config, QObject* parent)
-    : MediaPlayerService(parent), config_(config), core_(MpvCore::create(config)), stallWatch_(kStallLimit) {
+    : MediaPlayerService(parent),
+      config_(config),
+      core_(MpvCore::create(config)),
+      stallWatch_(config.stallLimit) {
   mpv_request_log_messages(core_->handle(), "warn");
   mpv_set_wakeup_callback(
       core_->handle(),
@@ -122,7 +124,9 @@ MpvPlayerService::MpvPlayerService(const mpv::EngineConfig& config, QObject* par
       this);
   observeProperties();
   connect(core_.get(), &MpvCore::renderContextChanged, this, &MpvPlayerService::onRenderContextChanged);
-  stallTimer_.setInterval(1000);
+  // A few looks per limit, at most one a second.
+  stallTimer_.setInterval(
+      std::clamp(config.stallLimit / 4, std::chrono::milliseconds(20), std::chrono::milliseconds(1000)));
   connect(&stallTimer_, &QTimer::timeout, this, &MpvPlayerService::checkStall);
 }
 
@@ -173,6 +177,10 @@ void MpvPlayerService::handleEvent(const mpv_event& event) {
       }
       break;
     }
+    case MPV_EVENT_PLAYBACK_RESTART:
+      // The new stream's first picture is ready: the old one may go.
+      if (!awaitingStart_) core_->holdPicture(false);
+      break;
     case MPV_EVENT_START_FILE:
       if (awaitingStart_) {
         currentEntry_ = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
@@ -244,6 +252,8 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
     case kVideoParams: {
       auto [width, height] =
           mpv::displaySizeOf(p.format == MPV_FORMAT_NODE ? static_cast<mpv_node*>(p.data) : nullptr);
+      // The new stream's picture is decoded: the old one may go.
+      if (width > 0 && !awaitingStart_) core_->holdPicture(false);
       if (width != state.videoWidth || height != state.videoHeight) {
         update({.videoWidth = width, .videoHeight = height});
       }
@@ -281,6 +291,7 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
 
 void MpvPlayerService::handleStreamError(const QString& text) {
   AppLogger::instance().warning(lcPlayer(), QStringLiteral("mpv: ") + text);
+  core_->holdPicture(false);
   update({.status = PlaybackStatus::error, .errorMessage = text});
 }
 
@@ -306,12 +317,23 @@ void MpvPlayerService::onRenderContextChanged(bool present) {
 
 void MpvPlayerService::checkStall() {
   const PlayerState& state = currentState();
-  const bool advancing =
-      state.status == PlaybackStatus::playing && !paused_ && !state.isBuffering && positionReported_;
-  if (!stallWatch_.observe(StallWatch::Clock::now(), advancing, state.position, core_->renderedFrames()))
+  // Waiting for data counts: a live server that holds the connection open
+  // without sending keeps libmpv waiting for as long as it likes.
+  const bool shouldAdvance = state.status == PlaybackStatus::playing && !paused_ && positionReported_;
+  if (!stallWatch_.observe(StallWatch::Clock::now(), shouldAdvance, state.position, core_->renderedFrames()))
     return;
-  handleStreamError(QStringLiteral("playback stalled: no new picture and no progress for %1 s")
-                        .arg(std::chrono::duration_cast<std::chrono::seconds>(kStallLimit).count()));
+  handleStreamError(QStringLiteral("playback stalled: no new picture and no progress for %1 ms")
+                        .arg(config_.stallLimit.count()));
+}
+
+bool MpvPlayerService::isLive() {
+  if (currentState().duration <= Duration(0)) return true;
+  int seekable = 0;
+  int onlyInCache = 0;
+  mpv_get_property(core_->handle(), "seekable", MPV_FORMAT_FLAG, &seekable);
+  // Seekable only within what the cache holds: the server cannot seek.
+  mpv_get_property(core_->handle(), "partially-seekable", MPV_FORMAT_FLAG, &onlyInCache);
+  return !seekable || onlyInCache;
 }
 
 void MpvPlayerService::reportPlaying(bool playing) {
@@ -329,7 +351,11 @@ void MpvPlayerService::reportEndReached(bool reached) {
   endReached_ = reached;
   const PlaybackStatus status = currentState().status;
   if (status == PlaybackStatus::error || status == PlaybackStatus::idle) return;
-  if (reached) {
+  if (reached && isLive()) {
+    // A live stream has no end: its server dropped it or closed the
+    // connection after what it had, so it is opened again.
+    handleStreamError(QStringLiteral("live stream ended"));
+  } else if (reached) {
     update({.status = PlaybackStatus::ended});
   } else if (status == PlaybackStatus::ended) {
     // Seeking back from the end: the stream is open again, as paused or playing.
@@ -455,6 +481,8 @@ QCoro::Task<void> MpvPlayerService::waitForRenderContext() {
 
 void MpvPlayerService::load(const QByteArray& url, const std::vector<QByteArray>& headerFields,
                             std::optional<Duration> start) {
+  // Between two channels the last picture stays until the new one's first.
+  core_->holdPicture(core_->hasRenderContext() && currentState().videoWidth > 0);
   resetReportsForNewStream();
   loadedWithoutPicture_ = config_.video == mpv::VideoOutput::views && !core_->hasRenderContext();
   if (loadedWithoutPicture_) {
@@ -541,6 +569,7 @@ QCoro::Task<void> MpvPlayerService::stop() {
   if (disposed_) co_return;
   ++generation_;
   stallTimer_.stop();
+  core_->holdPicture(false);
   request_.reset();
   loadedWithoutPicture_ = false;
   command({"stop"});

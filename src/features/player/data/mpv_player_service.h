@@ -61,6 +61,8 @@ class MpvPlayerService : public MediaPlayerService {
             std::optional<Duration> start);
   void onRenderContextChanged(bool present);
   void checkStall();
+  // Not seekable or without a duration: its end is a failure, not an end.
+  [[nodiscard]] bool isLive();
 
   void reportPlaying(bool playing);
   void reportEndReached(bool reached);

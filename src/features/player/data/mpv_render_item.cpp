@@ -23,7 +23,10 @@ class MpvRenderer : public QQuickFramebufferObject::Renderer {
   void synchronize(QQuickFramebufferObject* item) override { window_ = item->window(); }
 
   void render() override {
-    if (core_->ensureRenderContext(window_) && core_->render(framebufferObject())) return;
+    if (core_->ensureRenderContext(window_) && core_->render(framebufferObject(), drawn_)) {
+      drawn_ = true;
+      return;
+    }
     // The core draws in another window: this view stays black.
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glClearColor(0, 0, 0, 1);
@@ -34,6 +37,8 @@ class MpvRenderer : public QQuickFramebufferObject::Renderer {
  private:
   std::shared_ptr<MpvCore> core_;
   QQuickWindow* window_ = nullptr;
+  // A new surface has no picture to keep yet.
+  bool drawn_ = false;
 };
 
 }  // namespace

@@ -48,7 +48,9 @@ void MpvVideoView::setFit(VideoFit fit) {
 
 void MpvVideoView::onState(const PlayerState& state) {
   const QSize size(state.videoWidth, state.videoHeight);
-  if (size == videoSize_) return;
+  // A new stream resets the size; the old picture stays laid out as it was
+  // until the new one comes.
+  if (size == videoSize_ || (size.isEmpty() && player_->core() && player_->core()->pictureHeld())) return;
   videoSize_ = size;
   relayout();
 }

@@ -106,7 +106,8 @@ FocusScope {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: L10n.playbackFailedBody
+                textFormat: Text.PlainText
+                text: screen.errorText
                 color: "white"
                 opacity: 0.8
             }

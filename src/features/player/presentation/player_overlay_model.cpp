@@ -135,7 +135,7 @@ bool PlayerOverlayModel::fullscreen() const {
 void PlayerOverlayModel::back() { screen_.exit(); }
 
 void PlayerOverlayModel::togglePlayPause() {
-  detach(screen_.player()->togglePlayPause(), lcPlayer());
+  detach(screen_.session().togglePlayPause(), lcPlayer());
   screen_.showOverlay();
 }
 

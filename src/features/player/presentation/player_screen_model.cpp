@@ -40,32 +40,28 @@ const NowPlayingChannel* playingChannel(const PlayerSessionState& state) {
 
 }  // namespace
 
-PlayerScreenModel::PlayerScreenModel(QObject* parent) : PlayerScreenModel(PlayerScreenTiming{}, parent) {}
+PlayerScreenModel::PlayerScreenModel(QObject* parent) : PlayerScreenModel(PlayerScreenTiming{}, {}, parent) {}
 
-PlayerScreenModel::PlayerScreenModel(state::Container& container, PlayerScreenTiming timing, QObject* parent)
-    : PlayerScreenModel(timing, parent) {
+PlayerScreenModel::PlayerScreenModel(state::Container& container, PlayerScreenTiming timing,
+                                     PlayerScreenTimers timers, QObject* parent)
+    : PlayerScreenModel(timing, std::move(timers), parent) {
   attach(container);
 }
 
-PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, QObject* parent)
+PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, PlayerScreenTimers timers, QObject* parent)
     : QObject(parent),
       timing_(timing),
       wakeLock_(std::make_unique<platform::WakeLockHold>()),
       overlay_(std::make_unique<PlayerOverlayModel>(*this)),
-      tracks_(std::make_unique<TrackSelectorModel>()) {
+      tracks_(std::make_unique<TrackSelectorModel>()),
+      numberTimer_(timing.numberDelay, std::move(timers.number)),
+      sleepTimer_(timers.sleep ? std::move(timers.sleep) : Debouncer::Timer::qt()) {
   hideTimer_.setSingleShot(true);
   hideTimer_.setInterval(timing_.hideDelay);
   connect(&hideTimer_, &QTimer::timeout, this, [this] {
     if (!shown() || !overlayVisible_) return;
     overlayVisible_ = false;
     emit changed();
-  });
-  numberTimer_.setSingleShot(true);
-  numberTimer_.setInterval(timing_.numberDelay);
-  connect(&numberTimer_, &QTimer::timeout, this, &PlayerScreenModel::onNumberTimer);
-  sleepTimer_.setSingleShot(true);
-  connect(&sleepTimer_, &QTimer::timeout, this, [this] {
-    if (shown()) exit();
   });
   sleepOptions_.setEntries(player_menus::sleepTimerOptions(L10n::current()));
   connect(overlay_.get(), &PlayerOverlayModel::changed, this, &PlayerScreenModel::changed);
@@ -98,8 +94,8 @@ PlayerScreenModel::~PlayerScreenModel() {
   if (window_) window_->removeEventFilter(this);
   onRouterChanged();
   hideTimer_.stop();
-  numberTimer_.stop();
-  sleepTimer_.stop();
+  numberTimer_.dispose();
+  sleepTimer_->stop();
   wakeLock_.reset();
   if (fullscreenApplied_) applyFullscreen(false);
   subscriptions_.clear();
@@ -137,7 +133,14 @@ bool PlayerScreenModel::showRetryBanner() const {
 }
 
 QString PlayerScreenModel::retryText() const {
-  return L10n::current().reconnecting(sessionState().retryAttempt);
+  const PlayerSessionState& state = sessionState();
+  return state.streamStarted ? L10n::current().reconnecting(state.retryAttempt)
+                             : L10n::current().openRetrying(state.retryAttempt);
+}
+
+QString PlayerScreenModel::errorText() const {
+  return sessionState().streamStarted ? L10n::current().playbackFailedBody()
+                                      : L10n::current().streamNotOpenedBody();
 }
 
 bool PlayerScreenModel::showError() const {
@@ -201,7 +204,7 @@ bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, b
     case PlayerKeyAction::none:
       return false;
     case PlayerKeyAction::togglePlayPause:
-      detach(player()->togglePlayPause(), lcPlayer());
+      detach(session().togglePlayPause(), lcPlayer());
       showOverlay();
       break;
     case PlayerKeyAction::toggleFullscreen:
@@ -297,12 +300,14 @@ void PlayerScreenModel::setSleepTimer(int minutes) {
                             minutes) == player_menus::kSleepMinutes.end()) {
     return;
   }
-  sleepTimer_.stop();
+  sleepTimer_->stop();
   if (minutes == 0) {
     sleepEnd_.reset();
   } else {
     sleepEnd_ = std::chrono::system_clock::now() + std::chrono::minutes(minutes);
-    sleepTimer_.start(timing_.minute * minutes);
+    sleepTimer_->start(timing_.minute * minutes, [this] {
+      if (shown()) exit();
+    });
     emit notice(L10n::current().sleepTimerSet(minutes));
   }
   overlay_->refresh();
@@ -335,7 +340,7 @@ QCoro::Task<void> PlayerScreenModel::zapChannel(int step) {
 void PlayerScreenModel::onNumericInput(QChar digit) {
   numberEntry_.append(digit);
   showOverlay();
-  numberTimer_.start();
+  numberTimer_.run([this] { onNumberTimer(); });
   emit changed();
 }
 
@@ -432,8 +437,8 @@ void PlayerScreenModel::onRouterChanged() {
   // The pop guard: however the route went, the session stops.
   popped_ = true;
   hideTimer_.stop();
-  numberTimer_.stop();
-  sleepTimer_.stop();
+  numberTimer_.dispose();
+  sleepTimer_->stop();
   detach(session().stop(), lcPlayer());
 }
 

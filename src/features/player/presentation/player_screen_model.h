@@ -2,6 +2,7 @@
 
 #include "core/platform/wake_lock.h"
 #include "core/state/qml_container.h"
+#include "core/utils/debouncer.h"
 #include "features/player/application/player_session_state.h"
 #include "features/player/domain/media_player_service.h"
 #include "features/player/presentation/number_entry.h"
@@ -34,6 +35,12 @@ struct PlayerScreenTiming {
   std::chrono::milliseconds minute{60000};
 };
 
+// Timers a test fires by hand; a Qt timer each where null.
+struct PlayerScreenTimers {
+  std::unique_ptr<Debouncer::Timer> number;
+  std::unique_ptr<Debouncer::Timer> sleep;
+};
+
 // The full-window player page: turns keys into session, engine and display
 // commands, zaps through the live channel list, takes typed channel numbers,
 // shows and hides the overlay, runs the sleep timer, keeps the window's full
@@ -52,6 +59,7 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   Q_PROPERTY(bool showRetryBanner READ showRetryBanner NOTIFY changed)
   Q_PROPERTY(QString retryText READ retryText NOTIFY changed)
   Q_PROPERTY(bool showError READ showError NOTIFY changed)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
   Q_PROPERTY(int bannerOffset READ bannerOffset NOTIFY changed)
   Q_PROPERTY(kelv::MediaPlayerService* player READ player CONSTANT)
   Q_PROPERTY(kelv::PlayerOverlayModel* overlay READ overlay CONSTANT)
@@ -69,7 +77,8 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
 
   // In the app's container.
   explicit PlayerScreenModel(QObject* parent = nullptr);
-  PlayerScreenModel(state::Container& container, PlayerScreenTiming timing, QObject* parent = nullptr);
+  PlayerScreenModel(state::Container& container, PlayerScreenTiming timing, PlayerScreenTimers timers = {},
+                    QObject* parent = nullptr);
   ~PlayerScreenModel() override;
 
   [[nodiscard]] bool overlayVisible() const noexcept { return overlayVisible_; }
@@ -82,6 +91,8 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] bool showRetryBanner() const;
   [[nodiscard]] QString retryText() const;
   [[nodiscard]] bool showError() const;
+  // Why the error view shows: the stream never opened, or it stopped.
+  [[nodiscard]] QString errorText() const;
   [[nodiscard]] int bannerOffset() const;
   [[nodiscard]] MediaPlayerService* player() const;
   [[nodiscard]] PlayerOverlayModel* overlay() const { return overlay_.get(); }
@@ -145,7 +156,7 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] int playerRouteCount() const;
 
   // What both constructors share; the container comes with attach().
-  PlayerScreenModel(PlayerScreenTiming timing, QObject* parent);
+  PlayerScreenModel(PlayerScreenTiming timing, PlayerScreenTimers timers, QObject* parent);
   void attach(state::Container& container) override;
 
   state::Container* container_ = nullptr;
@@ -164,11 +175,11 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   bool overlayVisible_ = true;
   QTimer hideTimer_;
   NumberEntry numberEntry_;
-  QTimer numberTimer_;
+  Debouncer numberTimer_;
   bool autoplayPending_ = false;
   bool fullscreenApplied_ = false;
   bool lastFullscreen_ = false;
-  QTimer sleepTimer_;
+  std::unique_ptr<Debouncer::Timer> sleepTimer_;
   std::optional<std::chrono::system_clock::time_point> sleepEnd_;
   bool firstFrameDone_ = false;
   int routeCount_ = 0;

@@ -23,7 +23,7 @@ Page {
                 Accessible.name: L10n.back
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.back
-                onClicked: AppContext.router.pop()
+                onClicked: UiContext.router.pop()
             }
             Label {
                 Layout.fillWidth: true

@@ -28,6 +28,7 @@ struct Outcome {
 struct SearchService::Worker {
   std::shared_ptr<AppDatabase> db;
   UtcClock clock;
+  Gate gate;
   std::atomic<std::uint64_t> generation{0};
   // Touched only on the pool's one thread.
   std::unique_ptr<SearchEngine> engine;
@@ -39,10 +40,11 @@ struct SearchService::Worker {
   std::int64_t nowMs() const { return epochMs(clock()); }
 };
 
-SearchService::SearchService(std::shared_ptr<AppDatabase> db, UtcClock clock)
+SearchService::SearchService(std::shared_ptr<AppDatabase> db, UtcClock clock, Gate gate)
     : worker_(std::make_shared<Worker>()), pool_(std::make_unique<QThreadPool>()) {
   worker_->db = std::move(db);
   worker_->clock = std::move(clock);
+  worker_->gate = std::move(gate);
   pool_->setMaxThreadCount(1);
   pool_->setExpiryTimeout(-1);
 }
@@ -62,6 +64,7 @@ QCoro::Task<std::optional<SearchResults>> SearchService::search(QString query, S
     Outcome out;
     const auto cancelled = [&worker, generation] { return worker->generation.load() != generation; };
     if (cancelled()) return out;
+    if (worker->gate) worker->gate();
     try {
       SearchEngine& engine = worker->engineOnWorker();
       const std::int64_t now = worker->nowMs();

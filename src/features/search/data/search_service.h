@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,7 +22,11 @@ class AppDatabase;
 // imports changed.
 class SearchService {
  public:
-  explicit SearchService(std::shared_ptr<AppDatabase> db, UtcClock clock = utcNow);
+  // Runs on the worker as a search begins, before it reads anything: tests
+  // hold the worker there so that a search is known to be running.
+  using Gate = std::function<void()>;
+
+  explicit SearchService(std::shared_ptr<AppDatabase> db, UtcClock clock = utcNow, Gate gate = {});
   ~SearchService();
   SearchService(const SearchService&) = delete;
   SearchService& operator=(const SearchService&) = delete;

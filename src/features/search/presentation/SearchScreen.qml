@@ -51,8 +51,8 @@ FocusScope {
             Layout.bottomMargin: 8
             focus: true
             placeholderText: L10n.searchHint
-            leftPadding: AppContext.rightToLeft ? (clearButton.visible ? 48 : 16) : 48
-            rightPadding: AppContext.rightToLeft ? 48 : (clearButton.visible ? 48 : 16)
+            leftPadding: UiContext.rightToLeft ? (clearButton.visible ? 48 : 16) : 48
+            rightPadding: UiContext.rightToLeft ? 48 : (clearButton.visible ? 48 : 16)
             Accessible.name: L10n.searchHint
             onTextEdited: vm.setQuery(text)
             Keys.onDownPressed: content.enter()
@@ -148,8 +148,8 @@ FocusScope {
                             label: chip.modelData
                             onTapped: vm.chooseRecent(chip.modelData)
                             Keys.onUpPressed: field.forceActiveFocus()
-                            Keys.onRightPressed: chip.nextItemInFocusChain(!AppContext.rightToLeft).forceActiveFocus()
-                            Keys.onLeftPressed: chip.nextItemInFocusChain(AppContext.rightToLeft).forceActiveFocus()
+                            Keys.onRightPressed: chip.nextItemInFocusChain(!UiContext.rightToLeft).forceActiveFocus()
+                            Keys.onLeftPressed: chip.nextItemInFocusChain(UiContext.rightToLeft).forceActiveFocus()
 
                             Rectangle {
                                 anchors.fill: parent

@@ -1,5 +1,6 @@
 #include "qt_engine_view.h"
 
+#include "app/app_lifetime.h"
 #include "app/app_main.h"
 #include "core/platform/qt_platform_plugins.h"
 
@@ -7,12 +8,15 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTimer>
 
+#include <chrono>
 #include <iostream>
 
 namespace kelv::runner::windows {
@@ -59,6 +63,7 @@ QStringList appArguments(const EngineProject& project) {
 
 QtEngineViewController::QtEngineViewController(int width, int height, const EngineProject& project) {
   ensureApplication(project);
+  lifetime_ = std::make_unique<AppLifetime>();
   view_ = std::make_unique<QQuickView>();
   view_->setTitle(QStringLiteral("Kelv IPTV"));
   view_->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -74,13 +79,14 @@ QtEngineViewController::QtEngineViewController(int width, int height, const Engi
 
   // The app's start-up sequence runs on Qt's event loop, which the host's
   // message loop drives.
-  QCoro::connect(kelv::appMain(*view_, appArguments(project)), view_.get(), [](bool) {});
+  QCoro::connect(kelv::appMain(*lifetime_, *view_, appArguments(project)), view_.get(), [](bool) {});
   started_ = true;
 }
 
 QtEngineViewController::~QtEngineViewController() {
   QObject::disconnect(nextFrame_);
   view_.reset();
+  lifetime_.reset();
 }
 
 void QtEngineViewController::registerPlugin(std::string_view name) {
@@ -91,6 +97,17 @@ void QtEngineViewController::registerPlugin(std::string_view name) {
 
 std::optional<LRESULT> QtEngineViewController::handleTopLevelWindowMessage(HWND window, UINT message,
                                                                            WPARAM wparam, LPARAM lparam) {
+  // The session ends (log-off, shutdown): Windows may end the process once
+  // this message returns, so the shutdown steps run to their end here; the
+  // host window then goes as on a close.
+  if (message == WM_ENDSESSION && wparam && lifetime_) {
+    QEventLoop loop;
+    QObject::connect(lifetime_.get(), &AppLifetime::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::seconds(5), &loop, &QEventLoop::quit);
+    lifetime_->quit();
+    if (lifetime_->quitting()) loop.exec();
+    return std::nullopt;
+  }
   // The top-level window is the host's, so Qt never sees its messages; its
   // native event filters (window management) get them here first.
   MSG msg{window, message, wparam, lparam, DWORD(GetMessageTime()), {}};

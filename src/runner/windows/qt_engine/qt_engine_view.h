@@ -10,6 +10,10 @@
 
 class QQuickView;
 
+namespace kelv {
+class AppLifetime;
+}
+
 namespace kelv::runner::windows {
 
 // The app module's Qt Quick view as the host's engine: the view's native
@@ -34,6 +38,8 @@ class QtEngineViewController final : public EngineViewController, private Engine
   HWND nativeWindow() const override;
   void forceRedraw() override;
 
+  // Before the view: made first, destroyed after it.
+  std::unique_ptr<AppLifetime> lifetime_;
   std::unique_ptr<QQuickView> view_;
   QMetaObject::Connection nextFrame_;
   bool started_ = false;

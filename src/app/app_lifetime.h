@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/state/container.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kelv {
+
+class LifecycleObserver;
+
+// The process's life after start-up: owns the container and ends it in
+// order. `main` makes it after the Qt application and destroys it before, so
+// nothing the container holds outlives the application. Quitting (the window
+// closed, SIGTERM or SIGINT, the session ending) saves the playing position,
+// cancels imports, drains the writer thread and disposes the player engines,
+// in that order, and only then ends the event loop.
+class AppLifetime : public QObject {
+  Q_OBJECT
+
+ public:
+  // One shutdown step: a name for the log and the tests, and its work.
+  struct Step {
+    QString name;
+    std::function<QCoro::Task<void>()> run;
+  };
+
+  explicit AppLifetime(QObject* parent = nullptr);
+  ~AppLifetime() override;
+  AppLifetime(const AppLifetime&) = delete;
+  AppLifetime& operator=(const AppLifetime&) = delete;
+
+  // The container the start-up sequence made; owned from now on.
+  void adopt(std::unique_ptr<state::Container> container);
+  // Follows the application's state (resumed, paused, …) once the state is restored.
+  void observeLifecycle();
+  [[nodiscard]] state::Container* container() const noexcept { return container_.get(); }
+
+  // Closing `window` quits through the steps (Qt's own quit on the last
+  // window closing is turned off).
+  void quitOnClose(QWindow& window);
+
+  // Runs the shutdown steps once, then quits the event loop; a second call
+  // while they run changes nothing.
+  void quit();
+  [[nodiscard]] bool quitting() const noexcept { return quitting_; }
+
+  // The steps over `container`, in the order they run.
+  [[nodiscard]] static std::vector<Step> shutdownSteps(state::Container& container);
+  // Runs `steps` one after the other; a failing step is logged and the next runs.
+  static QCoro::Task<void> run(std::vector<Step> steps);
+
+ signals:
+  // The steps are done and the event loop was asked to end.
+  void finished();
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  QCoro::Task<void> shutdown();
+
+  std::unique_ptr<state::Container> container_;
+  std::unique_ptr<LifecycleObserver> lifecycle_;
+  bool quitting_ = false;
+};
+
+}  // namespace kelv

@@ -1,0 +1,146 @@
+// The multi-screen page with real libmpv engines under Xvfb, driven as a
+// viewer drives it: channels chosen with the picker for four tiles, then
+// eight; a tile unmuted with its button or from the keyboard. What each
+// engine plays at is read back from libmpv.
+#include "features/multiscreen/application/multi_screen_controller.h"
+#include "l10n/l10n.h"
+#include "multiscreen/multi_screen_world.h"
+#include "shared/widgets/icon_font.h"
+#include "support/real_playback.h"
+#include "support/screen_window.h"
+#include "support/wait.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <mpv/client.h>
+
+namespace kelv {
+namespace {
+
+using Delivery = test::MediaHttpServer::Delivery;
+
+const QString kPage =
+    QStringLiteral("qrc:/qt/qml/Kelv/features/multiscreen/presentation/MultiScreenScreen.qml");
+
+// What libmpv itself plays the engine at: its volume, 0 when muted.
+double playingVolume(MediaPlayerService* player) {
+  auto* engine = static_cast<MpvPlayerService*>(player);
+  double volume = -1;
+  int muted = 0;
+  mpv_get_property(engine->core()->handle(), "volume", MPV_FORMAT_DOUBLE, &volume);
+  mpv_get_property(engine->core()->handle(), "mute", MPV_FORMAT_FLAG, &muted);
+  return muted ? 0.0 : volume;
+}
+
+class MultiScreenSoundTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
+
+  MultiScreenSoundTest() {
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+    server_.setDelivery(Delivery::noRanges);
+    const std::string url = server_.url(stream_).toString().toStdString();
+    world_.database.seed([&url](SQLite::Database& db) {
+      SQLite::Statement update(db, "UPDATE channels SET stream_url = ?");
+      update.bind(1, url);
+      update.exec();
+    });
+    world_.updateSettings({.rememberMultiScreenLayout = false,
+                           .multiScreenAudioMode = std::string("single"),
+                           .multiScreenBandwidthWarningShown = false});
+  }
+
+  const MultiScreenState& state() { return world_.container->read(multiScreenControllerProvider); }
+  MultiScreenController& controller() { return world_.container->notifier(multiScreenControllerProvider); }
+  // Clicks the empty tile, then the channel's row in the picker.
+  void pick(test::ScreenWindow& page, int tile, const std::string& id) {
+    ASSERT_TRUE(page.click(QStringLiteral("tile-%1").arg(tile)));
+    auto* picker = page.find(QStringLiteral("channelPicker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return picker->property("opened").toBool(); }));
+    const QString row = QStringLiteral("picker-") + QString::fromStdString(id);
+    ASSERT_TRUE(test::waitFor([&] { return page.find<QQuickItem>(row) != nullptr; }));
+    ASSERT_TRUE(page.click(row));
+    ASSERT_TRUE(test::waitFor([&] { return !picker->property("visible").toBool(); }));
+    ASSERT_TRUE(test::waitFor([&] { return state().session.slot(tile).channelId == id; }));
+  }
+  // The tile's badge, as the viewer sees it.
+  bool badgeSaysMuted(test::ScreenWindow& page, int tile) {
+    auto* glyph = test::ScreenWindow::findIn(page.find(QStringLiteral("tile-%1").arg(tile)),
+                                             QStringLiteral("audioGlyph"));
+    return glyph && glyph->property("text").toString() == IconGlyphs::glyph(QStringLiteral("volume_off"));
+  }
+  bool audible(int tile) { return playingVolume(controller().playerAt(tile)) > 50; }
+  bool silent(int tile) { return playingVolume(controller().playerAt(tile)) == 0; }
+  // Every engine has opened its stream and plays.
+  bool allPlaying(int tiles) {
+    for (int i = 0; i < tiles; ++i) {
+      auto* player = controller().playerAt(i);
+      if (!player || player->currentState().status != PlaybackStatus::playing) return false;
+    }
+    return true;
+  }
+
+  const QString stream_ = test::SharedMovie::fixtures().transportStream(30);
+  test::MediaHttpServer server_{test::SharedMovie::fixtures().dir()};
+  test::MultiScreenWorld world_{test::silentMpvEngine};
+};
+
+TEST_F(MultiScreenSoundTest, TilesChosenWithThePickerStartMutedAndUnmuteMakesThemHeard) {
+  ASSERT_FALSE(stream_.isEmpty());
+  test::ScreenWindow page(*world_.container, kPage, {}, {1280, 800});
+  ASSERT_TRUE(test::waitFor([&] { return state().restored; }));
+
+  // GIVEN four tiles filled with the picker, then eight screens with two more.
+  const char* ids[] = {"a", "b", "c", "d", "e", "f"};
+  for (int tile = 0; tile < 4; ++tile) pick(page, tile, ids[tile]);
+  QTest::keyClick(&page.window, Qt::Key_8);
+  auto* warning = page.find(QStringLiteral("bandwidthWarning"));
+  ASSERT_TRUE(test::waitFor([&] { return warning->property("opened").toBool(); }));
+  ASSERT_TRUE(page.click(QStringLiteral("bandwidthUnderstood")));
+  ASSERT_TRUE(test::waitFor([&] { return !warning->property("visible").toBool(); }));
+  for (int tile = 4; tile < 6; ++tile) pick(page, tile, ids[tile]);
+  ASSERT_TRUE(test::waitFor([&] { return allPlaying(6); }));
+
+  // THEN every new tile is muted, on its badge and in its engine.
+  for (int tile = 0; tile < 6; ++tile) {
+    EXPECT_TRUE(badgeSaysMuted(page, tile)) << tile;
+    EXPECT_TRUE(silent(tile)) << tile;
+  }
+  page.grab(QStringLiteral("multiscreen-sound-muted"));
+
+  // WHEN the viewer selects tile 2 and clicks its Unmute button.
+  ASSERT_TRUE(page.click(QStringLiteral("tile-2")));
+  auto* mute = test::ScreenWindow::findIn(page.find(QStringLiteral("tile-2")), QStringLiteral("tile-mute"));
+  ASSERT_NE(mute, nullptr);
+  ASSERT_TRUE(page.click(qobject_cast<QQuickItem*>(mute)));
+  ASSERT_TRUE(test::waitFor([&] { return !badgeSaysMuted(page, 2) && audible(2); }))
+      << "badge muted: " << badgeSaysMuted(page, 2) << ", volume " << playingVolume(controller().playerAt(2));
+  page.grab(QStringLiteral("multiscreen-sound-unmuted"));
+
+  // WHEN tile 5 is reached with the keyboard, its controls opened with Enter
+  // and Space pressed: it is heard and, in single-audio mode, tile 2 is not.
+  QTest::keyClick(&page.window, Qt::Key_Down);
+  QTest::keyClick(&page.window, Qt::Key_Left);
+  ASSERT_EQ(state().session.selectedIndex(), 5);
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  QTest::keyClick(&page.window, Qt::Key_Space);
+  ASSERT_TRUE(test::waitFor([&] { return !badgeSaysMuted(page, 5) && audible(5); }));
+  ASSERT_TRUE(test::waitFor([&] { return badgeSaysMuted(page, 2) && silent(2); }));
+
+  // WHEN multiple audio is chosen, each tile keeps its own switch.
+  ASSERT_TRUE(page.click(QStringLiteral("audio-mode")));
+  ASSERT_TRUE(page.click(QStringLiteral("tile-0")));
+  auto* muteZero =
+      test::ScreenWindow::findIn(page.find(QStringLiteral("tile-0")), QStringLiteral("tile-mute"));
+  ASSERT_TRUE(page.click(qobject_cast<QQuickItem*>(muteZero)));
+  ASSERT_TRUE(test::waitFor([&] { return audible(0) && audible(5); }));
+  EXPECT_FALSE(badgeSaysMuted(page, 0));
+  EXPECT_FALSE(badgeSaysMuted(page, 5));
+  for (int tile : {1, 2, 3, 4}) EXPECT_TRUE(silent(tile)) << tile;
+}
+
+}  // namespace
+}  // namespace kelv
