@@ -1,18 +1,57 @@
 // Inputs shaped to make a parser quadratic: one #EXTINF line of a megabyte
 // holding 80,000 attributes, a guide of 200,000 nested programmes, and a
 // panel answer nested 40,000 levels deep. Each should take milliseconds.
+// Then guide files that are gzip bombs: each should end at its bound.
 
 #include "bench_support.h"
 
+#include "core/errors/app_failure.h"
 #include "data/datasources/remote/panel_body.h"
+#include "data/parsers/guide_file.h"
 #include "data/parsers/m3u_parser.h"
 #include "data/parsers/xmltv_parser.h"
 
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace kelv;
 using namespace kelv::bench;
+
+namespace {
+
+// `head`, then `fill` repeated to `inflatedBytes`, gzip-compressed to `path`.
+void writeBomb(const std::string& path, const std::string& head, char fill, std::int64_t inflatedBytes) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::ofstream out(path, std::ios::binary);
+  std::string in = head;
+  std::string block(1 << 20, fill);
+  std::string buffer(1 << 16, '\0');
+  const auto pump = [&](std::string& data, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+      z.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&z, flush);
+      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size() - z.avail_out));
+    } while (z.avail_out == 0);
+  };
+  pump(in, Z_NO_FLUSH);
+  for (std::int64_t done = 0; done < inflatedBytes; done += static_cast<std::int64_t>(block.size()))
+    pump(block, Z_NO_FLUSH);
+  std::string none;
+  pump(none, Z_FINISH);
+  deflateEnd(&z);
+}
+
+}  // namespace
 
 int main() {
   {
@@ -63,6 +102,33 @@ int main() {
     }
     report(invalid ? "answer nested 40,000 deep: refused" : "answer nested 40,000 deep: ACCEPTED",
            body.size() / 1048576.0, watch.seconds(), base, 1);
+  }
+  {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("bomb.xml.gz")).toStdString();
+    constexpr std::int64_t kCap = std::int64_t(1) << 30;
+    const struct {
+      const char* what;
+      const char* head;
+      char fill;
+    } bombs[] = {{"gzip bomb: <tv> and spaces", "<tv>", ' '},
+                 {"gzip bomb: one endless comment", "<tv><!--", 'x'},
+                 {"gzip bomb: one endless attribute", "<tv><programme channel=\"", 'x'}};
+    for (const auto& bomb : bombs) {
+      writeBomb(path, bomb.head, bomb.fill, 2 * kCap);
+      resetPeakRss();
+      const double base = currentRssMiB();
+      const Stopwatch watch;
+      std::string outcome = "ACCEPTED";
+      try {
+        GuideFile::read(path, kCap, [](EpgProgram&&) {});
+      } catch (const FormatError& e) {
+        outcome = e.message().toStdString();
+      }
+      report(bomb.what, static_cast<double>(std::filesystem::file_size(path)) / 1048576.0, watch.seconds(),
+             base, 0);
+      std::printf("  -> %s\n", outcome.c_str());
+    }
   }
   return 0;
 }

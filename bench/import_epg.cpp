@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   BenchImport bench(dir, PlaylistSourceType::m3uUrl, "http://127.0.0.1/unused.m3u");
   bench.playlist.epgUrl = (server.baseUrl() + QStringLiteral("/epg.xml")).toStdString();
   runRounds("empty guide", "replacing the guide", [&] {
-    return std::to_string(runOnEventLoop(bench.service->importEpg(bench.playlist))) + " programmes";
+    return std::to_string(runOnEventLoop(bench.service->importEpg(bench.playlist)).stored) + " programmes";
   });
   return 0;
 }

@@ -140,14 +140,8 @@ void pump(int ms) {
 void typingSession(const std::shared_ptr<AppDatabase>& db) {
   state::Container container({appDatabaseProvider.overrideWithValue(db)});
   resetPeakRss();
+  // Before any index exists, as at start: the first search's growth is the index and what its build kept.
   const double baseRss = currentRssMiB();
-  const Stopwatch build;
-  {
-    SearchEngine engine(db->openReader());
-    engine.refresh(epochMs(utcNow()));
-    std::printf("index build on its own: %.3f s, %.1f MiB of names and programmes\n", build.seconds(),
-                static_cast<double>(engine.index().bytes()) / (1024.0 * 1024.0));
-  }
   SearchViewModel vm(container);
   int shownCount = 0;
   QObject::connect(&vm, &SearchViewModel::resultsShown, [&shownCount] { ++shownCount; });
@@ -155,8 +149,22 @@ void typingSession(const std::shared_ptr<AppDatabase>& db) {
   const Stopwatch first;
   vm.setQuery(QStringLiteral("warm"));
   while (shownCount < 1) pump(5);
-  std::printf("first search after the page opened (index build included): %.3f s, RSS +%.1f MiB\n",
-              first.seconds() - 0.3, currentRssMiB() - baseRss);
+  const double firstSearch = first.seconds() - 0.3;
+  const double growth = currentRssMiB() - baseRss;
+  double buildSeconds = 0;
+  double indexMiB = 0;
+  {
+    const Stopwatch build;
+    SearchEngine engine(db->openReader());
+    engine.refresh(epochMs(utcNow()));
+    buildSeconds = build.seconds();
+    indexMiB = static_cast<double>(engine.index().bytes()) / (1024.0 * 1024.0);
+  }
+  std::printf("index build on its own: %.3f s, %.1f MiB of names and programmes\n", buildSeconds, indexMiB);
+  std::printf(
+      "first search after the page opened (index build included): %.3f s, RSS +%.1f MiB (%.2f x the "
+      "index; goal <= 1.2 x)\n",
+      firstSearch, growth, growth / indexMiB);
 
   const char* queries[] = {"news",  "sport kids", "ocean",   "star wars",  "cinema",     "metro 12", "dragon",
                            "prime", "zeit",       "legend",  "night film", "world",      "planet 9", "nandu",
@@ -212,7 +220,7 @@ void importUpkeep(const QTemporaryDir& dir) {
   BenchImport epg(guideDir, PlaylistSourceType::m3uUrl, "http://127.0.0.1/unused.m3u");
   epg.playlist.epgUrl = (server.baseUrl() + QStringLiteral("/epg.xml")).toStdString();
   const Stopwatch guideWatch;
-  const std::int64_t programmes = runOnEventLoop(epg.service->importEpg(epg.playlist));
+  const std::int64_t programmes = runOnEventLoop(epg.service->importEpg(epg.playlist)).stored;
   const double guideImported = guideWatch.seconds();
   SearchEngine guideEngine(epg.db->openReader());
   const Stopwatch guideIndexWatch;

@@ -24,7 +24,7 @@ class EpgImportTest : public ImportFixture {
     return p;
   }
   std::int64_t importEpg(const Playlist& p, std::optional<std::string> password = std::nullopt) {
-    return runTask(service->importEpg(p, std::move(password)));
+    return runTask(service->importEpg(p, std::move(password))).stored;
   }
   std::exception_ptr epgError(const Playlist& p) {
     try {
@@ -120,6 +120,99 @@ TEST_F(EpgImportTest, GuideListMergesEveryReadableGuideInOneReplace) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs"), 2);
 }
 
+TEST_F(EpgImportTest, AGuideThatFailsKeepsItsProgrammesAndIsNamed) {
+  // GIVEN three guides stored, one channel each
+  server.route("/one.xml", LoopbackResponse::ok(guideOf("a", "Old A")));
+  server.route("/two.xml", LoopbackResponse::ok(guideOf("b", "Old B")));
+  server.route("/three.xml", LoopbackResponse::ok(guideOf("c", "Old C")));
+  const auto url = [this](const char* path) { return server.url(QString::fromLatin1(path)).toString(); };
+  Playlist p = guidePlaylist(QStringLiteral("/one.xml"));
+  p.epgUrl = (url("/one.xml") + u',' + url("/two.xml") + u',' + url("/three.xml")).toStdString();
+  ASSERT_EQ(importEpg(p), 3);
+  server.route("/one.xml", LoopbackResponse::ok(guideOf("a", "New A")));
+  server.route("/three.xml", LoopbackResponse::ok(guideOf("c", "New C")));
+
+  LoopbackResponse truncated = LoopbackResponse::ok(guideOf("b", "New B"));
+  truncated.dropAfter = 60;
+  const struct Case {
+    const char* name;
+    LoopbackResponse answer;
+    const char* reason;
+  } cases[] = {
+      {"404", LoopbackResponse::withStatus(404, "<html>not here</html>"), "notFound"},
+      {"HTML 200", LoopbackResponse::ok("<!DOCTYPE html>\n<html><body>Sign in</body></html>", "text/html"),
+       "not a guide"},
+      {"HTML 200, not XML", LoopbackResponse::ok("<html><meta charset=utf-8><p>Sign in", "text/html"),
+       "not a guide"},
+      {"empty 200", LoopbackResponse::ok(""), "not a guide"},
+      {"another root", LoopbackResponse::ok("<rss><channel/></rss>", "application/xml"), "not a guide"},
+      {"truncated", truncated, ""},
+      {"broken after a programme", LoopbackResponse::ok(guideOf("b", "New B", "<programme")), "XML error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppLogger::instance().clear();
+    server.route("/two.xml", c.answer);
+
+    // WHEN guide 2 fails
+    const GuideImportResult result = runTask(service->importEpg(p));
+
+    // THEN the others are replaced, guide 2's channel keeps what it had, and the result names it
+    EXPECT_EQ(text("SELECT group_concat(tvg_id || '=' || title, ' ') FROM (SELECT * FROM epg_programs "
+                   "ORDER BY tvg_id)"),
+              "a=New A b=Old B c=New C");
+    EXPECT_EQ(result.stored, 3);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].address, url("/two.xml"));
+    EXPECT_TRUE(result.failures[0].reason.contains(QString::fromLatin1(c.reason)))
+        << result.failures[0].reason.toStdString();
+    EXPECT_TRUE(logged(LogLevel::warning, QStringLiteral("guide 2 of 3 ")));
+  }
+
+  // Once every guide reads again, a channel no guide delivers goes.
+  server.route("/two.xml", LoopbackResponse::ok(guideOf("a", "New A")));
+  EXPECT_TRUE(runTask(service->importEpg(p)).failures.empty());
+  EXPECT_EQ(text("SELECT group_concat(tvg_id || '=' || title, ' ') FROM (SELECT * FROM epg_programs "
+                 "ORDER BY tvg_id)"),
+            "a=New A c=New C");
+  EXPECT_EQ(temporaryEntries(), 0);
+}
+
+TEST_F(EpgImportTest, ASilentGuideHoldsBackNoOther) {
+  // A long deadline, a short no-byte limit and retries that do not wait.
+  PlaylistImportService::DownloadLimits limits;
+  limits.receiveTimeout = std::chrono::milliseconds(300);
+  limits.guideDeadline = std::chrono::minutes(10);
+  service = std::make_shared<PlaylistImportService>(
+      db.db,
+      std::make_shared<HttpClient>(HttpClientConfig{
+          std::chrono::seconds(5), std::chrono::seconds(5),
+          [](std::chrono::milliseconds) { return []() -> QCoro::Task<void> { co_return; }(); }}),
+      limits);
+  LoopbackResponse silent;
+  silent.stall = true;
+  server.route("/silent.xml", silent);
+  int silentHitsWhenAsked = -1;
+  server.routeHandler("/good.xml", [&](const LoopbackRequest&) {
+    silentHitsWhenAsked = server.hits("/silent.xml");
+    return LoopbackResponse::ok(guideOf("a", "Good"));
+  });
+  Playlist p = guidePlaylist(QStringLiteral("/silent.xml"));
+  p.epgUrl = (server.url(QStringLiteral("/silent.xml")).toString() + u',' +
+              server.url(QStringLiteral("/good.xml")).toString())
+                 .toStdString();
+
+  const GuideImportResult result = runTask(service->importEpg(p));
+
+  // The good guide was asked for while the silent one had its first try, not after its retries.
+  EXPECT_LE(silentHitsWhenAsked, 1);
+  EXPECT_GT(server.hits("/silent.xml"), 1);
+  EXPECT_EQ(result.stored, 1);
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_TRUE(result.failures[0].reason.startsWith(QStringLiteral("timeout")))
+      << result.failures[0].reason.toStdString();
+}
+
 TEST_F(EpgImportTest, CompressedGuidesMeetTheSizeCapOnTheirInflatedText) {
   const QByteArray xml = guideOf("a", QByteArray(400, 'x').constData());
   const QByteArray packed = QByteArray::fromStdString(test::gzipBytes(xml.toStdString()));
@@ -136,11 +229,8 @@ TEST_F(EpgImportTest, CompressedGuidesMeetTheSizeCapOnTheirInflatedText) {
 }
 
 TEST_F(EpgImportTest, NothingToStoreLeavesEverythingAsItWas) {
-  server.route("/empty.xml", LoopbackResponse::ok(""));
   server.route("/none.xml", LoopbackResponse::ok("<tv><programme channel=\"a\"/></tv>"));
-  Playlist p = guidePlaylist(QStringLiteral("/empty.xml"));
-  EXPECT_EQ(importEpg(p), 0);
-  p.epgUrl = server.url(QStringLiteral("/none.xml")).toString().toStdString();
+  Playlist p = guidePlaylist(QStringLiteral("/none.xml"));
   EXPECT_EQ(importEpg(p), 0);
   p.epgUrl.reset();
   EXPECT_EQ(importEpg(p), 0);

@@ -31,7 +31,7 @@ class HostileSourceTest : public ImportFixture {
   }
 
   // The failure a guide import ends with (it must fail with an AppFailure).
-  static FailureKind guideFailure(QCoro::Task<std::int64_t> task) {
+  static FailureKind guideFailure(QCoro::Task<GuideImportResult> task) {
     try {
       runTask(std::move(task));
     } catch (const AppFailure& failure) {
@@ -142,14 +142,41 @@ TEST_F(HostileSourceTest, GuideTransportErrorsAreAppFailures) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::refusedPort()) + "/g";
 
   int n = 0;
-  for (const std::string& url : {server.url(QStringLiteral("/loop")).toString().toStdString(),
-                                 server.url(QStringLiteral("/reset")).toString().toStdString(), refused}) {
+  const std::pair<std::string, FailureKind> cases[] = {
+      {server.url(QStringLiteral("/loop")).toString().toStdString(), FailureKind::serverError},
+      {server.url(QStringLiteral("/reset")).toString().toStdString(), FailureKind::network},
+      {refused, FailureKind::network}};
+  for (const auto& [url, kind] : cases) {
     SCOPED_TRACE(url);
     Playlist p =
         seedPlaylist(PlaylistSourceType::m3uUrl, "http://127.0.0.1:1/x.m3u", "g" + std::to_string(++n));
     p.epgUrl = url;
-    EXPECT_EQ(guideFailure(service->importEpg(p)), FailureKind::network);
+    EXPECT_EQ(guideFailure(service->importEpg(p)), kind);
   }
+}
+
+TEST_F(HostileSourceTest, PanelAnswersEndAsPlaylistDownloadsDoAndSaySo) {
+  useShortLimits();
+  Playlist account = seedPlaylist(PlaylistSourceType::xtream, panel.baseUrl().toStdString(), "panel");
+  account.username = "user";
+
+  // Declared far over the cap, then nothing: only the head can end it.
+  LoopbackResponse declared = LoopbackResponse::ok("{", "application/json");
+  declared.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray("10000000000")));
+  declared.stallAfter = 0;
+  panel.answer("", declared);
+  const auto& tooLarge = importFailure(account, "pass");
+  EXPECT_EQ(tooLarge.kind(), FailureKind::parse);
+  EXPECT_TRUE(tooLarge.detail()->contains(QStringLiteral("panel answer larger than")));
+
+  LoopbackResponse loop = LoopbackResponse::withStatus(302);
+  loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/player_api.php")));
+  panel.answer("", loop);
+  EXPECT_EQ(importFailure(account, "pass").kind(), FailureKind::serverError);
+
+  // Trickling without end meets the playlists' overall deadline (400 ms here).
+  panel.answer("", trickling("{\"user_info\":"));
+  EXPECT_EQ(importFailure(account, "pass").kind(), FailureKind::timeout);
 }
 
 TEST_F(HostileSourceTest, LeftoversOfEarlierRunsAreRemovedAtStart) {

@@ -116,6 +116,38 @@ TEST_F(M3uImportTest, ReimportCarriesEveryChoiceToTheSameItemNotTheSameNumber) {
   EXPECT_EQ(text("SELECT ordered_ids FROM sort_orders"), R"(["p1:m3u:4","p1:m3u:2","p1:m3u:3","other:1"])");
 }
 
+TEST_F(M3uImportTest, ReimportCarriesByNameOnlyOntoNewAddresses) {
+  // GIVEN the same channel at two addresses, the first one hidden and a favourite
+  const QString path = writeFile("list.m3u",
+                                 "#EXTM3U\n"
+                                 "#EXTINF:-1 group-title=\"News\",Nabaa TV (720p)\nhttp://h/live/n1.ts\n"
+                                 "#EXTINF:-1 group-title=\"News\",Nabaa TV (720p)\nhttp://h/live/n2.ts\n"
+                                 "#EXTINF:-1 group-title=\"News\",Other\nhttp://h/live/o.ts\n");
+  const Playlist p = seedPlaylist(PlaylistSourceType::m3uFile, path.toStdString());
+  runImport(p);
+  db.seed([](SQLite::Database& c) {
+    c.exec(R"(
+      UPDATE channels SET hidden = 1 WHERE id = 'p1:m3u:1';
+      UPDATE channels SET pinned = 1 WHERE id = 'p1:m3u:3';
+      INSERT INTO profiles (id, name, created_at) VALUES ('u', 'U', 0);
+      INSERT INTO favorites VALUES ('u', 'channel', 'p1:m3u:1', 1), ('u', 'channel', 'p1:m3u:3', 2);
+    )");
+  });
+
+  // WHEN the first address goes away and Other moves to a new address
+  writeFile("list.m3u",
+            "#EXTM3U\n"
+            "#EXTINF:-1 group-title=\"News\",Nabaa TV (720p)\nhttp://h/live/n2.ts\n"
+            "#EXTINF:-1 group-title=\"News\",Other\nhttp://h/live/o2.ts\n");
+  runImport(p);
+
+  // THEN the copy the user left alone stays visible; a new address still takes its name's choices
+  EXPECT_EQ(text("SELECT group_concat(name || '=' || hidden || pinned, ' ') FROM (SELECT * FROM channels "
+                 "ORDER BY id)"),
+            "Nabaa TV (720p)=00 Other=01");
+  EXPECT_EQ(text("SELECT group_concat(content_id, ' ') FROM favorites"), "p1:m3u:2");
+}
+
 TEST_F(M3uImportTest, DownloadSendsTheUserAgentAndRemovesItsFolder) {
   server.route("/get.php", LoopbackResponse::ok(kPlaylist, "audio/x-mpegurl"));
   Playlist p = seedPlaylist(

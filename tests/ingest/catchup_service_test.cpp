@@ -106,7 +106,7 @@ TEST(CatchupService, RelativeTemplatesCompleteTheStreamUrl) {
   struct Case {
     const char* stream;
     const char* source;
-    std::string expected;
+    std::optional<std::string> expected;
   };
   const Case cases[] = {
       {"http://p.test/ch/1.m3u8", "?offset=-${offset}&utcstart=${timestamp}",
@@ -121,6 +121,9 @@ TEST(CatchupService, RelativeTemplatesCompleteTheStreamUrl) {
       // Absolute templates stay the whole URL.
       {"http://p.test/ch/1.m3u8", "http://c.test/a?s={utc}", "http://c.test/a?s=" + s},
       {"http://p.test/ch/1.m3u8", "rtsp://c.test/a?s={utc}", "rtsp://c.test/a?s=" + s},
+      // Nothing to complete: no replay rather than a bare query or path.
+      {"", "?utc={utc}", std::nullopt},
+      {"p.test/ch/1.m3u8", "/timeshift/{utc}.ts", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(service.buildUrl(channel(1, 0, c.stream, c.source), program(start, minutes(90))), c.expected)

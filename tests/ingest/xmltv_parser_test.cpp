@@ -157,6 +157,57 @@ TEST(XmltvParser, MalformedDocumentYieldsNothing) {
   }
 }
 
+TEST(XmltvParser, ADocumentThatIsNoGuideSaysSoAtItsRoot) {
+  for (const std::string& doc :
+       {std::string(""), std::string("   \n"),
+        std::string("<!DOCTYPE html>\n<html><body>Sign in</body></html>"),
+        std::string("<html><meta charset=utf-8><p>Sign in"), std::string("<rss><channel/></rss>"),
+        std::string("{\"error\":\"expired\"}")}) {
+    try {
+      (void)XmltvParser::parse(doc);
+      ADD_FAILURE() << "accepted " << doc;
+    } catch (const FormatError& e) {
+      EXPECT_TRUE(e.message().startsWith(QLatin1String(XmltvParser::kNotAGuide)))
+          << e.message().toStdString();
+    }
+  }
+  // Broken later, inside a guide, is a plain XML error.
+  try {
+    (void)XmltvParser::parse("<tv><programme");
+    ADD_FAILURE() << "accepted a broken guide";
+  } catch (const FormatError& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("XML error"))) << e.message().toStdString();
+  }
+}
+
+TEST(XmltvParser, MarkupLongerThanTheBoundIsRefusedWhileTextOfAnyLengthStreams) {
+  const std::string attrs = R"(channel="c" start="20240101120000" stop="20240101130000")";
+  const std::string filler(4 << 20, 'x');
+  const auto feedAll = [&](const std::string& head, const std::string& tail, std::size_t pieces) {
+    std::vector<EpgProgram> programs;
+    XmltvReader reader([&programs](EpgProgram&& p) { programs.push_back(std::move(p)); });
+    reader.feed(head);
+    for (std::size_t i = 0; i < pieces; ++i) reader.feed(filler);
+    reader.feed(tail);
+    reader.finish();
+    return programs;
+  };
+  // 20 MiB of description text: read, cut to the field bound.
+  const auto programs =
+      feedAll("<tv><programme " + attrs + "><title>T</title><desc>", "</desc></programme></tv>", 5);
+  ASSERT_EQ(programs.size(), 1u);
+  EXPECT_EQ(programs[0].description->size(), XmltvParser::kMaxFieldBytes);
+  // 20 MiB inside one comment or one attribute: refused once past the bound.
+  for (const std::string& head : {std::string("<tv><!-- "), "<tv><programme " + attrs + " x=\""}) {
+    try {
+      (void)feedAll(head, "", 5);
+      ADD_FAILURE() << "accepted " << head;
+    } catch (const FormatError& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("longer than"))) << e.message().toStdString();
+    }
+  }
+}
+
 TEST(XmltvParser, RefusesEntityDeclarations) {
   const std::string attrs = R"(channel="c" start="20240101120000" stop="20240101130000")";
   const std::string laughs =

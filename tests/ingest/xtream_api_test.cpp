@@ -266,8 +266,8 @@ TEST(XtreamApi, BoundsSlowAndEndlessBodies) {
     limits.maxJsonBytes = 64 * 1024;
     XtreamApi api = apiFor(panel, "user", "pass", limits);
     const Outcome outcome = describe(failureOf(api.liveStreams()));
-    EXPECT_EQ(outcome.className, "UnknownFailure");
-    EXPECT_NE(outcome.detail.find("larger than"), std::string::npos) << outcome.detail;
+    EXPECT_EQ(outcome.className, "ParseFailure");
+    EXPECT_NE(outcome.detail.find("panel answer larger than"), std::string::npos) << outcome.detail;
   }
   // The whole request has a deadline of its own.
   {

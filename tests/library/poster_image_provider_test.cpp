@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace kelv {
 namespace {
@@ -70,6 +72,59 @@ TEST(PosterImageProviderTest, DecodesAtTheSizeShownAndFailsOnWhatItCannotShow) {
   const int hits = server.hits("/poster.png");
   EXPECT_TRUE(load(provider, server.url(QStringLiteral("/poster.png")), {100, 150}).error.isEmpty());
   EXPECT_EQ(server.hits("/poster.png"), hits);
+}
+
+TEST(PosterImageProviderTest, APictureThatCannotBeShownIsAskedForOncePerRun) {
+  test::LoopbackHttpServer server;
+  // Announces more than the cap and sends nothing more: only the head can end it.
+  test::LoopbackResponse declared = test::LoopbackResponse::ok(QByteArray(), "image/png");
+  declared.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray("48000000")));
+  declared.stallAfter = 0;
+  server.route("/declared.png", declared);
+  server.route("/huge.png", test::LoopbackResponse::ok(QByteArray(64 * 1024, 'x'), "image/png"));
+  server.route("/broken.png", test::LoopbackResponse::ok("<html>not a picture</html>", "image/png"));
+  server.route("/busy.png", test::LoopbackResponse::withStatus(503));
+  QTemporaryDir cache;
+  PosterImageProvider provider(cache.path(), 32 * 1024);
+
+  struct Case {
+    const char* path;
+    int hitsAfterTwoLoads;
+  } cases[] = {{"/declared.png", 1},
+               {"/huge.png", 1},
+               {"/broken.png", 1},
+               {"/missing.png", 1},
+               // A busy server may answer later: asked again.
+               {"/busy.png", 2}};
+  for (const Case& c : cases) {
+    const QUrl url = server.url(QString::fromLatin1(c.path));
+    EXPECT_FALSE(load(provider, url, {150, 268}).error.isEmpty()) << c.path;
+    EXPECT_FALSE(load(provider, url, {100, 150}).error.isEmpty()) << c.path;
+    EXPECT_EQ(server.hits(c.path), c.hitsAfterTwoLoads) << c.path;
+  }
+}
+
+TEST(PosterImageProviderTest, ConcurrentRequestsForOneAddressShareOneDownload) {
+  test::LoopbackHttpServer server;
+  test::LoopbackResponse logo = test::LoopbackResponse::ok(png({200, 100}), "image/png");
+  logo.delay = std::chrono::milliseconds(100);
+  server.route("/logo.png", logo);
+  QTemporaryDir cache;
+  PosterImageProvider provider(cache.path());
+  const QString id = PosterImageProvider::idFor(server.url(QStringLiteral("/logo.png")).toString());
+
+  // Twenty cells show the same logo at once, at two sizes.
+  std::vector<std::unique_ptr<QQuickImageResponse>> responses;
+  std::vector<std::unique_ptr<QSignalSpy>> spies;
+  for (int i = 0; i < 20; ++i) {
+    responses.emplace_back(provider.requestImageResponse(id, i % 2 ? QSize(40, 20) : QSize(80, 40)));
+    spies.push_back(std::make_unique<QSignalSpy>(responses.back().get(), &QQuickImageResponse::finished));
+  }
+  for (std::size_t i = 0; i < responses.size(); ++i) {
+    ASSERT_TRUE(spies[i]->count() > 0 || spies[i]->wait(10000)) << i;
+    EXPECT_TRUE(responses[i]->errorString().isEmpty()) << i;
+  }
+  EXPECT_EQ(server.hits("/logo.png"), 1);
 }
 
 TEST(PosterImageProviderTest, DecodeSizeCoversTheBoxWithinLimits) {

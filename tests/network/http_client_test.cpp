@@ -5,6 +5,7 @@
 #include "core/network/error_mapping.h"
 #include "core/network/http_client_factory.h"
 #include "support/coro_test.h"
+#include "support/gzip_bytes.h"
 #include "support/loopback_http_server.h"
 
 #include <gmock/gmock.h>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace kelv {
@@ -336,7 +338,7 @@ TEST_F(HttpClientTest, BodyThatFallsSilentIsNotSentAgain) {
   EXPECT_EQ(server.hits("/halting"), 1);
 }
 
-TEST_F(HttpClientTest, RedirectLoopIsANetworkFailureNotRetried) {
+TEST_F(HttpClientTest, RedirectLoopIsAServerErrorThatSaysSoNotRetried) {
   LoopbackResponse loop = LoopbackResponse::withStatus(302);
   loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
   server.route("/loop", loop);
@@ -345,8 +347,38 @@ TEST_F(HttpClientTest, RedirectLoopIsANetworkFailureNotRetried) {
   const HttpError error = failureOf(client.get(server.url(QStringLiteral("/loop"))));
 
   EXPECT_TRUE(waits.empty());
-  EXPECT_EQ(ErrorMapping::failureOf(ErrorMapping::mapError(std::make_exception_ptr(error))).kind(),
-            FailureKind::network);
+  const auto mapped = ErrorMapping::mapError(std::make_exception_ptr(error));
+  EXPECT_EQ(ErrorMapping::failureOf(mapped).kind(), FailureKind::serverError);
+  EXPECT_THAT(ErrorMapping::failureOf(mapped).detail().value_or(QString()).toStdString(),
+              HasSubstr("redirect not followed"));
+}
+
+TEST_F(HttpClientTest, InflatedBytesCountAgainstTheBoundAndEndTheBodyAtOnce) {
+  // 64 MiB of zeros in about 64 KiB, announced as gzip content encoding.
+  LoopbackResponse bomb =
+      LoopbackResponse::ok(QByteArray::fromStdString(test::gzipBytes(std::string(64 << 20, '\0'))));
+  bomb.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+  server.route("/bomb", bomb);
+  HttpClient client = makeClient();
+  HttpOptions buffered;
+  buffered.maxBodyBytes = 1 << 20;
+  buffered.deadline = 60s;
+  HttpOptions streamed = buffered;
+  streamed.maxStreamBytes = 1 << 20;
+  qint64 received = 0;
+  HttpBodySink sink;
+  sink.onChunk = [&received](QByteArrayView chunk) {
+    received += chunk.size();
+    return true;
+  };
+
+  const QUrl url = server.url(QStringLiteral("/bomb"));
+  for (const HttpError& error :
+       {failureOf(client.get(url, buffered)), failureOf(client.getStream(url, sink, streamed))}) {
+    EXPECT_THAT(error.message().value_or(QString()).toStdString(), HasSubstr("larger than 1048576 bytes"));
+  }
+  EXPECT_LE(received, 1 << 20);
+  EXPECT_TRUE(waits.empty());
 }
 
 TEST_F(HttpClientTest, CancelledRequestMapsToCancelledFailure) {

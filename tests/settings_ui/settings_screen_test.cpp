@@ -3,11 +3,13 @@
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
 #include "features/pairing/presentation/pairing_host_view_model.h"
+#include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/presentation/parental_settings_view_model.h"
 #include "features/settings/presentation/settings_view_model.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/icon_font.h"
+#include "support/loopback_http_server.h"
 #include "support/quick_find.h"
 #include "support/raw_http_client.h"
 #include "support/screen_window.h"
@@ -404,6 +406,43 @@ TEST_F(SettingsScreenTest, EditingTheActiveProfileMakesTheSavedCopyActive) {
   key(Qt::Key_Space);
   ASSERT_TRUE(waitFor([this] { return model->profiles()->rowCount() == 2; }));
   EXPECT_EQ(container().read(activeProfileProvider)->name, "Anna");
+}
+
+// A refresh whose second guide answers with a login page: the message names
+// that guide and the playlist row keeps saying it, in both directions and
+// both window sizes.
+TEST_F(SettingsScreenTest, AFailedGuideShowsOnItsRowAndInTheMessage) {
+  test::LoopbackHttpServer server;
+  server.route("/list.m3u",
+               test::LoopbackResponse::ok("#EXTM3U\n#EXTINF:-1 tvg-id=\"a\",One\nhttp://127.0.0.1/1.ts\n"));
+  server.route("/one.xml", test::LoopbackResponse::ok("<tv></tv>"));
+  server.route("/two.xml", test::LoopbackResponse::ok("<html><body>Sign in</body></html>", "text/html"));
+  NewPlaylist request;
+  request.name = "News";
+  request.url = server.url("/list.m3u").toString().toStdString();
+  const QString second = server.url("/two.xml").toString();
+  request.epgUrl = (server.url("/one.xml").toString() + u',' + second).toStdString();
+  test::runTask(container().notifier(playlistsProvider).addPlaylist(request));
+
+  for (const char* language : {"en", "ar"}) {
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+      test::ScreenWindow screen(
+          container(), QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"),
+          {}, size);
+      ASSERT_NE(screen.item, nullptr);
+      // After the screen, whose settings start in the system language.
+      ASSERT_TRUE(L10n::setCurrentLanguage(QString::fromLatin1(language)));
+      const QString told = L10n::current().guideNotUpdated(QStringLiteral("News"), second);
+      ASSERT_TRUE(screen.click(QStringLiteral("refreshButton")));
+      auto* snack = screen.find<QObject>(QStringLiteral("snack"));
+      KELV_WAIT_TRUE(snack->property("text").toString() == told && snack->property("opened").toBool());
+      EXPECT_TRUE(screen.find<QObject>(QStringLiteral("refreshButton")) != nullptr);
+      screen.grab(
+          QStringLiteral("settings-guide-failed-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
+    }
+  }
+  L10n::setCurrentLanguage(QStringLiteral("en"));
 }
 
 // With the mouse, every row that opens something opens it: the subtitle

@@ -192,6 +192,39 @@ TEST_F(SettingsViewModelTest, RefreshShowsBusyOnceThenAMessage) {
   EXPECT_FALSE(model.data(model.index(0), SettingsPlaylistsModel::BusyRole).toBool());
 }
 
+TEST_F(SettingsViewModelTest, AGuideThatFailsIsToldAndShownOnItsPlaylist) {
+  test::LoopbackHttpServer server;
+  server.route("/list.m3u",
+               test::LoopbackResponse::ok("#EXTM3U\n#EXTINF:-1 tvg-id=\"a\",One\nhttp://127.0.0.1/1.ts\n"));
+  const QByteArray guide =
+      "<tv><programme channel=\"a\" start=\"20240101120000 +0000\" stop=\"20240101130000 +0000\">"
+      "<title>T</title></programme></tv>";
+  server.route("/one.xml", test::LoopbackResponse::ok(guide));
+  server.route("/two.xml", test::LoopbackResponse::ok("<html><body>Sign in</body></html>", "text/html"));
+  SettingsPlaylistsModel& model = *vm.playlists();
+  QSignalSpy messages(&model, &SettingsPlaylistsModel::message);
+  NewPlaylist request;
+  request.name = "News";
+  request.url = server.url("/list.m3u").toString().toStdString();
+  const QString second = server.url("/two.xml").toString();
+  request.epgUrl = (server.url("/one.xml").toString() + u',' + second).toStdString();
+
+  // WHEN the playlist is added and its guides are read, the second being a login page
+  test::runTask(container().notifier(playlistsProvider).addPlaylist(request));
+
+  // THEN the message names the guide and the row keeps saying it
+  ASSERT_TRUE(waitFor([&] { return messages.count() >= 1; }));
+  EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("Guide of \"News\" not updated: ") + second);
+  EXPECT_EQ(role(model, 0, "summary"),
+            QStringLiteral("1 live · 0 movies · 0 series · online · guide not updated"));
+
+  // Once the guide reads again, the row says nothing more.
+  server.route("/two.xml", test::LoopbackResponse::ok(guide));
+  model.refresh(role(model, 0, "playlistId"));
+  ASSERT_TRUE(waitFor([&] { return !role(model, 0, "summary").contains(QStringLiteral("guide")); }));
+  EXPECT_EQ(messages.count(), 2) << "only the refresh's own message";
+}
+
 TEST_F(SettingsViewModelTest, AddPlaylistPushesTheAddPage) {
   seedPlaylists({{.id = "p1"}});
   Profile viewer;

@@ -42,6 +42,13 @@ std::exception_ptr mapHttpError(const HttpError& error) {
       // Classify below while the object is alive.
       if (dynamic_cast<const SocketError*>(&e)) underlying = &e;
       if (error.type() == Type::unknown) {
+        if (const auto* socket = dynamic_cast<const SocketError*>(&e);
+            socket && socket->typeName() == u"RedirectException") {
+          // The server answered, only ever elsewhere: not an unreachable one.
+          return std::make_exception_ptr(
+              ServerErrorFailure(QStringLiteral("redirect not followed: ") +
+                                 AppLogger::sanitize(error.message().value_or(underlyingText))));
+        }
         if (dynamic_cast<const SocketError*>(&e)) {
           QString detail = (HttpError::typeName(error.type()) + QStringLiteral(": ") + underlyingType + u' ' +
                             error.message().value_or(underlyingText))

@@ -262,6 +262,13 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
 
   QNetworkRequest networkRequest(request.url);
   for (const auto& [name, value] : options.headers) networkRequest.setRawHeader(name, value);
+  // A compressed body counts against the bound by what it inflates to (every
+  // byte pump() sees is inflated), whatever the ratio: Qt's own check judges
+  // by ratio, which refuses a large repetitive list and reports a bomb only
+  // as a failed decompression.
+  const std::optional<qint64> bound =
+      sink ? options.maxStreamBytes : std::optional<qint64>(options.maxBodyBytes);
+  if (bound) networkRequest.setDecompressedSafetyCheckThreshold(-1);
   std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
       request.body.isEmpty() && request.method == "GET"
           ? manager_->get(networkRequest)
@@ -275,7 +282,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
 
   auto transfer = std::make_shared<Transfer>();
   transfer->acceptAnyStatus = options.acceptAnyStatus;
-  transfer->maxBodyBytes = sink ? options.maxStreamBytes : std::optional<qint64>(options.maxBodyBytes);
+  transfer->maxBodyBytes = bound;
   const auto receiveTimeout = options.receiveTimeout.value_or(config_.receiveTimeout);
   // Both timers belong to the reply, so they and their handlers go with it.
   auto* connectTimer = new QTimer(raw);

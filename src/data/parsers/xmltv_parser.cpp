@@ -173,12 +173,25 @@ struct XmltvReader::State {
   XmltvParser::Sink sink;
   std::vector<ProgrammeContext> open;
   int depth = 0;
+  bool rootSeen = false;
+  std::int64_t fed = 0;  // bytes handed to expat
   bool entityDeclared = false;
   std::exception_ptr failure;
 
   void startElement(const XML_Char* name, const XML_Char** atts) {
     ++depth;
     const std::string_view element(name);
+    if (!rootSeen) {
+      // A login page or an error document answered with 200: said at once
+      // instead of reading it through as a guide without programmes.
+      if (element != "tv") {
+        const std::string_view shown = element.substr(0, 32);
+        throw FormatError(QStringLiteral("%1 (the document is <%2>)")
+                              .arg(QLatin1String(XmltvParser::kNotAGuide),
+                                   QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()))));
+      }
+      rootSeen = true;
+    }
     if (element == "programme") {
       if (open.size() >= XmltvParser::kMaxNestedProgrammes) {
         throw FormatError(QStringLiteral("programmes nested more than %1 deep").arg(open.size()));
@@ -256,6 +269,12 @@ struct XmltvReader::State {
     if (failure) std::rethrow_exception(failure);
     if (entityDeclared) throw FormatError(QStringLiteral("XML entity declarations are not allowed"));
     if (status == XML_STATUS_ERROR) {
+      // Empty, or not XML at all before any element.
+      if (!rootSeen) {
+        throw FormatError(
+            QStringLiteral("%1 (%2)").arg(QLatin1String(XmltvParser::kNotAGuide),
+                                          QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser)))));
+      }
       throw FormatError(QStringLiteral("XML error at line %1: %2")
                             .arg(XML_GetCurrentLineNumber(parser))
                             .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser)))));
@@ -302,6 +321,14 @@ void XmltvReader::feed(std::string_view chunk) {
     const std::size_t n = std::min<std::size_t>(chunk.size(), INT_MAX / 2);
     state_->check(XML_Parse(state_->parser, chunk.data(), static_cast<int>(n), XML_FALSE));
     chunk.remove_prefix(n);
+    state_->fed += static_cast<std::int64_t>(n);
+    // Outside a handler the index is just past the last thing parsed.
+    const XML_Index parsed = XML_GetCurrentByteIndex(state_->parser);
+    if (parsed >= 0 && state_->fed - parsed > XmltvParser::kMaxPendingBytes) {
+      throw FormatError(QStringLiteral("XML markup longer than %1 bytes at byte %2")
+                            .arg(XmltvParser::kMaxPendingBytes)
+                            .arg(parsed));
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "domain/entities/epg.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,9 +24,17 @@ class XmltvParser {
   // Programmes never nest in a real guide; a document nesting more than
   // this many is refused, which bounds what a hostile one can make us hold.
   static constexpr std::size_t kMaxNestedProgrammes = 64;
+  // The reader holds a piece of markup (a tag, a comment) whole until it
+  // ends, and reads it again with every chunk: a longer one is refused, so a
+  // hostile document costs neither that memory nor quadratic time.
+  static constexpr std::int64_t kMaxPendingBytes = 1024 * 1024;
+
+  // How a failure begins when the document is no guide at all: empty, not
+  // XML, or a root other than <tv> (an HTML page).
+  static constexpr const char* kNotAGuide = "not a guide";
 
   // The programmes in document order. Throws FormatError when the document
-  // is not well-formed: then nothing is returned at all.
+  // is not well-formed or not a guide: then nothing is returned at all.
   [[nodiscard]] static std::vector<EpgProgram> parse(std::string_view document);
   [[nodiscard]] static std::vector<EpgProgram> parseFile(const std::filesystem::path& path);
   // Hands each programme to `sink` as soon as it is read. On a malformed

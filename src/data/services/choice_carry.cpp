@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace kelv {
 
@@ -45,6 +46,7 @@ ChoiceCarry::ChoiceCarry(SQLite::Database& conn, std::string playlistId)
   readReferences();
   readFlaggedChannels();
   readSortOrders();
+  readOldUrls();
 }
 
 bool ChoiceCarry::ownsId(const std::string& id) const noexcept {
@@ -153,13 +155,36 @@ void ChoiceCarry::readSortOrders() {
   }
 }
 
+void ChoiceCarry::readOldUrls() {
+  static constexpr std::array<const char*, 3> kUrls = {
+      "SELECT stream_url FROM channels WHERE playlist_id = ?",
+      "SELECT stream_url FROM vod_items WHERE playlist_id = ?",
+      "SELECT stream_url FROM episodes WHERE playlist_id = ?",
+  };
+  for (std::size_t kind = 0; kind < kUrls.size(); ++kind) {
+    Index& index = index_[kind];
+    // Only a name match needs them; hashes keep a large list small.
+    if (index.wantedNames.empty()) continue;
+    auto rows = sql::prepare(conn_, kUrls[kind], playlistId_);
+    while (rows.executeStep()) {
+      const SQLite::Column url = rows.getColumn(0);
+      const char* text = url.getText();
+      index.oldUrls.push_back(std::hash<std::string_view>{}(std::string_view(text, url.getBytes())));
+    }
+    std::sort(index.oldUrls.begin(), index.oldUrls.end());
+  }
+}
+
 void ChoiceCarry::note(CarriedKind kind, const std::string& id, const std::string& streamUrl,
                        const std::string& norm, const std::optional<std::string>& group) {
   Index& index = index_[static_cast<std::size_t>(kind)];
   if (index.wantedUrls.empty()) return;
   std::string key = nameKey(group, norm);
   if (index.wantedUrls.contains(streamUrl)) index.byUrl[streamUrl].push_back({id, key});
-  if (index.wantedNames.contains(key)) index.byName[key].push_back(id);
+  if (index.wantedNames.contains(key) && !std::binary_search(index.oldUrls.begin(), index.oldUrls.end(),
+                                                             std::hash<std::string_view>{}(streamUrl))) {
+    index.byName[key].push_back(id);
+  }
 }
 
 std::unordered_map<std::string, std::string> ChoiceCarry::match() {

@@ -19,8 +19,10 @@ enum class CarriedKind { channel, movie, episode };
 // channel orders) over a re-import. M3U ids are positions, so a channel
 // inserted at the top would hand every choice to its neighbour; here each
 // choice follows its item to the new row with the same stream URL, else the
-// same normalised name within the same category (series for an episode). A
-// choice whose item has no successor is dropped. Runs inside the import's
+// same normalised name within the same category (series for an episode),
+// but only onto a row whose URL is new: a same-named copy that was already
+// there stays as the user left it. A choice whose item has no successor is
+// dropped. Runs inside the import's
 // transaction on the writer connection.
 class ChoiceCarry {
  public:
@@ -61,6 +63,8 @@ class ChoiceCarry {
     std::unordered_set<std::string> wantedNames;
     std::unordered_map<std::string, std::vector<NewItem>> byUrl;
     std::unordered_map<std::string, std::vector<std::string>> byName;
+    // Hashes of every stream URL the kind had before the re-import, sorted.
+    std::vector<std::size_t> oldUrls;
   };
 
   [[nodiscard]] bool ownsId(const std::string& id) const noexcept;
@@ -68,6 +72,7 @@ class ChoiceCarry {
   void readReferences();
   void readFlaggedChannels();
   void readSortOrders();
+  void readOldUrls();
   [[nodiscard]] std::unordered_map<std::string, std::string> match();
   void rewriteReferences(const std::unordered_map<std::string, std::string>& successor);
 

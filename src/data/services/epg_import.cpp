@@ -23,6 +23,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace kelv {
 
 namespace {
@@ -82,13 +85,17 @@ void produceGuide(const std::vector<std::filesystem::path>& files, std::int64_t 
   }
 }
 
-// Replaces the guide rows of one playlist with every source that was read to
-// its end; returns the number of rows stored, 0 when nothing was written.
-// With several sources each is written under a savepoint, so that one that
-// breaks off takes back only its own rows; a lone source needs none (its
-// failure fails the job). Fails when no source could be read.
+// Stores the programmes of every source that was read to its end. A channel's
+// old programmes go when a source delivers its first new one, so a guide that
+// could not be read keeps what it had. Channels that no guide delivers any
+// more lose theirs only when every guide of the list was read: with one
+// missing they may be that guide's. With several sources each is written
+// under a savepoint, so that one that breaks off takes back only its own
+// rows; a lone source needs none (its failure fails the job). Returns the
+// number of rows stored, 0 when nothing was written; fails when no source
+// could be read.
 std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, std::size_t sources,
-                        BulkPipe<GuideChunk>& pipe, std::vector<SourceFailure>& failures) {
+                        bool someMissing, BulkPipe<GuideChunk>& pipe, std::vector<SourceFailure>& failures) {
   {
     // A guide that arrives after its playlist was deleted leaves no rows.
     SQLite::Statement exists(conn, "SELECT 1 FROM playlists WHERE id = ?");
@@ -100,6 +107,7 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, s
       conn,
       "INSERT OR REPLACE INTO epg_programs (tvg_id, playlist_id, title, norm_title, start_utc, "
       "end_utc, description, category, episode_label) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  SQLite::Statement clearChannel(conn, "DELETE FROM epg_programs WHERE tvg_id = ? AND playlist_id = ?");
   auto bindOptional = [&insert](int index, const std::optional<std::string>& value) {
     if (value) {
       insert.bindNoCopy(index, *value);
@@ -107,9 +115,8 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, s
       insert.bind(index);
     }
   };
-  // The old guide goes with the first row, so a guide without programmes keeps it.
-  bool cleared = false;
-  bool clearedInSource = false;
+  std::unordered_set<std::string> replaced;
+  std::vector<std::string> replacedInSource;
   // A savepoint keeps a copy of every page it changes: not worth it for one source.
   const bool isolate = sources > 1;
   std::optional<std::size_t> open;
@@ -118,17 +125,18 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, s
     if (open != chunk->source) {
       if (isolate) conn.exec("SAVEPOINT guide_source");
       open = chunk->source;
-      clearedInSource = false;
-    }
-    if (!chunk->rows.empty() && !cleared) {
-      SQLite::Statement clear(conn, "DELETE FROM epg_programs WHERE playlist_id = ?");
-      clear.bind(1, playlistId);
-      clear.exec();
-      cleared = true;
-      clearedInSource = true;
+      replacedInSource.clear();
     }
     for (const auto& row : chunk->rows) {
       const EpgProgram& p = row.program;
+      if (!replaced.contains(p.channelTvgId)) {
+        clearChannel.bindNoCopy(1, p.channelTvgId);
+        clearChannel.bindNoCopy(2, playlistId);
+        clearChannel.exec();
+        clearChannel.reset();
+        replaced.insert(p.channelTvgId);
+        replacedInSource.push_back(p.channelTvgId);
+      }
       insert.bindNoCopy(1, p.channelTvgId);
       insert.bindNoCopy(2, playlistId);
       insert.bindNoCopy(3, p.title);
@@ -146,7 +154,7 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, s
         conn.exec("ROLLBACK TO guide_source");
         conn.exec("RELEASE guide_source");
       }
-      if (clearedInSource) cleared = false;
+      for (const std::string& id : replacedInSource) replaced.erase(id);
       failures.push_back({chunk->source, chunk->failure});
       open.reset();
     } else if (chunk->complete) {
@@ -160,7 +168,23 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, s
     throw ParseFailure(ParseReason::generic, QStringLiteral("guide not readable: ") +
                                                  ErrorText::typeAndText(failures.front().error));
   }
-  if (!cleared) return 0;
+  // A guide without programmes keeps the old one.
+  if (replaced.empty()) return 0;
+  if (!someMissing && failures.empty()) {
+    std::vector<std::string> gone;
+    SQLite::Statement channels(conn, "SELECT DISTINCT tvg_id FROM epg_programs WHERE playlist_id = ?");
+    channels.bind(1, playlistId);
+    while (channels.executeStep()) {
+      std::string id = channels.getColumn(0).getString();
+      if (!replaced.contains(id)) gone.push_back(std::move(id));
+    }
+    for (const std::string& id : gone) {
+      clearChannel.bindNoCopy(1, id);
+      clearChannel.bindNoCopy(2, playlistId);
+      clearChannel.exec();
+      clearChannel.reset();
+    }
+  }
 
   SQLite::Statement meta(conn,
                          "INSERT INTO epg_meta (playlist_id, last_updated) VALUES (?, ?) "
@@ -205,12 +229,24 @@ QCoro::Task<QString> PlaylistImportService::downloadGuide(std::string url, QStri
   co_return target;
 }
 
-QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
-                                                           std::optional<std::string> password) {
+QCoro::Task<void> PlaylistImportService::fetchGuides(std::shared_ptr<GuideFetch> fetch) {
+  while (fetch->next < fetch->urls.size()) {
+    const std::size_t i = fetch->next++;
+    try {
+      auto download = downloadGuide(fetch->urls[i], fetch->paths[i]);
+      co_await std::move(download);
+    } catch (...) {
+      fetch->errors[i] = std::current_exception();
+    }
+  }
+}
+
+QCoro::Task<GuideImportResult> PlaylistImportService::importEpg(Playlist playlist,
+                                                                std::optional<std::string> password) {
   const bool fromPanel = playlist.sourceType == PlaylistSourceType::xtream && password;
   const std::vector<std::string> urls =
       fromPanel || !playlist.epgUrl ? std::vector<std::string>() : GuideUrlList::split(*playlist.epgUrl);
-  if (!fromPanel && urls.empty()) co_return 0;
+  if (!fromPanel && urls.empty()) co_return GuideImportResult{};
   auto& log = AppLogger::instance();
 
   // The guides go to files and are parsed from there; the folder goes with the import.
@@ -221,75 +257,76 @@ QCoro::Task<std::int64_t> PlaylistImportService::importEpg(Playlist playlist,
   // How the log names each file's guide: "guide 2 of 3" and its address.
   std::vector<std::pair<QString, QString>> names;
   std::int64_t maxXmlBytes = limits_.maxBytes;
+  GuideImportResult result;
 
   if (fromPanel) {
     if (!playlist.url || !playlist.username)
       throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
     const QString path = folder.filePath(QStringLiteral("guide.xml"));
-    XtreamApi::Limits panelLimits;
-    panelLimits.guideDeadline = limits_.guideDeadline;
-    XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_, panelLimits);
-    maxXmlBytes = panelLimits.maxGuideBytes;
+    XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_, panelLimits());
+    maxXmlBytes = XtreamApi::Limits{}.maxGuideBytes;
     auto download = api.downloadXmltvEpg(path);
     co_await std::move(download);
+    // A panel without a guide answers with nothing.
     if (QFileInfo(path).size() > 0) {
       files.push_back(path.toStdString());
       names.emplace_back(QStringLiteral("panel guide"), QString());
     }
   } else {
-    // Each address in turn; one that fails is logged and the others still count.
+    // A few addresses at a time: one that stalls holds back none of the others.
+    auto fetch = std::make_shared<GuideFetch>();
+    fetch->urls = urls;
+    fetch->errors.resize(urls.size());
+    for (std::size_t i = 0; i < urls.size(); ++i)
+      fetch->paths.push_back(folder.filePath(QStringLiteral("guide-%1.xml").arg(i)));
+    std::vector<QCoro::Task<void>> workers;
+    for (std::size_t i = 0; i < std::min(urls.size(), kParallelGuides); ++i)
+      workers.push_back(fetchGuides(fetch));
+    for (auto& worker : workers) co_await std::move(worker);
+
     std::exception_ptr firstError;
-    bool arrived = false;
     for (std::size_t i = 0; i < urls.size(); ++i) {
-      const QString path = folder.filePath(QStringLiteral("guide-%1.xml").arg(i));
       std::pair<QString, QString> name{QStringLiteral("guide %1 of %2").arg(i + 1).arg(urls.size()),
                                        AppLogger::sanitize(QString::fromStdString(urls[i]))};
-      std::exception_ptr error;
-      try {
-        auto download = downloadGuide(urls[i], path);
-        co_await std::move(download);
-      } catch (...) {
-        error = std::current_exception();
-      }
+      const std::exception_ptr& error = fetch->errors[i];
       if (!error) {
-        arrived = true;
-        // An empty answer is a guide without programmes.
-        if (QFileInfo(path).size() > 0) {
-          files.push_back(path.toStdString());
-          names.push_back(std::move(name));
-        }
+        // Even an empty answer goes to the parser, which tells that it is no guide.
+        files.push_back(fetch->paths[i].toStdString());
+        names.push_back(std::move(name));
         continue;
       }
       if (!firstError) firstError = error;
       log.warning(lcEpg(), name.first + QStringLiteral(" unavailable: ") + describe(error) +
                                QStringLiteral("; ") + name.second);
+      result.failures.push_back({name.second, describe(error)});
     }
-    if (!arrived) std::rethrow_exception(firstError);
+    if (files.empty()) std::rethrow_exception(firstError);
   }
-  if (files.empty()) co_return 0;
+  if (files.empty()) co_return result;
 
   const std::string playlistId = playlist.id;
   std::vector<SourceFailure> failures;
   auto produce = [files, maxXmlBytes](BulkPipe<GuideChunk>& pipe) { produceGuide(files, maxXmlBytes, pipe); };
-  auto consume = [playlistId, sources = files.size(), &failures](SQLite::Database& conn,
-                                                                 BulkPipe<GuideChunk>& pipe) {
-    return writeGuide(conn, playlistId, sources, pipe, failures);
+  auto consume = [playlistId, sources = files.size(), someMissing = !result.failures.empty(), &failures](
+                     SQLite::Database& conn, BulkPipe<GuideChunk>& pipe) {
+    return writeGuide(conn, playlistId, sources, someMissing, pipe, failures);
   };
-  std::int64_t stored = 0;
   try {
     auto write = pipelinedWrite<GuideChunk>(*db_, std::move(produce), std::move(consume), stop_);
-    stored = co_await std::move(write);
+    result.stored = co_await std::move(write);
   } catch (const ProducerError& e) {
     throw ParseFailure(ParseReason::generic,
                        QStringLiteral("guide not readable: ") + ErrorText::typeAndText(e.cause()));
   }
   for (const SourceFailure& failure : failures) {
     const auto& [ordinal, address] = names[failure.source];
-    log.warning(lcEpg(), ordinal + QStringLiteral(" not readable: ") + ErrorText::typeAndText(failure.error) +
+    const QString reason = ErrorText::typeAndText(failure.error);
+    log.warning(lcEpg(), ordinal + QStringLiteral(" not readable: ") + reason +
                              (address.isEmpty() ? QString() : QStringLiteral("; ") + address));
+    result.failures.push_back({address, reason});
   }
-  if (stored > 0) log.info(lcEpg(), QStringLiteral("stored %1 programmes").arg(stored));
-  co_return stored;
+  if (result.stored > 0) log.info(lcEpg(), QStringLiteral("stored %1 programmes").arg(result.stored));
+  co_return result;
 }
 
 }  // namespace kelv

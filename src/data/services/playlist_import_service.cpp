@@ -22,6 +22,14 @@ PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db,
 
 PlaylistImportService::~PlaylistImportService() = default;
 
+XtreamApi::Limits PlaylistImportService::panelLimits() const {
+  XtreamApi::Limits limits;
+  limits.deadline = limits_.playlistDeadline;
+  limits.guideDeadline = limits_.guideDeadline;
+  limits.silence = limits_.receiveTimeout;
+  return limits;
+}
+
 QCoro::Task<ImportSummary> PlaylistImportService::import(Playlist playlist,
                                                          std::optional<std::string> password,
                                                          ImportProgressCallback onProgress) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/datasources/remote/xtream_api.h"
+#include "data/services/guide_import_result.h"
 #include "data/services/import_progress.h"
 #include "data/services/import_stop.h"
 #include "data/services/import_summary.h"
@@ -7,9 +9,11 @@
 #include "domain/entities/vod.h"
 
 #include <QCoroTask>
+#include <QString>
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +41,9 @@ class PlaylistImportService {
   // Bounds on what a playlist or guide server can make an import hold or wait for.
   struct DownloadLimits {
     std::int64_t maxBytes = kMaxDownloadBytes;
-    std::chrono::milliseconds receiveTimeout{std::chrono::minutes(5)};
+    // A download that sends no byte for this long fails, however long its
+    // deadline: an address that accepts and never answers is given up soon.
+    std::chrono::milliseconds receiveTimeout{std::chrono::seconds(30)};
     // Whole downloads, tries included (panel guides too).
     std::chrono::milliseconds playlistDeadline{std::chrono::minutes(2)};
     std::chrono::milliseconds guideDeadline{std::chrono::minutes(5)};
@@ -63,9 +69,12 @@ class PlaylistImportService {
                                                                                        std::string seriesId);
 
   // Replaces the playlist's guide with the programmes of every guide address
-  // it names (comma-separated; plain or gzip); the number of programmes
-  // stored, 0 when the playlist has no guide or the guides hold no programme.
-  QCoro::Task<std::int64_t> importEpg(Playlist playlist, std::optional<std::string> password = std::nullopt);
+  // it names (comma-separated; plain or gzip). A guide that cannot be read
+  // keeps its programmes and is named in the result; the refresh fails only
+  // when none can be read. `stored` is 0 when the playlist has no guide or
+  // the guides hold no programme.
+  QCoro::Task<GuideImportResult> importEpg(Playlist playlist,
+                                           std::optional<std::string> password = std::nullopt);
 
   // On quit: imports running or to come write nothing more, and their
   // download folders go.
@@ -79,6 +88,16 @@ class PlaylistImportService {
   QCoro::Task<void> downloadToFile(const Playlist& playlist, QString target, ImportDiagnostics& record,
                                    const QElapsedTimer& stopwatch);
   QCoro::Task<QString> downloadGuide(std::string url, QString target);
+  // A panel's requests end as a playlist download's do.
+  [[nodiscard]] XtreamApi::Limits panelLimits() const;
+  struct GuideFetch {
+    std::vector<std::string> urls;
+    std::vector<QString> paths;
+    std::vector<std::exception_ptr> errors;
+    std::size_t next = 0;
+  };
+  static constexpr std::size_t kParallelGuides = 3;
+  QCoro::Task<void> fetchGuides(std::shared_ptr<GuideFetch> fetch);
 
   std::shared_ptr<AppDatabase> db_;
   std::shared_ptr<HttpClient> http_;

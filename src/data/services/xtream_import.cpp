@@ -172,7 +172,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
     throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
   }
   const ProgressRelay progress(onProgress);
-  XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_);
+  XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_, panelLimits());
   QElapsedTimer stopwatch;
   stopwatch.start();
   ImportDiagnostics record;
@@ -296,7 +296,8 @@ QCoro::Task<std::pair<std::vector<Season>, std::vector<Episode>>> PlaylistImport
   const std::string panelId = colon == std::string::npos ? seriesId : seriesId.substr(colon + 1);
   if (!playlist.url || !playlist.username)
     throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
-  XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, std::move(password)), http_);
+  XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, std::move(password)), http_,
+                panelLimits());
   auto request = api.seriesInfo(panelId);
   const JsonValue info = co_await std::move(request);
   auto mapped = XtreamMappers::seriesInfo(info, seriesId, playlist.id, api.urls());

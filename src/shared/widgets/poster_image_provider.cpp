@@ -5,20 +5,43 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRunnable>
 #include <QSaveFile>
+#include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace kelv {
 
 class PosterResponse;
+
+// Addresses that answered with something that cannot be shown (too large, not
+// a picture, refused): not asked again while the app runs. Shared with the
+// decode jobs, which find out about broken pictures on other threads.
+class FailedAddresses {
+ public:
+  void add(const QUrl& url) {
+    QMutexLocker lock(&mutex_);
+    urls_.insert(url);
+  }
+  [[nodiscard]] bool contains(const QUrl& url) {
+    QMutexLocker lock(&mutex_);
+    return urls_.contains(url);
+  }
+
+ private:
+  QMutex mutex_;
+  QSet<QUrl> urls_;
+};
 
 // The way back to a response from other threads: the engine may delete the
 // response (a cancelled load) while its download or decode still runs.
@@ -77,13 +100,17 @@ namespace {
 // Decodes off both the UI and the network thread.
 class DecodeJob final : public QRunnable {
  public:
-  DecodeJob(QByteArray bytes, std::shared_ptr<ResponseLink> response)
-      : bytes_(std::move(bytes)), response_(std::move(response)) {}
+  DecodeJob(QByteArray bytes, std::shared_ptr<ResponseLink> response, QUrl url,
+            std::shared_ptr<FailedAddresses> failed)
+      : bytes_(std::move(bytes)),
+        response_(std::move(response)),
+        url_(std::move(url)),
+        failed_(std::move(failed)) {}
 
   void run() override {
     if (response_->cancelled) return;
     if (bytes_.isEmpty()) {
-      response_->fail(QStringLiteral("empty picture"));
+      broken(QStringLiteral("empty picture"));
       return;
     }
     QBuffer buffer(&bytes_);
@@ -91,70 +118,116 @@ class DecodeJob final : public QRunnable {
     QImageReader reader(&buffer);
     const QSize original = reader.size();
     if (!original.isValid()) {
-      response_->fail(QStringLiteral("not a picture"));
+      broken(QStringLiteral("not a picture"));
       return;
     }
     reader.setScaledSize(PosterImageProvider::decodeSize(original, response_->requested));
     QImage image = reader.read();
     if (image.isNull()) {
-      response_->fail(reader.errorString());
+      broken(reader.errorString());
     } else {
       response_->succeed(std::move(image));
     }
   }
 
  private:
+  void broken(const QString& error) {
+    failed_->add(url_);
+    response_->fail(error);
+  }
+
   QByteArray bytes_;
   std::shared_ptr<ResponseLink> response_;
+  QUrl url_;
+  std::shared_ptr<FailedAddresses> failed_;
 };
+
+bool allCancelled(const std::vector<std::shared_ptr<ResponseLink>>& waiting) {
+  return std::all_of(waiting.begin(), waiting.end(),
+                     [](const std::shared_ptr<ResponseLink>& link) { return link->cancelled.load(); });
+}
 
 }  // namespace
 
 class PosterFetcher final : public QObject {
  public:
-  PosterFetcher(QString cacheDir, qint64 maxBytes) : cacheDir_(std::move(cacheDir)), maxBytes_(maxBytes) {}
+  PosterFetcher(QString cacheDir, qint64 maxBytes, std::shared_ptr<FailedAddresses> failed)
+      : cacheDir_(std::move(cacheDir)), maxBytes_(maxBytes), failed_(std::move(failed)) {}
 
   void fetch(const QUrl& url, const std::shared_ptr<ResponseLink>& response) {
     if (response->cancelled) return;
+    if (failed_->contains(url)) {
+      response->fail(QStringLiteral("failed earlier in this run"));
+      return;
+    }
     // A picture loaded before comes from the disk, decoded off this thread.
     const QString file = cacheFile(url);
     QFile cached(file);
     if (cached.size() > 0 && cached.size() <= maxBytes_ && cached.open(QIODevice::ReadOnly)) {
-      QThreadPool::globalInstance()->start(new DecodeJob(cached.readAll(), response));
+      QThreadPool::globalInstance()->start(new DecodeJob(cached.readAll(), response, url, failed_));
       return;
     }
+    // Items showing the same logo at once share one download.
+    if (auto running = downloads_.find(url); running != downloads_.end()) {
+      running->push_back(response);
+      return;
+    }
+    downloads_[url].push_back(response);
+    download(url, file);
+  }
+
+ private:
+  void download(const QUrl& url, const QString& file) {
     QNetworkRequest request(url);
     request.setTransferTimeout(PosterImageProvider::kTimeoutMs);
     QNetworkReply* reply = manager().get(request);
     const qint64 cap = maxBytes_;
-    auto tooBig = [reply, cap, response] {
+    // Why the reply was aborted, if it was: a picture over the cap is
+    // remembered, one nobody waits for any more is not.
+    auto tooLarge = std::make_shared<bool>(false);
+    auto check = [this, reply, cap, url, tooLarge](qint64 received) {
       const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-      return (length.isValid() && length.toLongLong() > cap) || reply->bytesAvailable() > cap ||
-             response->cancelled;
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooBig] {
-      if (tooBig()) reply->abort();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap, tooBig](qint64 received, qint64) {
-      if (received > cap || tooBig()) reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, response, cap, file] {
-      reply->deleteLater();
-      if (reply->error() != QNetworkReply::NoError) {
-        response->fail(reply->errorString());
-        return;
+      if ((length.isValid() && length.toLongLong() > cap) || received > cap ||
+          reply->bytesAvailable() > cap) {
+        *tooLarge = true;
+        reply->abort();
+      } else if (allCancelled(downloads_.value(url))) {
+        reply->abort();
       }
-      QByteArray bytes = reply->read(cap + 1);
-      if (bytes.size() > cap) {
-        response->fail(QStringLiteral("picture too large"));
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [check] { check(0); });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [check](qint64 received, qint64) { check(received); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, cap, file, tooLarge] {
+      reply->deleteLater();
+      const std::vector<std::shared_ptr<ResponseLink>> waiting = downloads_.take(url);
+      const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      QByteArray bytes;
+      QString error;
+      if (*tooLarge) {
+        error = QStringLiteral("picture too large");
+      } else if (reply->error() != QNetworkReply::NoError) {
+        error = reply->errorString();
+      } else {
+        bytes = reply->read(cap + 1);
+        if (bytes.size() > cap) {
+          *tooLarge = true;
+          error = QStringLiteral("picture too large");
+        }
+      }
+      if (!error.isEmpty()) {
+        // A refusal or a picture too big stays so; a network hiccup or a busy server may not.
+        if (*tooLarge || (status >= 400 && status < 500)) failed_->add(url);
+        for (const auto& link : waiting) link->fail(error);
         return;
       }
       store(file, bytes);
-      QThreadPool::globalInstance()->start(new DecodeJob(std::move(bytes), response));
+      for (const auto& link : waiting) {
+        QThreadPool::globalInstance()->start(new DecodeJob(bytes, link, url, failed_));
+      }
     });
   }
 
- private:
   QNetworkAccessManager& manager() {
     if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
     return *manager_;
@@ -185,10 +258,13 @@ class PosterFetcher final : public QObject {
   qint64 maxBytes_;
   std::unique_ptr<QNetworkAccessManager> manager_;
   qint64 stored_ = 0;
+  std::shared_ptr<FailedAddresses> failed_;
+  QHash<QUrl, std::vector<std::shared_ptr<ResponseLink>>> downloads_;
 };
 
 PosterImageProvider::PosterImageProvider(const QString& cacheDir, qint64 maxDownloadBytes)
-    : fetcher_(new PosterFetcher(cacheDir, maxDownloadBytes)) {
+    : failed_(std::make_shared<FailedAddresses>()),
+      fetcher_(new PosterFetcher(cacheDir, maxDownloadBytes, failed_)) {
   fetcher_->moveToThread(&thread_);
   QObject::connect(&thread_, &QThread::finished, fetcher_, &QObject::deleteLater);
   thread_.setObjectName(QStringLiteral("poster-loader"));
@@ -204,10 +280,16 @@ QQuickImageResponse* PosterImageProvider::requestImageResponse(const QString& id
                                                                const QSize& requestedSize) {
   auto* response = new PosterResponse(requestedSize);
   const QUrl url(addressOf(id));
-  if (!url.isValid() || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https"))) {
+  const bool web =
+      url.isValid() && (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"));
+  if (!web || failed_->contains(url)) {
     // Finished only after the engine connected to the response.
     QMetaObject::invokeMethod(
-        response, [link = response->link()] { link->fail(QStringLiteral("not a web address")); },
+        response,
+        [link = response->link(), web] {
+          link->fail(web ? QStringLiteral("failed earlier in this run")
+                         : QStringLiteral("not a web address"));
+        },
         Qt::QueuedConnection);
     return response;
   }

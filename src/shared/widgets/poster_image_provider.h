@@ -8,6 +8,7 @@
 
 namespace kelv {
 
+class FailedAddresses;
 class PosterFetcher;
 
 // Artwork from the network for every image of the app ("image://poster/"
@@ -15,7 +16,9 @@ class PosterFetcher;
 // cache, downloads capped in size and time, decoding on a worker thread
 // scaled to the size the item asks for, and a failure for anything that is
 // not a picture within the limits (the item then shows its fallback). The
-// UI thread only ever receives finished pictures.
+// UI thread only ever receives finished pictures. An address that gave
+// something that cannot be shown is not asked again while the app runs, and
+// items asking for one address at once share its download.
 class PosterImageProvider final : public QQuickAsyncImageProvider {
  public:
   static constexpr qint64 kMaxDownloadBytes = 5LL * 1024 * 1024;
@@ -36,6 +39,7 @@ class PosterImageProvider final : public QQuickAsyncImageProvider {
   [[nodiscard]] static QSize decodeSize(QSize original, QSize requested);
 
  private:
+  std::shared_ptr<FailedAddresses> failed_;
   QThread thread_;
   PosterFetcher* fetcher_;  // lives on thread_, deleted there
 };

@@ -62,8 +62,8 @@ QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::
   HttpOptions options;
   options.maxBodyBytes = maxBytes;
   options.maxStreamBytes = maxBytes;
-  // A sink is a guide: it may stay silent as long as its whole limit.
-  if (sink) options.receiveTimeout = limit;
+  // A sink is a guide: silent no longer than a guide from an address may be.
+  if (sink) options.receiveTimeout = limits_.silence;
   options.cancelToken = std::make_shared<HttpCancelToken>();
   bool deadlinePassed = false;
   QTimer deadline;
@@ -83,6 +83,10 @@ QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::
     co_return response;
   } catch (const AppFailure&) {
     throw;
+  } catch (const BodyTooLargeError& e) {
+    // As a playlist over the cap says it, not as an unexpected error.
+    throw ParseFailure(ParseReason::generic,
+                       QStringLiteral("panel answer larger than %1 bytes").arg(e.limit()));
   } catch (...) {
     error = std::current_exception();
   }

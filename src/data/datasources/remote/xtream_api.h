@@ -27,13 +27,17 @@ class XtreamApi {
  public:
   // Bounds on what a panel can make the app hold or wait for.
   struct Limits {
-    qint64 maxJsonBytes = qint64(256) * 1024 * 1024;
+    // A JSON answer is held whole while it is read; real lists stay far
+    // below this, and a bigger one fails as too large instead of eating memory.
+    qint64 maxJsonBytes = qint64(128) * 1024 * 1024;
     qint64 maxGuideBytes = qint64(512) * 1024 * 1024;
-    // The whole request, body included; the client's own limits only watch
-    // for silence, not for a body that trickles in without end.
-    std::chrono::milliseconds deadline{std::chrono::minutes(10)};
-    // A guide may be silent and take as long as a guide from a URL, no longer.
+    // The whole request, body included, as long as a playlist download: the
+    // silence limit alone lets a body trickle in without end.
+    std::chrono::milliseconds deadline{std::chrono::minutes(2)};
+    // A guide may take as long as a guide from a URL, no longer.
     std::chrono::milliseconds guideDeadline{std::chrono::minutes(5)};
+    // A guide download that sends no byte for this long fails.
+    std::chrono::milliseconds silence{std::chrono::seconds(30)};
   };
 
   XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http);

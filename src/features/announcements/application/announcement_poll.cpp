@@ -1,6 +1,7 @@
 #include "features/announcements/application/announcement_poll.h"
 
 #include "core/async/detach.h"
+#include "core/logging/app_logger.h"
 #include "features/announcements/announcements_log.h"
 #include "features/announcements/data/http_announcement_source.h"
 
@@ -24,7 +25,10 @@ QCoro::Task<bool> announcementsBackgroundTask(std::string baseUrl, std::string a
     const NotifiedStore store(std::move(statePath));
     auto poll = pollAndNotify(notifier, &source, store);
     co_await std::move(poll);
-  } catch (...) {  // a background job reports success whatever happened
+  } catch (...) {
+    // The scheduler would only retry; the diagnostics page is where a failure can be seen.
+    AppLogger::instance().warning(lcAnnouncements(), QStringLiteral("background poll failed"),
+                                  std::current_exception());
   }
   co_return true;
 }

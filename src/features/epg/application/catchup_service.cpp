@@ -114,6 +114,9 @@ std::optional<std::string> CatchupService::buildUrl(const Channel& channel, cons
   if (channel.catchupSource && !channel.catchupSource->empty()) {
     std::string filled = fillTemplate(*channel.catchupSource, program);
     if (hasScheme(filled)) return filled;
+    // A relative template completes only a full address; anything else would
+    // give the player a path it cannot open.
+    if (!hasScheme(channel.streamUrl)) return std::nullopt;
     return resolveAgainst(channel.streamUrl, filled);
   }
   return xtreamTimeshift(channel.streamUrl, program);

@@ -4,6 +4,7 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/network/error_mapping.h"
+#include "core/network/http_client_factory.h"
 #include "core/utils/utc_clock.h"
 #include "core/utils/utf8_text.h"
 #include "data/data_log.h"
@@ -13,6 +14,8 @@
 
 #include <QCoroSignal>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace kelv {
 
@@ -56,20 +59,47 @@ bool lacksPassword(const Playlist& playlist, const std::optional<std::string>& p
 QCoro::Task<void> refreshGuide(std::shared_ptr<PlaylistRepository> repository,
                                std::shared_ptr<PlaylistImportService> service, state::Container* container,
                                std::weak_ptr<bool> alive, std::string id) {
+  std::vector<GuideSourceFailure> failures;
+  bool imported = false;
   try {
     auto playlist = co_await repository->getPlaylist(id);
     if (!playlist) co_return;
+    const QString address = playlist->epgUrl && playlist->sourceType != PlaylistSourceType::xtream
+                                ? AppLogger::sanitize(QString::fromStdString(*playlist->epgUrl))
+                                : QString();
     auto password = co_await repository->getSecret(id);
     // The panel's guide needs the password: asked for, not fetched without it.
     if (lacksPassword(*playlist, password)) {
       if (!alive.expired()) markPasswordNeeded(*container, id, true);
       co_return;
     }
-    co_await service->importEpg(std::move(*playlist), std::move(password));
-    if (!alive.expired()) container->invalidate(epgVersionProvider);
+    try {
+      auto import = service->importEpg(std::move(*playlist), std::move(password));
+      failures = (co_await std::move(import)).failures;
+      imported = true;
+    } catch (...) {
+      const AppFailure& failure =
+          ErrorMapping::failureOf(HttpClientFactory::mapError(std::current_exception()));
+      failures.push_back(
+          {address, failureKindName(failure.kind()) +
+                        (failure.detail() ? QStringLiteral(" (") + *failure.detail() + u')' : QString())});
+      throw;
+    }
   } catch (...) {
     AppLogger::instance().warning(lcEpg(), QStringLiteral("EPG refresh failed"), std::current_exception());
   }
+  if (alive.expired()) co_return;
+  if (imported) container->invalidate(epgVersionProvider);
+  auto known = container->read(guideFailuresProvider);
+  if (failures.empty() && !known.contains(id)) co_return;
+  if (failures.empty()) {
+    known.erase(id);
+  } else {
+    std::uint64_t refresh = 0;
+    for (const auto& [other, entry] : known) refresh = std::max(refresh, entry.refresh);
+    known[id] = FailedGuides{std::move(failures), refresh + 1};
+  }
+  container->set(guideFailuresProvider, std::move(known));
 }
 
 }  // namespace
@@ -306,6 +336,9 @@ void PlaylistsController::startGuideRefresh(const std::string& id) {
 
 const state::NotifierProvider<PlaylistsController> playlistsProvider{
     "playlistsProvider", [](state::Ref& ref) { return std::make_unique<PlaylistsController>(ref); }};
+
+const state::StateProvider<GuideFailures> guideFailuresProvider{"guideFailuresProvider",
+                                                                [](state::Ref&) { return GuideFailures{}; }};
 
 const state::Provider<bool> hasPlaylistsProvider{"hasPlaylistsProvider", [](state::Ref& ref) {
                                                    const auto& list = ref.watch(playlistsProvider);

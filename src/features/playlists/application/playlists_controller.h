@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/providers.h"
+#include "data/services/guide_import_result.h"
 #include "data/services/import_progress.h"
 #include "data/services/import_summary.h"
 #include "domain/entities/playlist.h"
@@ -8,6 +9,8 @@
 
 #include <QCoroTask>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -88,6 +91,17 @@ extern const state::StateProvider<std::set<std::string>> passwordNeededProvider;
 // The sources among them whose password prompt is open: asked by a refresh or
 // by a page that needs the password.
 extern const state::StateProvider<std::set<std::string>> passwordPromptProvider;
+
+// Per playlist, the guides its last guide refresh could not read (address
+// and reason); a playlist whose guides were all read has no entry. Those
+// guides' channels kept the programmes stored before.
+struct FailedGuides {
+  std::vector<GuideSourceFailure> guides;
+  std::uint64_t refresh = 0;  // grows with every refresh that records failures
+  friend bool operator==(const FailedGuides&, const FailedGuides&) = default;
+};
+using GuideFailures = std::map<std::string, FailedGuides>;
+extern const state::StateProvider<GuideFailures> guideFailuresProvider;
 
 // True only when the last known list is not empty (a reload keeps it).
 extern const state::Provider<bool> hasPlaylistsProvider;

@@ -16,6 +16,12 @@ void NameList::add(std::string_view norm, std::int64_t rowid) {
   rowids_.push_back(rowid);
 }
 
+void NameList::reserve(std::size_t entries, std::size_t textBytes) {
+  buffer_.reserve(textBytes + entries);
+  starts_.reserve(entries);
+  rowids_.reserve(entries);
+}
+
 void NameList::shrink() {
   buffer_.shrink_to_fit();
   starts_.shrink_to_fit();

@@ -17,6 +17,9 @@ struct SearchCancelled {};
 // over the whole buffer finds the candidates of a query.
 class NameList {
  public:
+  // Room for this many entries of this many bytes in all, so that a list
+  // read to its known size is built where it stays, with no copy left behind.
+  void reserve(std::size_t entries, std::size_t textBytes);
   void add(std::string_view norm, std::int64_t rowid);
   void shrink();
 

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kelv {
 
@@ -33,15 +38,44 @@ std::string_view columnText(SQLite::Statement& s, int index) {
   return std::string_view(text, static_cast<std::size_t>(s.getColumn(index).getBytes()));
 }
 
+// Puts `order[i]`'s element at i in every array, in place: a copy of the
+// arrays would double the build's peak.
+template <class... Arrays>
+void permute(std::vector<std::uint32_t>& order, Arrays&... arrays) {
+  for (std::uint32_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    auto held = std::make_tuple(arrays[i]...);
+    std::uint32_t j = i;
+    for (;;) {
+      const std::uint32_t from = order[j];
+      order[j] = j;
+      if (from == i) {
+        std::tie(arrays[j]...) = held;
+        break;
+      }
+      ((arrays[j] = arrays[from]), ...);
+      j = from;
+    }
+  }
+}
+
 }  // namespace
 
 void SearchIndex::refresh(SQLite::Database& db, std::int64_t nowMs) {
-  const ReadTransaction read(db);
-  refreshCatalogue(db);
-  refreshGuides(db, nowMs);
+  bool rebuilt = false;
+  {
+    const ReadTransaction read(db);
+    rebuilt = refreshCatalogue(db);
+    rebuilt = refreshGuides(db, nowMs) || rebuilt;
+  }
+#ifdef __GLIBC__
+  // A build frees what it read with in pieces the allocator keeps for later
+  // (on the worker's own arena, often never reused): hand them back.
+  if (rebuilt) malloc_trim(0);
+#endif
 }
 
-void SearchIndex::refreshCatalogue(SQLite::Database& db) {
+bool SearchIndex::refreshCatalogue(SQLite::Database& db) {
   std::map<std::string, std::optional<std::int64_t>> stamps;
   {
     SQLite::Statement s(db, "SELECT id, last_updated FROM playlists");
@@ -55,16 +89,14 @@ void SearchIndex::refreshCatalogue(SQLite::Database& db) {
   for (const auto& [id, stamp] : stamps) {
     auto found = catalogue_.find(id);
     if (found != catalogue_.end() && found->second.stamp == stamp) continue;
-    CatalogueSegment segment;
+    // The old segment goes first, so that old and new are never held at once.
+    if (found != catalogue_.end()) catalogue_.erase(found);
+    CatalogueSegment& segment = catalogue_[id];
     segment.stamp = stamp;
-    readNames(db, "SELECT rowid, norm_name FROM channels WHERE playlist_id = ? ORDER BY name, rowid", id,
-              segment.channels);
-    readNames(db, "SELECT rowid, norm_title FROM vod_items WHERE playlist_id = ? ORDER BY title, rowid", id,
-              segment.movies);
-    readNames(db, "SELECT rowid, norm_title FROM series WHERE playlist_id = ? ORDER BY title, rowid", id,
-              segment.series);
+    readNames(db, kChannels, id, segment.channels);
+    readNames(db, kMovies, id, segment.movies);
+    readNames(db, kSeries, id, segment.series);
     readEpisodes(db, id, segment.episodes);
-    catalogue_[id] = std::move(segment);
     rebuilt = true;
   }
   const std::int64_t mark = db.execAndGet("SELECT COALESCE(MAX(rowid), 0) FROM episodes").getInt64();
@@ -73,11 +105,13 @@ void SearchIndex::refreshCatalogue(SQLite::Database& db) {
       segment.episodes = NameList{};
       readEpisodes(db, id, segment.episodes);
     }
+    rebuilt = true;
   }
   episodesMark_ = mark;
+  return rebuilt;
 }
 
-void SearchIndex::refreshGuides(SQLite::Database& db, std::int64_t nowMs) {
+bool SearchIndex::refreshGuides(SQLite::Database& db, std::int64_t nowMs) {
   std::map<std::string, std::int64_t> stamps;
   {
     SQLite::Statement s(db,
@@ -86,68 +120,82 @@ void SearchIndex::refreshGuides(SQLite::Database& db, std::int64_t nowMs) {
     while (s.executeStep()) stamps[s.getColumn(0).getString()] = s.getColumn(1).getInt64();
   }
   std::erase_if(guides_, [&stamps](const auto& entry) { return !stamps.count(entry.first); });
+  bool rebuilt = false;
   for (const auto& [id, stamp] : stamps) {
     auto found = guides_.find(id);
     if (found != guides_.end() && found->second.stamp == stamp) continue;
-    GuideSegment segment = readGuide(db, id, nowMs);
+    if (found != guides_.end()) guides_.erase(found);
+    GuideSegment& segment = guides_[id];
+    readGuide(db, id, nowMs, segment);
     segment.stamp = stamp;
-    guides_[id] = std::move(segment);
+    rebuilt = true;
   }
+  return rebuilt;
 }
 
-void SearchIndex::readNames(SQLite::Database& db, const char* sql, const std::string& playlistId,
+void SearchIndex::readNames(SQLite::Database& db, const NameSource& source, const std::string& playlistId,
                             NameList& out) {
-  SQLite::Statement s(db, sql);
+  {
+    // Sized first, so the list is read straight into storage of its final size.
+    SQLite::Statement size(db, std::string("SELECT COUNT(*), COALESCE(SUM(LENGTH(CAST(") + source.column +
+                                   " AS BLOB))), 0) FROM " + source.table + " WHERE playlist_id = ?");
+    size.bind(1, playlistId);
+    if (size.executeStep()) {
+      out.reserve(static_cast<std::size_t>(size.getColumn(0).getInt64()),
+                  static_cast<std::size_t>(size.getColumn(1).getInt64()));
+    }
+  }
+  SQLite::Statement s(db, std::string("SELECT rowid, ") + source.column + " FROM " + source.table +
+                              " WHERE playlist_id = ? ORDER BY " + source.order);
   s.bind(1, playlistId);
   while (s.executeStep()) out.add(columnText(s, 1), s.getColumn(0).getInt64());
+  // Nothing to do when the sizes read first held, as they do within one transaction.
   out.shrink();
 }
 
 void SearchIndex::readEpisodes(SQLite::Database& db, const std::string& playlistId, NameList& out) {
-  readNames(db, "SELECT rowid, norm_title FROM episodes WHERE playlist_id = ? ORDER BY rowid", playlistId,
-            out);
+  readNames(db, kEpisodes, playlistId, out);
 }
 
-GuideSegment SearchIndex::readGuide(SQLite::Database& db, const std::string& playlistId, std::int64_t nowMs) {
-  GuideSegment segment;
-  std::vector<std::int64_t> starts;
-  std::vector<std::int64_t> ends;
-  std::vector<std::int64_t> rowids;
-  std::vector<std::uint32_t> titles;
-  std::unordered_map<std::string, std::uint32_t> titleIds;
+void SearchIndex::readGuide(SQLite::Database& db, const std::string& playlistId, std::int64_t nowMs,
+                            GuideSegment& segment) {
   // Programmes that have ended can never be found again.
-  SQLite::Statement s(db,
-                      "SELECT rowid, norm_title, start_utc, end_utc FROM epg_programs "
-                      "WHERE playlist_id = ? AND end_utc > ?");
-  s.bind(1, playlistId);
-  s.bind(2, nowMs);
-  std::string key;
-  while (s.executeStep()) {
-    key.assign(columnText(s, 1));
-    auto [it, added] = titleIds.try_emplace(key, static_cast<std::uint32_t>(titleIds.size()));
-    if (added) segment.titles.add(key, 0);
-    rowids.push_back(s.getColumn(0).getInt64());
-    starts.push_back(s.getColumn(2).getInt64());
-    ends.push_back(s.getColumn(3).getInt64());
-    titles.push_back(it->second);
+  const char* const where = " FROM epg_programs WHERE playlist_id = ? AND end_utc > ?";
+  {
+    SQLite::Statement size(db, std::string("SELECT COUNT(*)") + where);
+    size.bind(1, playlistId);
+    size.bind(2, nowMs);
+    const auto rows = size.executeStep() ? static_cast<std::size_t>(size.getColumn(0).getInt64()) : 0;
+    segment.starts.reserve(rows);
+    segment.ends.reserve(rows);
+    segment.rowids.reserve(rows);
+    segment.titleOf.reserve(rows);
+  }
+  {
+    std::unordered_map<std::string, std::uint32_t> titleIds;
+    SQLite::Statement s(db, std::string("SELECT rowid, norm_title, start_utc, end_utc") + where);
+    s.bind(1, playlistId);
+    s.bind(2, nowMs);
+    std::string key;
+    while (s.executeStep()) {
+      key.assign(columnText(s, 1));
+      auto [it, added] = titleIds.try_emplace(key, static_cast<std::uint32_t>(titleIds.size()));
+      if (added) segment.titles.add(key, 0);
+      segment.rowids.push_back(s.getColumn(0).getInt64());
+      segment.starts.push_back(s.getColumn(2).getInt64());
+      segment.ends.push_back(s.getColumn(3).getInt64());
+      segment.titleOf.push_back(it->second);
+    }
   }
   segment.titles.shrink();
-  std::vector<std::uint32_t> order(rowids.size());
+  std::vector<std::uint32_t> order(segment.rowids.size());
   std::iota(order.begin(), order.end(), 0u);
+  const auto& starts = segment.starts;
+  const auto& rowids = segment.rowids;
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return starts[a] != starts[b] ? starts[a] < starts[b] : rowids[a] < rowids[b];
   });
-  segment.starts.reserve(order.size());
-  segment.ends.reserve(order.size());
-  segment.rowids.reserve(order.size());
-  segment.titleOf.reserve(order.size());
-  for (const std::uint32_t i : order) {
-    segment.starts.push_back(starts[i]);
-    segment.ends.push_back(ends[i]);
-    segment.rowids.push_back(rowids[i]);
-    segment.titleOf.push_back(titles[i]);
-  }
-  return segment;
+  permute(order, segment.starts, segment.ends, segment.rowids, segment.titleOf);
 }
 
 std::size_t SearchIndex::bytes() const noexcept {

@@ -52,11 +52,25 @@ class SearchIndex {
   [[nodiscard]] std::size_t bytes() const noexcept;
 
  private:
-  void refreshCatalogue(SQLite::Database& db);
-  void refreshGuides(SQLite::Database& db, std::int64_t nowMs);
-  static void readNames(SQLite::Database& db, const char* sql, const std::string& playlistId, NameList& out);
+  // Where one list's names come from; fixed names only.
+  struct NameSource {
+    const char* table;
+    const char* column;
+    const char* order;
+  };
+  static constexpr NameSource kChannels{"channels", "norm_name", "name, rowid"};
+  static constexpr NameSource kMovies{"vod_items", "norm_title", "title, rowid"};
+  static constexpr NameSource kSeries{"series", "norm_title", "title, rowid"};
+  static constexpr NameSource kEpisodes{"episodes", "norm_title", "rowid"};
+
+  // Both say whether a segment was read again.
+  bool refreshCatalogue(SQLite::Database& db);
+  bool refreshGuides(SQLite::Database& db, std::int64_t nowMs);
+  static void readNames(SQLite::Database& db, const NameSource& source, const std::string& playlistId,
+                        NameList& out);
   static void readEpisodes(SQLite::Database& db, const std::string& playlistId, NameList& out);
-  static GuideSegment readGuide(SQLite::Database& db, const std::string& playlistId, std::int64_t nowMs);
+  static void readGuide(SQLite::Database& db, const std::string& playlistId, std::int64_t nowMs,
+                        GuideSegment& segment);
 
   std::map<std::string, CatalogueSegment> catalogue_;
   std::map<std::string, GuideSegment> guides_;

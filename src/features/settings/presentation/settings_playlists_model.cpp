@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace kelv {
 
@@ -31,6 +32,9 @@ SettingsPlaylistsModel::SettingsPlaylistsModel(state::Container& container, QObj
   passwordsSubscription_ = container.listen(passwordNeededProvider, [this] {
     if (!rows_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {SummaryRole});
   });
+  for (const auto& [id, failed] : container.read(guideFailuresProvider))
+    toldGuideRefresh_[id] = failed.refresh;
+  guideSubscription_ = container.listen(guideFailuresProvider, [this] { guidesChanged(); });
   connect(&L10n::instance(), &L10n::languageChanged, this, [this] {
     emit labelsChanged();
     if (!rows_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {SummaryRole});
@@ -50,6 +54,24 @@ void SettingsPlaylistsModel::reload() {
   endResetModel();
 }
 
+void SettingsPlaylistsModel::guidesChanged() {
+  const GuideFailures& now = container_->read(guideFailuresProvider);
+  const auto& t = L10n::current();
+  for (const auto& entry : now) {
+    const std::string& id = entry.first;
+    const FailedGuides& failed = entry.second;
+    if (std::exchange(toldGuideRefresh_[id], failed.refresh) == failed.refresh) continue;
+    const auto row =
+        std::find_if(rows_.begin(), rows_.end(), [&id](const Playlist& p) { return p.id == id; });
+    if (row == rows_.end()) continue;
+    QStringList addresses;
+    for (const GuideSourceFailure& guide : failed.guides)
+      addresses << (guide.address.isEmpty() ? guide.reason : guide.address);
+    emit message(t.guideNotUpdated(QString::fromStdString(row->name), addresses.join(QStringLiteral(", "))));
+  }
+  if (!rows_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {SummaryRole});
+}
+
 int SettingsPlaylistsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -66,9 +88,11 @@ QVariant SettingsPlaylistsModel::data(const QModelIndex& index, int role) const 
     case SummaryRole: {
       const auto& t = L10n::current();
       const bool passwordNeeded = container_->read(passwordNeededProvider).count(p->id) != 0;
+      QString health = passwordNeeded ? t.passwordNeeded() : playlistHealthLabel(t, p->health);
+      if (container_->read(guideFailuresProvider).contains(p->id))
+        health += QStringLiteral(" · ") + t.guideNotUpdatedShort();
       return t.playlistSummary(clampedCount(p->liveCount), clampedCount(p->vodCount),
-                               clampedCount(p->seriesCount),
-                               passwordNeeded ? t.passwordNeeded() : playlistHealthLabel(t, p->health));
+                               clampedCount(p->seriesCount), health);
     }
     case EnabledRole:
       return p->enabled;

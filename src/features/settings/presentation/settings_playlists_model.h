@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@ namespace kelv {
 // The settings screen's playlist rows, in the playlist list's order, with
 // their actions (refresh, switch on or off, rename, interval, delete) through
 // the playlists controller. A list still loading or failed shows no rows.
+// A guide refresh that could not read some guide says so in the row and in a
+// message naming the address.
 class SettingsPlaylistsModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -58,11 +62,16 @@ class SettingsPlaylistsModel : public QAbstractListModel {
   static QCoro::Task<void> runRefresh(QPointer<SettingsPlaylistsModel> self, state::Container* container,
                                       std::string id, QString name);
 
+  void guidesChanged();
+
   state::Container* container_;
   std::vector<Playlist> rows_;
   std::set<std::string> busy_;
   state::Subscription subscription_;
   state::Subscription passwordsSubscription_;
+  state::Subscription guideSubscription_;
+  // The guide failures already told, so that each refresh's is told once.
+  std::map<std::string, std::uint64_t> toldGuideRefresh_;
 };
 
 }  // namespace kelv
