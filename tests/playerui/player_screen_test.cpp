@@ -90,6 +90,7 @@ TEST_F(PlayerScreenTest, UpAndDownZapWhileOnlyAChannelChangeShowsTheOverlay) {
   press(Qt::Key_Right);
   press(Qt::Key_1, QStringLiteral("1"));
   press(Qt::Key_2, QStringLiteral("2"));
+  numberDelayPasses();
   EXPECT_TRUE(waitForChannel("c12"));
   EXPECT_TRUE(press(Qt::Key_Up));
   EXPECT_TRUE(waitForChannel("c50"));
@@ -381,6 +382,8 @@ TEST_F(PlayerScreenTest, PageHoldsTheWakeLockAndTellsTheAppItIsOnScreen) {
 TEST_F(PlayerScreenTest, StatusLayersFollowTheRecovery) {
   auto& screen = open();
   play(channel("c1"));
+  engine_->report({.status = PlaybackStatus::playing, .position = 5s});
+  drainEvents();
   engine_->playOnOpen = false;
   engine_->report({.status = PlaybackStatus::loading});
   drainEvents();
@@ -388,7 +391,8 @@ TEST_F(PlayerScreenTest, StatusLayersFollowTheRecovery) {
   engine_->report({.status = PlaybackStatus::error, .errorMessage = QStringLiteral("boom")});
   drainEvents();
   EXPECT_TRUE(screen.showRetryBanner());
-  EXPECT_EQ(screen.retryText(), QStringLiteral("Stream interrupted \u2014 reconnecting (attempt 1)\u2026"));
+  EXPECT_EQ(screen.retryText(), QStringLiteral("Stream interrupted \u2014 reconnecting (attempt 1)\u2026"))
+      << "it had played before it broke";
   EXPECT_FALSE(screen.showError()) << "no error view while retrying";
 }
 

@@ -29,6 +29,8 @@ Item {
     objectName: root.key
     implicitHeight: 48
 
+    // The unbound components below reach `root` through this file's context.
+    // qmllint disable unqualified
     // The hidden section's header: expands or collapses the hidden rows.
     // Loaded only where shown: a list opening creates a screenful of rows at once.
     Loader {
@@ -63,6 +65,8 @@ Item {
             }
         }
     }
+
+    // qmllint enable unqualified
 
     Focusable {
         id: frame
@@ -123,6 +127,7 @@ Item {
                 font.pixelSize: 18
                 color: Theme.colors.primary
             }
+            // qmllint disable unqualified
             Loader {
                 active: !root.selected && root.kind === "hidden"
                 visible: active
@@ -133,6 +138,7 @@ Item {
                     onClicked: root.activated(root.index)
                 }
             }
+            // qmllint enable unqualified
             Item {
                 visible: !root.selected && root.kind !== "hidden" && !root.canHide
                 Layout.preferredWidth: 40

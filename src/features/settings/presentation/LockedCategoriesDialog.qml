@@ -55,6 +55,7 @@ AppDialog {
                     leftPadding: 12
                     rightPadding: 12
                     text: row.kind
+                    textFormat: Text.PlainText
                     color: Theme.colors.primary
                     font.weight: Font.DemiBold
                 }
