@@ -132,10 +132,14 @@ TEST_F(MultiScreenSoundTest, TilesChosenWithThePickerStartMutedAndUnmuteMakesThe
 
   // WHEN multiple audio is chosen, each tile keeps its own switch.
   ASSERT_TRUE(page.click(QStringLiteral("audio-mode")));
+  ASSERT_TRUE(test::waitFor([&] { return state().session.audioMode() == MultiScreenAudioMode::multiple; }));
   ASSERT_TRUE(page.click(QStringLiteral("tile-0")));
-  auto* muteZero =
-      test::ScreenWindow::findIn(page.find(QStringLiteral("tile-0")), QStringLiteral("tile-mute"));
-  ASSERT_TRUE(page.click(qobject_cast<QQuickItem*>(muteZero)));
+  auto* muteZero = qobject_cast<QQuickItem*>(
+      test::ScreenWindow::findIn(page.find(QStringLiteral("tile-0")), QStringLiteral("tile-mute")));
+  ASSERT_NE(muteZero, nullptr);
+  // The viewer clicks the button once it shows.
+  ASSERT_TRUE(test::waitFor([&] { return muteZero->isVisible(); }));
+  ASSERT_TRUE(page.click(muteZero));
   ASSERT_TRUE(test::waitFor([&] { return audible(0) && audible(5); }));
   EXPECT_FALSE(badgeSaysMuted(page, 0));
   EXPECT_FALSE(badgeSaysMuted(page, 5));
