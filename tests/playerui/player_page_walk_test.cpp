@@ -137,8 +137,10 @@ class PlayerPageWalkTest : public test::PlayerPageFixture, public ::testing::Wit
   static bool isOpen(QObject* popup) { return popup && popup->property("opened").toBool(); }
   static bool settled(QObject* popup) {
     const QVariant position = popup->property("position");  // sheets slide in
-    return popup->property("opacity").toReal() == 1.0 && popup->property("scale").toReal() == 1.0 &&
-           (!position.isValid() || position.toReal() == 1.0);
+    // An animation may stop a rounding error short of its end value.
+    const auto atOne = [](const QVariant& value) { return qAbs(value.toReal() - 1.0) < 1e-6; };
+    return atOne(popup->property("opacity")) && atOne(popup->property("scale")) &&
+           (!position.isValid() || atOne(position));
   }
   // Tooltips on screen: the popup items of tooltips that show.
   static int shownToolTips(test::ScreenWindow& page) {
