@@ -10,7 +10,7 @@ import Kelv
 FocusScope {
     id: root
 
-    property bool rightToLeft: AppContext.rightToLeft
+    property bool rightToLeft: UiContext.rightToLeft
 
     // Popups, dialogs, menus and drop-down lists take their style from the
     // window: raised surfaces on the app's theme.
@@ -42,7 +42,7 @@ FocusScope {
         anchors.fill: parent
         color: Theme.colors.background
         Behavior on color {
-            enabled: !AppContext.reduceAnimations
+            enabled: !UiContext.reduceAnimations
             ColorAnimation { duration: Theme.metrics.themeChangeMs }
         }
     }
