@@ -39,6 +39,7 @@ FocusScope {
     LayoutMirroring.childrenInherit: true
 
     Rectangle {
+        objectName: "stageBackground"
         anchors.fill: parent
         color: Theme.colors.background
         Behavior on color {
