@@ -1,5 +1,5 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS
-  Core Gui Network Concurrent Qml Quick QuickControls2 WebSockets Svg Test DBus)
+  Core Gui Network Concurrent Qml Quick QuickControls2 QuickTest WebSockets Svg Test DBus)
 qt_standard_project_setup()
 find_package(QCoro6 REQUIRED COMPONENTS Core Network WebSockets Qml)
 find_package(SQLiteCpp REQUIRED)

@@ -9,6 +9,7 @@
 #include "shared/widgets/content_image_policy.h"
 #include "shared/widgets/window_style.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
@@ -172,6 +173,9 @@ void ScreenWindow::scrollTo(QQuickItem* target) {
 
 ::testing::AssertionResult ScreenWindow::click(QQuickItem* target) {
   scrollTo(target);
+  // Where the item is drawn: a layout that has just changed (controls shown,
+  // a row grown) places its items only when the window polishes.
+  QQuickTest::qWaitForPolish(&window);
   QPoint centre;
   if (auto result = reachable(target, centre); !result) return result;
   QTest::mouseMove(&window, centre);
@@ -180,6 +184,7 @@ void ScreenWindow::scrollTo(QQuickItem* target) {
 }
 
 ::testing::AssertionResult ScreenWindow::longPress(QQuickItem* target) {
+  QQuickTest::qWaitForPolish(&window);
   QPoint centre;
   if (auto result = reachable(target, centre); !result) return result;
   QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, centre);
