@@ -36,7 +36,6 @@ using namespace std::chrono_literals;
 class AppLifetimeTest : public ::testing::Test {
  protected:
   AppLifetimeTest() {
-    test::useTemporaryPaths(paths_);
     QDir().mkpath(paths_.path() + QStringLiteral("/tmp"));
     data_.seed([](SQLite::Database& db) {
       test::seedPlaylist(db, {.id = "p1"});
@@ -45,7 +44,7 @@ class AppLifetimeTest : public ::testing::Test {
       test::seedChannel(db, {.id = "old", .name = "Old Channel"});
     });
     auto container = std::make_unique<state::Container>(std::vector<state::Override>{
-        appDatabaseProvider.overrideWithValue(data_.db),
+        appDatabaseProvider.overrideWithValue(data_.db), test::useTemporaryPaths(paths_),
         secretStoreProvider.overrideWithValue(
             std::shared_ptr<SecretStore>(std::make_shared<test::MemorySecretStore>())),
         routerProvider.overrideWithValue(std::make_shared<AppRouter>(

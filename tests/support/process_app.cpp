@@ -15,12 +15,12 @@ std::unique_ptr<ProcessApp> g_app;
 }  // namespace
 
 ProcessApp::ProcessApp() {
-  useTemporaryPaths(scratch);
   QDir().mkpath(scratch.filePath(QStringLiteral("support")));
   QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
   container = std::make_unique<state::Container>(std::vector<state::Override>{
       appDatabaseProvider.overrideWithValue(data.db),
-      secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets))});
+      secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets)),
+      useTemporaryPaths(scratch)});
 }
 
 void ProcessAppEnvironment::SetUp() { g_app = std::make_unique<ProcessApp>(); }
