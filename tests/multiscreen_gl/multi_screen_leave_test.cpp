@@ -11,6 +11,7 @@
 #include "support/screen_window.h"
 #include "support/wait.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -51,12 +52,34 @@ class MultiScreenLeaveTest : public ::testing::Test {
     ASSERT_EQ(router().location(), QStringLiteral("/multiscreen"));
     ASSERT_TRUE(test::waitFor([&] { return app.find<QQuickItem>(QStringLiteral("tile-0")) != nullptr; }));
   }
+  // The tiles' engines play and their pictures are drawn.
   bool playing(int tiles) {
     for (int i = 0; i < tiles; ++i) {
-      auto* player = controller().playerAt(i);
-      if (!player || player->currentState().status != PlaybackStatus::playing) return false;
+      auto* player = static_cast<MpvPlayerService*>(controller().playerAt(i));
+      if (!player || player->currentState().status != PlaybackStatus::playing ||
+          player->core()->renderedFrames() == 0) {
+        return false;
+      }
     }
     return true;
+  }
+  // The tile shows the fixture's picture (red over blue), as the viewer sees it.
+  static bool showsPicture(test::ScreenWindow& app, int tile) {
+    auto* item = app.find<QQuickItem>(QStringLiteral("tile-%1").arg(tile));
+    if (!item) return false;
+    const QImage frame = app.window.grabWindow();
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const qreal ratio = frame.width() / qreal(app.window.width());
+    bool red = false;
+    bool blue = false;
+    for (int y = int(area.top() * ratio); y < int(area.bottom() * ratio); y += 8) {
+      for (int x = int(area.left() * ratio); x < int(area.right() * ratio); x += 8) {
+        const QColor c = frame.pixelColor(x, y);
+        red = red || (c.red() > 200 && c.green() < 60 && c.blue() < 60);
+        blue = blue || (c.blue() > 200 && c.red() < 60 && c.green() < 60);
+      }
+    }
+    return red && blue;
   }
   // Engines made so far that still exist, and libmpv instances still open.
   int liveEngines() const {
@@ -89,6 +112,8 @@ TEST_F(MultiScreenLeaveTest, LeavingThePageEndsItsEnginesAndReturningPlaysAgain)
   test::pickChannel(app, world_, 1, "b");
   ASSERT_TRUE(test::waitFor([&] { return playing(2); }));
   ASSERT_EQ(liveCores(), 2);
+  EXPECT_TRUE(test::waitFor([&] { return showsPicture(app, 0) && showsPicture(app, 1); }));
+  app.grab(QStringLiteral("multiscreen-first"));
 
   // WHEN the viewer clicks Back: live TV shows and no engine is left.
   ASSERT_TRUE(app.click(QStringLiteral("multiscreen-back")));
@@ -104,6 +129,7 @@ TEST_F(MultiScreenLeaveTest, LeavingThePageEndsItsEnginesAndReturningPlaysAgain)
   EXPECT_EQ(state().session.slot(1).channelId, "b");
   EXPECT_EQ(liveCores(), 2);
   EXPECT_EQ(engines_.size(), 4u);
+  EXPECT_TRUE(test::waitFor([&] { return showsPicture(app, 0) && showsPicture(app, 1); }));
   app.grab(QStringLiteral("multiscreen-returned"));
 
   // WHEN the viewer leaves with Escape this time: again no engine is left.
