@@ -8,6 +8,7 @@
 #include "core/state/qml_container.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/favorites/application/favorites_controller.h"
+#include "features/guide/application/guide_providers.h"
 #include "features/guide/domain/guide_geometry.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/playlists/application/playlists_controller.h"
@@ -42,8 +43,9 @@ QString stamp(const QDateTime& t) {
 }
 
 // Eight channels, two of them in Arabic; programmes from three hours back to
-// a day ahead, and on the first channel one that straddles the guide's start.
-void writeSources(const QString& dir, const QString& guideUrl) {
+// a day ahead of `now`, and on the first channel one that straddles the
+// guide's start.
+void writeSources(const QString& dir, const QString& guideUrl, const QDateTime& now) {
   const QStringList names = {QStringLiteral("Alpha News"),   QStringLiteral("Bravo Sport"),
                              QStringLiteral("Charlie Kids"), QStringLiteral("Delta Movies HD"),
                              QStringLiteral("Echo Music"),   QStringLiteral("الجزيرة الإخبارية"),
@@ -62,7 +64,6 @@ void writeSources(const QString& dir, const QString& guideUrl) {
   m3u.write(text);
   m3u.close();
 
-  const QDateTime now = QDateTime::currentDateTime();
   const QDateTime windowStart = guide::windowStartFor(now);
   QFile xml(dir + QStringLiteral("/guide.xml"));
   ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
@@ -124,7 +125,11 @@ class BrowseWalkthroughTest : public ::testing::Test {
 TEST_F(BrowseWalkthroughTest, GuideHomeAndFavouritesAsANewUserSeesThem) {
   QTemporaryDir sources;
   test::MediaHttpServer server(sources.path());
-  ASSERT_NO_FATAL_FAILURE(writeSources(sources.path(), server.url(QStringLiteral("guide.xml")).toString()));
+  // Laid out around the guide's clock, which stands still for the whole walk.
+  const QDateTime now =
+      QDateTime::fromMSecsSinceEpoch(container().read(guideClockProvider)().time_since_epoch().count());
+  ASSERT_NO_FATAL_FAILURE(
+      writeSources(sources.path(), server.url(QStringLiteral("guide.xml")).toString(), now));
 
   test::processApp().data.seed([](SQLite::Database& db) { test::seedProfile(db, "me"); });
   Profile me;

@@ -393,6 +393,9 @@ TEST_F(SettingsScreenTest, EditingTheActiveProfileMakesTheSavedCopyActive) {
   }));
   EXPECT_EQ(container().read(activeProfileProvider)->id, ana.id);
   EXPECT_TRUE(container().read(activeProfileProvider)->isKids);
+  // The edit dialog is gone before the next opens: its closing field could
+  // otherwise still hold the focus the next wait looks for.
+  ASSERT_TRUE(waitFor([this] { return !test::findItem(window.contentItem(), QStringLiteral("nameField")); }));
 
   // A profile added here is not made active.
   ASSERT_NO_FATAL_FAILURE(focus(find("addProfileRow")));

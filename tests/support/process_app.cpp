@@ -2,6 +2,7 @@
 
 #include "app/providers.h"
 #include "app/providers_stores.h"
+#include "features/guide/application/guide_providers.h"
 #include "support/fake_platform.h"
 
 #include <QDir>
@@ -20,7 +21,10 @@ ProcessApp::ProcessApp() {
   container = std::make_unique<state::Container>(std::vector<state::Override>{
       appDatabaseProvider.overrideWithValue(data.db),
       secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets)),
-      useTemporaryPaths(scratch)});
+      useTemporaryPaths(scratch),
+      // The guide stands at the program's start: a page opened after the hour
+      // turns shows the window the test's programmes were laid out for.
+      guideClockProvider.overrideWithValue(UtcClock([start = utcNow()] { return start; }))});
 }
 
 void ProcessAppEnvironment::SetUp() { g_app = std::make_unique<ProcessApp>(); }

@@ -2,29 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <string_view>
-
 namespace kelv::test {
 namespace {
 
-// Warnings that our QML cannot avoid, each with the reason it is not ours.
-constexpr std::array<std::string_view, 2> kForeignQmlWarnings{
-    // Qt's Image reports every picture that fails to load over the network;
-    // artwork from a source is often missing, and the page then shows its
-    // fallback. Tests load such addresses on purpose.
-    "QQuickImage*: Connection refused",
-    "QQuickImage*: Host ",
-};
+// Qt's Image reports every picture that fails to load; artwork from a
+// source is often missing, and ContentImage then shows its fallback. Tests
+// load such addresses on purpose. The reason is in the interface language
+// (Qt's own texts are translated), so it is told by where it comes from.
+bool foreign(const QString& message) {
+  return message.contains(QLatin1String("/ContentImage.qml:")) &&
+         message.contains(QLatin1String("QQuickImage*: "));
+}
 
 QtMessageHandler g_previous = nullptr;
-
-bool foreign(const QString& message) {
-  for (const std::string_view known : kForeignQmlWarnings) {
-    if (message.contains(QLatin1String(known.data(), static_cast<qsizetype>(known.size())))) return true;
-  }
-  return false;
-}
 
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (g_previous) g_previous(type, context, message);

@@ -10,7 +10,7 @@ namespace {
 
 QCoro::Task<std::vector<EpgProgram>> loadRowPrograms(state::Ref& ref, std::string tvgId) {
   const auto repository = ref.read(epgRepositoryProvider);
-  const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+  const UtcTime now = ref.read(guideClockProvider)();
   auto query = repository->getPrograms(std::move(tvgId), now - guide::kFetchBefore, now + guide::kFetchAfter);
   co_return co_await std::move(query);
 }
@@ -20,5 +20,8 @@ QCoro::Task<std::vector<EpgProgram>> loadRowPrograms(state::Ref& ref, std::strin
 const state::Family<state::FutureProvider<std::vector<EpgProgram>>, std::string> rowProgramsProvider{
     "rowProgramsProvider",
     [](state::Ref& ref, const std::string& tvgId) { return loadRowPrograms(ref, tvgId); }, true};
+
+const state::Provider<UtcClock> guideClockProvider{"guideClockProvider",
+                                                   [](state::Ref&) -> UtcClock { return utcNow; }};
 
 }  // namespace kelv

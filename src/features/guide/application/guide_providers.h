@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/providers.h"
+#include "core/utils/utc_clock.h"
 #include "domain/entities/epg.h"
 
 #include <string>
@@ -12,5 +13,9 @@ namespace kelv {
 // after the moment the row first showed, by start; released when no row
 // shows that id.
 extern const state::Family<state::FutureProvider<std::vector<EpgProgram>>, std::string> rowProgramsProvider;
+
+// The guide page's "now": where a newly opened page's window starts and where
+// "Now" scrolls to.
+extern const state::Provider<UtcClock> guideClockProvider;
 
 }  // namespace kelv

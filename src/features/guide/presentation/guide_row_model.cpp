@@ -84,7 +84,7 @@ void GuideRowModel::update() {
   }
   beginResetModel();
   programs_ = std::move(next);
-  builtAt_ = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+  builtAt_ = guide_ ? guide_->now() : utcNow();
   listed_ = inWindow();
   endResetModel();
   emit programsChanged();

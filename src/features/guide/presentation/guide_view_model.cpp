@@ -1,6 +1,7 @@
 #include "features/guide/presentation/guide_view_model.h"
 
 #include "core/async/detach.h"
+#include "features/guide/application/guide_providers.h"
 #include "features/guide/domain/guide_geometry.h"
 #include "features/guide/guide_log.h"
 #include "features/live_tv/application/live_tv_providers.h"
@@ -11,18 +12,12 @@
 #include "shared/widgets/async_status.h"
 
 namespace kelv {
-namespace {
-
-UtcTime nowUtc() {
-  return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-}
-
-}  // namespace
 
 GuideViewModel::GuideViewModel(QObject* parent) : GuideViewModel(QDateTime::currentDateTime(), parent) {}
 
 GuideViewModel::GuideViewModel(state::Container& container, QDateTime localNow, QObject* parent)
     : GuideViewModel(localNow.isValid() ? localNow : QDateTime::currentDateTime(), parent) {
+  fixedStart_ = localNow.isValid();
   attach(container);
 }
 
@@ -35,6 +30,11 @@ GuideViewModel::GuideViewModel(const QDateTime& localNow, QObject* parent)
 
 void GuideViewModel::attach(state::Container& container) {
   container_ = &container;
+  clock_ = container.read(guideClockProvider);
+  if (!fixedStart_) {
+    windowStart_ = guide::windowStartFor(QDateTime::fromMSecsSinceEpoch(clock_().time_since_epoch().count()));
+    windowStartUtc_ = guide::utcOf(windowStart_);
+  }
   sheet_.setContainer(&container);
   subscriptions_.push_back(container_->listen(liveChannelsProvider, [this] { updateChannels(); }));
   // A finished guide import redraws the page; shown rows keep their lists.
@@ -101,7 +101,7 @@ void GuideViewModel::retry() { container_->invalidate(liveChannelsProvider); }
 
 void GuideViewModel::goToLiveTv() { container_->read(routerProvider)->go(QStringLiteral("/live")); }
 
-void GuideViewModel::jumpToNow() { setOffset(guide::nowOffset(windowStartUtc_, nowUtc(), viewportWidth_)); }
+void GuideViewModel::jumpToNow() { setOffset(guide::nowOffset(windowStartUtc_, clock_(), viewportWidth_)); }
 
 void GuideViewModel::scrollBy(double dx) { setOffset(offset_ + dx); }
 

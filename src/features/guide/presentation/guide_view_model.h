@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/qml_container.h"
+#include "core/utils/utc_clock.h"
 #include "domain/entities/channel.h"
 #include "domain/entities/epg.h"
 #include "features/guide/presentation/guide_channels_model.h"
@@ -71,6 +72,7 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] state::Container& container() const { return *container_; }
   [[nodiscard]] const QDateTime& windowStart() const noexcept { return windowStart_; }
   [[nodiscard]] UtcTime windowStartUtc() const noexcept { return windowStartUtc_; }
+  [[nodiscard]] UtcTime now() const { return clock_(); }
 
   Q_INVOKABLE void retry();
   Q_INVOKABLE void goToLiveTv();
@@ -101,6 +103,10 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
   std::vector<state::Subscription> subscriptions_;
   std::unique_ptr<FailureInfo> failure_;
   GuideChannelsModel channels_;
+  // Whether a caller fixed the window's start; otherwise the guide's clock
+  // sets it when the container arrives.
+  bool fixedStart_ = false;
+  UtcClock clock_ = utcNow;
   QDateTime windowStart_;
   UtcTime windowStartUtc_;
   double offset_ = 0;
