@@ -1,6 +1,8 @@
 // Leaving the multi-screen page as a viewer does, in the app's root view with
 // real libmpv engines under Xvfb: the tiles' engines end with the page, and
-// the page comes back playing its remembered tiles.
+// the page comes back playing its remembered tiles. Quitting while they play
+// ends them too.
+#include "app/app_lifetime.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/player/data/mpv_core.h"
 #include "l10n/l10n.h"
@@ -137,6 +139,23 @@ TEST_F(MultiScreenLeaveTest, LeavingThePageEndsItsEnginesAndReturningPlaysAgain)
   ASSERT_TRUE(test::waitFor([&] { return router().location() == QStringLiteral("/live"); }));
   ASSERT_TRUE(test::waitFor([&] { return liveEngines() == 0 && liveCores() == 0; }))
       << liveEngines() << " engines, " << liveCores() << " libmpv instances";
+}
+
+TEST_F(MultiScreenLeaveTest, QuittingWhileTilesPlayEndsTheirEngines) {
+  auto app = std::make_unique<test::ScreenWindow>(*world_.container, kApp, QVariantMap{}, QSize(1280, 800));
+  openFromLiveTv(*app);
+  ASSERT_TRUE(test::waitFor([&] { return state().restored; }));
+  test::pickChannel(*app, world_, 0, "a");
+  test::pickChannel(*app, world_, 1, "b");
+  ASSERT_TRUE(test::waitFor([&] { return playing(2); }));
+
+  // The shutdown steps run while the page shows: the engines go with them.
+  test::runTask(AppLifetime::run(AppLifetime::shutdownSteps(*world_.container)));
+  EXPECT_EQ(liveEngines(), 0);
+  // The window goes next, as after the app's event loop: the views kept the
+  // libmpv instances for their last picture, and they go with them.
+  app.reset();
+  ASSERT_TRUE(test::waitFor([&] { return liveCores() == 0; })) << liveCores() << " libmpv instances";
 }
 
 }  // namespace
