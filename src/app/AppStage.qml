@@ -10,7 +10,7 @@ import Kelv
 FocusScope {
     id: root
 
-    property bool rightToLeft: AppContext.rightToLeft
+    property bool rightToLeft: UiContext.rightToLeft
 
     // Popups, dialogs, menus and drop-down lists take their style from the
     // window: raised surfaces on the app's theme.
@@ -39,10 +39,11 @@ FocusScope {
     LayoutMirroring.childrenInherit: true
 
     Rectangle {
+        objectName: "stageBackground"
         anchors.fill: parent
         color: Theme.colors.background
         Behavior on color {
-            enabled: !AppContext.reduceAnimations
+            enabled: !UiContext.reduceAnimations
             ColorAnimation { duration: Theme.metrics.themeChangeMs }
         }
     }

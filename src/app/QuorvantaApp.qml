@@ -10,7 +10,7 @@ AppStage {
     id: root
 
     focus: true
-    readonly property var router: AppContext.router
+    readonly property var router: UiContext.router
 
     // The theme-mode setting picks light or dark; both themes are built in C++.
     Binding {

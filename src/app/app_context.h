@@ -1,13 +1,10 @@
 #pragma once
 
 #include "core/state/container.h"
-#include "routing/app_router.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QHash>
 #include <QObject>
-#include <QQmlEngine>
-#include <QTranslator>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -17,17 +14,15 @@ class QQmlEngine;
 
 namespace kelv {
 
-// What the root view reads from the container: the router and the settings
-// that shape the whole window (theme mode, language, reduced animations).
+// What the app's own views read that no feature needs: the theme the
+// settings pick, the window title and the QML file of each page. The router,
+// the reading direction and the animation preference come from UiContext,
+// which also applies the language.
 class AppContext : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  Q_PROPERTY(kelv::AppRouter* router READ router NOTIFY routerChanged)
-  Q_PROPERTY(bool darkTheme READ darkTheme NOTIFY settingsChanged)
-  Q_PROPERTY(bool reduceAnimations READ reduceAnimations NOTIFY settingsChanged)
-  Q_PROPERTY(QString languageCode READ languageCode NOTIFY settingsChanged)
-  Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY settingsChanged)
+  Q_PROPERTY(bool darkTheme READ darkTheme NOTIFY darkThemeChanged)
   Q_PROPERTY(QString title READ title CONSTANT)
 
  public:
@@ -35,12 +30,7 @@ class AppContext : public QObject {
   static AppContext* create(QQmlEngine* engine, QJSEngine*);
   explicit AppContext(state::Container* container, QObject* parent = nullptr);
 
-  [[nodiscard]] AppRouter* router() const;
   [[nodiscard]] bool darkTheme() const;
-  [[nodiscard]] bool reduceAnimations() const;
-  [[nodiscard]] QString languageCode() const;
-  [[nodiscard]] bool rightToLeft() const { return languageCode() == QStringLiteral("ar"); }
-  void applyLanguage();
   [[nodiscard]] QString title() const { return QStringLiteral("Kelv IPTV"); }
 
   // The QML file of a page a route names, or of one of the app's own frames;
@@ -48,8 +38,7 @@ class AppContext : public QObject {
   Q_INVOKABLE QUrl pageUrl(const QString& page) const;
 
  signals:
-  void routerChanged();
-  void settingsChanged();
+  void darkThemeChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,8 +46,6 @@ class AppContext : public QObject {
  private:
   state::Container* container_;
   std::vector<state::Subscription> subscriptions_;
-  QTranslator qtTranslator_;
-  QString qtTranslationsLanguage_;
 };
 
 }  // namespace kelv

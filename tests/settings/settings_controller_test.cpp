@@ -4,6 +4,8 @@
 #include "app/providers_stores.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "features/settings/application/settings_controller.h"
+#include "l10n/l10n.h"
+#include "shared/widgets/ui_context.h"
 #include "support/coro_test.h"
 
 #include <gtest/gtest.h>
@@ -152,23 +154,32 @@ TEST_F(SettingsControllerTest, RootViewFollowsThemeLanguageAndReducedAnimations)
     AppRun first(dir.path());
     first.container->notifier(settingsProvider).update([](const AppSettings& s) {
       return s.copyWith(
-          {.themeMode = AppThemeMode::light, .reduceAnimations = true, .appLanguage = AppLanguage::korean});
+          {.themeMode = AppThemeMode::light, .reduceAnimations = true, .appLanguage = AppLanguage::arabic});
     });
     first.flush();
   }
   AppRun run(dir.path());
-  AppContext context(run.container.get());
-  EXPECT_FALSE(context.darkTheme());
-  EXPECT_TRUE(context.reduceAnimations());
-  EXPECT_EQ(context.languageCode(), QStringLiteral("ko"));
+  AppContext app(run.container.get());
+  UiContext ui(run.container.get());
+  EXPECT_FALSE(app.darkTheme());
+  EXPECT_TRUE(ui.reduceAnimations());
+  EXPECT_EQ(L10n::instance().localeName(), QStringLiteral("ar"));
+  EXPECT_TRUE(ui.rightToLeft());
 
-  QSignalSpy changed(&context, &AppContext::settingsChanged);
+  QSignalSpy theme(&app, &AppContext::darkThemeChanged);
+  QSignalSpy direction(&ui, &UiContext::rightToLeftChanged);
+  QSignalSpy motion(&ui, &UiContext::reduceAnimationsChanged);
   run.container->notifier(settingsProvider).update([](const AppSettings& s) {
-    return s.copyWith({.themeMode = AppThemeMode::dark, .appLanguage = AppLanguage::system});
+    return s.copyWith(
+        {.themeMode = AppThemeMode::dark, .reduceAnimations = false, .appLanguage = AppLanguage::system});
   });
-  EXPECT_GE(changed.count(), 1);
-  EXPECT_TRUE(context.darkTheme());
-  EXPECT_EQ(context.languageCode(), QStringLiteral("en"));
+  EXPECT_GE(theme.count(), 1);
+  EXPECT_TRUE(app.darkTheme());
+  EXPECT_EQ(direction.count(), 1);
+  EXPECT_EQ(motion.count(), 1);
+  EXPECT_FALSE(ui.reduceAnimations());
+  EXPECT_EQ(L10n::instance().localeName(), QStringLiteral("en"));
+  EXPECT_FALSE(ui.rightToLeft());
 }
 
 }  // namespace

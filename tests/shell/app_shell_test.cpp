@@ -1,5 +1,7 @@
 #include "app/app_shell_model.h"
+#include "core/theme/app_theme.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "shared/navigation/shell_layout.h"
 #include "shared/navigation/sidebar_destinations_model.h"
@@ -170,6 +172,48 @@ TEST_F(AppShellModelTest, SidebarReadsItsDestinationsAndTheMouseOpensThem) {
   EXPECT_EQ(app().router().location(), QStringLiteral("/live"));
   ASSERT_TRUE(root.click(QStringLiteral("destination:/settings")));
   EXPECT_EQ(app().router().location(), QStringLiteral("/settings"));
+}
+
+// The root view takes its direction and motion from the settings as the
+// Settings page stores them, and its sidebar still navigates either way.
+TEST_F(AppShellModelTest, RootViewFollowsTheStoredLanguageAndReducedAnimations) {
+  const auto store = [](AppLanguage language, bool reduce, AppThemeMode theme) {
+    app().container->notifier(settingsProvider).update([=](const AppSettings& s) {
+      return s.copyWith({.themeMode = theme, .reduceAnimations = reduce, .appLanguage = language});
+    });
+  };
+  store(AppLanguage::english, false, AppThemeMode::dark);
+  test::QmlWindow root(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  ASSERT_NE(root.item, nullptr);
+  KELV_WAIT_TRUE(root.find<QQuickItem>(QStringLiteral("sidebar")) != nullptr);
+  auto* background = root.find<QQuickItem>(QStringLiteral("stageBackground"));
+  ASSERT_NE(background, nullptr);
+  const auto sidebarLeft = [&root] {
+    return root.find<QQuickItem>(QStringLiteral("sidebar"))->mapToScene(QPointF()).x();
+  };
+  EXPECT_EQ(sidebarLeft(), 0);
+
+  // WHEN Arabic and fewer animations are chosen, THEN the window mirrors and
+  // a theme change shows at once.
+  store(AppLanguage::arabic, true, AppThemeMode::dark);
+  EXPECT_EQ(L10n::instance().localeName(), QStringLiteral("ar"));
+  EXPECT_TRUE(root.item->property("rightToLeft").toBool());
+  KELV_WAIT_TRUE(sidebarLeft() > 640);
+  store(AppLanguage::arabic, true, AppThemeMode::light);
+  EXPECT_EQ(background->property("color").value<QColor>(), AppTheme::light().colors.background);
+  ASSERT_TRUE(root.click(QStringLiteral("destination:/live")));
+  EXPECT_EQ(app().router().location(), QStringLiteral("/live"));
+  root.grab(QStringLiteral("root-view-ar"));
+
+  // Back in English with animations, the theme eases in and the sidebar
+  // returns to the left.
+  store(AppLanguage::english, false, AppThemeMode::dark);
+  EXPECT_NE(background->property("color").value<QColor>(), AppTheme::dark().colors.background);
+  KELV_WAIT_EQ(background->property("color").value<QColor>(), AppTheme::dark().colors.background);
+  KELV_WAIT_TRUE(sidebarLeft() == 0);
+  ASSERT_TRUE(root.click(QStringLiteral("destination:/settings")));
+  EXPECT_EQ(app().router().location(), QStringLiteral("/settings"));
+  root.grab(QStringLiteral("root-view-en"));
 }
 
 }  // namespace

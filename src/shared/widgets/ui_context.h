@@ -7,6 +7,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
+#include <QTranslator>
 
 #include <vector>
 
@@ -21,9 +22,10 @@ namespace kelv {
 extern const state::Provider<bool> reduceAnimationsProvider;
 extern const state::Provider<AppLanguage> interfaceLanguageProvider;
 
-// What feature and shared views need of the whole window: the router, the
-// reading direction and the animation preference. It keeps the interface in
-// the chosen language, so a screen shown on its own follows it too.
+// What feature, shared and app views need of the whole window: the router,
+// the reading direction and the animation preference. It is the one place
+// that applies the chosen language (the catalogue and Qt's own control
+// texts), so a screen shown on its own follows it as the app does.
 class UiContext : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -47,8 +49,12 @@ class UiContext : public QObject {
   void reduceAnimationsChanged();
 
  private:
+  void applyLanguage();
+
   state::Container* container_;
   std::vector<state::Subscription> subscriptions_;
+  QTranslator qtTranslator_;
+  QString qtTranslationsLanguage_;
 };
 
 }  // namespace kelv
