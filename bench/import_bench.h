@@ -85,7 +85,7 @@ namespace kelv::bench {
 struct BenchImport {
   BenchImport(const QTemporaryDir& dir, PlaylistSourceType type, std::string url)
       : db(AppDatabase::open(dir.filePath(QStringLiteral("db")))),
-        service(std::make_unique<PlaylistImportService>(db, HttpClientFactory::create())) {
+        service(std::make_unique<PlaylistImportService>(db, HttpClientFactory::create(), nullptr)) {
     playlist.id = "p1";
     playlist.name = "Bench";
     playlist.sourceType = type;

@@ -9,6 +9,7 @@
 #include "data/datasources/local/app_database_provider.h"
 #include "data/services/import_service_provider.h"
 #include "data/services/playlist_import_service.h"
+#include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/player/application/player_session_controller.h"
 
 #include <QEvent>
@@ -77,7 +78,13 @@ std::vector<AppLifetime::Step> AppLifetime::shutdownSteps(state::Container& cont
          co_await db->write(std::move(nothing));
        }},
       {QStringLiteral("dispose the player engines"),
-       [c]() -> QCoro::Task<void> { co_await c->notifier(playerSessionProvider).disposeEngine(); }},
+       [c]() -> QCoro::Task<void> {
+         co_await c->notifier(playerSessionProvider).disposeEngine();
+         // The multi-screen tiles', while their page is open.
+         if (c->exists(multiScreenControllerProvider)) {
+           co_await c->notifier(multiScreenControllerProvider).disposeEngines();
+         }
+       }},
   };
 }
 

@@ -7,7 +7,6 @@
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/log_categories.h"
-#include "core/platform/platform_services.h"
 #include "core/state/qml_container.h"
 #include "data/data_log.h"
 #include "data/datasources/local/newer_database_error.h"
@@ -82,7 +81,8 @@ void startAfterFirstFrame(state::Container& container, QQuickView& view) {
 
 }  // namespace
 
-QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, QStringList arguments) {
+QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::HostServices services,
+                          QStringList arguments) {
   // The host has made the Qt application; the media engine comes first.
   try {
     initializeMediaEngine();
@@ -94,7 +94,7 @@ QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, QStringList a
 
   std::shared_ptr<AppDatabase> database;
   try {
-    auto paths = platform::paths();
+    const auto& paths = services.paths;
     if (!paths) throw std::runtime_error("no application-support directory");
     ImportScratch::removeLeftovers(paths->temporaryDirectory());
     database = co_await openAppDatabase(paths->appSupportDirectory());
@@ -112,8 +112,9 @@ QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, QStringList a
     co_return false;
   }
 
-  lifetime.adopt(std::make_unique<state::Container>(
-      std::vector<state::Override>{appDatabaseProvider.overrideWithValue(database)}));
+  std::vector<state::Override> overrides = services.takeOverrides();
+  overrides.push_back(appDatabaseProvider.overrideWithValue(database));
+  lifetime.adopt(std::make_unique<state::Container>(std::move(overrides)));
   state::Container& container = *lifetime.container();
 
   co_await configureDesktopWindow(container, view);
@@ -123,7 +124,7 @@ QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, QStringList a
   startAfterFirstFrame(container, view);
   addAppModuleImportPath(*view.engine());
   state::setQmlContainer(*view.engine(), container);
-  if (auto paths = platform::paths()) {
+  if (const auto paths = container.read(pathServiceProvider)) {
     installImageCache(*view.engine(), paths->temporaryDirectory() + QStringLiteral("/image_cache"));
   }
   WindowStyle::prepare(*view.engine(), view);

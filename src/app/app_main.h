@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/platform_providers.h"
+
 #include <QCoroTask>
 #include <QStringList>
 
@@ -10,8 +12,9 @@ namespace kelv {
 class AppLifetime;
 
 // The app module's entry: runs the start-up sequence in the host's window and
-// gives the container it makes to `lifetime`. Returns false when the app
-// could not start; the window then shows why.
-QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, QStringList arguments);
+// gives the container it makes, holding the host's `services`, to `lifetime`.
+// Returns false when the app could not start; the window then shows why.
+QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::HostServices services,
+                          QStringList arguments);
 
 }  // namespace kelv

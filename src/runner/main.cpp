@@ -3,7 +3,6 @@
 #include "app/app_lifetime.h"
 #include "app/app_main.h"
 #include "app/quit_signals.h"
-#include "core/platform/platform_services.h"
 #include "core/platform/qt_platform_plugins.h"
 #include "runner/common/exit_codes.h"
 #include "runner/common/plugin_registry.h"
@@ -15,15 +14,19 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QScopeGuard>
 
 namespace {
 
 class QtPluginRegistry final : public kelv::runner::PluginRegistry {
  public:
+  explicit QtPluginRegistry(kelv::platform::HostServices& services) : services_(services) {}
   void registerPlugin(std::string_view name) override {
-    kelv::platform::registerQtPlatformPlugin(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    kelv::platform::registerQtPlatformPlugin(services_,
+                                             QString::fromUtf8(name.data(), qsizetype(name.size())));
   }
+
+ private:
+  kelv::platform::HostServices& services_;
 };
 
 // The same rules as the Windows host, so both hand the app the same list.
@@ -52,12 +55,12 @@ int main(int argc, char** argv) {
 
   const QStringList arguments = appArguments(QGuiApplication::arguments());
 
-  QtPluginRegistry plugins;
+  // The Qt-backed services (D-Bus, network information, the window) end up
+  // in the app's container, so they go with it, while the application exists.
+  kelv::platform::HostServices services;
+  QtPluginRegistry plugins(services);
   kelv::runner::registerPlugins(plugins);
-  kelv::platform::registerQtDesktopServices();
-  // The Qt-backed services (D-Bus, network information, the window) go while
-  // the application still exists, not with the process's statics.
-  const auto services = qScopeGuard([] { kelv::platform::PlatformServices::instance().clear(); });
+  kelv::platform::registerQtDesktopServices(services);
 
   // Made after the application and destroyed before it (and after the view):
   // the container it owns never outlives the Qt objects it holds.
@@ -72,9 +75,10 @@ int main(int argc, char** argv) {
   lifetime.quitOnClose(view);
 
   int exitCode = kelv::runner::kExitClosed;
-  QCoro::connect(kelv::appMain(lifetime, view, arguments), &application, [&exitCode](bool started) {
-    if (!started) exitCode = kelv::runner::kExitViewFailed;
-  });
+  QCoro::connect(kelv::appMain(lifetime, view, std::move(services), arguments), &application,
+                 [&exitCode](bool started) {
+                   if (!started) exitCode = kelv::runner::kExitViewFailed;
+                 });
   const int loopCode = application.exec();
   return exitCode != kelv::runner::kExitClosed ? exitCode : loopCode;
 }

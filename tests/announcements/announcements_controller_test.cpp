@@ -48,10 +48,11 @@ class RecordingNotifier final : public NoopSystemNotifier {
 
 // One app run over a settings store that outlives it, fetching from the loopback server.
 struct AppRun {
-  AppRun(std::shared_ptr<SettingsStore> settings, const test::LoopbackHttpServer& server,
-         QString locale = "nl_NL")
+  AppRun(const QTemporaryDir& dir, std::shared_ptr<SettingsStore> settings,
+         const test::LoopbackHttpServer& server, QString locale = "nl_NL")
       : notifier(std::make_shared<RecordingNotifier>()),
         container(std::make_unique<state::Container>(std::vector<state::Override>{
+            test::useTemporaryPaths(dir),
             settingsStoreProvider.overrideWithValue(std::move(settings)),
             announcementSourceProvider.overrideWithValue(std::make_shared<HttpAnnouncementSource>(
                 server.url(QStringLiteral("/")).toString().toStdString(), "token")),
@@ -70,7 +71,6 @@ struct AppRun {
 
 class AnnouncementsControllerTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::useTemporaryPaths(dir); }
   void serve(const Json& document) {
     server.route("/index.php",
                  LoopbackResponse::ok(QByteArray::fromStdString(document.dump()), "application/json"));
@@ -88,7 +88,7 @@ TEST_F(AnnouncementsControllerTest, RefreshKeepsTheNewestUnexpiredAndCachesThem)
   for (int id = 1; id <= 30; ++id)
     items.push_back(item(id, id >= 28 ? std::optional(std::chrono::hours(-1)) : std::nullopt));
   serve({{"items", items}});
-  AppRun run(settings, server);
+  AppRun run(dir, settings, server);
   test::runTask(run.controller().refresh());
 
   std::vector<std::int64_t> expected;
@@ -107,7 +107,7 @@ TEST_F(AnnouncementsControllerTest, AnEmptyListReplacesTheItemsAndAFailureKeepsT
   server.routeSequence("/index.php",
                        {LoopbackResponse::ok(QByteArray::fromStdString(Json::array({item(1)}).dump())),
                         LoopbackResponse::withStatus(500), LoopbackResponse::ok("[]")});
-  AppRun run(settings, server);
+  AppRun run(dir, settings, server);
   test::runTask(run.controller().refresh());
   test::runTask(run.controller().refresh());
   EXPECT_EQ(idsOf(run.state().items), std::vector<std::int64_t>{1});
@@ -124,7 +124,7 @@ TEST_F(AnnouncementsControllerTest, TheCacheIsRestoredWithoutWhatExpiredSince) {
   settings->writeRaw(
       AnnouncementsController::kCacheKey,
       Json::array({item(5), item(4, std::chrono::hours(-2)), item(3, std::chrono::hours(2))}).dump());
-  AppRun run(settings, server);
+  AppRun run(dir, settings, server);
   EXPECT_EQ(idsOf(run.state().items), (std::vector<std::int64_t>{5, 3}));
   EXPECT_TRUE(run.state().sourceAvailable);
 }
@@ -133,14 +133,14 @@ TEST_F(AnnouncementsControllerTest, UnreadableStoredValuesStartEmpty) {
   settings->writeRaw(AnnouncementsController::kCacheKey, "{broken");
   settings->writeRaw(AnnouncementsController::kReadKey, R"({"ids":[1]})");
   settings->writeRaw(AnnouncementsController::kPoppedKey, R"([4, "5", 6.7, null])");
-  AppRun run(settings, server);
+  AppRun run(dir, settings, server);
   EXPECT_TRUE(run.state().items.empty());
   EXPECT_TRUE(run.state().readIds.empty());
   EXPECT_EQ(run.state().poppedIds, (std::set<std::int64_t>{4, 6}));
 }
 
 TEST_F(AnnouncementsControllerTest, MarkReadWritesOnlyNewIdsAndMarkPoppedAlways) {
-  AppRun run(settings, server);
+  AppRun run(dir, settings, server);
   run.controller().markRead(4);
   run.controller().markPopped(4);
   EXPECT_EQ(stored(AnnouncementsController::kReadKey), Json::array({4}));
@@ -155,7 +155,7 @@ TEST_F(AnnouncementsControllerTest, MarkReadWritesOnlyNewIdsAndMarkPoppedAlways)
 
 TEST_F(AnnouncementsControllerTest, OnlyTheLargestReadIdsSurviveARestart) {
   {
-    AppRun run(settings, server);
+    AppRun run(dir, settings, server);
     for (int id = 1; id <= 200; ++id) run.controller().markRead(id);
     EXPECT_EQ(run.state().readIds.size(), 200u);
     const Json saved = stored(AnnouncementsController::kReadKey);
@@ -163,14 +163,14 @@ TEST_F(AnnouncementsControllerTest, OnlyTheLargestReadIdsSurviveARestart) {
     EXPECT_EQ(saved.front(), 200);
     EXPECT_EQ(saved.back(), 51);
   }
-  AppRun restarted(settings, server);
+  AppRun restarted(dir, settings, server);
   EXPECT_EQ(restarted.state().readIds.count(50), 0u);
   EXPECT_EQ(restarted.state().readIds.count(51), 1u);
 }
 
 TEST_F(AnnouncementsControllerTest, MarkAllReadCoversEveryItem) {
   serve(Json::array({item(1), item(2)}));
-  AppRun run(settings, server);
+  AppRun run(dir, settings, server);
   test::runTask(run.controller().refresh());
   EXPECT_EQ(run.state().unreadCount(), 2);
   run.controller().markAllRead();
@@ -182,7 +182,7 @@ TEST_F(AnnouncementsControllerTest, ARefreshDuringAFetchIsDropped) {
   LoopbackResponse slow = LoopbackResponse::ok("[]");
   slow.delay = std::chrono::milliseconds(200);
   server.route("/index.php", slow);
-  AppRun run(settings, server);
+  AppRun run(dir, settings, server);
   auto first = run.controller().refresh();
   EXPECT_TRUE(run.state().loading);
   test::runTask(run.controller().refresh());
@@ -192,7 +192,7 @@ TEST_F(AnnouncementsControllerTest, ARefreshDuringAFetchIsDropped) {
 
 TEST_F(AnnouncementsControllerTest, StartRunsOnceAndRecordsTheAudience) {
   serve(Json::array());
-  AppRun run(settings, server);
+  AppRun run(dir, settings, server);
   test::runTask(run.controller().start());
   test::runTask(run.controller().start());
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.hits("/index.php") == 1; }, 5000));
@@ -214,7 +214,7 @@ TEST_F(AnnouncementsControllerTest, StartRunsOnceAndRecordsTheAudience) {
 }
 
 TEST_F(AnnouncementsControllerTest, WithoutASourceNothingStarts) {
-  state::Container container({settingsStoreProvider.overrideWithValue(settings),
+  state::Container container({test::useTemporaryPaths(dir), settingsStoreProvider.overrideWithValue(settings),
                               announcementSourceProvider.overrideWithValue(nullptr)});
   auto& controller = container.notifier(announcementsProvider);
   EXPECT_FALSE(container.read(announcementsProvider).sourceAvailable);
@@ -227,7 +227,7 @@ TEST_F(AnnouncementsControllerTest, WithoutASourceNothingStarts) {
 
 TEST_F(AnnouncementsControllerTest, SwitchingNotificationsFollowsIntoTheStateFile) {
   serve(Json::array());
-  AppRun run(settings, server);
+  AppRun run(dir, settings, server);
   test::runTask(run.controller().start());
 
   test::runTask(run.controller().setNotificationsEnabled(false));

@@ -1,5 +1,6 @@
-// The app's end: the shutdown steps and their order, the window closing and
-// SIGTERM while a film plays, and quitting in the middle of an import.
+// The app's end: the shutdown steps and their order, every engine disposed by
+// the last, the window closing and SIGTERM while a film plays, and quitting in
+// the middle of an import.
 #include "app/app_lifetime.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
@@ -7,6 +8,7 @@
 #include "data/services/import_service_provider.h"
 #include "data/services/playlist_import_service.h"
 #include "domain/repositories/repository_providers.h"
+#include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/player/application/player_providers.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/profiles/application/active_profile.h"
@@ -21,6 +23,7 @@
 #include "support/wait.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,7 +39,6 @@ using namespace std::chrono_literals;
 class AppLifetimeTest : public ::testing::Test {
  protected:
   AppLifetimeTest() {
-    test::useTemporaryPaths(paths_);
     QDir().mkpath(paths_.path() + QStringLiteral("/tmp"));
     data_.seed([](SQLite::Database& db) {
       test::seedPlaylist(db, {.id = "p1"});
@@ -45,7 +47,7 @@ class AppLifetimeTest : public ::testing::Test {
       test::seedChannel(db, {.id = "old", .name = "Old Channel"});
     });
     auto container = std::make_unique<state::Container>(std::vector<state::Override>{
-        appDatabaseProvider.overrideWithValue(data_.db),
+        appDatabaseProvider.overrideWithValue(data_.db), test::useTemporaryPaths(paths_),
         secretStoreProvider.overrideWithValue(
             std::shared_ptr<SecretStore>(std::make_shared<test::MemorySecretStore>())),
         routerProvider.overrideWithValue(std::make_shared<AppRouter>(
@@ -53,6 +55,7 @@ class AppLifetimeTest : public ::testing::Test {
         mediaPlayerFactoryProvider.overrideWithValue(MediaPlayerFactory([this](const AppSettings&) {
           auto made = std::make_unique<test::FakeMediaPlayer>();
           engine_ = made.get();
+          made_.emplace_back(made.get());
           return std::unique_ptr<MediaPlayerService>(std::move(made));
         }))});
     Profile me;
@@ -97,6 +100,7 @@ class AppLifetimeTest : public ::testing::Test {
   QTemporaryDir paths_;
   test::TempDatabase data_;
   test::FakeMediaPlayer* engine_ = nullptr;
+  std::vector<QPointer<test::FakeMediaPlayer>> made_;
   AppLifetime lifetime_;
 };
 
@@ -121,6 +125,39 @@ TEST_F(AppLifetimeTest, StepsRunInTheirOrder) {
                                         }}};
   test::runTask(AppLifetime::run(std::move(steps)));
   EXPECT_EQ(ran, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST_F(AppLifetimeTest, TheLastStepEndsTheFilmsEngineAndEveryTilesEngine) {
+  // GIVEN a film playing and the multi-screen page open with two tiles.
+  playFilmTo40Seconds();
+  const auto page = container().listen(multiScreenControllerProvider, [] {});
+  auto& tiles = container().notifier(multiScreenControllerProvider);
+  for (int index : {0, 1}) {
+    Channel channel;
+    channel.id = "old";
+    channel.name = "Old Channel";
+    channel.streamUrl = "http://127.0.0.1/live/old.ts";
+    test::runTask(tiles.assignChannel(index, channel));
+  }
+  ASSERT_EQ(made_.size(), 3u);
+  ASSERT_NE(tiles.playerAt(1), nullptr);
+
+  // WHEN the steps run up to the drain of the writer: every engine still plays.
+  auto steps = AppLifetime::shutdownSteps(container());
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i) test::runTask(steps[i].run());
+  for (const auto& engine : made_) {
+    ASSERT_FALSE(engine.isNull());
+    EXPECT_FALSE(engine->disposed);
+  }
+
+  // THEN the last step disposes and destroys all three, with no event loop left to do it later.
+  int destroyed = 0;
+  for (const auto& engine : made_)
+    QObject::connect(engine, &QObject::destroyed, [&destroyed] { ++destroyed; });
+  test::runTask(steps.back().run());
+  EXPECT_EQ(destroyed, 3);
+  EXPECT_EQ(tiles.playerAt(0), nullptr);
+  EXPECT_EQ(tiles.playerAt(1), nullptr);
 }
 
 TEST_F(AppLifetimeTest, ClosingTheWindowWhileAFilmPlaysKeepsItsResumePoint) {

@@ -24,7 +24,6 @@ namespace {
 // Refused before the container exists, so it leaves the one start-up walk below intact.
 TEST(StartupTest, DataFromANewerVersionShowsTheErrorScreenAndStaysUntouched) {
   QTemporaryDir dir;
-  test::useTemporaryPaths(dir);
   const QString path = dir.path() + QStringLiteral("/support/quorvanta.db");
   AppDatabase::open(dir.path() + QStringLiteral("/support"));
   {
@@ -38,7 +37,7 @@ TEST(StartupTest, DataFromANewerVersionShowsTheErrorScreenAndStaysUntouched) {
 
   AppLifetime lifetime;
   QQuickView view;
-  EXPECT_FALSE(test::runTask(appMain(lifetime, view, {})));
+  EXPECT_FALSE(test::runTask(appMain(lifetime, view, {.paths = test::temporaryPaths(dir)}, {})));
   EXPECT_EQ(lifetime.container(), nullptr);
   ASSERT_NE(view.rootObject(), nullptr);
   const QString message = view.rootObject()->property("message").toString();
@@ -53,13 +52,15 @@ TEST(StartupTest, DataFromANewerVersionShowsTheErrorScreenAndStaysUntouched) {
 TEST(StartupTest, FirstStartOpensTheDatabaseAndLandsOnOnboarding) {
   AppLogger::instance().clear();
   QTemporaryDir dir;
-  test::useTemporaryPaths(dir);
-  const auto window = test::useFakeWindow();
+  const auto window = std::make_shared<test::FakeWindowManager>();
   AppLifetime lifetime;
   QQuickView view;
   QFile::remove(dir.path() + QStringLiteral("/x.m3u"));
 
-  const bool started = test::runTask(appMain(lifetime, view, {QStringLiteral("a.txt")}));
+  const bool started = test::runTask(
+      appMain(lifetime, view,
+              {.paths = test::temporaryPaths(dir), .screens = test::oneDisplay(), .windowManager = window},
+              {QStringLiteral("a.txt")}));
   ASSERT_TRUE(started);
   ASSERT_NE(lifetime.container(), nullptr);
   EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/support/quorvanta.db")));

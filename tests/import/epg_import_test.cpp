@@ -188,7 +188,7 @@ TEST_F(EpgImportTest, ASilentGuideHoldsBackNoOther) {
       std::make_shared<HttpClient>(HttpClientConfig{
           std::chrono::seconds(5), std::chrono::seconds(5),
           [](std::chrono::milliseconds) { return []() -> QCoro::Task<void> { co_return; }(); }}),
-      limits);
+      paths, limits);
   LoopbackResponse silent;
   silent.stall = true;
   server.route("/silent.xml", silent);
@@ -218,7 +218,7 @@ TEST_F(EpgImportTest, CompressedGuidesMeetTheSizeCapOnTheirInflatedText) {
   const QByteArray packed = QByteArray::fromStdString(test::gzipBytes(xml.toStdString()));
   ASSERT_LT(packed.size(), 200);
   server.route("/epg.xml.gz", LoopbackResponse::ok(packed));
-  service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), 300);
+  service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), paths, 300);
 
   const auto error = epgError(guidePlaylist(QStringLiteral("/epg.xml.gz")));
 

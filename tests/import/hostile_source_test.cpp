@@ -27,7 +27,7 @@ class HostileSourceTest : public ImportFixture {
     limits.guideDeadline = deadline;
     auto http = std::make_shared<HttpClient>(HttpClientConfig{
         2s, 2s, [](std::chrono::milliseconds) { return []() -> QCoro::Task<void> { co_return; }(); }});
-    service = std::make_shared<PlaylistImportService>(db.db, std::move(http), limits);
+    service = std::make_shared<PlaylistImportService>(db.db, std::move(http), paths, limits);
   }
 
   // The failure a guide import ends with (it must fail with an AppFailure).

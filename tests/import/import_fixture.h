@@ -28,7 +28,6 @@ namespace kelv::test {
 class ImportFixture : public ::testing::Test {
  protected:
   ImportFixture() {
-    useTemporaryPaths(scratch);
     QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
     AppLogger::instance().clear();
   }
@@ -106,9 +105,10 @@ class ImportFixture : public ::testing::Test {
   }
 
   QTemporaryDir scratch;
+  std::shared_ptr<platform::PathService> paths = temporaryPaths(scratch);
   TempDatabase db;
   std::shared_ptr<PlaylistImportService> service =
-      std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create());
+      std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), paths);
   LoopbackHttpServer server;
   std::vector<ImportStage> progress;
 

@@ -220,7 +220,7 @@ TEST_F(M3uImportTest, FailedDownloadsKeepThePreviousCatalogue) {
 }
 
 TEST_F(M3uImportTest, DownloadsStopAtTheSizeCap) {
-  service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), 1000);
+  service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), paths, 1000);
   QByteArray big = "#EXTM3U\n";
   while (big.size() < 5000) big += "#EXTINF:-1,Channel\nhttp://h/live/1.ts\n";
   server.route("/big.m3u", LoopbackResponse::ok(big));

@@ -5,6 +5,7 @@
 #include "features/multiscreen/application/multi_screen_controller.h"
 #include "l10n/l10n.h"
 #include "multiscreen/multi_screen_world.h"
+#include "multiscreen_gl/picked_tiles.h"
 #include "shared/widgets/icon_font.h"
 #include "support/real_playback.h"
 #include "support/screen_window.h"
@@ -41,12 +42,7 @@ class MultiScreenSoundTest : public ::testing::Test {
   MultiScreenSoundTest() {
     L10n::setCurrentLanguage(QStringLiteral("en"));
     server_.setDelivery(Delivery::noRanges);
-    const std::string url = server_.url(stream_).toString().toStdString();
-    world_.database.seed([&url](SQLite::Database& db) {
-      SQLite::Statement update(db, "UPDATE channels SET stream_url = ?");
-      update.bind(1, url);
-      update.exec();
-    });
+    test::streamEveryChannelFrom(world_, server_.url(stream_).toString().toStdString());
     world_.updateSettings({.rememberMultiScreenLayout = false,
                            .multiScreenAudioMode = std::string("single"),
                            .multiScreenBandwidthWarningShown = false});
@@ -54,18 +50,6 @@ class MultiScreenSoundTest : public ::testing::Test {
 
   const MultiScreenState& state() { return world_.container->read(multiScreenControllerProvider); }
   MultiScreenController& controller() { return world_.container->notifier(multiScreenControllerProvider); }
-  // Clicks the empty tile, then the channel's row in the picker.
-  void pick(test::ScreenWindow& page, int tile, const std::string& id) {
-    ASSERT_TRUE(page.click(QStringLiteral("tile-%1").arg(tile)));
-    auto* picker = page.find(QStringLiteral("channelPicker"));
-    ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(test::waitFor([&] { return picker->property("opened").toBool(); }));
-    const QString row = QStringLiteral("picker-") + QString::fromStdString(id);
-    ASSERT_TRUE(test::waitFor([&] { return page.find<QQuickItem>(row) != nullptr; }));
-    ASSERT_TRUE(page.click(row));
-    ASSERT_TRUE(test::waitFor([&] { return !picker->property("visible").toBool(); }));
-    ASSERT_TRUE(test::waitFor([&] { return state().session.slot(tile).channelId == id; }));
-  }
   // The tile's badge, as the viewer sees it.
   bool badgeSaysMuted(test::ScreenWindow& page, int tile) {
     auto* glyph = test::ScreenWindow::findIn(page.find(QStringLiteral("tile-%1").arg(tile)),
@@ -95,13 +79,13 @@ TEST_F(MultiScreenSoundTest, TilesChosenWithThePickerStartMutedAndUnmuteMakesThe
 
   // GIVEN four tiles filled with the picker, then eight screens with two more.
   const char* ids[] = {"a", "b", "c", "d", "e", "f"};
-  for (int tile = 0; tile < 4; ++tile) pick(page, tile, ids[tile]);
+  for (int tile = 0; tile < 4; ++tile) test::pickChannel(page, world_, tile, ids[tile]);
   QTest::keyClick(&page.window, Qt::Key_8);
   auto* warning = page.find(QStringLiteral("bandwidthWarning"));
   ASSERT_TRUE(test::waitFor([&] { return warning->property("opened").toBool(); }));
   ASSERT_TRUE(page.click(QStringLiteral("bandwidthUnderstood")));
   ASSERT_TRUE(test::waitFor([&] { return !warning->property("visible").toBool(); }));
-  for (int tile = 4; tile < 6; ++tile) pick(page, tile, ids[tile]);
+  for (int tile = 4; tile < 6; ++tile) test::pickChannel(page, world_, tile, ids[tile]);
   ASSERT_TRUE(test::waitFor([&] { return allPlaying(6); }));
 
   // THEN every new tile is muted, on its badge and in its engine.

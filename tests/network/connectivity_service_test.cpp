@@ -97,9 +97,8 @@ TEST(ConnectivityService, NothingIsEmittedAfterDispose) {
 
 TEST(ConnectivityProviders, NetworkStatusHasNoValueUntilTheFirstChange) {
   auto monitor = std::make_shared<FakeConnectivityMonitor>();
-  platform::PlatformServices::instance().provide<platform::ConnectivityMonitor>(monitor);
   {
-    state::Container container;
+    state::Container container({connectivityMonitorProvider.overrideWithValue(monitor)});
     auto subscription = container.listen(networkStatusProvider, [] {});
     EXPECT_FALSE(container.read(networkStatusProvider).hasValue());
     EXPECT_EQ(container.read(connectivityProvider), container.read(connectivityProvider));
@@ -111,7 +110,6 @@ TEST(ConnectivityProviders, NetworkStatusHasNoValueUntilTheFirstChange) {
     EXPECT_EQ(container.read(networkStatusProvider).value(), NetworkStatus::offline);
     EXPECT_EQ(container.read(connectivityProvider)->status(), NetworkStatus::offline);
   }
-  platform::PlatformServices::instance().provide<platform::ConnectivityMonitor>(nullptr);
 }
 
 }  // namespace

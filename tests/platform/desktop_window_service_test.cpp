@@ -212,7 +212,6 @@ TEST(DesktopWindowRestart, GeometrySurvivesARestart) {
 TEST(DesktopWindowSetup, FailedSetupIsLoggedAndTheWindowShownAnyway) {
   QTemporaryDir dir;
   AppLogger::instance().clear();
-  platform::PlatformServices::instance().provide<platform::WindowManager>(nullptr);
   state::Container container({appDatabaseProvider.overrideWithValue(AppDatabase::open(dir.path()))});
   QWindow window;
 

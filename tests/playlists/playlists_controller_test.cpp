@@ -39,7 +39,6 @@ const QByteArray kList = "#EXTM3U\n#EXTINF:-1,One\nhttp://h/1.ts\n#EXTINF:-1,Two
 class PlaylistsControllerTest : public ::testing::Test {
  protected:
   PlaylistsControllerTest() {
-    test::useTemporaryPaths(scratch);
     QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
     AppLogger::instance().clear();
     server.route("/list.m3u", LoopbackResponse::ok(kList));
@@ -84,8 +83,9 @@ class PlaylistsControllerTest : public ::testing::Test {
   test::TempDatabase data;
   test::LoopbackHttpServer server;
   std::shared_ptr<test::MemorySecretStore> secrets = std::make_shared<test::MemorySecretStore>();
-  state::Container container{
-      {appDatabaseProvider.overrideWithValue(data.db), secretStoreProvider.overrideWithValue(secrets)}};
+  state::Container container{{appDatabaseProvider.overrideWithValue(data.db),
+                              secretStoreProvider.overrideWithValue(secrets),
+                              test::useTemporaryPaths(scratch)}};
 };
 
 TEST_F(PlaylistsControllerTest, AddingStoresTheSourceImportsItAndRefreshesItsGuide) {

@@ -47,10 +47,9 @@ QCoro::Task<void> SwitchableProfileRepository::deleteProfile(std::string id) {
 GateApp::GateApp()
     : profiles(
           std::make_shared<SwitchableProfileRepository>(std::make_shared<ProfileRepositoryImpl>(data.db))) {
-  useTemporaryPaths(scratch);
   QDir().mkpath(scratch.filePath(QStringLiteral("support")));
   container = std::make_unique<state::Container>(std::vector<state::Override>{
-      appDatabaseProvider.overrideWithValue(data.db),
+      appDatabaseProvider.overrideWithValue(data.db), useTemporaryPaths(scratch),
       profileRepositoryProvider.overrideWithValue(std::shared_ptr<ProfileRepository>(profiles))});
   data.seed([](SQLite::Database& db) { seedPlaylist(db, {.id = "p1"}); });
   runTask(container->notifier(playlistsProvider).reload());

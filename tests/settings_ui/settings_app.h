@@ -28,11 +28,10 @@ namespace kelv::test {
 // One container for the whole process, over one database.
 struct SettingsApp {
   SettingsApp() {
-    useTemporaryPaths(scratch);
     QDir().mkpath(scratch.filePath(QStringLiteral("support")));
     QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
     container = std::make_unique<state::Container>(std::vector<state::Override>{
-        appDatabaseProvider.overrideWithValue(data.db),
+        appDatabaseProvider.overrideWithValue(data.db), useTemporaryPaths(scratch),
         secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets)),
         pairingHostEnvironmentProvider.overrideWithValue(pairingEnvironment())});
   }

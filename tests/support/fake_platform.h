@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/platform_services.h"
+#include "core/platform/platform_providers.h"
 
 #include <QTemporaryDir>
 
@@ -19,9 +19,13 @@ class FakePathService final : public platform::PathService {
   QString root_;
 };
 
-inline void useTemporaryPaths(const QTemporaryDir& dir) {
-  platform::PlatformServices::instance().provide<platform::PathService>(
-      std::make_shared<FakePathService>(dir.path()));
+inline std::shared_ptr<platform::PathService> temporaryPaths(const QTemporaryDir& dir) {
+  return std::make_shared<FakePathService>(dir.path());
+}
+
+// The container override that makes `dir` the platform's directories.
+inline state::Override useTemporaryPaths(const QTemporaryDir& dir) {
+  return pathServiceProvider.overrideWithValue(temporaryPaths(dir));
 }
 
 }  // namespace kelv::test

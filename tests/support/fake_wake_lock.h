@@ -1,9 +1,6 @@
 #pragma once
 
-#include "core/platform/platform_services.h"
 #include "core/platform/wake_lock.h"
-
-#include <memory>
 
 namespace kelv::test {
 
@@ -19,11 +16,5 @@ class FakeWakeLock final : public platform::WakeLock {
   }
   void disable() override { --holders; }
 };
-
-inline std::shared_ptr<FakeWakeLock> useFakeWakeLock() {
-  auto lock = std::make_shared<FakeWakeLock>();
-  platform::PlatformServices::instance().provide<platform::WakeLock>(lock);
-  return lock;
-}
 
 }  // namespace kelv::test

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/platform/platform_services.h"
 #include "core/platform/screens.h"
 #include "core/platform/window_manager.h"
 
@@ -91,16 +90,12 @@ class FakeScreens final : public platform::Screens {
   QList<platform::Display> allDisplays() const override { return displays; }
 };
 
-// Registers a fake window and one 1920 × 1040 display as the platform's.
-inline std::shared_ptr<FakeWindowManager> useFakeWindow() {
-  auto window = std::make_shared<FakeWindowManager>();
+// One 1920 × 1040 display.
+inline std::shared_ptr<FakeScreens> oneDisplay() {
   auto screens = std::make_shared<FakeScreens>();
   screens->displays = {
       platform::Display{QStringLiteral("primary"), QSizeF(1920, 1080), QPointF(0, 0), QSizeF(1920, 1040)}};
-  auto& services = platform::PlatformServices::instance();
-  services.provide<platform::WindowManager>(window);
-  services.provide<platform::Screens>(std::move(screens));
-  return window;
+  return screens;
 }
 
 }  // namespace kelv::test

@@ -49,6 +49,9 @@ class PlayerPageFixture : public ::testing::Test {
     container_ = std::make_unique<state::Container>(std::vector<state::Override>{
         appDatabaseProvider.overrideWithValue(db_.db),
         routerProvider.overrideWithValue(router_),
+        windowManagerProvider.overrideWithValue(window_),
+        screensProvider.overrideWithValue(oneDisplay()),
+        wakeLockProvider.overrideWithValue(wakeLock_),
         playerSessionProvider.overrideWith([](state::Ref& ref) {
           return std::make_unique<PlayerSessionController>(
               ref, PlayerSessionTiming{std::chrono::seconds(30), std::chrono::milliseconds(5)});
@@ -129,8 +132,8 @@ class PlayerPageFixture : public ::testing::Test {
   }
 
   TempDatabase db_;
-  std::shared_ptr<FakeWindowManager> window_ = useFakeWindow();
-  std::shared_ptr<FakeWakeLock> wakeLock_ = useFakeWakeLock();
+  std::shared_ptr<FakeWindowManager> window_ = std::make_shared<FakeWindowManager>();
+  std::shared_ptr<FakeWakeLock> wakeLock_ = std::make_shared<FakeWakeLock>();
   std::shared_ptr<AppRouter> router_;
   std::unique_ptr<state::Container> container_;
   FakeMediaPlayer* engine_ = nullptr;

@@ -16,12 +16,12 @@ std::unique_ptr<ProcessApp> g_app;
 }  // namespace
 
 ProcessApp::ProcessApp() {
-  useTemporaryPaths(scratch);
   QDir().mkpath(scratch.filePath(QStringLiteral("support")));
   QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
   container = std::make_unique<state::Container>(std::vector<state::Override>{
       appDatabaseProvider.overrideWithValue(data.db),
       secretStoreProvider.overrideWithValue(std::shared_ptr<SecretStore>(secrets)),
+      useTemporaryPaths(scratch),
       // The guide stands at the program's start: a page opened after the hour
       // turns shows the window the test's programmes were laid out for.
       guideClockProvider.overrideWithValue(UtcClock([start = utcNow()] { return start; }))});

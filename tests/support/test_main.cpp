@@ -1,4 +1,3 @@
-#include "core/platform/platform_services.h"
 #include "support/qml_warnings.h"
 
 #include <gmock/gmock.h>
@@ -17,9 +16,5 @@ int main(int argc, char** argv) {
   QQuickStyle::setStyle(QStringLiteral("Material"));
   // A QML warning is a fault of the screen that printed it.
   kelv::test::failOnQmlWarnings();
-  const int result = RUN_ALL_TESTS();
-  // Services the tests registered (Qt objects among them) go before the
-  // application, not with the process's statics.
-  kelv::platform::PlatformServices::instance().clear();
-  return result;
+  return RUN_ALL_TESTS();
 }

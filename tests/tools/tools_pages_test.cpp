@@ -172,14 +172,10 @@ TEST_F(SpeedTestTest, PageRunsFromTheKeyboardAndShowsTheFigures) {
 class DiagnosticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::PlatformServices::instance().provide<platform::ConnectivityMonitor>(monitor);
     AppLogger::instance().clear();
     L10n::setCurrentLanguage(QStringLiteral("en"));
   }
-  void TearDown() override {
-    platform::PlatformServices::instance().provide<platform::ConnectivityMonitor>(nullptr);
-    AppLogger::instance().clear();
-  }
+  void TearDown() override { AppLogger::instance().clear(); }
 
   void addPlaylist(std::string name, std::optional<UtcTime> updated) {
     Playlist p;
@@ -195,7 +191,8 @@ class DiagnosticsTest : public ::testing::Test {
 
   std::shared_ptr<test::FakeConnectivityMonitor> monitor = std::make_shared<test::FakeConnectivityMonitor>();
   test::TempDatabase data;
-  state::Container container{{appDatabaseProvider.overrideWithValue(data.db)}};
+  state::Container container{{appDatabaseProvider.overrideWithValue(data.db),
+                              connectivityMonitorProvider.overrideWithValue(monitor)}};
 };
 
 TEST_F(DiagnosticsTest, FollowsPlaylistsSettingsAndNetwork) {

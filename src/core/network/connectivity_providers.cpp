@@ -1,13 +1,12 @@
 #include "core/network/connectivity_providers.h"
 
-#include "core/platform/platform_services.h"
+#include "core/platform/platform_providers.h"
 
 namespace kelv {
 
 const state::Provider<std::shared_ptr<ConnectivityService>> connectivityProvider{
     "connectivityProvider", [](state::Ref& ref) {
-      auto service = std::make_shared<ConnectivityService>(
-          platform::PlatformServices::instance().get<platform::ConnectivityMonitor>());
+      auto service = std::make_shared<ConnectivityService>(ref.watch(connectivityMonitorProvider));
       ref.onDispose([service] { service->dispose(); });
       return service;
     }};

@@ -2,7 +2,6 @@
 
 #include "core/logging/app_logger.h"
 #include "core/logging/log_categories.h"
-#include "core/platform/platform_services.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -18,14 +17,6 @@ const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 
 }  // namespace
-
-WakeLockHold::WakeLockHold() {
-  if (auto lock = PlatformServices::instance().get<WakeLock>()) lock->enable();
-}
-
-WakeLockHold::~WakeLockHold() {
-  if (auto lock = PlatformServices::instance().get<WakeLock>()) lock->disable();
-}
 
 DbusWakeLock::DbusWakeLock(QObject* parent) : QObject(parent) {}
 

@@ -2,7 +2,6 @@
 
 #include "core/platform/dbus_wake_lock.h"
 #include "core/platform/keychain_storage.h"
-#include "core/platform/platform_services.h"
 #include "core/platform/qt_connectivity_monitor.h"
 #include "core/platform/qt_screens.h"
 #include "core/platform/qt_window_manager.h"
@@ -24,26 +23,24 @@ class QtPathService final : public PathService {
 
 }  // namespace
 
-void registerQtPlatformPlugin(const QString& plugin) {
-  auto& services = PlatformServices::instance();
-  // Slots whose services arrive with their own areas only mark their place.
+void registerQtPlatformPlugin(HostServices& services, const QString& plugin) {
+  // Slots whose services arrive with their own areas add nothing here.
   if (plugin == u"connectivity") {
-    services.provide<ConnectivityMonitor>(std::make_shared<QtConnectivityMonitor>());
+    services.connectivityMonitor = std::make_shared<QtConnectivityMonitor>();
   } else if (plugin == u"secure-storage") {
-    services.provide<SecureStorage>(std::make_shared<KeychainStorage>());
+    services.secureStorage = std::make_shared<KeychainStorage>();
   } else if (plugin == u"screens") {
-    services.provide<Screens>(std::make_shared<QtScreens>());
+    services.screens = std::make_shared<QtScreens>();
   } else if (plugin == u"sqlite") {
-    services.provide<PathService>(std::make_shared<QtPathService>());
+    services.paths = std::make_shared<QtPathService>();
   } else if (plugin == u"window-manager") {
     // The host's window exists only later; the manager finds it when first initialised.
-    services.provide<WindowManager>(std::make_shared<QtWindowManager>());
+    services.windowManager = std::make_shared<QtWindowManager>();
   }
-  services.markRegistered(plugin);
 }
 
-void registerQtDesktopServices() {
-  PlatformServices::instance().provide<WakeLock>(std::make_shared<DbusWakeLock>());
+void registerQtDesktopServices(HostServices& services) {
+  services.wakeLock = std::make_shared<DbusWakeLock>();
 }
 
 }  // namespace kelv::platform

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/platform/platform_providers.h"
+
 #include <QString>
 
 namespace kelv::platform {
 
-// The registration entry of one platform plugin slot: provides its Qt-backed
-// services. The host calls it once per slot, in its fixed plugin order.
-void registerQtPlatformPlugin(const QString& plugin);
+// The registration entry of one platform plugin slot: adds its Qt-backed
+// services to `services`. The host calls it once per slot, in its fixed plugin order.
+void registerQtPlatformPlugin(HostServices& services, const QString& plugin);
 
 // Desktop services that are no host plugin slot (the wake lock).
-void registerQtDesktopServices();
+void registerQtDesktopServices(HostServices& services);
 
 }  // namespace kelv::platform

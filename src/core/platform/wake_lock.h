@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace kelv::platform {
 
 // Keeps the display awake while at least one holder has it enabled. Every
@@ -11,14 +13,21 @@ class WakeLock {
   virtual void disable() = 0;
 };
 
-// Enables the registered wake lock for its lifetime; without one it does
+// Enables `lock` for its lifetime; without one (none registered) it does
 // nothing.
 class WakeLockHold {
  public:
-  WakeLockHold();
-  ~WakeLockHold();
+  explicit WakeLockHold(std::shared_ptr<WakeLock> lock) : lock_(std::move(lock)) {
+    if (lock_) lock_->enable();
+  }
+  ~WakeLockHold() {
+    if (lock_) lock_->disable();
+  }
   WakeLockHold(const WakeLockHold&) = delete;
   WakeLockHold& operator=(const WakeLockHold&) = delete;
+
+ private:
+  std::shared_ptr<WakeLock> lock_;
 };
 
 }  // namespace kelv::platform

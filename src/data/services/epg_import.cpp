@@ -3,7 +3,6 @@
 #include "core/network/error_mapping.h"
 #include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
-#include "core/platform/platform_services.h"
 #include "core/utils/text_normalizer.h"
 #include "core/utils/utc_clock.h"
 #include "data/data_log.h"
@@ -18,7 +17,6 @@
 #include "data/services/import_scratch.h"
 #include "data/services/playlist_import_service.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -50,11 +48,6 @@ struct SourceFailure {
   std::size_t source = 0;
   std::exception_ptr error;
 };
-
-QString temporaryRoot() {
-  const auto paths = platform::paths();
-  return paths ? paths->temporaryDirectory() : QDir::tempPath();
-}
 
 // Parses the guide files one after another and hands their rows over in chunks.
 void produceGuide(const std::vector<std::filesystem::path>& files, std::int64_t maxXmlBytes,

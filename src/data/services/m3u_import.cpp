@@ -3,7 +3,6 @@
 #include "core/network/error_mapping.h"
 #include "core/network/http_client.h"
 #include "core/network/http_client_factory.h"
-#include "core/platform/platform_services.h"
 #include "core/utils/utc_clock.h"
 #include "data/data_log.h"
 #include "data/datasources/local/app_database.h"
@@ -19,7 +18,6 @@
 #include "data/services/playlist_import_service.h"
 #include "data/services/progress_relay.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -66,11 +64,6 @@ QByteArray readHead(const QString& path) {
     throw std::runtime_error("cannot open playlist file: " + file.errorString().toStdString());
   }
   return file.read(M3uHead::kBytes);
-}
-
-QString temporaryRoot() {
-  const auto paths = platform::paths();
-  return paths ? paths->temporaryDirectory() : QDir::tempPath();
 }
 
 // A playlist from the network names only network resources: a file: stream

@@ -3,6 +3,7 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/network/http_client_factory.h"
+#include "core/platform/platform_providers.h"
 #include "core/utils/text_normalizer.h"
 #include "data/data_log.h"
 #include "data/datasources/local/app_database.h"
@@ -10,17 +11,28 @@
 #include "data/services/error_text.h"
 #include "data/services/progress_relay.h"
 
+#include <QDir>
+
 namespace kelv {
 
 PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db,
-                                             std::shared_ptr<HttpClient> http, std::int64_t maxDownloadBytes)
-    : PlaylistImportService(std::move(db), std::move(http), DownloadLimits{.maxBytes = maxDownloadBytes}) {}
+                                             std::shared_ptr<HttpClient> http,
+                                             std::shared_ptr<platform::PathService> paths,
+                                             std::int64_t maxDownloadBytes)
+    : PlaylistImportService(std::move(db), std::move(http), std::move(paths),
+                            DownloadLimits{.maxBytes = maxDownloadBytes}) {}
 
 PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db,
-                                             std::shared_ptr<HttpClient> http, DownloadLimits limits)
-    : db_(std::move(db)), http_(std::move(http)), limits_(limits) {}
+                                             std::shared_ptr<HttpClient> http,
+                                             std::shared_ptr<platform::PathService> paths,
+                                             DownloadLimits limits)
+    : db_(std::move(db)), http_(std::move(http)), paths_(std::move(paths)), limits_(limits) {}
 
 PlaylistImportService::~PlaylistImportService() = default;
+
+QString PlaylistImportService::temporaryRoot() const {
+  return paths_ ? paths_->temporaryDirectory() : QDir::tempPath();
+}
 
 XtreamApi::Limits PlaylistImportService::panelLimits() const {
   XtreamApi::Limits limits;

@@ -24,6 +24,10 @@ class QElapsedTimer;
 
 namespace kelv {
 
+namespace platform {
+class PathService;
+}
+
 class AppDatabase;
 class HttpClient;
 class ImportDiagnostics;
@@ -49,10 +53,13 @@ class PlaylistImportService {
     std::chrono::milliseconds guideDeadline{std::chrono::minutes(5)};
   };
 
+  // Downloads go into a folder under `paths`' temporary directory (the
+  // system's without one).
   PlaylistImportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<HttpClient> http,
+                        std::shared_ptr<platform::PathService> paths,
                         std::int64_t maxDownloadBytes = kMaxDownloadBytes);
   PlaylistImportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<HttpClient> http,
-                        DownloadLimits limits);
+                        std::shared_ptr<platform::PathService> paths, DownloadLimits limits);
   ~PlaylistImportService();
   PlaylistImportService(const PlaylistImportService&) = delete;
   PlaylistImportService& operator=(const PlaylistImportService&) = delete;
@@ -88,6 +95,7 @@ class PlaylistImportService {
   QCoro::Task<void> downloadToFile(const Playlist& playlist, QString target, ImportDiagnostics& record,
                                    const QElapsedTimer& stopwatch);
   QCoro::Task<QString> downloadGuide(std::string url, QString target);
+  [[nodiscard]] QString temporaryRoot() const;
   // A panel's requests end as a playlist download's do.
   [[nodiscard]] XtreamApi::Limits panelLimits() const;
   struct GuideFetch {
@@ -101,6 +109,7 @@ class PlaylistImportService {
 
   std::shared_ptr<AppDatabase> db_;
   std::shared_ptr<HttpClient> http_;
+  std::shared_ptr<platform::PathService> paths_;
   DownloadLimits limits_;
   std::shared_ptr<ImportStop> stop_ = std::make_shared<ImportStop>();
 };

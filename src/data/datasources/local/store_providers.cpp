@@ -1,6 +1,6 @@
 #include "data/datasources/local/store_providers.h"
 
-#include "core/platform/platform_services.h"
+#include "core/platform/platform_providers.h"
 #include "core/platform/secure_storage.h"
 #include "data/datasources/local/app_database_provider.h"
 
@@ -29,19 +29,16 @@ const state::Provider<std::shared_ptr<SettingsStore>> settingsStoreProvider{
     [](state::Ref& ref) { return SettingsStore::open(ref.watch(appDatabaseProvider)); }};
 
 const state::Provider<std::shared_ptr<SecretStore>> secretStoreProvider{
-    "secretStoreProvider", [](state::Ref&) -> std::shared_ptr<SecretStore> {
-      std::shared_ptr<platform::SecureStorage> storage =
-          platform::PlatformServices::instance().get<platform::SecureStorage>();
+    "secretStoreProvider", [](state::Ref& ref) -> std::shared_ptr<SecretStore> {
+      std::shared_ptr<platform::SecureStorage> storage = ref.watch(secureStorageProvider);
       if (!storage) storage = std::make_shared<MissingSecureStorage>();
       return std::make_shared<SecureSecretStore>(std::move(storage));
     }};
 
 const state::Provider<std::shared_ptr<DesktopWindowService>> desktopWindowProvider{
     "desktopWindowProvider", [](state::Ref& ref) {
-      const auto& services = platform::PlatformServices::instance();
-      auto service = std::make_shared<DesktopWindowService>(ref.watch(settingsStoreProvider),
-                                                            services.get<platform::WindowManager>(),
-                                                            services.get<platform::Screens>());
+      auto service = std::make_shared<DesktopWindowService>(
+          ref.watch(settingsStoreProvider), ref.watch(windowManagerProvider), ref.watch(screensProvider));
       ref.onDispose([service] { service->dispose(); });
       return service;
     }};

@@ -2,7 +2,7 @@
 
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
-#include "core/platform/platform_services.h"
+#include "core/platform/platform_providers.h"
 #include "core/utils/lenient_number.h"
 #include "data/datasources/local/store_providers.h"
 #include "features/announcements/announcements_log.h"
@@ -102,7 +102,7 @@ QCoro::Task<void> AnnouncementsController::setUp() {
   std::weak_ptr<bool> alive = alive_;
   auto& container = ref().container();
   if (!container.read(notifiedStoreProvider)) {
-    const auto paths = platform::paths();
+    const auto paths = container.read(pathServiceProvider);
     if (!paths) throw std::runtime_error("no application-support directory");
     container.set(notifiedStoreProvider,
                   std::make_shared<NotifiedStore>(

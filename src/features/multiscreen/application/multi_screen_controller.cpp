@@ -408,6 +408,14 @@ void MultiScreenController::disposeAll() {
   for (int index : indices) disposePlayer(index);
 }
 
+QCoro::Task<void> MultiScreenController::disposeEngines() {
+  std::map<int, SlotPlayer> players = std::exchange(players_, {});
+  for (auto& [_, entry] : players) {
+    entry.subscription.reset();
+    co_await entry.player->dispose();
+  }
+}
+
 void MultiScreenController::openPlayer(int index, const Channel& channel) {
   SlotPlayer entry;
   entry.player = ref().read(mediaPlayerFactoryProvider)(ref().read(settingsProvider));

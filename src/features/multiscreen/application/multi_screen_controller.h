@@ -60,6 +60,9 @@ class MultiScreenController : public state::Notifier<MultiScreenState> {
   QCoro::Task<void> forgetSession();
   [[nodiscard]] MediaPlayerService* playerAt(int index) const;
   void disposeAll();
+  // On quit, when no event loop will delete them later: every engine is
+  // disposed and destroyed before this completes.
+  QCoro::Task<void> disposeEngines();
 
   // Bits per second; absent is no cap.
   [[nodiscard]] static std::optional<std::int64_t> qualityCap(StreamQuality quality,

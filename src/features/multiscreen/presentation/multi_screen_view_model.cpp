@@ -1,6 +1,7 @@
 #include "features/multiscreen/presentation/multi_screen_view_model.h"
 
 #include "core/async/detach.h"
+#include "core/platform/platform_providers.h"
 #include "data/datasources/local/store_providers.h"
 #include "features/ads/application/player_visible.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
@@ -37,6 +38,7 @@ MultiScreenViewModel::MultiScreenViewModel(state::Container& container, QObject*
 
 void MultiScreenViewModel::attach(state::Container& container) {
   container_ = &container;
+  wakeLock_.emplace(container.read(wakeLockProvider));
   picker_.emplace(container, this);
   keepAlive_ = container_->listen(multiScreenControllerProvider, [this] { refresh(); });
   settingsWatch_ = container_->listen(settingsProvider, [this] { emit stateChanged(); });

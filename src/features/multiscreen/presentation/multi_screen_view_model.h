@@ -140,7 +140,7 @@ class MultiScreenViewModel : public QObject, public state::QmlContainerUser {
   bool backgrounded_ = false;
   std::optional<int> pickingFor_;
   // The display stays awake while the page is open.
-  platform::WakeLockHold wakeLock_;
+  std::optional<platform::WakeLockHold> wakeLock_;  // Made with the container.
 };
 
 }  // namespace kelv

@@ -1,6 +1,6 @@
 #include "features/player/data/media_player_factory.h"
 
-#include "core/platform/platform_services.h"
+#include "core/platform/platform_providers.h"
 #include "features/player/data/mpv_player_service.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@ std::int64_t bufferBytesFor(BufferProfile profile) noexcept {
   return 32LL * 1024 * 1024;
 }
 
-mpv::EngineConfig engineConfigFor(const AppSettings& settings) {
+mpv::EngineConfig engineConfigFor(const AppSettings& settings, const platform::PathService* paths) {
   std::vector<QSize> displays;
   for (const QScreen* screen : QGuiApplication::screens()) {
     displays.push_back((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
@@ -31,14 +31,14 @@ mpv::EngineConfig engineConfigFor(const AppSettings& settings) {
   config.bufferBytes = bufferBytesFor(settings.bufferProfile);
   config.hardwareAcceleration = settings.hardwareAcceleration;
   config.outputSize = mpv::fixedOutputSizeFor(displays);
-  const auto paths = platform::paths();
   config.cacheDirectory =
       QDir::toNativeSeparators(paths ? paths->temporaryDirectory() : QDir::tempPath()).toUtf8();
   return config;
 }
 
-std::unique_ptr<MediaPlayerService> createMediaPlayerService(const AppSettings& settings) {
-  return std::make_unique<MpvPlayerService>(engineConfigFor(settings));
+std::unique_ptr<MediaPlayerService> createMediaPlayerService(const AppSettings& settings,
+                                                             const platform::PathService* paths) {
+  return std::make_unique<MpvPlayerService>(engineConfigFor(settings, paths));
 }
 
 }  // namespace kelv

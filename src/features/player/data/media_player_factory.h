@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace kelv::platform {
+class PathService;
+}
+
 namespace kelv {
 
 using MediaPlayerFactory = std::function<std::unique_ptr<MediaPlayerService>(const AppSettings&)>;
@@ -16,11 +20,14 @@ using MediaPlayerFactory = std::function<std::unique_ptr<MediaPlayerService>(con
 [[nodiscard]] std::int64_t bufferBytesFor(BufferProfile profile) noexcept;
 
 // The engine settings of these app settings, with the render size taken from
-// the displays the platform reports now.
-[[nodiscard]] mpv::EngineConfig engineConfigFor(const AppSettings& settings);
+// the displays the platform reports now; the cache goes under `paths`'
+// temporary directory (the system's without one).
+[[nodiscard]] mpv::EngineConfig engineConfigFor(const AppSettings& settings,
+                                                const platform::PathService* paths);
 
 // The one factory of engines. Both backends lead to libmpv here; settings
 // changed later do not reach an engine already made.
-[[nodiscard]] std::unique_ptr<MediaPlayerService> createMediaPlayerService(const AppSettings& settings);
+[[nodiscard]] std::unique_ptr<MediaPlayerService> createMediaPlayerService(
+    const AppSettings& settings, const platform::PathService* paths);
 
 }  // namespace kelv

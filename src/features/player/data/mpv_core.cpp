@@ -132,18 +132,23 @@ void MpvCore::holdPicture(bool hold) {
 }
 
 void MpvCore::release() {
-  std::lock_guard lock(mutex_);
-  released_ = true;
-  if (!context_) return;
+  QQuickWindow* window = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    if (!context_) return;
+    window = contextWindow_;
+  }
   // Freed on the render thread with its OpenGL context current; a window that
-  // cannot render now drops the job, and its invalidation frees it later.
-  contextWindow_->scheduleRenderJob(QRunnable::create([self = shared_from_this()] {
-                                      std::lock_guard lock(self->mutex_);
-                                      if (self->contextGl_ == QOpenGLContext::currentContext()) {
-                                        self->freeRenderContext();
-                                      }
-                                    }),
-                                    QQuickWindow::NoStage);
+  // cannot render now drops the job, and its invalidation frees it later. Not
+  // under the lock: a render loop without a render thread runs the job here, at once.
+  window->scheduleRenderJob(QRunnable::create([self = shared_from_this()] {
+                              std::lock_guard lock(self->mutex_);
+                              if (self->contextGl_ == QOpenGLContext::currentContext()) {
+                                self->freeRenderContext();
+                              }
+                            }),
+                            QQuickWindow::NoStage);
 }
 
 void MpvCore::freeRenderContext() {

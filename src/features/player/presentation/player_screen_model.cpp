@@ -1,6 +1,7 @@
 #include "features/player/presentation/player_screen_model.h"
 
 #include "core/async/detach.h"
+#include "core/platform/platform_providers.h"
 #include "data/datasources/local/store_providers.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/ads/application/player_visible.h"
@@ -50,7 +51,6 @@ PlayerScreenModel::PlayerScreenModel(state::Container& container, PlayerScreenTi
 PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, PlayerScreenTimers timers, QObject* parent)
     : QObject(parent),
       timing_(timing),
-      wakeLock_(std::make_unique<platform::WakeLockHold>()),
       overlay_(std::make_unique<PlayerOverlayModel>(*this)),
       tracks_(std::make_unique<TrackSelectorModel>()),
       numberTimer_(timing.numberDelay, std::move(timers.number)),
@@ -70,6 +70,7 @@ PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, PlayerScreenTime
 
 void PlayerScreenModel::attach(state::Container& container) {
   container_ = &container;
+  wakeLock_ = std::make_unique<platform::WakeLockHold>(container.read(wakeLockProvider));
   windowService_ = container.read(desktopWindowProvider);
   viewport_ = std::make_unique<VideoViewportModel>(container);
   tracks_->setPlayer(player());

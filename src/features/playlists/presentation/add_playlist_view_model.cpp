@@ -3,7 +3,7 @@
 #include "core/async/detach.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
-#include "core/platform/platform_services.h"
+#include "core/platform/platform_providers.h"
 #include "data/data_log.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/playlists/data/demo_playlist.h"
@@ -164,7 +164,7 @@ QCoro::Task<void> AddPlaylistViewModel::run(QPointer<AddPlaylistViewModel> self,
   std::exception_ptr error;
   try {
     if (!request) {
-      auto paths = platform::paths();
+      const auto paths = container->read(pathServiceProvider);
       if (!paths) throw std::runtime_error("no application-support directory");
       NewPlaylist demo;
       demo.name = demoName.toStdString();

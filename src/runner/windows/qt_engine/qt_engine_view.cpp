@@ -77,9 +77,7 @@ QtEngineViewController::QtEngineViewController(int width, int height, const Engi
     SetWindowLongPtrW(window, GWL_STYLE, (GetWindowLongPtrW(window, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
   }
 
-  // The app's start-up sequence runs on Qt's event loop, which the host's
-  // message loop drives.
-  QCoro::connect(kelv::appMain(*lifetime_, *view_, appArguments(project)), view_.get(), [](bool) {});
+  arguments_ = appArguments(project);
   started_ = true;
 }
 
@@ -90,9 +88,14 @@ QtEngineViewController::~QtEngineViewController() {
 }
 
 void QtEngineViewController::registerPlugin(std::string_view name) {
-  kelv::platform::registerQtPlatformPlugin(QString::fromUtf8(name.data(), qsizetype(name.size())));
+  kelv::platform::registerQtPlatformPlugin(services_, QString::fromUtf8(name.data(), qsizetype(name.size())));
+  if (name != kPluginOrder.back()) return;
   // The wake lock is no plugin slot; it follows the last slot.
-  if (name == kPluginOrder.back()) kelv::platform::registerQtDesktopServices();
+  kelv::platform::registerQtDesktopServices(services_);
+  // Every service is registered: the app's start-up sequence runs on Qt's
+  // event loop, which the host's message loop drives.
+  QCoro::connect(kelv::appMain(*lifetime_, *view_, std::move(services_), arguments_), view_.get(),
+                 [](bool) {});
 }
 
 std::optional<LRESULT> QtEngineViewController::handleTopLevelWindowMessage(HWND window, UINT message,

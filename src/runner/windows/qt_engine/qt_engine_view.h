@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/platform_providers.h"
 #include "runner/windows/engine_view.h"
 
 #include <QByteArray>
@@ -42,6 +43,9 @@ class QtEngineViewController final : public EngineViewController, private Engine
   std::unique_ptr<AppLifetime> lifetime_;
   std::unique_ptr<QQuickView> view_;
   QMetaObject::Connection nextFrame_;
+  // Filled slot by slot; the start-up sequence takes them after the last.
+  kelv::platform::HostServices services_;
+  QStringList arguments_;
   bool started_ = false;
 };
 
