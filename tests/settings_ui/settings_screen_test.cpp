@@ -15,6 +15,7 @@
 #include "support/screen_window.h"
 #include "support/wait.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -610,6 +611,8 @@ class PairingScreenTest : public SettingsScreenTest {
   }
   void click(QQuickItem* target) {
     ASSERT_NE(target, nullptr);
+    // Where the item is drawn: the window's pending layout first.
+    QQuickTest::qWaitForPolish(&window);
     QTest::mouseClick(&window, Qt::LeftButton, {},
                       target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
   }

@@ -11,6 +11,7 @@
 #include "l10n/l10n.h"
 #include "shell_app.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
@@ -56,6 +57,8 @@ void seedSearchCatalogue() {
 
 void click(QQuickWindow& window, QQuickItem* item) {
   ASSERT_NE(item, nullptr);
+  // Where the item is drawn: the window's pending layout first.
+  QQuickTest::qWaitForPolish(&window);
   const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
   QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
 }
