@@ -10,12 +10,12 @@
 #include "l10n/l10n.h"
 #include "shared/widgets/icon_font.h"
 #include "support/loopback_http_server.h"
+#include "support/mouse_click.h"
 #include "support/quick_find.h"
 #include "support/raw_http_client.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
 
-#include <QtQuickTest/quicktest.h>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -611,10 +611,7 @@ class PairingScreenTest : public SettingsScreenTest {
   }
   void click(QQuickItem* target) {
     ASSERT_NE(target, nullptr);
-    // Where the item is drawn: the window's pending layout first.
-    QQuickTest::qWaitForPolish(&window);
-    QTest::mouseClick(&window, Qt::LeftButton, {},
-                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    test::clickCentre(window, *target);
   }
 
   // The page's server port and token, read from the QR text.

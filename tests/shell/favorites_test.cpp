@@ -11,8 +11,8 @@
 #include "l10n/l10n.h"
 #include "shell_app.h"
 #include "support/catalogue_seed.h"
+#include "support/mouse_click.h"
 
-#include <QtQuickTest/quicktest.h>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
@@ -148,10 +148,7 @@ class FavoritesScreenTest : public ::testing::Test {
   static void click(test::QmlWindow& page, QQuickItem* item) {
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
-    // Where the item is drawn: the window's pending layout first.
-    QQuickTest::qWaitForPolish(&page.window);
-    QTest::mouseClick(&page.window, Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    test::clickCentre(page.window, *item);
   }
 };
 

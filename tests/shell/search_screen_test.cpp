@@ -10,8 +10,8 @@
 #include "features/settings/application/parental_control_controller.h"
 #include "l10n/l10n.h"
 #include "shell_app.h"
+#include "support/mouse_click.h"
 
-#include <QtQuickTest/quicktest.h>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,10 +57,7 @@ void seedSearchCatalogue() {
 
 void click(QQuickWindow& window, QQuickItem* item) {
   ASSERT_NE(item, nullptr);
-  // Where the item is drawn: the window's pending layout first.
-  QQuickTest::qWaitForPolish(&window);
-  const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-  QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+  test::clickCentre(window, *item);
 }
 
 // Key by key, as a user types (QTest::keyClicks takes widgets only).
