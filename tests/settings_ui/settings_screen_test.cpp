@@ -353,7 +353,10 @@ TEST_F(SettingsScreenTest, RenameAndIntervalDialogsChangeThePlaylist) {
   auto* field = find<QQuickItem>("renameField");
   ASSERT_TRUE(waitFor([field] { return field->hasActiveFocus(); }));
   EXPECT_EQ(field->property("text").toString(), QStringLiteral("Old"));
+  // Typed while the dialog still opens, and kept once it has.
   type(QStringLiteral(" New "));  // replaces the selected name
+  ASSERT_TRUE(waitFor([this] { return popup("renameDialog")->property("opened").toBool(); }));
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral(" New "));
   key(Qt::Key_Return);
   auto name = [] { return container().read(playlistsProvider).value().at(0).name; };
   ASSERT_TRUE(waitFor([&] { return name() == "New"; }));
@@ -386,7 +389,11 @@ TEST_F(SettingsScreenTest, EditingTheActiveProfileMakesTheSavedCopyActive) {
   ASSERT_TRUE(waitFor([name] { return name->hasActiveFocus(); }));
   QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
   type(QStringLiteral("Anna"));
-  ASSERT_NO_FATAL_FAILURE(focus(test::findItem(window.contentItem(), QStringLiteral("saveButton"))));
+  auto* save = test::findItem(window.contentItem(), QStringLiteral("saveButton"));
+  ASSERT_NO_FATAL_FAILURE(focus(save));
+  // The dialog, done opening, leaves the focus where the viewer moved it.
+  ASSERT_TRUE(waitFor([this] { return popup("profileDialog")->property("opened").toBool(); }));
+  EXPECT_TRUE(save->hasActiveFocus());
   key(Qt::Key_Space);
   ASSERT_TRUE(waitFor([] {
     const auto& active = container().read(activeProfileProvider);

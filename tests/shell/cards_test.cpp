@@ -1,6 +1,8 @@
+#include "shared/widgets/card_rows_model.h"
 #include "shared/widgets/content_image_policy.h"
 #include "shell_app.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -109,6 +111,78 @@ TEST(SectionRowTest, EmptyRowTakesNoSpaceAndSeeAllIsOptional) {
   QSignalSpy seeAllSpy(withSeeAll->object.get(), SIGNAL(seeAll()));
   QMetaObject::invokeMethod(button, "clicked");
   EXPECT_EQ(seeAllSpy.count(), 1);
+}
+
+// A dialog takes the keyboard as it shows, not when its opening animation
+// ends: keys pressed meanwhile stay, and closing gives the keyboard back.
+TEST(AppDialogTest, KeysTypedWhileItOpensStayAndClosingGivesTheKeyboardBack) {
+  (void)test::shellApp();
+  test::QmlWindow view(
+      QByteArray("import QtQuick\nimport QtQuick.Controls\nimport Kelv\n"
+                 "Item {\n"
+                 "  Button { objectName: \"opener\"; focus: true; onClicked: prompt.open() }\n"
+                 "  GroupNamePrompt { id: prompt }\n"
+                 "}"),
+      QSize{600, 400});
+  ASSERT_NE(view.item, nullptr);
+  view.window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view.window));
+  auto* opener = view.find<QQuickItem>(QStringLiteral("opener"));
+  opener->forceActiveFocus();
+  QTest::keyClick(&view.window, Qt::Key_Space);
+  auto* prompt = view.find<QObject>(QStringLiteral("groupNamePrompt"));
+  auto* field = view.find<QQuickItem>(QStringLiteral("groupNameField"));
+  ASSERT_TRUE(prompt->property("visible").toBool());
+  EXPECT_TRUE(field->hasActiveFocus());
+  for (const char c : std::string_view("Sport")) QTest::keyClick(&view.window, c);
+  KELV_WAIT_TRUE(prompt->property("opened").toBool());
+  EXPECT_TRUE(field->hasActiveFocus());
+  EXPECT_EQ(field->property("text").toString(), QStringLiteral("Sport"));
+
+  QTest::keyClick(&view.window, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!prompt->property("visible").toBool());
+  KELV_WAIT_TRUE(opener->hasActiveFocus());
+}
+
+// A refresh of what rows show must not remake them: a remade row loses the
+// focus and closes a menu open in it.
+TEST(CardRowsModelTest, ARefreshOfTheSameRowsChangesThemInPlace) {
+  CardListModel otherCards;
+  const auto rows = [](std::initializer_list<const char*> names) {
+    std::vector<CardRow> list;
+    for (const char* name : names)
+      list.push_back({.name = QString::fromUtf8(name), .title = QStringLiteral("t")});
+    return list;
+  };
+  auto retitled = rows({"a", "b", "c"});
+  retitled[1].title = QStringLiteral("new");
+  auto recarded = rows({"a", "b", "c"});
+  recarded[1].cards = &otherCards;
+  struct Case {
+    const char* what;
+    std::vector<CardRow> to;
+    bool resets;
+  } cases[] = {
+      {"a title changes", retitled, false},
+      {"a row's cards change", recarded, false},
+      {"a row is added", rows({"a", "b", "c", "d"}), true},
+      {"rows swap places", rows({"c", "b", "a"}), true},
+  };
+  for (const Case& c : cases) {
+    CardRowsModel model;
+    model.setRows(rows({"a", "b", "c"}));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QPersistentModelIndex b = model.index(1, 0);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.setRows(c.to);
+    EXPECT_EQ(model.rows(), c.to) << c.what;
+    EXPECT_EQ(resets.count() == 1, c.resets) << c.what;
+    if (!c.resets) {
+      EXPECT_TRUE(b.isValid()) << c.what;
+      EXPECT_EQ(changes.count(), 1) << c.what << ": only the changed row";
+    }
+  }
 }
 
 }  // namespace

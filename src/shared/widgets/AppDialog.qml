@@ -5,6 +5,8 @@ import Kelv
 // Every dialog of the app is one of these (a test checks the sources): the
 // theme's dim behind it, not the style's light one, and the keyboard given
 // back when it closes. Its direction comes from the window's overlay.
+// A dialog gives its first focus when it turns visible: after the opener is
+// noted, and before the opening animation, so keys typed meanwhile land.
 Dialog {
     id: root
 

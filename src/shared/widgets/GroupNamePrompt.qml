@@ -14,7 +14,9 @@ AppDialog {
     title: L10n.newGroupTitle
     modal: true
     anchors.centerIn: parent
-    onOpened: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         field.text = ""
         field.forceActiveFocus()
     }

@@ -23,7 +23,7 @@ AppDialog {
     modal: true
     // Focus is taken on opening only: a closed popup with focus would take it
     // from the page that declares it.
-    onOpened: list.forceActiveFocus()
+    onVisibleChanged: if (visible) list.forceActiveFocus()
     title: L10n.language
     standardButtons: Dialog.NoButton
 

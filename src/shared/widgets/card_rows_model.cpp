@@ -53,9 +53,19 @@ void dropEmptyRows(std::vector<CardRow>& rows) {
 }
 
 void CardRowsModel::setRows(std::vector<CardRow> rows) {
-  beginResetModel();
-  rows_ = std::move(rows);
-  endResetModel();
+  const bool sameNames = std::ranges::equal(rows, rows_, {}, &CardRow::name, &CardRow::name);
+  if (!sameNames) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+    return;
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows_[i] == rows[i]) continue;
+    rows_[i] = std::move(rows[i]);
+    const int at = static_cast<int>(i);
+    emit dataChanged(index(at), index(at));
+  }
 }
 
 }  // namespace kelv

@@ -20,6 +20,8 @@ struct CardRow {
   QPointer<CardListModel> cards{};
   QString groupId{};      // set for a custom group's section
   QString adPlacement{};  // set for the page's inline ad, which has no cards
+
+  bool operator==(const CardRow&) const = default;
 };
 
 // Puts the inline ad for `placement` after the first `offset` rows (after
@@ -53,6 +55,9 @@ class CardRowsModel : public QAbstractListModel {
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
   [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
+  // The same rows by name change in place, so that their delegates, the
+  // focus in them and an open menu survive a refresh of what they show;
+  // other rows start the list afresh (its first row current).
   void setRows(std::vector<CardRow> rows);
   [[nodiscard]] const std::vector<CardRow>& rows() const noexcept { return rows_; }
 

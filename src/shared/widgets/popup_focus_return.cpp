@@ -73,6 +73,7 @@ void PopupFocusReturn::onAboutToShow() {
     focused = returnTargetOf(opener);
   }
   target_ = window && holdsKeyboard(*window, focused) ? focused : nullptr;
+  window_ = window;
 }
 
 void PopupFocusReturn::onClosed() {
@@ -82,8 +83,7 @@ void PopupFocusReturn::onClosed() {
 }
 
 void PopupFocusReturn::restore() {
-  QQuickItem* own = popupItem();
-  QQuickWindow* window = own ? own->window() : nullptr;
+  QQuickWindow* window = window_;
   if (!window || holdsKeyboard(*window, window->activeFocusItem())) return;
   auto* declaredIn = popup_ ? popup_->property("parent").value<QQuickItem*>() : nullptr;
   for (QQuickItem* candidate : {target_.data(), declaredIn}) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QQuickItem;
+class QQuickWindow;
 
 namespace kelv {
 
@@ -43,6 +44,8 @@ class PopupFocusReturn : public QObject {
 
   QPointer<QObject> popup_;
   QPointer<QQuickItem> target_;
+  // A closed popup's item has left the window: where it was shown.
+  QPointer<QQuickWindow> window_;
 };
 
 }  // namespace kelv

@@ -77,5 +77,5 @@ AppDialog {
         }
     }
 
-    onOpened: closeButton.forceActiveFocus()
+    onVisibleChanged: if (visible) closeButton.forceActiveFocus()
 }

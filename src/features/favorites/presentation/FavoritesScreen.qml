@@ -256,7 +256,9 @@ FocusScope {
         anchors.centerIn: parent
         title: L10n.renameGroup
         modal: true
-        onOpened: {
+        onVisibleChanged: {
+            if (!visible)
+                return
             renameField.text = root.actionGroupName
             renameField.forceActiveFocus()
         }

@@ -33,6 +33,7 @@ AppDrawer {
         function onRequested() { sheet.open() }
     }
     onAboutToShow: sheet.opener = sheet.parent ? sheet.parent.Window.activeFocusItem : null
+    onVisibleChanged: if (visible) watchLive.forceActiveFocus()
     onClosed: if (sheet.opener) sheet.opener.forceActiveFocus()
 
     ColumnLayout {
@@ -105,5 +106,4 @@ AppDrawer {
             }
         }
     }
-    onOpened: watchLive.forceActiveFocus()
 }

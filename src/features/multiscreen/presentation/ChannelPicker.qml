@@ -22,7 +22,9 @@ AppPopup {
     x: wide ? (parent.width - width) / 2 : 0
     y: wide ? (parent.height - height) / 2 : parent.height - height
     padding: 16
-    onOpened: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         list.currentIndex = 0;
         list.forceActiveFocus();
     }

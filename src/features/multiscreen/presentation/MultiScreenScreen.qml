@@ -262,7 +262,7 @@ FocusScope {
         modal: true
         anchors.centerIn: parent
         title: L10n.bandwidthWarningTitle
-        onOpened: understood.forceActiveFocus()
+        onVisibleChanged: if (visible) understood.forceActiveFocus()
         onClosed: {
             root.vm.closeBandwidthWarning(dontShow.checked);
             root.vm.focusSelected();

@@ -18,7 +18,7 @@ AppDialog {
     title: L10n.passwordNeeded
     closePolicy: Popup.CloseOnEscape
     Component.onCompleted: if (vm.pending) open()
-    onOpened: field.forceActiveFocus()
+    onVisibleChanged: if (visible) field.forceActiveFocus()
     onClosed: {
         field.clear()
         if (vm.pending)

@@ -26,7 +26,7 @@ AppDialog {
     title: root.editor.title
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onOpened: nameField.forceActiveFocus()
+    onVisibleChanged: if (visible) nameField.forceActiveFocus()
     onClosed: {
         root.finished(root.succeeded)
         if (root.destroyOnClose)

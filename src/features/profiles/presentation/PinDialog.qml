@@ -25,7 +25,7 @@ AppDialog {
     title: root.prompt.displayTitle
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onOpened: field.forceActiveFocus()
+    onVisibleChanged: if (visible) field.forceActiveFocus()
     onClosed: {
         root.finished(root.succeeded)
         if (root.destroyOnClose)

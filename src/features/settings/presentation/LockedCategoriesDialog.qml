@@ -17,7 +17,7 @@ AppDialog {
     modal: true
     title: L10n.lockedCategories
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onOpened: list.forceActiveFocus()
+    onVisibleChanged: if (visible) list.forceActiveFocus()
 
     ListView {
         id: list

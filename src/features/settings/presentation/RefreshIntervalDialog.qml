@@ -18,7 +18,9 @@ AppDialog {
     modal: true
     title: L10n.autoRefreshTitle
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onOpened: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         choices.currentIndex = 0
         choices.forceActiveFocus()
     }

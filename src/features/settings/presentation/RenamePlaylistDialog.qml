@@ -16,7 +16,9 @@ AppDialog {
     modal: true
     title: L10n.renamePlaylist
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onOpened: {
+    onVisibleChanged: {
+        if (!visible)
+            return
         field.text = root.currentName
         field.selectAll()
         field.forceActiveFocus()

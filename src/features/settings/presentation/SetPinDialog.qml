@@ -17,7 +17,7 @@ AppDialog {
     modal: true
     title: L10n.parentalPin
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onOpened: newPin.forceActiveFocus()
+    onVisibleChanged: if (visible) newPin.forceActiveFocus()
     onClosed: {
         newPin.clear()
         confirmPin.clear()

@@ -18,7 +18,7 @@ AppDialog {
     modal: true
     focus: true
     anchors.centerIn: parent
-    onOpened: list.currentIndex = 0
+    onVisibleChanged: if (visible) list.currentIndex = 0
 
     ListView {
         id: list

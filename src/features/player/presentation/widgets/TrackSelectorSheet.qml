@@ -19,7 +19,7 @@ AppDrawer {
     height: Math.min(content.implicitHeight + 48, parent ? parent.height * 0.8 : 0)
     modal: true
     focus: true
-    onOpened: (audioList.count > 0 ? audioList : subtitleList).forceActiveFocus()
+    onVisibleChanged: if (visible) (audioList.count > 0 ? audioList : subtitleList).forceActiveFocus()
 
     Connections {
         target: root.model
