@@ -96,15 +96,11 @@ TEST_F(PlayerScreenQmlTest, ArrowsZapUntilTheViewerMovesIntoTheControls) {
   key(Qt::Key_Up);
   EXPECT_TRUE(waitForChannel("c2")) << "the overlay shows only because the channel started";
 
-  QQuickItem* before = view_.activeFocusItem();
-  QQuickItem* previous = before ? before->nextItemInFocusChain(false) : nullptr;
   key(Qt::Key_Left);
   const QString moved = focusedName();
-  // What the page saw, should Left ever stay put again (seen once under load).
-  EXPECT_NE(moved, QStringLiteral("live-play-pause"))
-      << "Left moved into the controls; overlay shown " << model_->overlayVisible() << ", previous in chain '"
-      << (previous ? previous->objectName().toStdString() : std::string("none")) << "' visible "
-      << (previous && previous->isVisible()) << " in page " << (previous && page_->isAncestorOf(previous));
+  EXPECT_NE(moved, QStringLiteral("live-play-pause")) << "Left moved into the controls";
+  key(Qt::Key_Equal);
+  EXPECT_EQ(focusedName(), moved) << "a change of volume (any refresh of the overlay) leaves the focus there";
   key(Qt::Key_Up);
   EXPECT_NE(focusedName(), moved) << "Up moved the focus along the controls";
   EXPECT_EQ(playingId(), "c2");

@@ -39,6 +39,14 @@ void PlayerOverlayModel::refresh() {
   speedMenu_.setEntries(player_menus::speedMenu(session.playerState.speed));
   moreMenu_.setEntries(
       player_menus::moreMenu(live(), muted(), display.fullscreen, screen_.sleepRunning(), l10n));
+  notify();
+}
+
+void PlayerOverlayModel::notify() {
+  if (const bool now = live(); now != live_) {
+    live_ = now;
+    emit liveChanged();
+  }
   emit changed();
 }
 
@@ -48,7 +56,7 @@ void PlayerOverlayModel::followGuide(bool channel) {
     return;
   }
   if (guide_) return;
-  guide_ = screen_.container().listen(liveNowNextProvider, [this] { emit changed(); });
+  guide_ = screen_.container().listen(liveNowNextProvider, [this] { notify(); });
   // Listening alone does not start the look-up.
   static_cast<void>(screen_.container().read(liveNowNextProvider));
 }
@@ -117,7 +125,7 @@ bool PlayerOverlayModel::showRestart() const { return restartableProgram().has_v
 void PlayerOverlayModel::setPageWidth(double width) {
   if (pageWidth_ == width) return;
   pageWidth_ = width;
-  emit changed();
+  notify();
 }
 
 QString PlayerOverlayModel::speedLabel() const {

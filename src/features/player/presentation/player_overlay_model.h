@@ -24,7 +24,9 @@ class PlayerOverlayModel : public QObject {
   QML_UNCREATABLE("part of the player page")
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString nowNext READ nowNext NOTIFY changed)
-  Q_PROPERTY(bool live READ live NOTIFY changed)
+  // Its own signal: the controls' focus follows it, and a refresh of the
+  // rest must not pull the focus back to the default control.
+  Q_PROPERTY(bool live READ live NOTIFY liveChanged)
   Q_PROPERTY(QString zoomBadge READ zoomBadge NOTIFY changed)
   Q_PROPERTY(bool hasDuration READ hasDuration NOTIFY changed)
   Q_PROPERTY(double position READ position NOTIFY changed)
@@ -98,14 +100,17 @@ class PlayerOverlayModel : public QObject {
 
  signals:
   void changed();
+  void liveChanged();
 
  private:
   [[nodiscard]] std::optional<NowNext> nowNextEntry() const;
   [[nodiscard]] std::optional<EpgProgram> restartableProgram() const;
   void followGuide(bool channel);
+  void notify();
 
   PlayerScreenModel& screen_;
   double pageWidth_ = kCompactWidth;
+  bool live_ = false;
   std::optional<state::Subscription> guide_;
   OptionListModel displayMenu_;
   OptionListModel speedMenu_;
