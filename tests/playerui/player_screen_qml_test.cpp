@@ -8,6 +8,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -108,6 +109,16 @@ TEST_F(PlayerScreenQmlTest, ArrowsZapUntilTheViewerMovesIntoTheControls) {
   model_->toggleOverlay();
   key(Qt::Key_Up);
   EXPECT_TRUE(waitForChannel("c12")) << "hidden, Up zaps";
+}
+
+TEST_F(PlayerScreenQmlTest, InAMirroredPageRightMovesIntoTheControlsAsLeftDoesOtherwise) {
+  ASSERT_TRUE(QQmlProperty(page_.get(), QStringLiteral("LayoutMirroring.enabled"), qmlContext(page_.get()))
+                  .write(true));
+  play(channel("c1"));
+  key(Qt::Key_Right);
+  EXPECT_EQ(focusedName(), QStringLiteral("player-more"));
+  key(Qt::Key_Left);
+  EXPECT_EQ(focusedName(), QStringLiteral("live-play-pause"));
 }
 
 TEST_F(PlayerScreenQmlTest, EnterShowsTheOverlayThenActivatesTheFocusedControl) {

@@ -404,6 +404,7 @@ TEST_F(SettingsScreenTest, EditingTheActiveProfileMakesTheSavedCopyActive) {
   // The edit dialog is gone before the next opens: its closing field could
   // otherwise still hold the focus the next wait looks for.
   ASSERT_TRUE(waitFor([this] { return !test::findItem(window.contentItem(), QStringLiteral("nameField")); }));
+  ASSERT_TRUE(waitFor([row] { return row->hasActiveFocus(); })) << "the keyboard is back on the pencil";
 
   // A profile added here is not made active.
   ASSERT_NO_FATAL_FAILURE(focus(find("addProfileRow")));

@@ -144,9 +144,9 @@ TEST(AppDialogTest, KeysTypedWhileItOpensStayAndClosingGivesTheKeyboardBack) {
   KELV_WAIT_TRUE(opener->hasActiveFocus());
 }
 
-// A refresh of what rows show must not remake them: a remade row loses the
-// focus and closes a menu open in it.
-TEST(CardRowsModelTest, ARefreshOfTheSameRowsChangesThemInPlace) {
+// A refresh must not remake the rows it keeps: a remade row loses the focus
+// and closes a menu open in it.
+TEST(CardRowsModelTest, ARefreshKeepsTheRowsItShares) {
   CardListModel otherCards;
   const auto rows = [](std::initializer_list<const char*> names) {
     std::vector<CardRow> list;
@@ -165,8 +165,10 @@ TEST(CardRowsModelTest, ARefreshOfTheSameRowsChangesThemInPlace) {
   } cases[] = {
       {"a title changes", retitled, false},
       {"a row's cards change", recarded, false},
-      {"a row is added", rows({"a", "b", "c", "d"}), true},
+      {"a row is added and another goes", rows({"x", "b", "c", "y"}), false},
+      {"all go", rows({}), false},
       {"rows swap places", rows({"c", "b", "a"}), true},
+      {"two rows share a name", rows({"a", "a"}), true},
   };
   for (const Case& c : cases) {
     CardRowsModel model;
@@ -178,11 +180,18 @@ TEST(CardRowsModelTest, ARefreshOfTheSameRowsChangesThemInPlace) {
     model.setRows(c.to);
     EXPECT_EQ(model.rows(), c.to) << c.what;
     EXPECT_EQ(resets.count() == 1, c.resets) << c.what;
-    if (!c.resets) {
-      EXPECT_TRUE(b.isValid()) << c.what;
-      EXPECT_EQ(changes.count(), 1) << c.what << ": only the changed row";
+    if (!c.resets && !c.to.empty()) {
+      EXPECT_EQ(b.data(CardRowsModel::NameRole).toString(), QStringLiteral("b")) << c.what;
+      EXPECT_LE(changes.count(), 1) << c.what << ": only a changed row";
     }
   }
+  // Before the viewer can be in it, the first content starts the list afresh.
+  CardRowsModel model;
+  model.setRows(
+      {{.name = QStringLiteral("favoritesInlineAd"), .adPlacement = QStringLiteral("favoritesInline")}});
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  model.setRows(rows({"channels", "favoritesInlineAd"}));
+  EXPECT_EQ(resets.count(), 1);
 }
 
 }  // namespace

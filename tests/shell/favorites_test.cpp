@@ -218,8 +218,31 @@ TEST_F(FavoritesScreenTest, DeletingAGroupAsksFirst) {
   click(page, page.find<QQuickItem>(QStringLiteral("deleteButton")));
   KELV_WAIT_TRUE(test::runTask(library->getGroups("me")).empty());
   KELV_WAIT_TRUE(page.find<QQuickItem>(menuName) == nullptr);
-  // Without favourites and groups the page says so.
+  // Without favourites and groups the page says so, and keeps the keyboard.
   KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("noFavorites"))->isVisible());
+  KELV_WAIT_TRUE(page.item->isAncestorOf(page.window.activeFocusItem()));
+}
+
+TEST_F(FavoritesScreenTest, RenamingAGroupTakesWhatIsTypedAtOnceAndEnter) {
+  const auto library = app().container->read(libraryRepositoryProvider);
+  const CustomGroup group = test::runTask(library->createGroup("me", "Kids"));
+  app().router().go(QStringLiteral("/favorites"));
+  test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/favorites/presentation/FavoritesScreen.qml"),
+                       {}, {1280, 800});
+  const QString menuName = QStringLiteral("groupMenu-") + QString::fromStdString(group.id);
+  KELV_WAIT_TRUE(page.find<QQuickItem>(menuName) != nullptr && page.find<QQuickItem>(menuName)->isVisible());
+  auto* button = page.find<QQuickItem>(menuName);
+  click(page, button);
+  auto* menu = page.find<QObject>(QStringLiteral("groupMenu"));
+  KELV_WAIT_TRUE(menu->property("opened").toBool());
+  click(page, page.find<QQuickItem>(QStringLiteral("renameGroupItem")));
+  auto* field = page.find<QQuickItem>(QStringLiteral("renameGroupField"));
+  KELV_WAIT_TRUE(field->hasActiveFocus());
+  for (const char c : std::string_view("Family")) QTest::keyClick(&page.window, c);
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  KELV_WAIT_TRUE(test::runTask(library->getGroups("me")).front().name == "Family");
+  KELV_WAIT_TRUE(button->hasActiveFocus());
+  test::runTask(library->deleteGroup(group.id));
 }
 
 }  // namespace

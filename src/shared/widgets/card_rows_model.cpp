@@ -52,19 +52,61 @@ void dropEmptyRows(std::vector<CardRow>& rows) {
   });
 }
 
+namespace {
+
+bool uniqueNames(const std::vector<CardRow>& rows) {
+  std::vector<QString> names;
+  names.reserve(rows.size());
+  for (const CardRow& r : rows) names.push_back(r.name);
+  std::ranges::sort(names);
+  return std::ranges::adjacent_find(names) == names.end();
+}
+
+bool hasName(const std::vector<CardRow>& rows, const QString& name) {
+  return std::ranges::any_of(rows, [&](const CardRow& r) { return r.name == name; });
+}
+
+// The rows both lists share stand in the same order in each.
+bool keptInOrder(const std::vector<CardRow>& before, const std::vector<CardRow>& after) {
+  auto next = after.begin();
+  for (const CardRow& r : before) {
+    if (!hasName(after, r.name)) continue;
+    next = std::find_if(next, after.end(), [&](const CardRow& a) { return a.name == r.name; });
+    if (next == after.end()) return false;
+  }
+  return true;
+}
+
+// Nothing a viewer can have moved into yet: at most the inline ad.
+bool nothingToBeIn(const std::vector<CardRow>& rows) {
+  return std::ranges::all_of(rows, [](const CardRow& r) { return !r.adPlacement.isEmpty(); });
+}
+
+}  // namespace
+
 void CardRowsModel::setRows(std::vector<CardRow> rows) {
-  const bool sameNames = std::ranges::equal(rows, rows_, {}, &CardRow::name, &CardRow::name);
-  if (!sameNames) {
+  if (nothingToBeIn(rows_) || !uniqueNames(rows) || !keptInOrder(rows_, rows)) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
     return;
   }
+  for (int i = rowCount() - 1; i >= 0; --i) {
+    if (hasName(rows, rows_[static_cast<std::size_t>(i)].name)) continue;
+    beginRemoveRows({}, i, i);
+    rows_.erase(rows_.begin() + i);
+    endRemoveRows();
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows_[i] == rows[i]) continue;
-    rows_[i] = std::move(rows[i]);
     const int at = static_cast<int>(i);
-    emit dataChanged(index(at), index(at));
+    if (i >= rows_.size() || rows_[i].name != rows[i].name) {
+      beginInsertRows({}, at, at);
+      rows_.insert(rows_.begin() + at, std::move(rows[i]));
+      endInsertRows();
+    } else if (!(rows_[i] == rows[i])) {
+      rows_[i] = std::move(rows[i]);
+      emit dataChanged(index(at), index(at));
+    }
   }
 }
 

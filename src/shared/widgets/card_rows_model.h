@@ -55,9 +55,10 @@ class CardRowsModel : public QAbstractListModel {
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
   [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-  // The same rows by name change in place, so that their delegates, the
-  // focus in them and an open menu survive a refresh of what they show;
-  // other rows start the list afresh (its first row current).
+  // Rows are matched by name: kept rows change in place, so their delegates,
+  // the focus in them and an open menu survive rows coming and going around
+  // them. A list with nothing to be in yet (at most the ad) starts afresh,
+  // its first row current.
   void setRows(std::vector<CardRow> rows);
   [[nodiscard]] const std::vector<CardRow>& rows() const noexcept { return rows_; }
 

@@ -74,20 +74,32 @@ void PopupFocusReturn::onAboutToShow() {
   }
   target_ = window && holdsKeyboard(*window, focused) ? focused : nullptr;
   window_ = window;
+  // The scopes around it take the keyboard should the popup's action remove
+  // the item itself (a deleted row's menu button).
+  scopes_.clear();
+  for (QQuickItem* up = target_ ? target_->parentItem() : nullptr; up && up != window->contentItem();
+       up = up->parentItem()) {
+    if (up->flags().testFlag(QQuickItem::ItemIsFocusScope)) scopes_.emplace_back(up);
+  }
 }
 
 void PopupFocusReturn::onClosed() {
+  if (!window_) return;
+  std::vector<QPointer<QQuickItem>> candidates{target_};
+  candidates.insert(candidates.end(), scopes_.begin(), scopes_.end());
+  candidates.emplace_back(popup_ ? popup_->property("parent").value<QQuickItem*>() : nullptr);
   // After the popup's own closing steps and its QML handlers, which may
-  // have opened the next popup or moved the focus on purpose.
-  QMetaObject::invokeMethod(this, &PopupFocusReturn::restore, Qt::QueuedConnection);
+  // have opened the next popup or moved the focus on purpose; posted to the
+  // window, as a popup made for one showing is destroyed when it closes.
+  QMetaObject::invokeMethod(
+      window_, [window = window_, candidates = std::move(candidates)] { restore(*window, candidates); },
+      Qt::QueuedConnection);
 }
 
-void PopupFocusReturn::restore() {
-  QQuickWindow* window = window_;
-  if (!window || holdsKeyboard(*window, window->activeFocusItem())) return;
-  auto* declaredIn = popup_ ? popup_->property("parent").value<QQuickItem*>() : nullptr;
-  for (QQuickItem* candidate : {target_.data(), declaredIn}) {
-    if (candidate && candidate->window() == window && holdsKeyboard(*window, candidate)) {
+void PopupFocusReturn::restore(QQuickWindow& window, const std::vector<QPointer<QQuickItem>>& candidates) {
+  if (holdsKeyboard(window, window.activeFocusItem())) return;
+  for (QQuickItem* candidate : candidates) {
+    if (candidate && candidate->window() == &window && holdsKeyboard(window, candidate)) {
       candidate->forceActiveFocus(Qt::PopupFocusReason);
       return;
     }

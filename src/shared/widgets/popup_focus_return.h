@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <vector>
+
 class QQuickItem;
 class QQuickWindow;
 
@@ -12,8 +14,10 @@ namespace kelv {
 // Gives the keyboard back when a popup closes. Qt hands it to the window's
 // root, where no page hears it; this gives it to the item that had it when
 // the popup opened (for a popup opened from another popup, the item the
-// first one came from), or else to the item the popup is declared in —
-// unless something real took the focus meanwhile, such as the next popup.
+// first one came from); should the popup's action have removed that item,
+// to the nearest focus scope around it still shown; else to the item the
+// popup is declared in. Unless something real took the focus meanwhile,
+// such as the next popup.
 // QML: `PopupFocusReturn { popup: root }`, inside the app's popup bases.
 class PopupFocusReturn : public QObject {
   Q_OBJECT
@@ -39,11 +43,12 @@ class PopupFocusReturn : public QObject {
   void onClosed();
 
  private:
-  void restore();
+  static void restore(QQuickWindow& window, const std::vector<QPointer<QQuickItem>>& candidates);
   [[nodiscard]] QQuickItem* popupItem() const;
 
   QPointer<QObject> popup_;
   QPointer<QQuickItem> target_;
+  std::vector<QPointer<QQuickItem>> scopes_;
   // A closed popup's item has left the window: where it was shown.
   QPointer<QQuickWindow> window_;
 };

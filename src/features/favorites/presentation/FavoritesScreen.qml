@@ -159,6 +159,8 @@ FocusScope {
                             Layout.fillWidth: true
                             text: section.title
                             textFormat: Text.PlainText
+                            // Set, so that it follows the page's direction, not the name's.
+                            horizontalAlignment: Text.AlignLeft
                             font: Theme.text.titleLarge.font
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -260,6 +262,7 @@ FocusScope {
             if (!visible)
                 return
             renameField.text = root.actionGroupName
+            renameField.selectAll()
             renameField.forceActiveFocus()
         }
         onRejected: vm.renameGroup(root.actionGroupId, "")
@@ -269,6 +272,7 @@ FocusScope {
             LayoutMirroring.enabled: UiContext.rightToLeft
             objectName: "renameGroupField"
             implicitWidth: 280
+            onAccepted: renameConfirm.clicked()
         }
 
         footer: DialogButtonBox {
@@ -279,6 +283,7 @@ FocusScope {
                 onClicked: renameDialog.reject()
             }
             Button {
+                id: renameConfirm
                 objectName: "renameConfirm"
                 text: L10n.rename
                 flat: true

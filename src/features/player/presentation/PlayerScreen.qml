@@ -28,7 +28,7 @@ FocusScope {
     }
 
     // An arrow key that no control took moves the focus along the controls.
-    Keys.onPressed: event => event.accepted = screen.moveFocus(event.key)
+    Keys.onPressed: event => event.accepted = screen.moveFocus(event.key, root.LayoutMirroring.enabled)
 
     Rectangle {
         anchors.fill: parent

@@ -215,10 +215,11 @@ bool PlayerScreenModel::eventFilter(QObject* watched, QEvent* event) {
   return handleKey(key->key(), key->modifiers().toInt(), key->text(), key->isAutoRepeat());
 }
 
-bool PlayerScreenModel::moveFocus(int key) {
+bool PlayerScreenModel::moveFocus(int key, bool mirrored) {
   if (!window_ || !page_) return false;
-  const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
-  if (!forward && key != Qt::Key_Left && key != Qt::Key_Up) return false;
+  if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) return false;
+  // In a mirrored page the controls run from the right: Left goes on.
+  const bool forward = key == (mirrored ? Qt::Key_Left : Qt::Key_Right) || key == Qt::Key_Down;
   QQuickItem* from = window_->activeFocusItem();
   if (!from) return false;
   QQuickItem* next = from->nextItemInFocusChain(forward);
