@@ -31,27 +31,32 @@ AppStage {
     }
 
     Repeater {
-        model: root.router ? root.router.stack : []
+        id: pages
+        model: root.router ? root.router.pages : null
 
         // Shell pages sit inside the app shell with its sidebar; root pages fill the window.
         delegate: Loader {
             id: entry
 
-            required property var modelData
             required property int index
+            required property string page
+            required property string location
+            required property bool shell
+            required property var params
 
             anchors.fill: parent
-            visible: index === (root.router ? root.router.stack.length - 1 : 0)
+            visible: entry.index === pages.count - 1
             // The page on top takes the keyboard, so a page opened over
-            // another gets its keys at once.
+            // another gets its keys at once, and the one under it gets them
+            // back when that closes.
             focus: visible
             onLoaded: item.focus = true
             Component.onCompleted: {
-                const frame = entry.modelData.shell ? "AppShell" : "PageLoader"
+                const frame = entry.shell ? "AppShell" : "PageLoader"
                 setSource(AppContext.pageUrl(frame), {
-                    location: entry.modelData.location,
-                    page: entry.modelData.page,
-                    params: entry.modelData.params
+                    location: entry.location,
+                    page: entry.page,
+                    params: entry.params
                 })
             }
         }

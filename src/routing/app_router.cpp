@@ -32,42 +32,94 @@ void AppRouter::go(const QString& location) {
   auto match = resolve(location);
   entries_.clear();
   if (match) entries_.push_back(std::move(*match));
-  emit stackChanged();
+  changed();
 }
 
 void AppRouter::push(const QString& location) {
   auto match = resolve(location);
-  if (!match) {
-    emit stackChanged();
-    return;
-  }
-  entries_.push_back(std::move(*match));
-  emit stackChanged();
+  if (match) entries_.push_back(std::move(*match));
+  changed();
 }
 
 void AppRouter::pop() {
   if (entries_.size() <= 1) return;
   entries_.pop_back();
+  changed();
+}
+
+void AppRouter::changed() {
+  pages_.follow(entries_);
   emit stackChanged();
 }
 
 QString AppRouter::location() const { return entries_.empty() ? QString() : entries_.back().location; }
 
+namespace {
+
+QVariantMap paramsOf(const RouteMatch& e) {
+  QVariantMap params;
+  for (auto it = e.pathParams.cbegin(); it != e.pathParams.cend(); ++it) params.insert(it.key(), it.value());
+  for (auto it = e.queryParams.cbegin(); it != e.queryParams.cend(); ++it)
+    params.insert(it.key(), it.value());
+  return params;
+}
+
+bool samePage(const RouteMatch& a, const RouteMatch& b) {
+  return a.route == b.route && a.location == b.location && a.queryParams == b.queryParams;
+}
+
+}  // namespace
+
 QVariantList AppRouter::stack() const {
   QVariantList out;
   for (const auto& e : entries_) {
-    QVariantMap params;
-    for (auto it = e.pathParams.cbegin(); it != e.pathParams.cend(); ++it)
-      params.insert(it.key(), it.value());
-    for (auto it = e.queryParams.cbegin(); it != e.queryParams.cend(); ++it)
-      params.insert(it.key(), it.value());
     out.append(QVariantMap{{QStringLiteral("route"), e.route->pattern},
                            {QStringLiteral("page"), e.route->page},
                            {QStringLiteral("location"), e.location},
                            {QStringLiteral("shell"), e.route->navigator == Navigator::shell},
-                           {QStringLiteral("params"), params}});
+                           {QStringLiteral("params"), paramsOf(e)}});
   }
   return out;
+}
+
+int RouterPagesModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+QVariant RouterPagesModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  const RouteMatch& e = entries_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case PageRole:
+      return e.route->page;
+    case LocationRole:
+      return e.location;
+    case ShellRole:
+      return e.route->navigator == Navigator::shell;
+    case ParamsRole:
+      return paramsOf(e);
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> RouterPagesModel::roleNames() const {
+  return {{PageRole, "page"}, {LocationRole, "location"}, {ShellRole, "shell"}, {ParamsRole, "params"}};
+}
+
+void RouterPagesModel::follow(const std::vector<RouteMatch>& entries) {
+  std::size_t kept = 0;
+  while (kept < entries.size() && kept < entries_.size() && samePage(entries[kept], entries_[kept])) ++kept;
+  if (kept < entries_.size()) {
+    beginRemoveRows({}, static_cast<int>(kept), static_cast<int>(entries_.size()) - 1);
+    entries_.resize(kept);
+    endRemoveRows();
+  }
+  if (kept < entries.size()) {
+    beginInsertRows({}, static_cast<int>(kept), static_cast<int>(entries.size()) - 1);
+    entries_.insert(entries_.end(), entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+    endInsertRows();
+  }
 }
 
 }  // namespace kelv

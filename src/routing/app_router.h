@@ -3,6 +3,7 @@
 #include "routing/route_table.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 #include <QObject>
 #include <QVariantList>
 
@@ -10,6 +11,27 @@
 #include <optional>
 
 namespace kelv {
+
+// The page stack as a list model. A push or a pop adds or removes only the
+// top page, so the pages under it stay made, with their place and focus.
+class RouterPagesModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum Role { PageRole = Qt::UserRole + 1, LocationRole, ShellRole, ParamsRole };
+
+  using QAbstractListModel::QAbstractListModel;
+
+  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+  [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+  // Keeps the pages both stacks share from the bottom and replaces the rest.
+  void follow(const std::vector<RouteMatch>& entries);
+
+ private:
+  std::vector<RouteMatch> entries_;
+};
 
 // The app's one router: a page stack driven by go/push/pop, with a redirect
 // gate consulted before every location takes effect.
@@ -20,6 +42,7 @@ class AppRouter : public QObject {
   Q_PROPERTY(QVariantList stack READ stack NOTIFY stackChanged)
   Q_PROPERTY(QString location READ location NOTIFY stackChanged)
   Q_PROPERTY(QString error READ error NOTIFY stackChanged)
+  Q_PROPERTY(QAbstractItemModel* pages READ pages CONSTANT)
 
  public:
   static constexpr int kMaxRedirects = 5;
@@ -38,6 +61,7 @@ class AppRouter : public QObject {
   // One map per page, bottom first: route, page, location, navigator, params.
   [[nodiscard]] QVariantList stack() const;
   [[nodiscard]] const std::vector<RouteMatch>& entries() const noexcept { return entries_; }
+  [[nodiscard]] QAbstractItemModel* pages() { return &pages_; }
 
  signals:
   void stackChanged();
@@ -45,10 +69,12 @@ class AppRouter : public QObject {
  private:
   // Applies the gate; nullopt when the location matches no route or loops.
   std::optional<RouteMatch> resolve(const QString& location);
+  void changed();
 
   Redirect redirect_;
   std::vector<RouteMatch> entries_;
   QString error_;
+  RouterPagesModel pages_;
 };
 
 }  // namespace kelv

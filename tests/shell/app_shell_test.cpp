@@ -8,6 +8,7 @@
 #include "shell_app.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -131,9 +132,27 @@ TEST_F(AppShellModelTest, RootViewShowsShellPagesInsideTheShell) {
   // A root page covers the window; the shell page underneath is hidden.
   app().router().push(QStringLiteral("/notifications"));
   test::drainEvents();
-  sidebar = root.find<QQuickItem>(QStringLiteral("sidebar"));  // the stack's views were rebuilt
-  ASSERT_NE(sidebar, nullptr);
   EXPECT_FALSE(sidebar->isVisible());
+  app().router().pop();
+}
+
+// A page opened over another leaves the one under it as it was, and closing
+// it gives that page the keyboard back where it was.
+TEST_F(AppShellModelTest, APageOpenedOverAnotherKeepsItAndGivesTheKeyboardBack) {
+  test::QmlWindow root(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  ASSERT_NE(root.item, nullptr);
+  KELV_WAIT_TRUE(root.find<QQuickItem>(QStringLiteral("destination:/settings")) != nullptr);
+  QPointer<QQuickItem> settings = root.find<QQuickItem>(QStringLiteral("destination:/settings"));
+  root.window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&root.window));
+  settings->forceActiveFocus();
+
+  app().router().push(QStringLiteral("/notifications"));
+  KELV_WAIT_TRUE(!settings->isVisible());
+  EXPECT_FALSE(settings->hasActiveFocus());
+  app().router().pop();
+  KELV_WAIT_TRUE(settings && settings->isVisible());
+  KELV_WAIT_TRUE(settings->hasActiveFocus());
 }
 
 TEST_F(AppShellModelTest, KeyboardOpensADestinationAndTheProfileButtonSwitches) {

@@ -6,6 +6,7 @@
 #include "features/categories/application/category_preferences.h"
 #include "features/categories/application/category_providers.h"
 #include "features/categories/application/live_categories.h"
+#include "features/categories/presentation/category_browser_model.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/live_tv/presentation/channel_list_model.h"
 #include "features/live_tv/presentation/live_tv_view_model.h"
@@ -197,6 +198,27 @@ TEST_F(LiveTvTest, GroupsTakeChannelsAndBlankNamesCreateNothing) {
       std::optional<std::string>("group:" + group.value(QStringLiteral("id")).toString().toStdString()));
   EXPECT_EQ(listed(), (Ids{"s1", "n1"})) << "group order, across categories";
 
+  // Adding to the shown group lists the channel and counts it; deleting the
+  // group elsewhere leaves the rail on all channels.
+  const std::string groupCategory = "group:" + group.value(QStringLiteral("id")).toString().toStdString();
+  CategoryBrowserModel browser(*app().container);
+  browser.setSelectedId(QString::fromStdString(groupCategory));
+  QSignalSpy chosen(&browser, &CategoryBrowserModel::chosen);
+  live.addToGroup(group.value(QStringLiteral("id")).toString(), QStringLiteral("n2"));
+  KELV_WAIT_EQ(groupDone.count(), 4);
+  EXPECT_EQ(listed(), (Ids{"s1", "n1", "n2"}));
+  const auto groupCount = [&] {
+    for (const CategoryEntry& e : test::runTask(app().container->future(liveSpecialEntriesProvider))) {
+      if (e.id == groupCategory) return e.count.value_or(-1);
+    }
+    return std::int64_t{-1};
+  };
+  EXPECT_EQ(groupCount(), 3);
+  test::runTask(library->deleteGroup(group.value(QStringLiteral("id")).toString().toStdString()));
+  customGroupsChanged(*app().container);
+  KELV_WAIT_TRUE(chosen.count() == 1 && chosen.front().front().toString().isEmpty());
+  app().container->set(selectedLiveCategoryProvider, std::optional<std::string>());
+
   app().container->set(activeProfileProvider, std::optional<Profile>());
   live.loadGroups(QStringLiteral("n1"));
   test::drainEvents();
@@ -303,6 +325,8 @@ TEST_F(LiveTvTest, NewGroupPromptIsAsWideAsItsField) {
     ASSERT_TRUE(page.click(QStringLiteral("addToGroupAction")));
     auto* groups = page.find<QObject>(QStringLiteral("addToGroupDialog"));
     KELV_WAIT_TRUE(groups->property("opened").toBool());
+    const auto* content = groups->property("contentItem").value<QQuickItem*>();
+    EXPECT_TRUE(content->isAncestorOf(page.window.activeFocusItem())) << "its first choice has the keyboard";
     ASSERT_TRUE(page.click(QStringLiteral("newGroupOption")));
     auto* prompt = page.find<QObject>(QStringLiteral("groupNamePrompt"));
     KELV_WAIT_TRUE(prompt->property("opened").toBool());

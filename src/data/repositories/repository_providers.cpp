@@ -43,4 +43,7 @@ const state::Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvi
       return std::make_shared<ProfileRepositoryImpl>(ref.watch(appDatabaseProvider));
     }};
 
+const state::StateProvider<int> customGroupsRevisionProvider{"customGroupsRevisionProvider",
+                                                             [](state::Ref&) { return 0; }};
+
 }  // namespace kelv

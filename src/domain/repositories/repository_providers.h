@@ -22,4 +22,12 @@ extern const state::Provider<std::shared_ptr<VodRepository>> vodRepositoryProvid
 extern const state::Provider<std::shared_ptr<PlaylistRepository>> playlistRepositoryProvider;
 extern const state::Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvider;
 
+// Bumped after each change to custom groups, so that every list of them (the
+// favourites page, Live TV's group categories and their channels) is read
+// again.
+extern const state::StateProvider<int> customGroupsRevisionProvider;
+inline void customGroupsChanged(state::Container& container) {
+  container.set(customGroupsRevisionProvider, container.read(customGroupsRevisionProvider) + 1);
+}
+
 }  // namespace kelv

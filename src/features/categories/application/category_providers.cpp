@@ -53,6 +53,7 @@ QCoro::Task<CategorySortMode> loadCategorySortMode(state::Ref& ref, CategoryKind
 }
 
 QCoro::Task<std::vector<CategoryEntry>> loadLiveSpecialEntries(state::Ref& ref) {
+  ref.watch(customGroupsRevisionProvider);
   const std::string profileId = ref.watch(activeProfileIdProvider);
   const ParentalLock lock = watchParentalLock(ref);
   std::vector<CategoryEntry> entries;

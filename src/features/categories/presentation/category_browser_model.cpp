@@ -5,6 +5,7 @@
 #include "features/categories/application/category_preferences.h"
 #include "features/categories/application/category_providers.h"
 #include "features/categories/categories_log.h"
+#include "features/categories/domain/special_category_ids.h"
 #include "l10n/l10n.h"
 
 namespace kelv {
@@ -129,6 +130,12 @@ void CategoryBrowserModel::rebuild() {
     rows_.setRows(buildCategoryRows(*b, search_.toStdString(), selected_, allLabel_.toStdString(),
                                     L10n::current().navFavorites().toStdString(), showHidden_));
     order_.setCategories(b->visible);
+    // A custom group deleted elsewhere (on the favourites page) leaves the
+    // list on all channels, not on an empty group that is no longer listed.
+    if (SpecialCategoryIds::groupIdOf(selected_) &&
+        std::ranges::none_of(b->specials, [this](const CategoryEntry& e) { return e.id == selected_; })) {
+      emit chosen(QString());
+    }
   }
   emit rowsChanged();
   emit selectionTextChanged();

@@ -7,6 +7,7 @@
 namespace kelv {
 
 QCoro::Task<std::vector<GroupWithItems>> loadGroupsWithItems(state::Ref& ref) {
+  ref.watch(customGroupsRevisionProvider);
   const std::string profileId = ref.watch(activeProfileIdProvider);
   const ParentalLock lock = watchParentalLock(ref);
   if (profileId.empty()) co_return std::vector<GroupWithItems>{};

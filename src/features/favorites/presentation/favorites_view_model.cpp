@@ -207,7 +207,7 @@ void FavoritesViewModel::removeFromGroup(const QString& groupId, int index) {
 }
 
 void FavoritesViewModel::refreshGroups() {
-  container_->invalidate(groupsWithItemsProvider);
+  customGroupsChanged(*container_);
   emit groupsChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "domain/repositories/repository_providers.h"
 #include "features/categories/application/special_channel_ids.h"
+#include "features/categories/domain/special_category_ids.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/parental_lock_state.h"
@@ -15,6 +16,7 @@ QCoro::Task<std::vector<Channel>> loadLiveChannels(state::Ref& ref) {
   // gone by the time the query returns.
   ref.watch(playlistsProvider);
   const std::optional<std::string> category = ref.watch(selectedLiveCategoryProvider);
+  if (SpecialCategoryIds::groupIdOf(category)) ref.watch(customGroupsRevisionProvider);
   const std::string profileId = ref.watch(activeProfileIdProvider);
   const ParentalLock lock = watchParentalLock(ref);
   const auto repository = ref.read(channelRepositoryProvider);

@@ -225,6 +225,8 @@ FocusScope {
         objectName: "addToGroupDialog"
         title: L10n.addToGroupTitle
         modal: true
+        // Its first choice takes the keyboard.
+        focus: true
         anchors.centerIn: parent
 
         ColumnLayout {

@@ -225,6 +225,7 @@ void LiveTvViewModel::addToGroup(const QString& groupId, const QString& channelI
                  std::string id) -> QCoro::Task<void> {
     auto add = container->read(libraryRepositoryProvider)->addToGroup(groupId, {ContentType::channel, id});
     co_await std::move(add);
+    customGroupsChanged(*container);
     if (self) emit self->groupDone();
   }(this, container_, groupId.toStdString(), channelId.toStdString());
   detach(std::move(task), lcLiveTv());
@@ -245,6 +246,7 @@ void LiveTvViewModel::createGroupAndAdd(const QString& name, const QString& chan
     const CustomGroup group = co_await std::move(create);
     auto add = library->addToGroup(group.id, {ContentType::channel, id});
     co_await std::move(add);
+    customGroupsChanged(*container);
     if (self) emit self->groupDone();
   }(this, container_, trimmed, channelId.toStdString());
   detach(std::move(task), lcLiveTv());
