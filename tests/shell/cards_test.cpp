@@ -88,6 +88,20 @@ TEST(PosterCardTest, ArtworkTakesFocusScalesAndActivatesWithTheKeyboard) {
   EXPECT_EQ(tapped.count(), 1);
 }
 
+TEST(PosterCardTest, ALatinTitleFollowsAnArabicPage) {
+  test::useLanguage(*test::shellApp().container, "ar");
+  {
+    test::QmlWindow view(kWidgets + QStringLiteral("PosterCard.qml"),
+                         {{QStringLiteral("title"), QStringLiteral("Heat")}}, {140, 260});
+    ASSERT_NE(view.item, nullptr);
+    EXPECT_EQ(view.find<QQuickItem>(QStringLiteral("posterTitle"))
+                  ->property("effectiveHorizontalAlignment")
+                  .toInt(),
+              Qt::AlignRight);
+  }
+  test::useLanguage(*test::shellApp().container, "en");
+}
+
 TEST(SectionRowTest, EmptyRowTakesNoSpaceAndSeeAllIsOptional) {
   (void)test::shellApp();
   const auto rowWith = [](int count, bool seeAll) {

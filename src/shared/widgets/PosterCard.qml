@@ -45,6 +45,8 @@ Column {
         width: root.width
         textFormat: Text.PlainText
         text: root.title
+        // Set, so that a name follows the page's direction, not its own script.
+        horizontalAlignment: Text.AlignLeft
         font: Theme.text.titleSmall.font
         wrapMode: root.titleLines > 1 ? Text.Wrap : Text.NoWrap
         elide: Text.ElideRight
@@ -55,6 +57,7 @@ Column {
         visible: root.subtitle !== ""
         textFormat: Text.PlainText
         text: root.subtitle
+        horizontalAlignment: Text.AlignLeft
         font: Theme.text.bodySmall.font
         color: Theme.colors.secondaryText
         elide: Text.ElideRight

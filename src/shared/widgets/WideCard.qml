@@ -84,6 +84,8 @@ Column {
         width: root.width
         textFormat: Text.PlainText
         text: root.title
+        // Set, so that a name follows the page's direction, not its own script.
+        horizontalAlignment: Text.AlignLeft
         font: Theme.text.titleSmall.font
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -93,6 +95,7 @@ Column {
         visible: root.subtitle !== ""
         textFormat: Text.PlainText
         text: root.subtitle
+        horizontalAlignment: Text.AlignLeft
         font: Theme.text.bodySmall.font
         color: Theme.colors.secondaryText
         elide: Text.ElideRight
