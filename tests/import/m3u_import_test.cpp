@@ -1,4 +1,9 @@
+#include "data/services/progress_relay.h"
 #include "import_fixture.h"
+
+#include <QCoreApplication>
+
+#include <thread>
 
 namespace kelv::test {
 namespace {
@@ -16,6 +21,20 @@ const QByteArray kPlaylist =
     "http://no-extinf.test/5.ts\n";
 
 using M3uImportTest = ImportFixture;
+
+// The writer thread posts "saving"; an import whose writer finished before
+// the UI thread waited for it reports "done" at once. Saving still comes
+// first, and is not lost with the relay.
+TEST(ProgressRelayTest, AReportComesAfterWhatWasPostedBefore) {
+  std::vector<ImportStage> seen;
+  {
+    const ProgressRelay relay([&seen](const ImportProgress& p) { seen.push_back(p.stage); });
+    std::thread([&relay] { relay.post({ImportStage::savingChannels, std::nullopt}); }).join();
+    relay.report({ImportStage::done, std::nullopt});
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seen, (std::vector{ImportStage::savingChannels, ImportStage::done}));
+}
 
 TEST_F(M3uImportTest, LocalFileBecomesTheCatalogueInOneGo) {
   const Playlist p =
