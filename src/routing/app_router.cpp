@@ -30,29 +30,23 @@ std::optional<RouteMatch> AppRouter::resolve(const QString& location) {
 
 void AppRouter::go(const QString& location) {
   auto match = resolve(location);
-  entries_.clear();
-  if (match) entries_.push_back(std::move(*match));
-  changed();
+  pages_.follow(match ? std::vector{std::move(*match)} : std::vector<RouteMatch>{});
+  emit stackChanged();
 }
 
 void AppRouter::push(const QString& location) {
   auto match = resolve(location);
-  if (match) entries_.push_back(std::move(*match));
-  changed();
-}
-
-void AppRouter::pop() {
-  if (entries_.size() <= 1) return;
-  entries_.pop_back();
-  changed();
-}
-
-void AppRouter::changed() {
-  pages_.follow(entries_);
+  if (match) pages_.push(std::move(*match));
   emit stackChanged();
 }
 
-QString AppRouter::location() const { return entries_.empty() ? QString() : entries_.back().location; }
+void AppRouter::pop() {
+  if (!canPop()) return;
+  pages_.pop();
+  emit stackChanged();
+}
+
+QString AppRouter::location() const { return entries().empty() ? QString() : entries().back().location; }
 
 namespace {
 
@@ -72,7 +66,7 @@ bool samePage(const RouteMatch& a, const RouteMatch& b) {
 
 QVariantList AppRouter::stack() const {
   QVariantList out;
-  for (const auto& e : entries_) {
+  for (const auto& e : entries()) {
     out.append(QVariantMap{{QStringLiteral("route"), e.route->pattern},
                            {QStringLiteral("page"), e.route->page},
                            {QStringLiteral("location"), e.location},
@@ -105,6 +99,20 @@ QVariant RouterPagesModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> RouterPagesModel::roleNames() const {
   return {{PageRole, "page"}, {LocationRole, "location"}, {ShellRole, "shell"}, {ParamsRole, "params"}};
+}
+
+void RouterPagesModel::push(RouteMatch entry) {
+  const int at = rowCount();
+  beginInsertRows({}, at, at);
+  entries_.push_back(std::move(entry));
+  endInsertRows();
+}
+
+void RouterPagesModel::pop() {
+  const int at = rowCount() - 1;
+  beginRemoveRows({}, at, at);
+  entries_.pop_back();
+  endRemoveRows();
 }
 
 void RouterPagesModel::follow(const std::vector<RouteMatch>& entries) {

@@ -12,7 +12,7 @@
 
 namespace kelv {
 
-// The page stack as a list model. A push or a pop adds or removes only the
+// The page stack, as a list model. A push or a pop adds or removes only the
 // top page, so the pages under it stay made, with their place and focus.
 class RouterPagesModel : public QAbstractListModel {
   Q_OBJECT
@@ -26,6 +26,9 @@ class RouterPagesModel : public QAbstractListModel {
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
   [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
+  [[nodiscard]] const std::vector<RouteMatch>& entries() const noexcept { return entries_; }
+  void push(RouteMatch entry);
+  void pop();
   // Keeps the pages both stacks share from the bottom and replaces the rest.
   void follow(const std::vector<RouteMatch>& entries);
 
@@ -53,14 +56,14 @@ class AppRouter : public QObject {
 
   Q_INVOKABLE void go(const QString& location);
   Q_INVOKABLE void push(const QString& location);
-  Q_INVOKABLE bool canPop() const { return entries_.size() > 1; }
+  Q_INVOKABLE bool canPop() const { return entries().size() > 1; }
   Q_INVOKABLE void pop();
 
   [[nodiscard]] QString location() const;
   [[nodiscard]] QString error() const { return error_; }
   // One map per page, bottom first: route, page, location, navigator, params.
   [[nodiscard]] QVariantList stack() const;
-  [[nodiscard]] const std::vector<RouteMatch>& entries() const noexcept { return entries_; }
+  [[nodiscard]] const std::vector<RouteMatch>& entries() const noexcept { return pages_.entries(); }
   [[nodiscard]] QAbstractItemModel* pages() { return &pages_; }
 
  signals:
@@ -69,10 +72,8 @@ class AppRouter : public QObject {
  private:
   // Applies the gate; nullopt when the location matches no route or loops.
   std::optional<RouteMatch> resolve(const QString& location);
-  void changed();
 
   Redirect redirect_;
-  std::vector<RouteMatch> entries_;
   QString error_;
   RouterPagesModel pages_;
 };
