@@ -92,8 +92,11 @@ struct HttpClientConfig {
 // limits, every status below 500 is a response, transient GET failures are
 // sent again (RetryInterceptor), except a receive timeout once the body has
 // begun. A body over its bound fails with BodyTooLargeError, at once when its
-// declared length says so. Lives on the thread that made it; keep it alive
-// while its requests run.
+// declared length says so; a gzip-encoded body is inflated as it arrives and
+// counts by what it inflates to. A body shorter than its declared length, or
+// a compressed one whose stream did not end, fails as a connection error
+// ("connection closed before the end"). Lives on the thread that made it;
+// keep it alive while its requests run.
 class HttpClient {
  public:
   explicit HttpClient(HttpClientConfig config = {});
