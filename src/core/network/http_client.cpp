@@ -316,9 +316,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, std::shared_ptr<
     }
     // Once a sink has seen the head, sending again would hand it a second
     // body; a body that stalled once would most likely stall again.
-    const bool bodyBegun = headDelivered && (sink || failure->type() == HttpError::Type::receiveTimeout);
-    auto delay =
-        bodyBegun ? std::nullopt : RetryInterceptor::retryDelay(request.method, attempt, failure->type());
+    const bool silent = failure->type() == HttpError::Type::receiveTimeout;
+    const bool bodyBegun = headDelivered && (sink || silent);
+    auto delay = bodyBegun || (silent && !request.options.retrySilence)
+                     ? std::nullopt
+                     : RetryInterceptor::retryDelay(request.method, attempt, failure->type());
     if (delay && deadline && timeLeft() <= *delay) delay.reset();
     if (!delay) {
       RetryInterceptor::logFailure(request.url, *failure);

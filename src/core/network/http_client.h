@@ -42,6 +42,9 @@ struct HttpOptions {
   // limit only watches for silence, not for a body that trickles without
   // end. Passing it fails with receiveTimeout.
   std::optional<std::chrono::milliseconds> deadline;
+  // Whether a receive timeout before the head is sent again: a server that
+  // accepted and then said nothing mostly says nothing the next time too.
+  bool retrySilence = true;
   // Statuses of 500 and above come back as responses too.
   bool acceptAnyStatus = false;
   // Bound of a body kept in memory.
