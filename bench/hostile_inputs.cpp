@@ -67,7 +67,7 @@ std::string outcomeOf(const std::function<void()>& request) {
     request();
   } catch (...) {
     const AppFailure& failure = ErrorMapping::failureOf(ErrorMapping::mapError(std::current_exception()));
-    return failure.toString().toStdString();
+    return (failure.toString() + QStringLiteral(": ") + failure.detail().value_or(QString())).toStdString();
   }
   return "ACCEPTED";
 }
@@ -90,16 +90,19 @@ void encodedBombs(const QTemporaryDir& dir) {
   };
 
   measure("encoded bomb: playlist", [&] {
-    BenchImport bench(dir, PlaylistSourceType::m3uUrl, base + "/list.m3u");
+    const QTemporaryDir store;
+    BenchImport bench(store, PlaylistSourceType::m3uUrl, base + "/list.m3u");
     return outcomeOf([&] { runOnEventLoop(bench.service->import(bench.playlist)); });
   });
   measure("encoded bomb: guide", [&] {
-    BenchImport bench(dir, PlaylistSourceType::m3uUrl, base + "/list.m3u");
+    const QTemporaryDir store;
+    BenchImport bench(store, PlaylistSourceType::m3uUrl, base + "/list.m3u");
     bench.playlist.epgUrl = base + "/guide.xml";
     return outcomeOf([&] { runOnEventLoop(bench.service->importEpg(bench.playlist)); });
   });
   measure("encoded bomb: panel answer", [&] {
-    BenchImport bench(dir, PlaylistSourceType::xtream, base);
+    const QTemporaryDir store;
+    BenchImport bench(store, PlaylistSourceType::xtream, base);
     bench.playlist.username = "u";
     return outcomeOf([&] { runOnEventLoop(bench.service->import(bench.playlist, std::string("p"))); });
   });
