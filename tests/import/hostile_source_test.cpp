@@ -53,6 +53,20 @@ QByteArray goodGuide() {
   return guide + "</tv>";
 }
 
+// What `source` answers when it works.
+QByteArray goodAnswer(Source source) {
+  switch (source) {
+    case Source::playlist:
+      return goodPlaylist();
+    case Source::panel:
+      return FakePanelServer::defaultJson("");
+    case Source::guide:
+    case Source::panelGuide:
+      return goodGuide();
+  }
+  return {};
+}
+
 class HostileSourceTest : public ImportFixture {
  protected:
   // Limits far from what the case takes (a fault that fails at once cannot
@@ -264,19 +278,14 @@ TEST_F(HostileSourceTest, EveryFaultOfEverySourceFailsAndKeepsWhatWasStored) {
     FailureKind kind;
     bool endsByALimit = false;
   };
-  const auto body = [](Source source) {
-    return source == Source::panel      ? FakePanelServer::defaultJson("")
-           : source == Source::playlist ? goodPlaylist()
-                                        : goodGuide();
-  };
   const Fault faults[] = {
       {"404", [](Source) { return LoopbackResponse::withStatus(404, "not here"); }, FailureKind::notFound},
       {"500", [](Source) { return LoopbackResponse::withStatus(500, "oops"); }, FailureKind::serverError},
       {"HTML", [](Source) { return LoopbackResponse::ok("<html><body>Sorry</body></html>", "text/html"); },
        FailureKind::parse},
       {"empty", [](Source) { return LoopbackResponse::ok(""); }, FailureKind::parse},
-      {"reset mid-body", [&](Source s) { return kBodyCuts[1].of(body(s)); }, FailureKind::network},
-      {"gzip, cut mid-body", [&](Source s) { return kBodyCuts[2].of(body(s)); }, FailureKind::network},
+      {"reset mid-body", [](Source s) { return kBodyCuts[1].of(goodAnswer(s)); }, FailureKind::network},
+      {"gzip, cut mid-body", [](Source s) { return kBodyCuts[2].of(goodAnswer(s)); }, FailureKind::network},
       {"redirect loop",
        [](Source s) {
          LoopbackResponse loop = LoopbackResponse::withStatus(302);
@@ -336,9 +345,7 @@ TEST_F(HostileSourceTest, ABodyCutHalfwayIsNeverImportedFiftyTimesInARow) {
   for (const Source source : {Source::playlist, Source::guide, Source::panel}) {
     SCOPED_TRACE(nameOf(source));
     storeGoodSource(source);
-    const QByteArray body = source == Source::panel      ? FakePanelServer::defaultJson("")
-                            : source == Source::playlist ? goodPlaylist()
-                                                         : goodGuide();
+    const QByteArray body = goodAnswer(source);
     for (int run = 0; run < 50; ++run) {
       const BodyCut& cut = kBodyCuts[run % std::size(kBodyCuts)];
       SCOPED_TRACE(cut.name);
