@@ -22,7 +22,9 @@ class FileHttpServer {
   // Maps the request (path and query) to the file that answers it.
   using Route = std::function<QString(const QString& path, const QUrlQuery& query)>;
 
-  explicit FileHttpServer(Route route) : route_(std::move(route)) {
+  // `headers` ("Name: value\r\n" lines) go into every answer's head.
+  explicit FileHttpServer(Route route, QByteArray headers = {})
+      : route_(std::move(route)), headers_(std::move(headers)) {
     thread_.start();
     context_.moveToThread(&thread_);
     QMetaObject::invokeMethod(
@@ -73,7 +75,7 @@ class FileHttpServer {
                             : path.endsWith(QStringLiteral(".jpg")) ? "image/jpeg"
                                                                     : "application/xml";
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
-                  QByteArray::number(file->size()) + "\r\nConnection: close\r\n\r\n");
+                  QByteArray::number(file->size()) + "\r\n" + headers_ + "Connection: close\r\n\r\n");
     auto pump = [socket, file] {
       while (socket->bytesToWrite() < (1 << 20) && !file->atEnd()) socket->write(file->read(256 * 1024));
       if (file->atEnd() && socket->bytesToWrite() == 0) socket->disconnectFromHost();
@@ -83,6 +85,7 @@ class FileHttpServer {
   }
 
   Route route_;
+  QByteArray headers_;
   QThread thread_;
   QObject context_;
   std::unique_ptr<QTcpServer> server_;

@@ -1,16 +1,26 @@
 // Inputs shaped to make a parser quadratic: one #EXTINF line of a megabyte
 // holding 80,000 attributes, a guide of 200,000 nested programmes, and a
 // panel answer nested 40,000 levels deep. Each should take milliseconds.
-// Then guide files that are gzip bombs: each should end at its bound.
+// Then guide files that are gzip bombs: each should end at its bound. Last,
+// answers sent with Content-Encoding gzip that inflate far past their caps,
+// over loopback as a server sends them: a playlist, a guide, a panel answer
+// and a picture should each fail at once, resident memory near their cap.
 
 #include "bench_support.h"
+#include "file_http_server.h"
+#include "import_bench.h"
 
 #include "core/errors/app_failure.h"
+#include "core/network/error_mapping.h"
 #include "data/datasources/remote/panel_body.h"
 #include "data/parsers/guide_file.h"
 #include "data/parsers/m3u_parser.h"
 #include "data/parsers/xmltv_parser.h"
+#include "shared/widgets/poster_image_provider.h"
 
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQuickImageResponse>
 #include <QTemporaryDir>
 
 #include <zlib.h>
@@ -51,9 +61,69 @@ void writeBomb(const std::string& path, const std::string& head, char fill, std:
   deflateEnd(&z);
 }
 
+// What a request that should fail ended with.
+std::string outcomeOf(const std::function<void()>& request) {
+  try {
+    request();
+  } catch (...) {
+    const AppFailure& failure = ErrorMapping::failureOf(ErrorMapping::mapError(std::current_exception()));
+    return (failure.toString() + QStringLiteral(": ") + failure.detail().value_or(QString())).toStdString();
+  }
+  return "ACCEPTED";
+}
+
+// Playlist, guide, panel answer and picture, each a bomb sent gzip-encoded.
+void encodedBombs(const QTemporaryDir& dir) {
+  const QString bomb = dir.filePath(QStringLiteral("bomb.gz"));
+  writeBomb(bomb.toStdString(), "", ' ', std::int64_t(3) << 30);
+  const double compressedMiB = fileMiB(bomb.toStdString());
+  FileHttpServer server([bomb](const QString&, const QUrlQuery&) { return bomb; },
+                        "Content-Encoding: gzip\r\n");
+  const std::string base = server.baseUrl().toStdString();
+  const auto measure = [compressedMiB](const char* what, const std::function<std::string()>& run) {
+    resetPeakRss();
+    const double rss = currentRssMiB();
+    const Stopwatch watch;
+    const std::string outcome = run();
+    report(what, compressedMiB, watch.seconds(), rss, 0);
+    std::printf("  -> %s\n", outcome.c_str());
+  };
+
+  measure("encoded bomb: playlist", [&] {
+    const QTemporaryDir store;
+    BenchImport bench(store, PlaylistSourceType::m3uUrl, base + "/list.m3u");
+    return outcomeOf([&] { runOnEventLoop(bench.service->import(bench.playlist)); });
+  });
+  measure("encoded bomb: guide", [&] {
+    const QTemporaryDir store;
+    BenchImport bench(store, PlaylistSourceType::m3uUrl, base + "/list.m3u");
+    bench.playlist.epgUrl = base + "/guide.xml";
+    return outcomeOf([&] { runOnEventLoop(bench.service->importEpg(bench.playlist)); });
+  });
+  measure("encoded bomb: panel answer", [&] {
+    const QTemporaryDir store;
+    BenchImport bench(store, PlaylistSourceType::xtream, base);
+    bench.playlist.username = "u";
+    return outcomeOf([&] { runOnEventLoop(bench.service->import(bench.playlist, std::string("p"))); });
+  });
+  measure("encoded bomb: picture", [&] {
+    PosterImageProvider images(dir.filePath(QStringLiteral("images")));
+    std::unique_ptr<QQuickImageResponse> response(images.requestImageResponse(
+        PosterImageProvider::idFor(QString::fromStdString(base + "/poster.jpg")), QSize(200, 300)));
+    QEventLoop loop;
+    QObject::connect(response.get(), &QQuickImageResponse::finished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    loop.exec();
+    const QString error = response->errorString();
+    return error.isEmpty() ? std::string("ACCEPTED") : error.toStdString();
+  });
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   {
     std::string line = "#EXTM3U\n#EXTINF:-1";
     for (int i = 0; line.size() < (1u << 20) - 64; ++i) line += " a" + std::to_string(i) + "=\"v\"";
@@ -129,6 +199,10 @@ int main() {
              base, 0);
       std::printf("  -> %s\n", outcome.c_str());
     }
+  }
+  {
+    QTemporaryDir dir;
+    encodedBombs(dir);
   }
   return 0;
 }

@@ -125,7 +125,7 @@ QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::Hos
   addAppModuleImportPath(*view.engine());
   state::setQmlContainer(*view.engine(), container);
   if (const auto paths = container.read(pathServiceProvider)) {
-    installImageCache(*view.engine(), paths->temporaryDirectory() + QStringLiteral("/image_cache"));
+    installImageCache(*view.engine(), paths->cacheDirectory() + QStringLiteral("/image_cache"));
   }
   WindowStyle::prepare(*view.engine(), view);
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml")));

@@ -1,4 +1,5 @@
 #include "features/announcements/data/http_announcement_source.h"
+#include "core/logging/app_logger.h"
 #include "support/coro_test.h"
 #include "support/loopback_http_server.h"
 
@@ -65,6 +66,51 @@ TEST_F(HttpAnnouncementSourceTest, EveryFailureIsNone) {
     server.route("/panel/index.php", failure);
     EXPECT_EQ(fetch(), std::nullopt) << failure.status << " " << failure.body.toStdString();
   }
+}
+
+// A feed that fails is said in the log, once for each way it fails, with
+// its address and without credentials.
+TEST_F(HttpAnnouncementSourceTest, EachKindOfFailureIsLoggedOnceWithTheAddressSanitized) {
+  AppLogger::instance().clear();
+  const QString base = QStringLiteral("http://admin:hunter2@127.0.0.1:%1/panel/").arg(server.port());
+  HttpAnnouncementSource source(base.toStdString(), kToken);
+  const auto fetchTwice = [&source] {
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(test::runTask(source.fetch("dev1", "de", "standard")), std::nullopt);
+  };
+  struct Case {
+    LoopbackResponse answer;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {LoopbackResponse::withStatus(500, "oops"), "HTTP 500"},
+      {LoopbackResponse::withStatus(404, "[]"), "HTTP 404"},
+      {LoopbackResponse::ok("<html><body>Maintenance</body></html>", "text/html"), "not JSON (text/html)"},
+      {LoopbackResponse::ok("{\"items\": [", "application/json"), "not JSON (application/json)"},
+  };
+  for (const Case& c : cases) {
+    server.route("/panel/index.php", c.answer);
+    fetchTwice();
+  }
+  std::vector<QString> lines;
+  for (const LogEntry& entry : AppLogger::instance().entries()) {
+    if (entry.tag == QStringLiteral("announcements")) lines.push_back(entry.message);
+  }
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(lines[i].startsWith(QStringLiteral("announcements unavailable: ") +
+                                    QString::fromLatin1(cases[i].kind) + QStringLiteral("; http://***:***@")))
+        << lines[i].toStdString();
+    EXPECT_FALSE(lines[i].contains(QStringLiteral("hunter2")));
+  }
+
+  // Once the feed answers again, a later failure is said again.
+  server.route("/panel/index.php", LoopbackResponse::ok("[]", "application/json"));
+  EXPECT_TRUE(test::runTask(source.fetch("dev1", "de", "standard")));
+  server.route("/panel/index.php", LoopbackResponse::withStatus(500, "oops"));
+  fetchTwice();
+  EXPECT_EQ(AppLogger::instance().entries().back().message.left(36),
+            QStringLiteral("announcements unavailable: HTTP 500;"));
 }
 
 TEST_F(HttpAnnouncementSourceTest, AnUnreachableServerIsNone) {

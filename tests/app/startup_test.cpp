@@ -9,6 +9,8 @@
 #include "support/fake_window_manager.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -68,6 +70,11 @@ TEST(StartupTest, FirstStartOpensTheDatabaseAndLandsOnOnboarding) {
   EXPECT_EQ(lifetime.container()->read(routerProvider)->location(), QStringLiteral("/onboarding"));
   ASSERT_NE(view.rootObject(), nullptr) << "the root view loaded";
   EXPECT_TRUE(window->visible) << "the window service showed the window";
+  // Downloaded artwork is kept in the user's cache folder, not the shared temporary one.
+  const auto* disk = qobject_cast<QNetworkDiskCache*>(view.engine()->networkAccessManager()->cache());
+  ASSERT_NE(disk, nullptr);
+  EXPECT_TRUE(disk->cacheDirectory().startsWith(dir.path() + QStringLiteral("/cache/")))
+      << disk->cacheDirectory().toStdString();
   EXPECT_TRUE(AppLogger::instance().recentErrors().empty());
 }
 

@@ -1,6 +1,7 @@
 #include "import_fixture.h"
 #include "support/fake_panel_server.h"
 #include "support/gzip_bytes.h"
+#include "support/wait.h"
 
 namespace kelv::test {
 namespace {
@@ -204,9 +205,10 @@ TEST_F(EpgImportTest, ASilentGuideHoldsBackNoOther) {
 
   const GuideImportResult result = runTask(service->importEpg(p));
 
-  // The good guide was asked for while the silent one had its first try, not after its retries.
+  // The good guide was asked for while the silent one had its first try; that
+  // silence was not asked for again.
   EXPECT_LE(silentHitsWhenAsked, 1);
-  EXPECT_GT(server.hits("/silent.xml"), 1);
+  EXPECT_EQ(server.hits("/silent.xml"), 1);
   EXPECT_EQ(result.stored, 1);
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_TRUE(result.failures[0].reason.startsWith(QStringLiteral("timeout")))
@@ -259,6 +261,34 @@ TEST_F(EpgImportTest, PanelGuideWinsOnlyWithAStoredPassword) {
 
   EXPECT_EQ(importEpg(p), 2);
   EXPECT_EQ(server.hits("/epg.xml"), 1);
+}
+
+// A guide that has arrived is stored at once: a silent one of the same list
+// holds back none of it.
+TEST_F(EpgImportTest, GuidesThatArriveAreStoredWhileASilentOneWaits) {
+  LoopbackResponse silent;
+  silent.stall = true;
+  server.routeSequence("/silent.xml", {silent, LoopbackResponse::withStatus(404)});
+  server.route("/guide.xml", LoopbackResponse::ok(kGuide, "application/xml"));
+  Playlist p = seedPlaylist(PlaylistSourceType::m3uUrl, "http://127.0.0.1:1/x.m3u");
+  p.epgUrl = server.url(QStringLiteral("/silent.xml")).toString().toStdString() + "," +
+             server.url(QStringLiteral("/guide.xml")).toString().toStdString();
+  std::optional<GuideImportResult> result;
+  auto refresh = [](std::shared_ptr<PlaylistImportService> service, Playlist playlist,
+                    std::optional<GuideImportResult>& out) -> QCoro::Task<void> {
+    out = co_await service->importEpg(std::move(playlist));
+  }(service, p, result);
+
+  // WHEN the working guide has arrived, THEN its programmes are there while the other says nothing
+  const bool stored = test::waitFor([&] { return count("SELECT COUNT(*) FROM epg_programs") == 2; });
+  EXPECT_TRUE(stored);
+  EXPECT_FALSE(result.has_value());
+  // AND once the silent one ends, the refresh names it and keeps what arrived
+  server.closeConnections();
+  KELV_WAIT_TRUE(result.has_value());
+  EXPECT_EQ(result->stored, 2);
+  ASSERT_EQ(result->failures.size(), 1u);
+  EXPECT_TRUE(result->failures[0].address.endsWith(QStringLiteral("/silent.xml")));
 }
 
 }  // namespace

@@ -8,40 +8,99 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <functional>
+#include <string_view>
 
 namespace kelv::test {
 namespace {
 
 using namespace std::chrono_literals;
 
+// The kinds of source a refresh reads: a playlist, a list's guide, a panel
+// account and a panel's guide.
+enum class Source { playlist, guide, panel, panelGuide };
+
+const char* nameOf(Source source) {
+  switch (source) {
+    case Source::playlist:
+      return "playlist";
+    case Source::guide:
+      return "guide list";
+    case Source::panel:
+      return "panel";
+    case Source::panelGuide:
+      return "panel guide";
+  }
+  return "?";
+}
+
+QByteArray goodPlaylist() {
+  QByteArray list = "#EXTM3U\n";
+  for (int i = 1; i <= 50; ++i)
+    list += "#EXTINF:-1 group-title=\"News\",Channel " + QByteArray::number(i) + "\nhttp://h/live/" +
+            QByteArray::number(i) + ".ts\n";
+  return list;
+}
+
+QByteArray goodGuide() {
+  QByteArray guide = "<tv>";
+  for (int i = 0; i < 50; ++i) {
+    const QByteArray hour = QByteArray::number(10 + i % 10);
+    guide += "<programme channel=\"c" + QByteArray::number(i / 10) + "\" start=\"20300101" + hour +
+             "0000 +0000\" stop=\"20300101" + hour + "3000 +0000\"><title>Show " + QByteArray::number(i) +
+             "</title></programme>";
+  }
+  return guide + "</tv>";
+}
+
+// What `source` answers when it works.
+QByteArray goodAnswer(Source source) {
+  switch (source) {
+    case Source::playlist:
+      return goodPlaylist();
+    case Source::panel:
+      return FakePanelServer::defaultJson("");
+    case Source::guide:
+    case Source::panelGuide:
+      return goodGuide();
+  }
+  return {};
+}
+
 class HostileSourceTest : public ImportFixture {
  protected:
-  // Short limits so that a deadline test waits a fraction of a second, and
-  // retries that do not wait.
-  void useShortLimits(std::int64_t maxBytes = PlaylistImportService::kMaxDownloadBytes,
-                      std::chrono::milliseconds deadline = 400ms) {
+  // Limits far from what the case takes (a fault that fails at once cannot
+  // meet them on a loaded machine), or, for a fault that only a limit can
+  // end, short ones; retries that do not wait.
+  void useLimits(std::chrono::milliseconds receive, std::chrono::milliseconds deadline,
+                 std::int64_t maxBytes = PlaylistImportService::kMaxDownloadBytes) {
     PlaylistImportService::DownloadLimits limits;
     limits.maxBytes = maxBytes;
-    limits.receiveTimeout = 2s;
+    limits.receiveTimeout = receive;
     limits.playlistDeadline = deadline;
     limits.guideDeadline = deadline;
     auto http = std::make_shared<HttpClient>(HttpClientConfig{
-        2s, 2s, [](std::chrono::milliseconds) { return []() -> QCoro::Task<void> { co_return; }(); }});
+        30s, receive, [](std::chrono::milliseconds) { return []() -> QCoro::Task<void> { co_return; }(); }});
     service = std::make_shared<PlaylistImportService>(db.db, std::move(http), paths, limits);
   }
+  void useLongLimits() { useLimits(30s, 120s); }
+  void useShortLimits() { useLimits(300ms, 600ms); }
 
   // The failure a guide import ends with (it must fail with an AppFailure).
-  static FailureKind guideFailure(QCoro::Task<GuideImportResult> task) {
+  static const AppFailure& guideFailure(QCoro::Task<GuideImportResult> task, std::exception_ptr& keep) {
+    static const UnknownFailure none(QStringLiteral("no failure"));
+    keep = nullptr;
     try {
       runTask(std::move(task));
-    } catch (const AppFailure& failure) {
-      return failure.kind();
+    } catch (const AppFailure&) {
+      keep = std::current_exception();
+      return ErrorMapping::failureOf(keep);
     } catch (const std::exception& e) {
       ADD_FAILURE() << "not an app failure: " << e.what();
-      return FailureKind::unknown;
+      return none;
     }
     ADD_FAILURE() << "the guide import did not fail";
-    return FailureKind::unknown;
+    return none;
   }
 
   static LoopbackResponse trickling(const QByteArray& head) {
@@ -50,7 +109,103 @@ class HostileSourceTest : public ImportFixture {
     return response;
   }
 
+  // Serves the good answer of `source`, imports it into a new playlist, and
+  // remembers what was stored.
+  void storeGoodSource(Source source) {
+    const std::string id = "p" + std::to_string(++playlists_);
+    server.route("/list.m3u", LoopbackResponse::ok(goodPlaylist()));
+    server.route("/guide.xml", LoopbackResponse::ok(goodGuide(), "application/xml"));
+    panel.answer("", LoopbackResponse::ok(FakePanelServer::defaultJson(""), "application/json"));
+    panel.answer(FakePanelServer::kXmltv, LoopbackResponse::ok(goodGuide(), "application/xml"));
+    useLongLimits();
+    switch (source) {
+      case Source::playlist:
+        playlist = seedPlaylist(PlaylistSourceType::m3uUrl,
+                                server.url(QStringLiteral("/list.m3u")).toString().toStdString(), id);
+        runImport(playlist);
+        break;
+      case Source::guide:
+        playlist = seedPlaylist(PlaylistSourceType::m3uUrl, "http://127.0.0.1:1/x.m3u", id);
+        playlist.epgUrl = server.url(QStringLiteral("/guide.xml")).toString().toStdString();
+        runTask(service->importEpg(playlist));
+        break;
+      case Source::panel:
+      case Source::panelGuide:
+        playlist = seedPlaylist(PlaylistSourceType::xtream, panel.baseUrl().toStdString(), id);
+        playlist.username = "user";
+        if (source == Source::panel) {
+          runImport(playlist, "pass");
+        } else {
+          runTask(service->importEpg(playlist, "pass"));
+        }
+        break;
+    }
+    stored = storedRows();
+    ASSERT_NE(stored, "0|0|0");
+  }
+
+  // Serves `response` where `source` is read.
+  void serveFault(Source source, const LoopbackResponse& response) {
+    switch (source) {
+      case Source::playlist:
+        server.route("/list.m3u", response);
+        break;
+      case Source::guide:
+        server.route("/guide.xml", response);
+        break;
+      case Source::panel:
+        panel.answer("", response);
+        break;
+      case Source::panelGuide:
+        panel.answer(FakePanelServer::kXmltv, response);
+        break;
+    }
+  }
+
+  // How `source` is refreshed, and the failure it must end with.
+  const AppFailure& refreshFailure(Source source) {
+    switch (source) {
+      case Source::playlist:
+        return importFailure(playlist);
+      case Source::panel:
+        return importFailure(playlist, "pass");
+      case Source::guide:
+        return guideFailure(service->importEpg(playlist), kept_);
+      case Source::panelGuide:
+        return guideFailure(service->importEpg(playlist, "pass"), kept_);
+    }
+    throw std::logic_error("no such source");
+  }
+
+  // The rows a refresh may replace: channels, catalogue items, programmes.
+  std::string storedRows() {
+    return text(
+        "SELECT (SELECT COUNT(*) || ':' || IFNULL(SUM(LENGTH(name)), 0) FROM channels) || '|' || "
+        "(SELECT COUNT(*) FROM vod_items) + (SELECT COUNT(*) FROM series) || '|' || "
+        "(SELECT COUNT(*) || ':' || IFNULL(SUM(LENGTH(title)), 0) FROM epg_programs)");
+  }
+
+  [[nodiscard]] int hitsOf(Source source) const {
+    switch (source) {
+      case Source::playlist:
+        return server.hits("/list.m3u");
+      case Source::guide:
+        return server.hits("/guide.xml");
+      case Source::panel:
+        return panel.hits("");
+      case Source::panelGuide:
+        return panel.hits(FakePanelServer::kXmltv);
+    }
+    return 0;
+  }
+
   FakePanelServer panel;
+  Playlist playlist;
+  std::string stored;
+
+ private:
+  std::exception_ptr kept_;
+  int playlists_ = 0;
 };
 
 const QByteArray kLocalFiles =
@@ -81,38 +236,8 @@ TEST_F(HostileSourceTest, PlaylistFromTheNetworkStoresNoLocalFile) {
             2);
 }
 
-TEST_F(HostileSourceTest, EndlessDownloadsEndAtTheirDeadlineAsTimeouts) {
-  useShortLimits();
-  server.route("/trickle.m3u", trickling("#EXTM3U\n#EXTINF:-1,A\nhttp://h/1\n"));
-  server.route("/trickle.xml", trickling("<tv>"));
-  LoopbackResponse silent;
-  silent.stall = true;
-  server.route("/silent.m3u", silent);
-
-  for (const char* path : {"/trickle.m3u", "/silent.m3u"}) {
-    SCOPED_TRACE(path);
-    const Playlist p =
-        seedPlaylist(PlaylistSourceType::m3uUrl, server.url(QString::fromUtf8(path)).toString().toStdString(),
-                     std::string("p") + path);
-    EXPECT_EQ(importFailure(p).kind(), FailureKind::timeout);
-  }
-  // The deadline covers every try: the silent server is asked once.
-  EXPECT_EQ(server.hits("/silent.m3u"), 1);
-
-  Playlist guided = seedPlaylist(PlaylistSourceType::m3uUrl, "http://127.0.0.1:1/x.m3u", "guided");
-  guided.epgUrl = server.url(QStringLiteral("/trickle.xml")).toString().toStdString();
-  EXPECT_EQ(guideFailure(service->importEpg(guided)), FailureKind::timeout);
-
-  // A panel's xmltv.php gets the guide's limit.
-  panel.answer(FakePanelServer::kXmltv, trickling("<tv>"));
-  Playlist account = seedPlaylist(PlaylistSourceType::xtream, panel.baseUrl().toStdString(), "panel");
-  account.username = "user";
-  EXPECT_EQ(guideFailure(service->importEpg(account, "pass")), FailureKind::timeout);
-  EXPECT_EQ(temporaryEntries(), 0);
-}
-
 TEST_F(HostileSourceTest, DeclaredLengthOverTheCapFailsAtOnce) {
-  useShortLimits(1000);
+  useLimits(30s, 120s, 1000);
   // Announces more than the cap, then sends nothing: only the head can end it.
   LoopbackResponse announced = LoopbackResponse::ok("#EXTM3U\n");
   announced.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray("5000000000")));
@@ -126,57 +251,109 @@ TEST_F(HostileSourceTest, DeclaredLengthOverTheCapFailsAtOnce) {
 
   Playlist guided = p;
   guided.epgUrl = server.url(QStringLiteral("/big")).toString().toStdString();
-  EXPECT_EQ(guideFailure(service->importEpg(guided)), FailureKind::parse);
-}
+  std::exception_ptr kept;
+  EXPECT_EQ(guideFailure(service->importEpg(guided), kept).kind(), FailureKind::parse);
 
-TEST_F(HostileSourceTest, GuideTransportErrorsAreAppFailures) {
-  useShortLimits(PlaylistImportService::kMaxDownloadBytes, 10s);
-  server.route("/loop", [] {
-    LoopbackResponse r = LoopbackResponse::withStatus(302);
-    r.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
-    return r;
-  }());
-  LoopbackResponse reset = LoopbackResponse::ok(QByteArray(5000, ' '));
-  reset.dropAfter = 10;
-  server.route("/reset", reset);
-  const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::refusedPort()) + "/g";
-
-  int n = 0;
-  const std::pair<std::string, FailureKind> cases[] = {
-      {server.url(QStringLiteral("/loop")).toString().toStdString(), FailureKind::serverError},
-      {server.url(QStringLiteral("/reset")).toString().toStdString(), FailureKind::network},
-      {refused, FailureKind::network}};
-  for (const auto& [url, kind] : cases) {
-    SCOPED_TRACE(url);
-    Playlist p =
-        seedPlaylist(PlaylistSourceType::m3uUrl, "http://127.0.0.1:1/x.m3u", "g" + std::to_string(++n));
-    p.epgUrl = url;
-    EXPECT_EQ(guideFailure(service->importEpg(p)), kind);
-  }
-}
-
-TEST_F(HostileSourceTest, PanelAnswersEndAsPlaylistDownloadsDoAndSaySo) {
-  useShortLimits();
-  Playlist account = seedPlaylist(PlaylistSourceType::xtream, panel.baseUrl().toStdString(), "panel");
-  account.username = "user";
-
-  // Declared far over the cap, then nothing: only the head can end it.
+  // A panel answer says so as a playlist does.
   LoopbackResponse declared = LoopbackResponse::ok("{", "application/json");
   declared.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray("10000000000")));
   declared.stallAfter = 0;
   panel.answer("", declared);
+  Playlist account = seedPlaylist(PlaylistSourceType::xtream, panel.baseUrl().toStdString(), "panel");
+  account.username = "user";
   const auto& tooLarge = importFailure(account, "pass");
   EXPECT_EQ(tooLarge.kind(), FailureKind::parse);
   EXPECT_TRUE(tooLarge.detail()->contains(QStringLiteral("panel answer larger than")));
+}
 
-  LoopbackResponse loop = LoopbackResponse::withStatus(302);
-  loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/player_api.php")));
-  panel.answer("", loop);
-  EXPECT_EQ(importFailure(account, "pass").kind(), FailureKind::serverError);
+// Every way a source fails, for every kind of source: the refresh fails
+// and says why, within its limits and its memory cap, and what was stored
+// stays.
+TEST_F(HostileSourceTest, EveryFaultOfEverySourceFailsAndKeepsWhatWasStored) {
+  // 64 MiB of spaces once inflated, four times the cap of these refreshes.
+  static const LoopbackResponse bomb = LoopbackResponse::gzipEncoded(QByteArray(64 << 20, ' '));
+  struct Fault {
+    const char* name;
+    std::function<LoopbackResponse(Source)> response;
+    FailureKind kind;
+    bool endsByALimit = false;
+  };
+  const Fault faults[] = {
+      {"404", [](Source) { return LoopbackResponse::withStatus(404, "not here"); }, FailureKind::notFound},
+      {"500", [](Source) { return LoopbackResponse::withStatus(500, "oops"); }, FailureKind::serverError},
+      {"HTML", [](Source) { return LoopbackResponse::ok("<html><body>Sorry</body></html>", "text/html"); },
+       FailureKind::parse},
+      {"empty", [](Source) { return LoopbackResponse::ok(""); }, FailureKind::parse},
+      {"reset mid-body", [](Source s) { return kBodyCuts[1].of(goodAnswer(s)); }, FailureKind::network},
+      {"gzip, cut mid-body", [](Source s) { return kBodyCuts[2].of(goodAnswer(s)); }, FailureKind::network},
+      {"redirect loop",
+       [](Source s) {
+         LoopbackResponse loop = LoopbackResponse::withStatus(302);
+         const QByteArray path = s == Source::playlist ? "/list.m3u"
+                                 : s == Source::guide  ? "/guide.xml"
+                                 : s == Source::panel  ? "/player_api.php"
+                                                       : "/xmltv.php";
+         loop.headers.append(qMakePair(QByteArray("Location"), path));
+         return loop;
+       },
+       FailureKind::serverError},
+      {"gzip bomb", [](Source) { return bomb; }, FailureKind::parse},
+      {"silent",
+       [](Source) {
+         LoopbackResponse silent;
+         silent.stall = true;
+         return silent;
+       },
+       FailureKind::timeout, true},
+      {"trickle", [](Source s) { return trickling(s == Source::panel ? "{\"user_info\":" : "<tv>"); },
+       FailureKind::timeout, true},
+  };
+  for (const Source source : {Source::playlist, Source::guide, Source::panel, Source::panelGuide}) {
+    for (const Fault& fault : faults) {
+      SCOPED_TRACE(std::string(nameOf(source)) + ", " + fault.name);
+      storeGoodSource(source);
+      if (fault.endsByALimit) useShortLimits();
+      if (std::string_view(fault.name) == "gzip bomb") useLimits(30s, 120s, std::int64_t(16) << 20);
+      serveFault(source, fault.response(source));
+      const int hitsBefore = hitsOf(source);
+      // A panel without a guide answers with nothing: no failure, nothing replaced.
+      if (source == Source::panelGuide && std::string_view(fault.name) == "empty") {
+        EXPECT_EQ(runTask(service->importEpg(playlist, "pass")).stored, 0);
+        EXPECT_EQ(storedRows(), stored);
+        continue;
+      }
 
-  // Trickling without end meets the playlists' overall deadline (400 ms here).
-  panel.answer("", trickling("{\"user_info\":"));
-  EXPECT_EQ(importFailure(account, "pass").kind(), FailureKind::timeout);
+      const AppFailure& failure = refreshFailure(source);
+
+      EXPECT_EQ(failure.kind(), fault.kind) << failure.toString().toStdString();
+      if (fault.kind == FailureKind::parse && std::string_view(fault.name) == "gzip bomb") {
+        EXPECT_TRUE(failure.detail().value_or(QString()).contains(QStringLiteral("larger than")))
+            << failure.toString().toStdString();
+      }
+      // A server that said nothing is not asked again the same way.
+      if (std::string_view(fault.name) == "silent") {
+        EXPECT_EQ(hitsOf(source) - hitsBefore, 1);
+      }
+      EXPECT_EQ(storedRows(), stored);
+      EXPECT_EQ(temporaryEntries(), 0);
+    }
+  }
+}
+
+// A body cut halfway, however it was sent, is never imported as complete.
+TEST_F(HostileSourceTest, ABodyCutHalfwayIsNeverImportedFiftyTimesInARow) {
+  for (const Source source : {Source::playlist, Source::guide, Source::panel}) {
+    SCOPED_TRACE(nameOf(source));
+    storeGoodSource(source);
+    const QByteArray body = goodAnswer(source);
+    for (int run = 0; run < 50; ++run) {
+      const BodyCut& cut = kBodyCuts[run % std::size(kBodyCuts)];
+      SCOPED_TRACE(cut.name);
+      serveFault(source, cut.of(body));
+      EXPECT_EQ(refreshFailure(source).kind(), FailureKind::network);
+      ASSERT_EQ(storedRows(), stored) << "run " << run;
+    }
+  }
 }
 
 TEST_F(HostileSourceTest, LeftoversOfEarlierRunsAreRemovedAtStart) {

@@ -1,7 +1,7 @@
 #include "core/errors/app_failure.h"
+#include "core/utils/gzip_inflater.h"
 #include "data/parsers/guide_file.h"
 #include "data/parsers/guide_url_list.h"
-#include "data/parsers/gzip_inflater.h"
 #include "support/gzip_bytes.h"
 
 #include <QTemporaryDir>

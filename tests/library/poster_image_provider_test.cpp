@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QQuickTextureFactory>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,10 @@ TEST(PosterImageProviderTest, APictureThatCannotBeShownIsAskedForOncePerRun) {
   server.route("/huge.png", test::LoopbackResponse::ok(QByteArray(64 * 1024, 'x'), "image/png"));
   server.route("/broken.png", test::LoopbackResponse::ok("<html>not a picture</html>", "image/png"));
   server.route("/busy.png", test::LoopbackResponse::withStatus(503));
+  // Small as sent, 64 MiB once inflated.
+  const test::LoopbackResponse bomb =
+      test::LoopbackResponse::gzipEncoded(QByteArray(64 << 20, '\0'), "image/png");
+  server.route("/bomb.png", bomb);
   QTemporaryDir cache;
   PosterImageProvider provider(cache.path(), 32 * 1024);
 
@@ -92,6 +98,7 @@ TEST(PosterImageProviderTest, APictureThatCannotBeShownIsAskedForOncePerRun) {
     int hitsAfterTwoLoads;
   } cases[] = {{"/declared.png", 1},
                {"/huge.png", 1},
+               {"/bomb.png", 1},
                {"/broken.png", 1},
                {"/missing.png", 1},
                // A busy server may answer later: asked again.
@@ -102,6 +109,44 @@ TEST(PosterImageProviderTest, APictureThatCannotBeShownIsAskedForOncePerRun) {
     EXPECT_FALSE(load(provider, url, {100, 150}).error.isEmpty()) << c.path;
     EXPECT_EQ(server.hits(c.path), c.hitsAfterTwoLoads) << c.path;
   }
+}
+
+// A picture sent without a length, without end: the download stops at the
+// cap, not tens of MB past it, and is not asked again.
+TEST(PosterImageProviderTest, AnEndlessPictureStopsAtTheCap) {
+  QTcpServer endless;
+  ASSERT_TRUE(endless.listen(QHostAddress::LocalHost, 0));
+  qint64 sent = 0;
+  int connections = 0;
+  constexpr qint64 kGiveUp = qint64(256) << 20;
+  QObject::connect(&endless, &QTcpServer::newConnection, &endless, [&] {
+    QTcpSocket* socket = endless.nextPendingConnection();
+    ++connections;
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
+    auto pump = [socket, &sent] {
+      while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 64 * 1024 &&
+             sent < kGiveUp) {
+        sent += socket->write(QByteArray(64 * 1024, '\x7f'));
+      }
+    };
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pump] {
+      if (!socket->readAll().contains("\r\n\r\n")) return;
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n");
+      pump();
+    });
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  });
+  QTemporaryDir cache;
+  constexpr qint64 kCap = 1 << 20;
+  PosterImageProvider provider(cache.path(), kCap);
+  const QUrl url(QStringLiteral("http://127.0.0.1:%1/endless.png").arg(endless.serverPort()));
+
+  EXPECT_EQ(load(provider, url, {150, 268}).error, QStringLiteral("picture too large"));
+  // What the system buffers on both sides comes on top of what was read.
+  EXPECT_LT(sent, kCap + (qint64(12) << 20));
+  EXPECT_FALSE(load(provider, url, {150, 268}).error.isEmpty());
+  EXPECT_EQ(connections, 1);
 }
 
 TEST(PosterImageProviderTest, ConcurrentRequestsForOneAddressShareOneDownload) {

@@ -355,9 +355,7 @@ TEST_F(HttpClientTest, RedirectLoopIsAServerErrorThatSaysSoNotRetried) {
 
 TEST_F(HttpClientTest, InflatedBytesCountAgainstTheBoundAndEndTheBodyAtOnce) {
   // 64 MiB of zeros in about 64 KiB, announced as gzip content encoding.
-  LoopbackResponse bomb =
-      LoopbackResponse::ok(QByteArray::fromStdString(test::gzipBytes(std::string(64 << 20, '\0'))));
-  bomb.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+  LoopbackResponse bomb = LoopbackResponse::gzipEncoded(QByteArray(64 << 20, '\0'));
   server.route("/bomb", bomb);
   HttpClient client = makeClient();
   HttpOptions buffered;
@@ -379,6 +377,36 @@ TEST_F(HttpClientTest, InflatedBytesCountAgainstTheBoundAndEndTheBodyAtOnce) {
   }
   EXPECT_LE(received, 1 << 20);
   EXPECT_TRUE(waits.empty());
+}
+
+// However a body was sent, one cut short is a network failure that says so,
+// never a shorter body; a sink never gets more than what came the first time.
+TEST_F(HttpClientTest, ABodyCutShortFailsAsClosedBeforeTheEnd) {
+  QByteArray text;
+  for (int i = 0; i < 2000; ++i) text += "#EXTINF:-1,Channel " + QByteArray::number(i) + "\nhttp://h/1.ts\n";
+  for (const test::BodyCut& c : test::kBodyCuts) {
+    SCOPED_TRACE(c.name);
+    server.route("/list", c.of(text));
+    HttpClient client = makeClient();
+    const QUrl url = server.url(QStringLiteral("/list"));
+    for (int run = 0; run < 5; ++run) {
+      QByteArray streamed;
+      HttpBodySink sink;
+      sink.onChunk = [&streamed](QByteArrayView chunk) {
+        streamed += chunk;
+        return true;
+      };
+      for (const HttpError& error : {failureOf(client.get(url)), failureOf(client.getStream(url, sink))}) {
+        EXPECT_EQ(error.type(), HttpError::Type::connectionError);
+        // A reset may take the head with it; a close never does.
+        if (!c.reset) {
+          EXPECT_EQ(error.message(), QStringLiteral("connection closed before the end"));
+        }
+      }
+      EXPECT_LT(streamed.size(), text.size());
+      EXPECT_TRUE(text.startsWith(streamed));
+    }
+  }
 }
 
 TEST_F(HttpClientTest, CancelledRequestMapsToCancelledFailure) {

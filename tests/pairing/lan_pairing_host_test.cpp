@@ -45,6 +45,7 @@ class LanPairingHostTest : public ::testing::Test {
     env.headerTimeout = std::chrono::milliseconds(headerTimeoutMs);
     env.maxConnections = maxConnections;
     env.maxConnectionsPerAddress = maxPerAddress;
+    env.quietGrace = std::chrono::milliseconds(quietGraceMs);
     return std::make_unique<LanPairingHost>(std::move(env));
   }
 
@@ -78,6 +79,7 @@ class LanPairingHostTest : public ::testing::Test {
   int headerTimeoutMs = 10'000;
   int maxConnections = 8;
   int maxPerAddress = 8;
+  int quietGraceMs = 1500;
   quint16 port = 0;
   std::unique_ptr<LanPairingHost> host;
 };
@@ -230,7 +232,7 @@ TEST_F(LanPairingHostTest, SlowBodyIsCutOffAtTheReadLimit) {
   EXPECT_EQ(post("/" + kToken, R"({"profileName":"Ana"})")->status(), 200);
 }
 
-TEST_F(LanPairingHostTest, AtTheCapTheOldestIdleConnectionMakesRoomButAPostInProgressNever) {
+TEST_F(LanPairingHostTest, AtTheCapAQuietConnectionPastItsGraceMakesRoomButAPostInProgressNever) {
   maxConnections = 2;
   host = makeHost();
   ASSERT_TRUE(start());
@@ -239,22 +241,28 @@ TEST_F(LanPairingHostTest, AtTheCapTheOldestIdleConnectionMakesRoomButAPostInPro
   RawClient posting(port);
   ASSERT_TRUE(posting.connected());
   posting.send(head("POST", "/" + kToken, body.size()) + body.left(3));
-  test::drainEvents();  // the server takes it and reads its headers
+  KELV_WAIT_EQ(host->connectionCount(), 1);
   RawClient idle(port);
   ASSERT_TRUE(idle.connected());
-  // WHEN a third arrives, the idle one goes
+  KELV_WAIT_EQ(host->connectionCount(), 2);
+  // WHEN a third arrives while the quiet one is in its grace, it waits
   RawClient third(port);
   ASSERT_TRUE(third.connected());
+  test::drainEvents();
+  EXPECT_FALSE(idle.closed());
+  // AND once the grace has passed, the quiet one gives its place
+  now = now.addMSecs(quietGraceMs);
   KELV_WAIT_TRUE(idle.closed());
   EXPECT_TRUE(idle.received().isEmpty());
-  // AND with only posts in progress left, a newcomer is the one turned away
+  KELV_WAIT_EQ(host->connectionCount(), 2);
+  // AND with only posts in progress left, a newcomer waits however long it takes
   third.send(head("POST", "/" + kToken, body.size()) + body.left(3));
-  test::drainEvents();
   RawClient fourth(port);
-  static_cast<void>(fourth.connected());  // accepted by the system, then dropped
-  KELV_WAIT_TRUE(fourth.closed());
-  EXPECT_TRUE(fourth.received().isEmpty());
+  ASSERT_TRUE(fourth.connected());
+  now = now.addSecs(60);
+  test::drainEvents();
   EXPECT_FALSE(posting.closed());
+  EXPECT_FALSE(third.closed());
   EXPECT_EQ(finish(posting, body.mid(3)), 200);
 }
 
@@ -271,44 +279,88 @@ TEST_F(LanPairingHostTest, AHeaderBlockArrivingInPiecesIsRefusedPastTheLimit) {
   EXPECT_EQ(client.status(), 431);
 }
 
-// The phone's request gets through however the other clients behave.
-TEST_F(LanPairingHostTest, IdleAndTricklingClientsCannotKeepThePhoneOut) {
-  const QHostAddress phone(QStringLiteral("127.0.0.1"));
-  auto from = [](int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); };
-  maxConnections = 8;
-  maxPerAddress = 2;
+// Clients that take connections from loopback addresses 127.0.0.2 and up,
+// send `says` (perhaps nothing) and no more, and, when `reconnect`, connect
+// again the moment one is dropped (up to a bound, so the flood ends).
+class Flood {
+ public:
+  Flood(quint16 port, int addresses, int perAddress, QByteArray says, bool reconnect)
+      : port_(port), says_(std::move(says)), reconnect_(reconnect) {
+    for (int a = 0; a < addresses; ++a) {
+      for (int k = 0; k < perAddress; ++k) open(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + a)));
+    }
+  }
+  ~Flood() {
+    reconnect_ = false;
+    for (QTcpSocket* socket : owner_.findChildren<QTcpSocket*>()) socket->disconnect();
+  }
+  Flood(const Flood&) = delete;
+  Flood& operator=(const Flood&) = delete;
+
+  [[nodiscard]] int connected() const { return connected_; }
+
+ private:
+  void open(const QHostAddress& from) {
+    if (++opened_ > 20'000) return;
+    auto* socket = new QTcpSocket(&owner_);
+    socket->bind(from);
+    QObject::connect(socket, &QTcpSocket::connected, socket, [this, socket] {
+      ++connected_;
+      if (!says_.isEmpty()) socket->write(says_);
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, &owner_, [this, socket, from] {
+      socket->deleteLater();
+      if (reconnect_) open(from);
+    });
+    socket->connectToHost(QHostAddress::LocalHost, port_);
+  }
+
+  quint16 port_;
+  QByteArray says_;
+  bool reconnect_;
+  QObject owner_;
+  int opened_ = 0;
+  int connected_ = 0;
+};
+
+// The phone's request gets through however the other clients behave, and
+// whatever the host takes: the connections that say nothing hold no place
+// past their grace.
+TEST_F(LanPairingHostTest, APhoneIsAnsweredUnderAFloodOfQuietConnections) {
+  maxConnections = PairingHostEnvironment{}.maxConnections;
+  maxPerAddress = PairingHostEnvironment{}.maxConnectionsPerAddress;
+  headerTimeoutMs = 120'000;
+  readTimeoutMs = 120'000;
   struct Case {
     const char* name;
     int addresses;
     int perAddress;
+    QByteArray says;
+    bool reconnect;
   };
-  // Eight idle connections from one machine; fifty clients from fifty, each
-  // with one byte of a request line sent.
-  const Case cases[] = {{"eight from one address", 1, 8}, {"fifty from fifty addresses", 50, 1}};
+  const Case cases[] = {{"eight idle from one address", 1, 8, {}, false},
+                        {"fifty from fifty, one byte each", 50, 1, "P", false},
+                        {"two each from eight, back at once", 8, 2, {}, true},
+                        {"two each from fifty, back at once", 50, 2, {}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host = makeHost();
     draws = 0;
     ASSERT_TRUE(start());
-    std::vector<std::unique_ptr<RawClient>> others;
-    for (int a = 0; a < c.addresses; ++a) {
-      for (int k = 0; k < c.perAddress; ++k) {
-        others.push_back(std::make_unique<RawClient>(port, from(2 + a)));
-        static_cast<void>(others.back()->connected());
-        others.back()->send("P");
-      }
-      // Lets the server take what is queued, within the system's listen backlog.
-      if (a % 10 == 9) test::drainEvents();
-    }
-    // All of them met by the server: kept, or let go.
-    KELV_WAIT_TRUE(std::count_if(others.begin(), others.end(), [](const auto& o) { return !o->closed(); }) <=
-                   (c.addresses == 1 ? maxPerAddress : maxConnections));
+    Flood flood(port, c.addresses, c.perAddress, c.says, c.reconnect);
+    KELV_WAIT_TRUE(flood.connected() >= c.addresses * c.perAddress);
 
-    RawClient mine(port, phone);
-    ASSERT_TRUE(mine.connected());
-    mine.send(postOf("/" + kToken, R"({"profileName":"Ana"})"));
-    KELV_WAIT_TRUE(mine.closed());
-    EXPECT_EQ(mine.status(), 200);
+    // The phone connects into the flood, and sends its request at once.
+    RawClient phone(port, QHostAddress(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(phone.connected());
+    phone.send(postOf("/" + kToken, R"({"profileName":"Ana"})"));
+    // Time passes for the host in steps of a grace; every step lets the quiet ones go.
+    for (int step = 0; step < 10 && !phone.closed(); ++step) {
+      static_cast<void>(test::waitFor([&] { return phone.closed(); }, 1000));
+      now = now.addMSecs(quietGraceMs);
+    }
+    KELV_WAIT_TRUE(phone.closed());
+    EXPECT_EQ(phone.status(), 200);
   }
 }
 

@@ -45,6 +45,7 @@ TEST(PairingPayload, NameLosesControlFormatAndBidiCharacters) {
       {R"({"profileName":"\u200B\u200CAna\u200D\u2060\uFEFF"})", "Ana"},
       {R"({"profileName":"\u2066Ana\u2069 \u200Fx\u2028"})", "Ana x"},
       {R"({"profileName":"Jos\u00E9 \u0065\u0301"})", "Jos\u00E9 e\u0301"},
+      {R"({"profileName":"\u3164Ana\u2800"})", "Ana"},
       // Dropped characters take no room from the 24 kept.
       {R"({"profileName":"\u200B\u200B\u200B\u200Babcdefghijklmnopqrstuvwxyz"})", "abcdefghijklmnopqrstuvwx"},
   };
@@ -60,7 +61,10 @@ TEST(PairingPayload, RefusesWhatCarriesNoUsableName) {
                            R"("Ana")", R"({"profileName":"Ana","secret":null})",
                            // Nothing visible once the invisible characters are gone.
                            R"({"profileName":"\u202E\u200B\u0007\u0000"})",
-                           R"({"profileName":"\u00A0\u3000"})", R"({"profileName":"\u0301\u0301"})"}) {
+                           R"({"profileName":"\u00A0\u3000"})", R"({"profileName":"\u0301\u0301"})",
+                           // Letters and symbols that draw nothing.
+                           R"({"profileName":"\u3164"})", R"({"profileName":"\uFFA0\uFFA0"})",
+                           R"({"profileName":"\u115F\u1160"})", R"({"profileName":" \u2800 "})"}) {
     EXPECT_EQ(readPairingPayload(QByteArray(body)).verdict, PayloadVerdict::refused) << body;
   }
   for (const char* body : {"", "{", "{\"profileName\":\"\xC3\"}"}) {

@@ -8,12 +8,13 @@
 
 namespace kelv::test {
 
-// Application-support and temporary directories inside one temporary folder.
+// Application-support, temporary and cache directories inside one temporary folder.
 class FakePathService final : public platform::PathService {
  public:
   explicit FakePathService(QString root) : root_(std::move(root)) {}
   QString appSupportDirectory() const override { return root_ + QStringLiteral("/support"); }
   QString temporaryDirectory() const override { return root_ + QStringLiteral("/tmp"); }
+  QString cacheDirectory() const override { return root_ + QStringLiteral("/cache"); }
 
  private:
   QString root_;

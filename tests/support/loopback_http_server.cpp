@@ -1,9 +1,13 @@
 #include "support/loopback_http_server.h"
 
+#include "support/gzip_bytes.h"
+
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <sys/socket.h>
 
 namespace kelv::test {
 
@@ -42,6 +46,25 @@ QByteArray reasonPhrase(int status) {
   }
 }
 
+// The body in chunks of at most 4 KiB, each with its size line.
+QByteArray chunkedBody(const QByteArray& body) {
+  QByteArray out;
+  for (qsizetype at = 0; at < body.size(); at += 4096) {
+    const QByteArray piece = body.mid(at, 4096);
+    out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+  }
+  return out;
+}
+
+// Ends the connection with a reset: the peer sees it fail, not end.
+void resetConnection(QTcpSocket* socket) {
+  socket->flush();
+  socket->waitForBytesWritten(1000);
+  const linger now{1, 0};
+  ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  socket->abort();
+}
+
 bool hasHeader(const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name) {
   for (const auto& [key, value] : headers) {
     if (key.compare(name, Qt::CaseInsensitive) == 0) return true;
@@ -69,6 +92,22 @@ LoopbackResponse LoopbackResponse::withStatus(int status, QByteArray body) {
   LoopbackResponse response;
   response.status = status;
   response.body = std::move(body);
+  return response;
+}
+
+LoopbackResponse LoopbackResponse::gzipEncoded(const QByteArray& body, QByteArray contentType) {
+  LoopbackResponse response =
+      ok(QByteArray::fromStdString(gzipBytes(body.toStdString())), std::move(contentType));
+  response.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+  return response;
+}
+
+LoopbackResponse BodyCut::of(const QByteArray& body, QByteArray contentType) const {
+  LoopbackResponse response = gzip ? LoopbackResponse::gzipEncoded(body, std::move(contentType))
+                                   : LoopbackResponse::ok(body, std::move(contentType));
+  response.dropAfter = response.body.size() / 2;
+  response.chunked = chunked;
+  response.reset = reset;
   return response;
 }
 
@@ -113,6 +152,10 @@ QUrl LoopbackHttpServer::url(const QString& pathAndQuery) const {
 }
 
 int LoopbackHttpServer::hits(const QByteArray& path) const { return hits_.value(path); }
+
+void LoopbackHttpServer::closeConnections() {
+  for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) socket->abort();
+}
 
 quint16 LoopbackHttpServer::refusedPort() {
   QTcpServer probe;
@@ -185,7 +228,9 @@ void LoopbackHttpServer::write(QTcpSocket* socket, const LoopbackResponse& respo
   QByteArray head =
       "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
   for (const auto& [key, value] : response.headers) head += key + ": " + value + "\r\n";
-  if (!hasHeader(response.headers, "content-length")) {
+  if (response.chunked) {
+    head += "Transfer-Encoding: chunked\r\n";
+  } else if (!hasHeader(response.headers, "content-length")) {
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
   }
   head += "Connection: close\r\n\r\n";
@@ -195,7 +240,17 @@ void LoopbackHttpServer::write(QTcpSocket* socket, const LoopbackResponse& respo
     return;
   }
   if (response.dropAfter) {
-    socket->write(response.body.left(*response.dropAfter));
+    const QByteArray part = response.body.left(*response.dropAfter);
+    socket->write(response.chunked ? chunkedBody(part) : part);
+    if (response.reset) {
+      resetConnection(socket);
+    } else {
+      socket->disconnectFromHost();
+    }
+    return;
+  }
+  if (response.chunked) {
+    socket->write(chunkedBody(response.body) + "0\r\n\r\n");
     socket->disconnectFromHost();
     return;
   }

@@ -40,6 +40,9 @@ struct LoopbackResponse {
   bool drop = false;                    // close the connection without an answer
   std::optional<qsizetype> stallAfter;  // send the head and this many body bytes, then go silent
   std::optional<qsizetype> dropAfter;   // send the head and this many body bytes, then close
+  bool reset = false;                   // end a dropAfter with a reset instead of a close
+  // Send the body in chunks (Transfer-Encoding: chunked); a dropAfter leaves out the last one.
+  bool chunked = false;
   // Send the body this many bytes at a time, one piece per interval, then close.
   struct Trickle {
     qsizetype bytes = 50;
@@ -49,7 +52,28 @@ struct LoopbackResponse {
 
   static LoopbackResponse ok(QByteArray body, QByteArray contentType = "text/plain");
   static LoopbackResponse withStatus(int status, QByteArray body = {});
+  // `body` sent gzip-encoded (Content-Encoding: gzip).
+  static LoopbackResponse gzipEncoded(const QByteArray& body, QByteArray contentType = "text/plain");
 };
+
+// Ways an answer breaks off halfway: closed or reset, its body as it is,
+// gzip-encoded, or in chunks.
+struct BodyCut {
+  const char* name;
+  bool gzip;
+  bool chunked;
+  bool reset;
+
+  // `body` as an answer that ends after half of what it sends.
+  [[nodiscard]] LoopbackResponse of(const QByteArray& body, QByteArray contentType = "text/plain") const;
+};
+// Every cut a client can tell from a whole body (a chunked body as it is
+// cannot be told apart by Qt's client: it ends as complete when closed).
+inline constexpr BodyCut kBodyCuts[] = {{"closed", false, false, false},
+                                        {"reset", false, false, true},
+                                        {"gzip, closed", true, false, false},
+                                        {"gzip, reset", true, false, true},
+                                        {"gzip chunked, closed", true, true, false}};
 
 // A scriptable HTTP/1.1 server on 127.0.0.1 (port 0) for tests. Every answer
 // closes its connection; unknown paths answer 404.
@@ -72,6 +96,8 @@ class LoopbackHttpServer : public QObject {
   // http://127.0.0.1:<port><pathAndQuery>
   [[nodiscard]] QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
   [[nodiscard]] int hits(const QByteArray& path) const;
+  // Closes every connection still open (a stalled answer among them).
+  void closeConnections();
   [[nodiscard]] const std::vector<LoopbackRequest>& requests() const noexcept { return requests_; }
 
   // A loopback port on which nothing listens (connections are refused).

@@ -3,6 +3,7 @@
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/network/retry_interceptor.h"
+#include "core/utils/gzip_inflater.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
@@ -13,6 +14,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+
+#include <limits>
 
 namespace kelv {
 
@@ -30,9 +33,21 @@ struct Transfer {
   bool skipBody = false;
   bool acceptAnyStatus = false;
   std::optional<qint64> maxBodyBytes;  // of the buffer or the sink
+  HttpBodySink* sink = nullptr;
   std::exception_ptr sinkError;
+  // The body as sent: its declared length, the bytes that came, and the
+  // inflater of a gzip-encoded one (Qt's own decoding is left off, so that
+  // the declared length stays checkable and a bomb ends at the bound).
+  std::optional<qint64> declaredLength;
+  qint64 sentBytes = 0;
+  std::unique_ptr<GzipInflater> inflater;
+  // A body that cannot be read as it was sent: cut short or damaged.
+  std::optional<HttpError> bodyFailure;
   HttpResponse response;
 };
+
+// Ends the inflating of a body from inside the inflater's output.
+struct BodyEnded {};
 
 struct ReplyDeleter {
   void operator()(QNetworkReply* reply) const {
@@ -118,9 +133,53 @@ bool declaredTooLarge(const QNetworkReply& reply, const Transfer& transfer) {
   return declared.isValid() && declared.toLongLong() > *transfer.maxBodyBytes;
 }
 
+HttpError closedBeforeTheEnd() {
+  const QString text = QStringLiteral("connection closed before the end");
+  return HttpError(HttpError::Type::connectionError, text,
+                   std::make_exception_ptr(SocketError(QStringLiteral("SocketException"), text)));
+}
+
+// Hands body bytes, inflated where they were sent compressed, to the sink or
+// the buffer, counted against the bound. False when the body must stop.
+bool deliver(Transfer& transfer, QByteArrayView piece) {
+  if (transfer.maxBodyBytes && transfer.response.bodyBytes + piece.size() > *transfer.maxBodyBytes) {
+    transfer.tooLarge = true;
+    return false;
+  }
+  transfer.response.bodyBytes += piece.size();
+  if (transfer.sink) {
+    if (transfer.sink->onChunk && !transfer.sink->onChunk(piece)) {
+      transfer.stopped = true;
+      return false;
+    }
+    return true;
+  }
+  transfer.response.body += piece;
+  return true;
+}
+
+// How the body of the answer whose head was just taken is read.
+void prepareBody(const QNetworkReply& reply, Transfer& transfer) {
+  const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+  if (coding == "gzip" || coding == "x-gzip") {
+    Transfer* target = &transfer;
+    transfer.inflater = std::make_unique<GzipInflater>(
+        std::numeric_limits<std::int64_t>::max(), [target](std::string_view piece) {
+          if (!deliver(*target, QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size()))))
+            throw BodyEnded();
+        });
+  } else if (!coding.isEmpty() && coding != "identity") {
+    throw FormatError(QStringLiteral("unsupported content encoding: ") +
+                      QString::fromLatin1(coding.left(40)));
+  }
+  const QVariant declared = reply.header(QNetworkRequest::ContentLengthHeader);
+  if (declared.isValid() && !reply.rawHeader("Transfer-Encoding").toLower().contains("chunked"))
+    transfer.declaredLength = declared.toLongLong();
+}
+
 // Reads what has arrived: hands the head over once, then the body bytes to
 // the sink or the buffer. Returns false when the reply must be aborted.
-bool pump(QNetworkReply& reply, Transfer& transfer, HttpBodySink* sink) {
+bool pump(QNetworkReply& reply, Transfer& transfer) {
   try {
     if (!transfer.headDelivered) {
       transfer.headDelivered = true;
@@ -130,29 +189,47 @@ bool pump(QNetworkReply& reply, Transfer& transfer, HttpBodySink* sink) {
       } else if (declaredTooLarge(reply, transfer)) {
         transfer.tooLarge = true;
         return false;
-      } else if (sink && sink->onHead && !sink->onHead(transfer.response)) {
+      } else if (transfer.sink && transfer.sink->onHead && !transfer.sink->onHead(transfer.response)) {
         transfer.skipBody = true;
       }
+      if (!transfer.skipBody) prepareBody(reply, transfer);
     }
     const QByteArray chunk = reply.readAll();
     if (transfer.skipBody || chunk.isEmpty()) return true;
-    if (transfer.maxBodyBytes && transfer.response.bodyBytes + chunk.size() > *transfer.maxBodyBytes) {
-      transfer.tooLarge = true;
+    transfer.sentBytes += chunk.size();
+    // More than declared can only be a second answer to the same request
+    // (the network stack sends it again on a broken connection): never
+    // appended to the first one.
+    if (transfer.declaredLength && transfer.sentBytes > *transfer.declaredLength) {
+      transfer.bodyFailure = closedBeforeTheEnd();
       return false;
     }
-    transfer.response.bodyBytes += chunk.size();
-    if (sink) {
-      if (sink->onChunk && !sink->onChunk(chunk)) {
-        transfer.stopped = true;
-        return false;
-      }
-      return true;
-    }
-    transfer.response.body += chunk;
+    if (!transfer.inflater) return deliver(transfer, chunk);
+    transfer.inflater->feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
     return true;
+  } catch (const BodyEnded&) {
+    return false;
+  } catch (const FormatError& e) {
+    transfer.bodyFailure = HttpError(HttpError::Type::unknown, e.message(), std::current_exception());
+    return false;
   } catch (...) {
     transfer.sinkError = std::current_exception();
     return false;
+  }
+}
+
+// Whether everything the head announced arrived: the declared length, and
+// the end of a compressed stream.
+void checkComplete(Transfer& transfer) {
+  if (transfer.skipBody || transfer.stopped || !transfer.headDelivered) return;
+  if (transfer.declaredLength && transfer.sentBytes < *transfer.declaredLength) {
+    transfer.bodyFailure = closedBeforeTheEnd();
+  } else if (transfer.inflater) {
+    try {
+      transfer.inflater->finish();
+    } catch (const FormatError&) {
+      transfer.bodyFailure = closedBeforeTheEnd();
+    }
   }
 }
 
@@ -239,9 +316,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, std::shared_ptr<
     }
     // Once a sink has seen the head, sending again would hand it a second
     // body; a body that stalled once would most likely stall again.
-    const bool bodyBegun = headDelivered && (sink || failure->type() == HttpError::Type::receiveTimeout);
-    auto delay =
-        bodyBegun ? std::nullopt : RetryInterceptor::retryDelay(request.method, attempt, failure->type());
+    const bool silent = failure->type() == HttpError::Type::receiveTimeout;
+    const bool bodyBegun = headDelivered && (sink || silent);
+    auto delay = bodyBegun || (silent && !request.options.retrySilence)
+                     ? std::nullopt
+                     : RetryInterceptor::retryDelay(request.method, attempt, failure->type());
     if (delay && deadline && timeLeft() <= *delay) delay.reset();
     if (!delay) {
       RetryInterceptor::logFailure(request.url, *failure);
@@ -262,13 +341,13 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
 
   QNetworkRequest networkRequest(request.url);
   for (const auto& [name, value] : options.headers) networkRequest.setRawHeader(name, value);
-  // A compressed body counts against the bound by what it inflates to (every
-  // byte pump() sees is inflated), whatever the ratio: Qt's own check judges
-  // by ratio, which refuses a large repetitive list and reports a bomb only
-  // as a failed decompression.
+  // Asked for here, a compressed body reaches pump() as sent: inflated as it
+  // arrives and counted against the bound by what it inflates to, whatever
+  // the ratio, with its declared length and its end checked. Qt's decoding
+  // inflates whole buffers first and drops the declared length.
+  if (!networkRequest.hasRawHeader("Accept-Encoding")) networkRequest.setRawHeader("Accept-Encoding", "gzip");
   const std::optional<qint64> bound =
       sink ? options.maxStreamBytes : std::optional<qint64>(options.maxBodyBytes);
-  if (bound) networkRequest.setDecompressedSafetyCheckThreshold(-1);
   std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
       request.body.isEmpty() && request.method == "GET"
           ? manager_->get(networkRequest)
@@ -283,6 +362,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   auto transfer = std::make_shared<Transfer>();
   transfer->acceptAnyStatus = options.acceptAnyStatus;
   transfer->maxBodyBytes = bound;
+  transfer->sink = sink.get();
   const auto receiveTimeout = options.receiveTimeout.value_or(config_.receiveTimeout);
   // Both timers belong to the reply, so they and their handlers go with it.
   auto* connectTimer = new QTimer(raw);
@@ -329,8 +409,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   QObject::connect(raw, &QNetworkReply::redirected, raw, [transfer] { ++transfer->response.redirects; });
   QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, transfer, sink, progress] {
     progress();
-    if (transfer->stopped || transfer->tooLarge || transfer->sinkError) return;
-    if (!pump(*raw, *transfer, sink.get())) raw->abort();
+    if (transfer->stopped || transfer->tooLarge || transfer->sinkError || transfer->bodyFailure) return;
+    if (!pump(*raw, *transfer)) raw->abort();
   });
   if (options.cancelToken) {
     QObject::connect(options.cancelToken.get(), &HttpCancelToken::cancelled, raw, [raw, transfer] {
@@ -349,11 +429,11 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const bool hasStatus = statusAttribute.isValid();
   const bool aborted = transfer->ownTimeout || transfer->cancelled || transfer->stopped ||
-                       transfer->tooLarge || transfer->sinkError;
+                       transfer->tooLarge || transfer->sinkError || transfer->bodyFailure;
   const bool transportFailed = !aborted && code != QNetworkReply::NoError &&
                                !(hasStatus && isStatusError(code, statusAttribute.toInt()));
   // The rest of the body, or the head of an answer without one.
-  if (!aborted && !transportFailed) pump(*raw, *transfer, sink.get());
+  if (!aborted && !transportFailed && pump(*raw, *transfer)) checkComplete(*transfer);
 
   const Transfer& done = *transfer;
   headDelivered = done.headDelivered;
@@ -370,7 +450,11 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   }
   if (done.cancelled) throw HttpError(HttpError::Type::cancel);
   if (done.tooLarge) throw BodyTooLargeError(*done.maxBodyBytes);
-  if (transportFailed) throw transportError(code, raw->errorString());
+  if (done.bodyFailure) throw *done.bodyFailure;
+  if (transportFailed) {
+    if (code == QNetworkReply::RemoteHostClosedError && done.headDelivered) throw closedBeforeTheEnd();
+    throw transportError(code, raw->errorString());
+  }
   if (done.stopped) co_return done.response;
   if (!hasStatus || !accepted(done.response.status, done.acceptAnyStatus)) {
     throw HttpError(HttpError::Type::badResponse, std::nullopt, nullptr,

@@ -42,6 +42,9 @@ struct HttpOptions {
   // limit only watches for silence, not for a body that trickles without
   // end. Passing it fails with receiveTimeout.
   std::optional<std::chrono::milliseconds> deadline;
+  // Whether a receive timeout before the head is sent again: a server that
+  // accepted and then said nothing mostly says nothing the next time too.
+  bool retrySilence = true;
   // Statuses of 500 and above come back as responses too.
   bool acceptAnyStatus = false;
   // Bound of a body kept in memory.
@@ -92,8 +95,11 @@ struct HttpClientConfig {
 // limits, every status below 500 is a response, transient GET failures are
 // sent again (RetryInterceptor), except a receive timeout once the body has
 // begun. A body over its bound fails with BodyTooLargeError, at once when its
-// declared length says so. Lives on the thread that made it; keep it alive
-// while its requests run.
+// declared length says so; a gzip-encoded body is inflated as it arrives and
+// counts by what it inflates to. A body shorter than its declared length, or
+// a compressed one whose stream did not end, fails as a connection error
+// ("connection closed before the end"). Lives on the thread that made it;
+// keep it alive while its requests run.
 class HttpClient {
  public:
   explicit HttpClient(HttpClientConfig config = {});

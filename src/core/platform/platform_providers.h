@@ -21,6 +21,8 @@ class PathService {
   virtual ~PathService() = default;
   [[nodiscard]] virtual QString appSupportDirectory() const = 0;
   [[nodiscard]] virtual QString temporaryDirectory() const = 0;
+  // Kept between runs, this user's only (downloaded artwork).
+  [[nodiscard]] virtual QString cacheDirectory() const = 0;
 };
 
 // What the host registered, slot by slot. A service left empty was not

@@ -19,6 +19,15 @@ class QtPathService final : public PathService {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   }
   QString temporaryDirectory() const override { return QDir::tempPath(); }
+  // The shared temporary folder would let another local user make the folder
+  // first; Windows' temporary folder is already the user's own.
+  QString cacheDirectory() const override {
+#ifdef Q_OS_WIN
+    return QDir::tempPath();
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+#endif
+  }
 };
 
 }  // namespace

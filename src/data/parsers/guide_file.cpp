@@ -1,7 +1,7 @@
 #include "data/parsers/guide_file.h"
 
 #include "core/errors/app_failure.h"
-#include "data/parsers/gzip_inflater.h"
+#include "core/utils/gzip_inflater.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -35,72 +35,64 @@ struct GuideRow {
 using GuideBatch = std::vector<GuideRow>;
 constexpr std::size_t kGuideBatch = 4000;
 
-// Rows of one guide source (one of the playlist's guide addresses). A source
-// that breaks off partway loses the rows it delivered; the others stay.
-struct GuideChunk {
-  std::size_t source = 0;
-  GuideBatch rows;
-  bool complete = false;
-  std::exception_ptr failure;
-};
-
-struct SourceFailure {
-  std::size_t source = 0;
-  std::exception_ptr error;
-};
-
-// Parses the guide files one after another and hands their rows over in chunks.
-void produceGuide(const std::vector<std::filesystem::path>& files, std::int64_t maxXmlBytes,
-                  BulkPipe<GuideChunk>& pipe) {
-  auto push = [&pipe](GuideChunk&& chunk) {
-    if (!pipe.push(std::move(chunk))) throw PipeClosed();
-  };
-  for (std::size_t source = 0; source < files.size(); ++source) {
-    const ScratchFile scratch(files[source], true);
-    GuideBatch batch;
-    batch.reserve(kGuideBatch);
-    try {
-      GuideFile::read(files[source], maxXmlBytes, [&](EpgProgram&& program) {
-        std::string norm = TextNormalizer::normalize(program.title);
-        batch.push_back({std::move(program), std::move(norm)});
-        if (batch.size() >= kGuideBatch) {
-          push({source, std::move(batch), false, nullptr});
-          batch = GuideBatch{};
-          batch.reserve(kGuideBatch);
-        }
-      });
-      push({source, std::move(batch), true, nullptr});
-    } catch (const PipeClosed&) {
-      throw;
-    } catch (...) {
-      push({source, {}, false, std::current_exception()});
+// Parses one guide file and hands its rows over in batches.
+void produceGuide(const std::filesystem::path& file, std::int64_t maxXmlBytes, BulkPipe<GuideBatch>& pipe) {
+  const ScratchFile scratch(file, true);
+  GuideBatch batch;
+  batch.reserve(kGuideBatch);
+  GuideFile::read(file, maxXmlBytes, [&](EpgProgram&& program) {
+    std::string norm = TextNormalizer::normalize(program.title);
+    batch.push_back({std::move(program), std::move(norm)});
+    if (batch.size() >= kGuideBatch) {
+      if (!pipe.push(std::move(batch))) throw PipeClosed();
+      batch = GuideBatch{};
+      batch.reserve(kGuideBatch);
     }
-  }
+  });
+  if (!pipe.push(std::move(batch))) throw PipeClosed();
 }
 
-// Stores the programmes of every source that was read to its end. A channel's
-// old programmes go when a source delivers its first new one, so a guide that
-// could not be read keeps what it had. Channels that no guide delivers any
-// more lose theirs only when every guide of the list was read: with one
-// missing they may be that guide's. With several sources each is written
-// under a savepoint, so that one that breaks off takes back only its own
-// rows; a lone source needs none (its failure fails the job). Returns the
-// number of rows stored, 0 when nothing was written; fails when no source
-// could be read.
-std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, std::size_t sources,
-                        bool someMissing, BulkPipe<GuideChunk>& pipe, std::vector<SourceFailure>& failures) {
-  {
-    // A guide that arrives after its playlist was deleted leaves no rows.
-    SQLite::Statement exists(conn, "SELECT 1 FROM playlists WHERE id = ?");
-    exists.bind(1, playlistId);
-    if (!exists.executeStep()) return 0;
+bool playlistExists(SQLite::Database& conn, const std::string& playlistId) {
+  SQLite::Statement exists(conn, "SELECT 1 FROM playlists WHERE id = ?");
+  exists.bind(1, playlistId);
+  return exists.executeStep();
+}
+
+void clearChannel(SQLite::Database& conn, const std::string& tvgId, const std::string& playlistId) {
+  SQLite::Statement clear(conn, "DELETE FROM epg_programs WHERE tvg_id = ? AND playlist_id = ?");
+  clear.bindNoCopy(1, tvgId);
+  clear.bindNoCopy(2, playlistId);
+  clear.exec();
+}
+
+}  // namespace
+
+// One guide refresh, shared by the jobs that store its guides one by one: a
+// channel's old programmes go when the first guide of this refresh delivers
+// one of its programmes, so a guide that could not be read keeps what it
+// had. Only the writer thread touches it, one job at a time.
+struct GuideRefresh {
+  std::string playlistId;
+  std::int64_t maxXmlBytes = 0;
+  std::unordered_set<std::string> replaced;
+  std::size_t complete = 0;
+};
+
+namespace {
+
+// Stores the programmes of one guide in its own transaction; a guide that
+// breaks off fails the job, and its rows and replacements go with it.
+void writeGuide(SQLite::Database& conn, GuideRefresh& refresh, BulkPipe<GuideBatch>& pipe) {
+  // A guide that arrives after its playlist was deleted leaves no rows.
+  if (!playlistExists(conn, refresh.playlistId)) {
+    pipe.abandon();
+    return;
   }
   // No foreign key points at this table, so replacing costs no statement journal.
   SQLite::Statement insert(
       conn,
       "INSERT OR REPLACE INTO epg_programs (tvg_id, playlist_id, title, norm_title, start_utc, "
       "end_utc, description, category, episode_label) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  SQLite::Statement clearChannel(conn, "DELETE FROM epg_programs WHERE tvg_id = ? AND playlist_id = ?");
   auto bindOptional = [&insert](int index, const std::optional<std::string>& value) {
     if (value) {
       insert.bindNoCopy(index, *value);
@@ -108,86 +100,62 @@ std::int64_t writeGuide(SQLite::Database& conn, const std::string& playlistId, s
       insert.bind(index);
     }
   };
-  std::unordered_set<std::string> replaced;
-  std::vector<std::string> replacedInSource;
-  // A savepoint keeps a copy of every page it changes: not worth it for one source.
-  const bool isolate = sources > 1;
-  std::optional<std::size_t> open;
-  std::size_t complete = 0;
-  while (auto chunk = pipe.pop()) {
-    if (open != chunk->source) {
-      if (isolate) conn.exec("SAVEPOINT guide_source");
-      open = chunk->source;
-      replacedInSource.clear();
-    }
-    for (const auto& row : chunk->rows) {
-      const EpgProgram& p = row.program;
-      if (!replaced.contains(p.channelTvgId)) {
-        clearChannel.bindNoCopy(1, p.channelTvgId);
-        clearChannel.bindNoCopy(2, playlistId);
-        clearChannel.exec();
-        clearChannel.reset();
-        replaced.insert(p.channelTvgId);
-        replacedInSource.push_back(p.channelTvgId);
+  std::vector<std::string> replacedHere;
+  try {
+    while (auto batch = pipe.pop()) {
+      for (const auto& row : *batch) {
+        const EpgProgram& p = row.program;
+        if (refresh.replaced.insert(p.channelTvgId).second) {
+          clearChannel(conn, p.channelTvgId, refresh.playlistId);
+          replacedHere.push_back(p.channelTvgId);
+        }
+        insert.bindNoCopy(1, p.channelTvgId);
+        insert.bindNoCopy(2, refresh.playlistId);
+        insert.bindNoCopy(3, p.title);
+        insert.bindNoCopy(4, row.norm);
+        insert.bind(5, static_cast<std::int64_t>(epochMs(p.startUtc)));
+        insert.bind(6, static_cast<std::int64_t>(epochMs(p.endUtc)));
+        bindOptional(7, p.description);
+        bindOptional(8, p.category);
+        bindOptional(9, p.episodeLabel);
+        insert.exec();
+        insert.reset();
       }
-      insert.bindNoCopy(1, p.channelTvgId);
-      insert.bindNoCopy(2, playlistId);
-      insert.bindNoCopy(3, p.title);
-      insert.bindNoCopy(4, row.norm);
-      insert.bind(5, static_cast<std::int64_t>(epochMs(p.startUtc)));
-      insert.bind(6, static_cast<std::int64_t>(epochMs(p.endUtc)));
-      bindOptional(7, p.description);
-      bindOptional(8, p.category);
-      bindOptional(9, p.episodeLabel);
-      insert.exec();
-      insert.reset();
     }
-    if (chunk->failure) {
-      if (isolate) {
-        conn.exec("ROLLBACK TO guide_source");
-        conn.exec("RELEASE guide_source");
-      }
-      for (const std::string& id : replacedInSource) replaced.erase(id);
-      failures.push_back({chunk->source, chunk->failure});
-      open.reset();
-    } else if (chunk->complete) {
-      if (isolate) conn.exec("RELEASE guide_source");
-      ++complete;
-      open.reset();
-    }
+  } catch (...) {
+    for (const std::string& id : replacedHere) refresh.replaced.erase(id);
+    throw;
   }
-  // A guide that is not well-formed fails the refresh; nothing of it is kept.
-  if (complete == 0 && !failures.empty()) {
-    throw ParseFailure(ParseReason::generic, QStringLiteral("guide not readable: ") +
-                                                 ErrorText::typeAndText(failures.front().error));
-  }
+  ++refresh.complete;
+}
+
+// Ends a refresh whose guides are stored. Channels that no guide delivers
+// any more lose theirs only when every guide of the list was read: with one
+// missing they may be that guide's. Returns the number of rows stored, 0
+// when nothing was written.
+std::int64_t finishGuide(SQLite::Database& conn, const GuideRefresh& refresh, bool someMissing) {
   // A guide without programmes keeps the old one.
-  if (replaced.empty()) return 0;
-  if (!someMissing && failures.empty()) {
+  if (refresh.replaced.empty() || !playlistExists(conn, refresh.playlistId)) return 0;
+  if (!someMissing) {
     std::vector<std::string> gone;
     SQLite::Statement channels(conn, "SELECT DISTINCT tvg_id FROM epg_programs WHERE playlist_id = ?");
-    channels.bind(1, playlistId);
+    channels.bind(1, refresh.playlistId);
     while (channels.executeStep()) {
       std::string id = channels.getColumn(0).getString();
-      if (!replaced.contains(id)) gone.push_back(std::move(id));
+      if (!refresh.replaced.contains(id)) gone.push_back(std::move(id));
     }
-    for (const std::string& id : gone) {
-      clearChannel.bindNoCopy(1, id);
-      clearChannel.bindNoCopy(2, playlistId);
-      clearChannel.exec();
-      clearChannel.reset();
-    }
+    for (const std::string& id : gone) clearChannel(conn, id, refresh.playlistId);
   }
 
   SQLite::Statement meta(conn,
                          "INSERT INTO epg_meta (playlist_id, last_updated) VALUES (?, ?) "
                          "ON CONFLICT(playlist_id) DO UPDATE SET last_updated = excluded.last_updated");
-  meta.bind(1, playlistId);
+  meta.bind(1, refresh.playlistId);
   meta.bind(2, static_cast<std::int64_t>(epochMs(utcNow())));
   meta.exec();
   // Programmes sharing a channel and start replace each other: only the table knows what stayed.
   SQLite::Statement stored(conn, "SELECT COUNT(*) FROM epg_programs WHERE playlist_id = ?");
-  stored.bind(1, playlistId);
+  stored.bind(1, refresh.playlistId);
   stored.executeStep();
   return stored.getColumn(0).getInt64();
 }
@@ -204,6 +172,7 @@ QString describe(const std::exception_ptr& error) {
 QCoro::Task<QString> PlaylistImportService::downloadGuide(std::string url, QString target) {
   HttpOptions options;
   options.receiveTimeout = limits_.receiveTimeout;
+  options.retrySilence = false;
   options.deadline = limits_.guideDeadline;
   options.maxStreamBytes = limits_.maxBytes;
   options.acceptAnyStatus = true;
@@ -222,6 +191,17 @@ QCoro::Task<QString> PlaylistImportService::downloadGuide(std::string url, QStri
   co_return target;
 }
 
+QCoro::Task<void> PlaylistImportService::storeGuide(std::shared_ptr<GuideRefresh> refresh,
+                                                    std::filesystem::path file) {
+  const std::int64_t maxXmlBytes = refresh->maxXmlBytes;
+  auto produce = [file, maxXmlBytes](BulkPipe<GuideBatch>& pipe) { produceGuide(file, maxXmlBytes, pipe); };
+  auto consume = [refresh](SQLite::Database& conn, BulkPipe<GuideBatch>& pipe) {
+    writeGuide(conn, *refresh, pipe);
+  };
+  auto write = pipelinedWrite<GuideBatch>(*db_, std::move(produce), std::move(consume), stop_);
+  co_await std::move(write);
+}
+
 QCoro::Task<void> PlaylistImportService::fetchGuides(std::shared_ptr<GuideFetch> fetch) {
   while (fetch->next < fetch->urls.size()) {
     const std::size_t i = fetch->next++;
@@ -230,6 +210,17 @@ QCoro::Task<void> PlaylistImportService::fetchGuides(std::shared_ptr<GuideFetch>
       co_await std::move(download);
     } catch (...) {
       fetch->errors[i] = std::current_exception();
+      continue;
+    }
+    // Stored as soon as it is here: a guide still on its way holds back no other.
+    fetch->arrived[i] = true;
+    try {
+      auto store = storeGuide(fetch->refresh, fetch->paths[i].toStdString());
+      co_await std::move(store);
+    } catch (const ProducerError& e) {
+      fetch->unreadable[i] = e.cause();
+    } catch (...) {
+      if (!fetch->fatal) fetch->fatal = std::current_exception();
     }
   }
 }
@@ -246,78 +237,88 @@ QCoro::Task<GuideImportResult> PlaylistImportService::importEpg(Playlist playlis
   QTemporaryDir folder(ImportScratch::folderTemplate(temporaryRoot(), ImportScratch::kGuidePrefix));
   if (!folder.isValid()) throw StorageFailure(QStringLiteral("cannot create the temporary guide folder"));
   const ImportStop::Claim claim(*stop_, folder.path());
-  std::vector<std::filesystem::path> files;
-  // How the log names each file's guide: "guide 2 of 3" and its address.
+  auto fetch = std::make_shared<GuideFetch>();
+  fetch->refresh = std::make_shared<GuideRefresh>();
+  fetch->refresh->playlistId = playlist.id;
+  fetch->refresh->maxXmlBytes = limits_.maxBytes;
+  // How the log names each guide: "guide 2 of 3" and its address.
   std::vector<std::pair<QString, QString>> names;
-  std::int64_t maxXmlBytes = limits_.maxBytes;
   GuideImportResult result;
 
   if (fromPanel) {
     if (!playlist.url || !playlist.username)
       throw ValidationFailure(QStringLiteral("Missing Xtream credentials."));
     const QString path = folder.filePath(QStringLiteral("guide.xml"));
-    XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_, panelLimits());
-    maxXmlBytes = XtreamApi::Limits{}.maxGuideBytes;
+    const XtreamApi::Limits limits = panelLimits();
+    XtreamApi api(XtreamUrlBuilder(*playlist.url, *playlist.username, *password), http_, limits);
+    fetch->refresh->maxXmlBytes = limits.maxGuideBytes;
     auto download = api.downloadXmltvEpg(path);
     co_await std::move(download);
     // A panel without a guide answers with nothing.
-    if (QFileInfo(path).size() > 0) {
-      files.push_back(path.toStdString());
-      names.emplace_back(QStringLiteral("panel guide"), QString());
+    if (QFileInfo(path).size() == 0) co_return result;
+    names.emplace_back(QStringLiteral("panel guide"), QString());
+    fetch->paths.push_back(path);
+    fetch->arrived.push_back(true);
+    fetch->unreadable.resize(1);
+    try {
+      auto store = storeGuide(fetch->refresh, path.toStdString());
+      co_await std::move(store);
+    } catch (const ProducerError& e) {
+      fetch->unreadable[0] = e.cause();
     }
   } else {
     // A few addresses at a time: one that stalls holds back none of the others.
-    auto fetch = std::make_shared<GuideFetch>();
     fetch->urls = urls;
     fetch->errors.resize(urls.size());
-    for (std::size_t i = 0; i < urls.size(); ++i)
+    fetch->unreadable.resize(urls.size());
+    fetch->arrived.resize(urls.size());
+    for (std::size_t i = 0; i < urls.size(); ++i) {
       fetch->paths.push_back(folder.filePath(QStringLiteral("guide-%1.xml").arg(i)));
+      names.emplace_back(QStringLiteral("guide %1 of %2").arg(i + 1).arg(urls.size()),
+                         AppLogger::sanitize(QString::fromStdString(urls[i])));
+    }
     std::vector<QCoro::Task<void>> workers;
     for (std::size_t i = 0; i < std::min(urls.size(), kParallelGuides); ++i)
       workers.push_back(fetchGuides(fetch));
     for (auto& worker : workers) co_await std::move(worker);
+    if (fetch->fatal) std::rethrow_exception(fetch->fatal);
 
     std::exception_ptr firstError;
     for (std::size_t i = 0; i < urls.size(); ++i) {
-      std::pair<QString, QString> name{QStringLiteral("guide %1 of %2").arg(i + 1).arg(urls.size()),
-                                       AppLogger::sanitize(QString::fromStdString(urls[i]))};
       const std::exception_ptr& error = fetch->errors[i];
-      if (!error) {
-        // Even an empty answer goes to the parser, which tells that it is no guide.
-        files.push_back(fetch->paths[i].toStdString());
-        names.push_back(std::move(name));
-        continue;
-      }
+      if (!error) continue;
       if (!firstError) firstError = error;
-      log.warning(lcEpg(), name.first + QStringLiteral(" unavailable: ") + describe(error) +
-                               QStringLiteral("; ") + name.second);
-      result.failures.push_back({name.second, describe(error)});
+      log.warning(lcEpg(), names[i].first + QStringLiteral(" unavailable: ") + describe(error) +
+                               QStringLiteral("; ") + names[i].second);
+      result.failures.push_back({names[i].second, describe(error)});
     }
-    if (files.empty()) std::rethrow_exception(firstError);
+    if (std::none_of(fetch->arrived.begin(), fetch->arrived.end(), [](bool b) { return b; }))
+      std::rethrow_exception(firstError);
   }
-  if (files.empty()) co_return result;
 
-  const std::string playlistId = playlist.id;
-  std::vector<SourceFailure> failures;
-  auto produce = [files, maxXmlBytes](BulkPipe<GuideChunk>& pipe) { produceGuide(files, maxXmlBytes, pipe); };
-  auto consume = [playlistId, sources = files.size(), someMissing = !result.failures.empty(), &failures](
-                     SQLite::Database& conn, BulkPipe<GuideChunk>& pipe) {
-    return writeGuide(conn, playlistId, sources, someMissing, pipe, failures);
-  };
-  try {
-    auto write = pipelinedWrite<GuideChunk>(*db_, std::move(produce), std::move(consume), stop_);
-    result.stored = co_await std::move(write);
-  } catch (const ProducerError& e) {
-    throw ParseFailure(ParseReason::generic,
-                       QStringLiteral("guide not readable: ") + ErrorText::typeAndText(e.cause()));
-  }
-  for (const SourceFailure& failure : failures) {
-    const auto& [ordinal, address] = names[failure.source];
-    const QString reason = ErrorText::typeAndText(failure.error);
+  std::exception_ptr firstUnreadable;
+  for (std::size_t i = 0; i < fetch->unreadable.size(); ++i) {
+    const std::exception_ptr& error = fetch->unreadable[i];
+    if (!error) continue;
+    if (!firstUnreadable) firstUnreadable = error;
+    const auto& [ordinal, address] = names[i];
+    const QString reason = ErrorText::typeAndText(error);
     log.warning(lcEpg(), ordinal + QStringLiteral(" not readable: ") + reason +
                              (address.isEmpty() ? QString() : QStringLiteral("; ") + address));
     result.failures.push_back({address, reason});
   }
+  // A guide that is not well-formed fails the refresh; nothing of it is kept.
+  if (fetch->refresh->complete == 0 && firstUnreadable) {
+    throw ParseFailure(ParseReason::generic,
+                       QStringLiteral("guide not readable: ") + ErrorText::typeAndText(firstUnreadable));
+  }
+  auto finish = [refresh = fetch->refresh, someMissing = !result.failures.empty(),
+                 stop = stop_](SQLite::Database& conn) {
+    stop->throwIfStopped();
+    return finishGuide(conn, *refresh, someMissing);
+  };
+  auto write = db_->write(std::move(finish));
+  result.stored = co_await std::move(write);
   if (result.stored > 0) log.info(lcEpg(), QStringLiteral("stored %1 programmes").arg(result.stored));
   co_return result;
 }

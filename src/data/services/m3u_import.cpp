@@ -101,6 +101,7 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
   if (playlist.userAgent)
     options.headers.append({"user-agent", QByteArray::fromStdString(*playlist.userAgent)});
   options.receiveTimeout = limits_.receiveTimeout;
+  options.retrySilence = false;
   options.deadline = limits_.playlistDeadline;
   options.maxStreamBytes = limits_.maxBytes;
   options.acceptAnyStatus = true;

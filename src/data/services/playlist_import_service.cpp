@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace kelv {
 
 PlaylistImportService::PlaylistImportService(std::shared_ptr<AppDatabase> db,
@@ -36,6 +38,9 @@ QString PlaylistImportService::temporaryRoot() const {
 
 XtreamApi::Limits PlaylistImportService::panelLimits() const {
   XtreamApi::Limits limits;
+  // No panel answer is bigger than any download may be.
+  limits.maxJsonBytes = std::min<qint64>(limits.maxJsonBytes, limits_.maxBytes);
+  limits.maxGuideBytes = std::min<qint64>(limits.maxGuideBytes, limits_.maxBytes);
   limits.deadline = limits_.playlistDeadline;
   limits.guideDeadline = limits_.guideDeadline;
   limits.silence = limits_.receiveTimeout;

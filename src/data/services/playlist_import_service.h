@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ class PathService;
 class AppDatabase;
 class HttpClient;
 class ImportDiagnostics;
+struct GuideRefresh;
 
 // Turns a playlist source into catalogue rows. Network work is awaited on the
 // UI thread; parsing runs on a worker fed from the downloaded file, and each
@@ -46,7 +48,8 @@ class PlaylistImportService {
   struct DownloadLimits {
     std::int64_t maxBytes = kMaxDownloadBytes;
     // A download that sends no byte for this long fails, however long its
-    // deadline: an address that accepts and never answers is given up soon.
+    // deadline, and is not asked again: an address that accepts and never
+    // answers is given up soon.
     std::chrono::milliseconds receiveTimeout{std::chrono::seconds(30)};
     // Whole downloads, tries included (panel guides too).
     std::chrono::milliseconds playlistDeadline{std::chrono::minutes(2)};
@@ -76,9 +79,10 @@ class PlaylistImportService {
                                                                                        std::string seriesId);
 
   // Replaces the playlist's guide with the programmes of every guide address
-  // it names (comma-separated; plain or gzip). A guide that cannot be read
-  // keeps its programmes and is named in the result; the refresh fails only
-  // when none can be read. `stored` is 0 when the playlist has no guide or
+  // it names (comma-separated; plain or gzip). Each guide is stored as soon
+  // as it has arrived, whatever the others still do. A guide that cannot be
+  // read keeps its programmes and is named in the result; the refresh fails
+  // only when none can be read. `stored` is 0 when the playlist has no guide or
   // the guides hold no programme.
   QCoro::Task<GuideImportResult> importEpg(Playlist playlist,
                                            std::optional<std::string> password = std::nullopt);
@@ -98,14 +102,21 @@ class PlaylistImportService {
   [[nodiscard]] QString temporaryRoot() const;
   // A panel's requests end as a playlist download's do.
   [[nodiscard]] XtreamApi::Limits panelLimits() const;
+  // The guides of one refresh: each downloaded, then stored, by whichever
+  // worker took it.
   struct GuideFetch {
     std::vector<std::string> urls;
     std::vector<QString> paths;
-    std::vector<std::exception_ptr> errors;
+    std::vector<std::exception_ptr> errors;      // the download failed
+    std::vector<bool> arrived;                   // downloaded, handed to the parser
+    std::vector<std::exception_ptr> unreadable;  // arrived, but not a guide
+    std::exception_ptr fatal;                    // storing failed for another reason
+    std::shared_ptr<GuideRefresh> refresh;
     std::size_t next = 0;
   };
   static constexpr std::size_t kParallelGuides = 3;
   QCoro::Task<void> fetchGuides(std::shared_ptr<GuideFetch> fetch);
+  QCoro::Task<void> storeGuide(std::shared_ptr<GuideRefresh> refresh, std::filesystem::path file);
 
   std::shared_ptr<AppDatabase> db_;
   std::shared_ptr<HttpClient> http_;

@@ -1,5 +1,9 @@
 #include "shared/widgets/poster_image_provider.h"
 
+#include "core/async/detach.h"
+#include "core/network/http_client.h"
+#include "shared/shared_log.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,8 +12,6 @@
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRunnable>
 #include <QSaveFile>
 #include <QSet>
@@ -177,60 +179,58 @@ class PosterFetcher final : public QObject {
   }
 
  private:
-  void download(const QUrl& url, const QString& file) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(PosterImageProvider::kTimeoutMs);
-    QNetworkReply* reply = manager().get(request);
-    const qint64 cap = maxBytes_;
-    // Why the reply was aborted, if it was: a picture over the cap is
-    // remembered, one nobody waits for any more is not.
-    auto tooLarge = std::make_shared<bool>(false);
-    auto check = [this, reply, cap, url, tooLarge](qint64 received) {
-      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-      if ((length.isValid() && length.toLongLong() > cap) || received > cap ||
-          reply->bytesAvailable() > cap) {
-        *tooLarge = true;
-        reply->abort();
-      } else if (allCancelled(downloads_.value(url))) {
-        reply->abort();
-      }
+  void download(const QUrl& url, const QString& file) { detach(downloadTask(url, file), lcShared()); }
+
+  QCoro::Task<void> downloadTask(QUrl url, QString file) {
+    HttpOptions options;
+    options.maxStreamBytes = maxBytes_;
+    options.deadline = std::chrono::milliseconds(PosterImageProvider::kTimeoutMs);
+    options.acceptAnyStatus = true;
+    auto bytes = std::make_shared<QByteArray>();
+    HttpBodySink sink;
+    sink.onHead = [](const HttpResponse& head) { return head.status >= 200 && head.status < 300; };
+    // One nobody waits for any more stops.
+    sink.onChunk = [this, url, bytes](QByteArrayView chunk) {
+      if (allCancelled(downloads_.value(url))) return false;
+      bytes->append(chunk);
+      return true;
     };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [check] { check(0); });
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-            [check](qint64 received, qint64) { check(received); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, cap, file, tooLarge] {
-      reply->deleteLater();
-      const std::vector<std::shared_ptr<ResponseLink>> waiting = downloads_.take(url);
-      const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      QByteArray bytes;
-      QString error;
-      if (*tooLarge) {
-        error = QStringLiteral("picture too large");
-      } else if (reply->error() != QNetworkReply::NoError) {
-        error = reply->errorString();
-      } else {
-        bytes = reply->read(cap + 1);
-        if (bytes.size() > cap) {
-          *tooLarge = true;
-          error = QStringLiteral("picture too large");
-        }
+    QString error;
+    // A refusal, a picture too big or a broken one stays so; a network
+    // hiccup or a busy server may not.
+    bool lasting = false;
+    try {
+      auto request = http().getStream(url, std::move(sink), options);
+      const HttpResponse response = co_await std::move(request);
+      if (response.status < 200 || response.status >= 300) {
+        error = QStringLiteral("HTTP %1").arg(response.status);
+        lasting = response.status >= 400 && response.status < 500;
       }
-      if (!error.isEmpty()) {
-        // A refusal or a picture too big stays so; a network hiccup or a busy server may not.
-        if (*tooLarge || (status >= 400 && status < 500)) failed_->add(url);
-        for (const auto& link : waiting) link->fail(error);
-        return;
-      }
-      store(file, bytes);
-      for (const auto& link : waiting) {
-        QThreadPool::globalInstance()->start(new DecodeJob(bytes, link, url, failed_));
-      }
-    });
+    } catch (const BodyTooLargeError&) {
+      error = QStringLiteral("picture too large");
+      lasting = true;
+    } catch (const HttpError& e) {
+      error = e.message().value_or(HttpError::typeName(e.type()));
+      // A body that arrived but cannot be read (a damaged compressed one).
+      lasting = e.type() == HttpError::Type::unknown;
+    }
+    const std::vector<std::shared_ptr<ResponseLink>> waiting = downloads_.take(url);
+    if (error.isEmpty() && allCancelled(waiting)) co_return;
+    if (!error.isEmpty()) {
+      if (lasting) failed_->add(url);
+      for (const auto& link : waiting) link->fail(error);
+      co_return;
+    }
+    store(file, *bytes);
+    for (const auto& link : waiting) {
+      QThreadPool::globalInstance()->start(new DecodeJob(*bytes, link, url, failed_));
+    }
   }
 
-  QNetworkAccessManager& manager() {
-    if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
-    return *manager_;
+  // Made on the loader's thread, where its requests run.
+  HttpClient& http() {
+    if (!http_) http_ = std::make_unique<HttpClient>();
+    return *http_;
   }
 
   QString cacheFile(const QUrl& url) const {
@@ -256,7 +256,7 @@ class PosterFetcher final : public QObject {
 
   QString cacheDir_;
   qint64 maxBytes_;
-  std::unique_ptr<QNetworkAccessManager> manager_;
+  std::unique_ptr<HttpClient> http_;
   qint64 stored_ = 0;
   std::shared_ptr<FailedAddresses> failed_;
   QHash<QUrl, std::vector<std::shared_ptr<ResponseLink>>> downloads_;

@@ -64,6 +64,7 @@ QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::
   options.maxStreamBytes = maxBytes;
   // A sink is a guide: silent no longer than a guide from an address may be.
   if (sink) options.receiveTimeout = limits_.silence;
+  options.retrySilence = false;
   options.cancelToken = std::make_shared<HttpCancelToken>();
   bool deadlinePassed = false;
   QTimer deadline;

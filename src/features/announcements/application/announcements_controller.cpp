@@ -149,7 +149,10 @@ QCoro::Task<void> AnnouncementsController::refresh() {
                                languageCode(container.read(settingsProvider).appLanguage, systemLocale_),
                                container.read(announcementAudienceProvider));
     fetched = co_await std::move(fetch);
-  } catch (...) {  // counts as a failed fetch
+  } catch (...) {
+    // A source says its own failures; this one it did not expect. Counts as a failed fetch.
+    AppLogger::instance().warning(lcAnnouncements(), QStringLiteral("fetch failed"),
+                                  std::current_exception());
   }
   if (alive.expired()) co_return;
   next = state();

@@ -2,12 +2,16 @@
 
 #include "features/announcements/domain/announcement_source.h"
 
+#include <QUrl>
+
 #include <chrono>
+#include <set>
 #include <string>
 
 namespace kelv {
 
-// Fetches the announcement list from the maker's panel server.
+// Fetches the announcement list from the maker's panel server. A failed
+// fetch gives none and is logged once per kind of failure until one succeeds.
 class HttpAnnouncementSource final : public AnnouncementSource {
  public:
   static constexpr std::chrono::milliseconds kConnectTimeout{8'000};
@@ -23,11 +27,11 @@ class HttpAnnouncementSource final : public AnnouncementSource {
                                                               std::string tier) override;
 
  private:
-  QCoro::Task<std::optional<std::vector<Announcement>>> fetchOrThrow(std::string deviceId, std::string lang,
-                                                                     std::string tier);
+  QCoro::Task<std::vector<Announcement>> fetchOrThrow(QUrl url);
 
   std::string baseUrl_;
   std::string accessToken_;
+  std::set<QString> reported_;
 };
 
 }  // namespace kelv

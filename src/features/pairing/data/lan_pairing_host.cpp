@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kelv {
 
 namespace {
@@ -77,6 +79,7 @@ struct LanPairingHost::Request {
   QHostAddress peer;
   // Order of arrival: the smallest is the oldest.
   quint64 sequence = 0;
+  QDateTime takenAt;
   // Parented to the socket: they go with it.
   QTimer* deadline = nullptr;
   QTimer* headerDeadline = nullptr;
@@ -100,10 +103,13 @@ QString pairingQrData(const QHostAddress& address, quint16 port, const QByteArra
 }
 
 LanPairingHost::LanPairingHost(PairingHostEnvironment environment, QObject* parent)
-    : QObject(parent), env_(std::move(environment)), expiry_(new QTimer(this)) {
+    : QObject(parent), env_(std::move(environment)), expiry_(new QTimer(this)), review_(new QTimer(this)) {
   expiry_->setSingleShot(true);
   // Past the expiry every request would be refused: stop listening at all.
   connect(expiry_, &QTimer::timeout, this, &LanPairingHost::closeListener);
+  review_->setSingleShot(true);
+  review_->setInterval(100);
+  connect(review_, &QTimer::timeout, this, &LanPairingHost::accept);
 }
 
 LanPairingHost::~LanPairingHost() { stop(); }
@@ -127,6 +133,11 @@ std::optional<PairingStart> LanPairingHost::start() {
   // Only the advertised address: the server is reachable where the QR code
   // says and nowhere else.
   server_ = new QTcpServer(this);
+  // Connections the host has no room for wait in the system's queue, not in
+  // Qt's, so that the host takes them one by one as places free; a deep
+  // queue keeps a phone's connection there under a flood.
+  server_->setMaxPendingConnections(1);
+  server_->setListenBacklogSize(256);
   if (!server_->listen(address, 0)) {
     AppLogger::instance().warning(lcPairing(), QStringLiteral("bind failed: ") + server_->errorString());
     stop();
@@ -139,6 +150,7 @@ std::optional<PairingStart> LanPairingHost::start() {
 
 void LanPairingHost::stop() {
   expiry_->stop();
+  review_->stop();
   if (server_) {
     server_->close();
     delete server_;
@@ -180,22 +192,21 @@ QByteArray LanPairingHost::randomToken() const {
   return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-bool LanPairingHost::makeRoom(const QHostAddress& peer) {
-  int fromPeer = 0;
-  QTcpSocket* oldestIdle = nullptr;
+bool LanPairingHost::makeRoom() {
+  if (static_cast<int>(open_.size()) < env_.maxConnections) return true;
+  const QDateTime now = env_.now();
+  QTcpSocket* oldestQuiet = nullptr;
   quint64 oldest = 0;
   for (const auto& [socket, request] : open_) {
-    if (request->peer.isEqual(peer)) ++fromPeer;
     // A request past its headers holds the token: it is the phone, never let go.
-    if (!request->headersRead && (!oldestIdle || request->sequence < oldest)) {
-      oldestIdle = socket;
+    if (request->headersRead || request->takenAt.msecsTo(now) < env_.quietGrace.count()) continue;
+    if (!oldestQuiet || request->sequence < oldest) {
+      oldestQuiet = socket;
       oldest = request->sequence;
     }
   }
-  if (fromPeer >= env_.maxConnectionsPerAddress) return false;
-  if (static_cast<int>(open_.size()) < env_.maxConnections) return true;
-  if (!oldestIdle) return false;
-  drop(oldestIdle);
+  if (!oldestQuiet) return false;
+  drop(oldestQuiet);
   return true;
 }
 
@@ -206,34 +217,55 @@ void LanPairingHost::drop(QTcpSocket* socket) {
   socket->deleteLater();
 }
 
+void LanPairingHost::wake() {
+  if (server_ && server_->hasPendingConnections()) QTimer::singleShot(0, this, &LanPairingHost::accept);
+}
+
 void LanPairingHost::accept() {
   while (server_ && server_->hasPendingConnections()) {
+    // Every place held by a connection still in its grace, or past its
+    // headers: the newcomer waits rather than pushing out one that may be
+    // the phone, and is looked at again as graces end.
+    if (!makeRoom()) {
+      review_->start();
+      return;
+    }
     QTcpSocket* socket = server_->nextPendingConnection();
     socket->setParent(this);
     const QHostAddress peer = socket->peerAddress();
-    if (!makeRoom(peer)) {
+    const auto fromPeer = std::count_if(
+        open_.begin(), open_.end(), [&peer](const auto& entry) { return entry.second->peer.isEqual(peer); });
+    if (fromPeer >= env_.maxConnectionsPerAddress) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
-    auto request = std::make_unique<Request>();
-    request->peer = peer;
-    request->sequence = ++accepted_;
-    request->deadline = new QTimer(socket);
-    request->deadline->setSingleShot(true);
-    connect(request->deadline, &QTimer::timeout, this, [this, socket] { reply(socket, 408, {}); });
-    request->deadline->start(env_.readTimeout);
-    request->headerDeadline = new QTimer(socket);
-    request->headerDeadline->setSingleShot(true);
-    connect(request->headerDeadline, &QTimer::timeout, this, [this, socket] { reply(socket, 408, {}); });
-    request->headerDeadline->start(env_.headerTimeout);
-    open_.emplace(socket, std::move(request));
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-      if (open_.erase(socket) > 0) socket->deleteLater();
-    });
-    if (socket->bytesAvailable() > 0) readFrom(socket);
+    admit(socket);
   }
+}
+
+void LanPairingHost::admit(QTcpSocket* socket) {
+  auto request = std::make_unique<Request>();
+  request->peer = socket->peerAddress();
+  request->sequence = ++accepted_;
+  request->takenAt = env_.now();
+  request->deadline = new QTimer(socket);
+  request->deadline->setSingleShot(true);
+  connect(request->deadline, &QTimer::timeout, this, [this, socket] { reply(socket, 408, {}); });
+  request->deadline->start(env_.readTimeout);
+  request->headerDeadline = new QTimer(socket);
+  request->headerDeadline->setSingleShot(true);
+  connect(request->headerDeadline, &QTimer::timeout, this, [this, socket] { reply(socket, 408, {}); });
+  request->headerDeadline->start(env_.headerTimeout);
+  open_.emplace(socket, std::move(request));
+  connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+  connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+    if (open_.erase(socket) > 0) {
+      socket->deleteLater();
+      wake();
+    }
+  });
+  if (socket->bytesAvailable() > 0) readFrom(socket);
 }
 
 void LanPairingHost::readFrom(QTcpSocket* socket) {
@@ -306,6 +338,7 @@ void LanPairingHost::reply(QTcpSocket* socket, int status, const QByteArray& bod
   found->second->deadline->stop();
   found->second->headerDeadline->stop();
   open_.erase(found);
+  wake();
   socket->disconnect(this);
   QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
   response += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;

@@ -37,9 +37,17 @@ struct PairingHostEnvironment {
   // soon gives its place back.
   std::chrono::milliseconds headerTimeout{3'000};
   qint64 maxBodyBytes = 16 * 1024;
-  int maxConnections = 8;
+  // Connections taken at once; more wait in the system's queue. Far more
+  // than a phone needs, so that clients that say nothing have to be many to
+  // fill them.
+  int maxConnections = 64;
   // One machine cannot take every place.
   int maxConnectionsPerAddress = 2;
+  // A connection keeps its place this long (by `now`) after it was taken
+  // even while it says nothing: a phone sends its request within it. Past
+  // it, a connection that has not sent its request gives its place to one
+  // waiting.
+  std::chrono::milliseconds quietGrace{1'500};
 
   [[nodiscard]] static PairingHostEnvironment system();
 };
@@ -69,6 +77,8 @@ class LanPairingHost : public QObject {
 
   [[nodiscard]] bool listening() const;
   [[nodiscard]] quint16 port() const;
+  // Connections taken and not yet answered.
+  [[nodiscard]] int connectionCount() const { return static_cast<int>(open_.size()); }
 
  signals:
   void paired(const kelv::PairingPayload& payload);
@@ -76,10 +86,15 @@ class LanPairingHost : public QObject {
  private:
   struct Request;
 
+  // Takes waiting connections while there is room; the rest wait in the
+  // system's queue, in their order, until a place frees.
   void accept();
-  // Whether a connection from `peer` may be kept: within the per-address
-  // limit, and at the cap only by letting the oldest idle connection go.
-  [[nodiscard]] bool makeRoom(const QHostAddress& peer);
+  void admit(QTcpSocket* socket);
+  // Whether one more connection may be taken: a free place, or the oldest
+  // connection that said nothing through its grace let go.
+  [[nodiscard]] bool makeRoom();
+  // Looks for room again once a place may have freed.
+  void wake();
   void drop(QTcpSocket* socket);
   void readFrom(QTcpSocket* socket);
   void handle(QTcpSocket* socket, const QByteArray& token, const QByteArray& body);
@@ -96,6 +111,8 @@ class LanPairingHost : public QObject {
   std::map<QTcpSocket*, std::unique_ptr<Request>> open_;
   quint64 accepted_ = 0;
   QTimer* expiry_;
+  // While connections wait for a place, looks again as graces end.
+  QTimer* review_;
 };
 
 // "quorvanta-pair://<address>:<port>/<token>".

@@ -53,8 +53,24 @@ QByteArray withFiniteNumbers(const QByteArray& body) {
   return out;
 }
 
+// Letters and symbols that draw nothing: the Hangul fillers and the blank
+// Braille pattern would otherwise make a name of nothing visible.
+bool drawsNothing(char32_t cp) {
+  switch (cp) {
+    case 0x115F:
+    case 0x1160:
+    case 0x2800:
+    case 0x3164:
+    case 0xFFA0:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // What a name keeps: no control characters, no format characters (zero-width
-// and bidi controls that reorder or hide text), no line separators.
+// and bidi controls that reorder or hide text), no line separators, nothing
+// that draws nothing.
 QString visibleName(const QString& raw) {
   QString out;
   out.reserve(raw.size());
@@ -64,6 +80,10 @@ QString visibleName(const QString& raw) {
     if (QChar::isHighSurrogate(cp) && i + 1 < raw.size() && raw.at(i + 1).isLowSurrogate()) {
       cp = QChar::surrogateToUcs4(raw.at(i), raw.at(i + 1));
       units = 2;
+    }
+    if (drawsNothing(cp)) {
+      i += units - 1;
+      continue;
     }
     switch (QChar::category(cp)) {
       case QChar::Other_Control:

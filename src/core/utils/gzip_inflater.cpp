@@ -1,4 +1,4 @@
-#include "data/parsers/gzip_inflater.h"
+#include "core/utils/gzip_inflater.h"
 
 #include "core/errors/app_failure.h"
 
@@ -67,7 +67,7 @@ void GzipInflater::feed(std::string_view compressed) {
       const std::size_t produced = stream_->out.size() - z.avail_out;
       inflated_ += static_cast<std::int64_t>(produced);
       if (inflated_ > maxOutputBytes_) {
-        throw FormatError(QStringLiteral("guide larger than %1 bytes once inflated").arg(maxOutputBytes_));
+        throw FormatError(QStringLiteral("larger than %1 bytes once inflated").arg(maxOutputBytes_));
       }
       if (produced > 0)
         output_(std::string_view(reinterpret_cast<const char*>(stream_->out.data()), produced));

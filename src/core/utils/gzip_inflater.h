@@ -7,9 +7,9 @@
 
 namespace kelv {
 
-// Inflates gzip data as it arrives, so a compressed guide never has to sit
-// inflated in memory or on disk. Concatenated gzip members are read as one
-// stream, as gunzip does.
+// Inflates gzip data as it arrives, so a compressed guide or answer never has
+// to sit inflated in memory or on disk. Concatenated gzip members are read as
+// one stream, as gunzip does.
 class GzipInflater {
  public:
   using Output = std::function<void(std::string_view)>;
