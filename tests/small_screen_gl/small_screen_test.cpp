@@ -1,7 +1,14 @@
 // The app on a 900 x 600 screen without a window manager, in real windows
-// drawn with OpenGL: what only a real drawing shows.
+// drawn with OpenGL: where the first start puts the window, and what only a
+// real drawing shows.
+#include "app/app_lifetime.h"
+#include "app/app_main.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
+#include "core/platform/desktop_window_service.h"
+#include "core/platform/qt_screens.h"
+#include "core/platform/qt_window_manager.h"
+#include "data/datasources/local/settings_store.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "l10n/l10n.h"
@@ -13,6 +20,9 @@
 #include "support/temp_database.h"
 #include "support/wait.h"
 
+#include <QGuiApplication>
+#include <QQuickView>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +30,55 @@
 
 namespace kelv {
 namespace {
+
+// The window's frame, title bar included, lies on the screen.
+::testing::AssertionResult onTheScreen(const QWindow& window) {
+  const QRect screen = window.screen()->availableGeometry();
+  if (screen.size() != QSize(900, 600)) return ::testing::AssertionFailure() << "not the 900 x 600 screen";
+  if (screen.contains(window.frameGeometry())) return ::testing::AssertionSuccess();
+  const QRect frame = window.frameGeometry();
+  return ::testing::AssertionFailure()
+         << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << " x " << frame.height();
+}
+
+// The whole start-up as the host runs it, with the Qt window services: the
+// default 1280 x 800 window does not fit, and is made to.
+TEST(SmallScreenTest, TheFirstStartOpensTheWindowWhollyOnTheScreen) {
+  QTemporaryDir dir;
+  AppLifetime lifetime;
+  QQuickView view;
+  // As the host program makes its window.
+  view.setTitle(QStringLiteral("Kelv IPTV"));
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  view.setPosition(10, 10);
+  view.resize(1280, 800);
+  platform::HostServices services;
+  services.paths = test::temporaryPaths(dir);
+  services.screens = std::make_shared<platform::QtScreens>();
+  services.windowManager = std::make_shared<platform::QtWindowManager>(&view);
+  ASSERT_TRUE(test::runTask(appMain(lifetime, view, std::move(services), {})));
+  KELV_WAIT_TRUE(view.isExposed());
+  test::waitFor([&] { return static_cast<bool>(onTheScreen(view)); });
+  EXPECT_TRUE(onTheScreen(view));
+  EXPECT_EQ(view.geometry(), QRect(0, 0, 900, 600));
+  view.grabWindow().save(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/screens/small-screen-first-start.png"));
+}
+
+// A frame saved on a larger screen, at its corner: fitted, not left hanging
+// past the right and bottom edges.
+TEST(SmallScreenTest, AFrameSavedOnALargerScreenIsFittedToThisOne) {
+  auto store = SettingsStore::inMemory();
+  store->writeRaw(DesktopWindowService::kStorageKey, R"({"x":0,"y":0,"w":1280,"h":800})");
+  QQuickWindow window;
+  DesktopWindowService service(store, std::make_shared<platform::QtWindowManager>(&window),
+                               std::make_shared<platform::QtScreens>());
+  test::runTask(service.initialize());
+  KELV_WAIT_TRUE(window.isExposed());
+  test::waitFor([&] { return static_cast<bool>(onTheScreen(window)); });
+  EXPECT_TRUE(onTheScreen(window));
+  EXPECT_EQ(window.geometry(), QRect(0, 0, 900, 600));
+}
 
 // The locked-categories editor with the mouse over a row: the hover shade
 // fills the row evenly, with no line drawn through the name.
