@@ -1,7 +1,10 @@
 // The cards a user meets outside the library grids (home, favourites, search,
 // "More like this"), walked with the mouse over a catalogue of namesakes that
-// only the end of their long titles tells apart.
+// only the end of their long titles tells apart, and over artwork that cannot
+// be shown: a missing picture, a web page, a picture over the cap, and one
+// that never finishes. A QML warning fails any test (support/qml_warnings.h).
 #include "app/providers.h"
+#include "core/logging/app_logger.h"
 #include "features/player/application/player_providers.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
@@ -11,6 +14,7 @@
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
 #include "support/fake_media_player.h"
+#include "support/loopback_http_server.h"
 #include "support/screen_window.h"
 #include "support/temp_database.h"
 #include "support/wait.h"
@@ -21,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace kelv {
 namespace {
@@ -141,6 +146,74 @@ TEST_F(CardsWalkTest, NamesakesStayApartOnEveryRowOfCards) {
       app.grab(shot + QStringLiteral("-related"));
     }
   }
+}
+
+// Artwork that cannot be shown leaves each tile its placeholder and is no
+// warning, neither of QML nor in the app's log, on a first visit and on the
+// next (when the loader knows the address failed).
+TEST_F(CardsWalkTest, BrokenAndHugeArtworkLeavesPlaceholdersAndNoWarnings) {
+  test::LoopbackHttpServer artwork;
+  artwork.route("/page.jpg", test::LoopbackResponse::ok("<html><body>Not here</body></html>", "text/html"));
+  test::LoopbackResponse huge = test::LoopbackResponse::ok(QByteArray(), "image/jpeg");
+  huge.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray("48000000")));
+  huge.stallAfter = 0;
+  artwork.route("/huge.jpg", huge);
+  test::LoopbackResponse slow = test::LoopbackResponse::ok(QByteArray(4096, 'x'), "image/jpeg");
+  slow.stallAfter = 16;
+  artwork.route("/slow.jpg", slow);
+  const std::map<std::string, QString> posters = {
+      {"mv1", QStringLiteral("/missing.jpg")}, {"mv2", QStringLiteral("/page.jpg")},
+      {"mv3", QStringLiteral("/huge.jpg")},    {"se1", QStringLiteral("/slow.jpg")},
+      {"se2", QStringLiteral("/missing.jpg")}, {"se3", QStringLiteral("/page.jpg")}};
+  data.seed([&](SQLite::Database& db) {
+    for (const auto& [id, path] : posters) {
+      SQLite::Statement update(db, id.starts_with("mv") ? "UPDATE vod_items SET poster_url = ? WHERE id = ?"
+                                                        : "UPDATE series SET poster_url = ? WHERE id = ?");
+      update.bind(1, artwork.url(path).toString().toStdString());
+      update.bind(2, id);
+      update.exec();
+    }
+    SQLite::Statement logos(db, "UPDATE channels SET logo_url = ?");
+    logos.bind(1, artwork.url(QStringLiteral("/missing.png")).toString().toStdString());
+    logos.exec();
+  });
+  test::useLanguage(container, "en");
+  container.read(routerProvider)->go(QStringLiteral("/home"));
+  test::ScreenWindow app(container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  ASSERT_NE(app.item, nullptr);
+
+  // The tile's placeholder icon, once its load has settled.
+  const auto placeholderShown = [&](const QString& tile) {
+    QQuickItem* item = app.shown(tile);
+    auto* icon =
+        item ? qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(item, QStringLiteral("fallbackIcon")))
+             : nullptr;
+    return icon && icon->isVisible();
+  };
+  const auto settledOn = [&](std::initializer_list<const char*> tiles) {
+    for (const char* tile : tiles) KELV_WAIT_TRUE(placeholderShown(QString::fromLatin1(tile))) << tile;
+  };
+
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit ? "second visit" : "first visit");
+    if (visit) ASSERT_NO_FATAL_FAILURE(go(app, "/home"));
+    // The slow picture ("series-se1") is still coming when the page is left.
+    ASSERT_NO_FATAL_FAILURE(settledOn({"movie-mv1", "movie-mv2", "movie-mv3", "series-se2", "channel-ch1"}));
+    app.grab(QStringLiteral("artwork-broken-home-%1").arg(visit));
+    ASSERT_NO_FATAL_FAILURE(go(app, "/movies"));
+    ASSERT_NO_FATAL_FAILURE(settledOn({"cell-mv1", "cell-mv2", "cell-mv3"}));
+    ASSERT_NO_FATAL_FAILURE(go(app, "/favorites"));
+    ASSERT_NO_FATAL_FAILURE(settledOn({"movie-mv1", "series-se3", "channel-ch2"}));
+    ASSERT_NO_FATAL_FAILURE(search(app, "Echo"));
+    ASSERT_NO_FATAL_FAILURE(settledOn({"result-movie-mv1", "result-movie-mv2", "result-movie-mv3"}));
+  }
+
+  // Asked for once: what cannot be shown is not asked again while the app runs.
+  for (const char* path : {"/missing.jpg", "/page.jpg", "/huge.jpg", "/missing.png"})
+    EXPECT_EQ(artwork.hits(path), 1) << path;
+  // At most a debug line: no warning of the loader's in the app's log.
+  for (const LogEntry& entry : AppLogger::instance().recentErrors())
+    EXPECT_NE(entry.tag, QStringLiteral("shared")) << entry.toString().toStdString();
 }
 
 }  // namespace
