@@ -579,6 +579,13 @@ TEST_F(SettingsScreenTest, ChevronsAndLanguageNamesFollowTheDirectionOfTheLangua
         << shown.toStdString();
     EXPECT_LE(name->mapToScene(QPointF(name->width(), 0)).x(), mark->mapToScene(QPointF(0, 0)).x())
         << shown.toStdString() << ": the name stands before its mark, right to left";
+    // The name and its mark sit in the middle of the row's highlight band.
+    const auto middle = [](const QQuickItem* item) {
+      return item->mapToScene(QPointF(0, item->height() / 2)).y();
+    };
+    QQuickItem* band = name->parentItem()->parentItem();
+    EXPECT_NEAR(middle(name), middle(band), 1) << shown.toStdString();
+    EXPECT_NEAR(middle(mark), middle(band), 1) << shown.toStdString();
   }
   screen.grab(QStringLiteral("settings-language-picker-ar"));
   QTest::keyClick(&screen.window, Qt::Key_Escape);

@@ -37,6 +37,7 @@ ScrollView {
             font.pixelSize: 24
         }
         Label {
+            objectName: "failureMessage"
             Layout.topMargin: 8
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter

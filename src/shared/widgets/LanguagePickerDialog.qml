@@ -66,6 +66,8 @@ AppDialog {
                 spacing: 12
                 Label {
                     objectName: "languageMark"
+                    // A row does not centre its items: the band is taller than the texts.
+                    anchors.verticalCenter: parent.verticalCenter
                     width: 24
                     text: IconGlyphs.glyph(row.selected ? "check" : "radio_off")
                     font.pixelSize: 20
@@ -75,6 +77,7 @@ AppDialog {
                 // side, whatever the direction of its own script.
                 Label {
                     objectName: "languageName"
+                    anchors.verticalCenter: parent.verticalCenter
                     width: row.availableWidth - 36
                     textFormat: Text.PlainText
                     text: row.displayName

@@ -14,6 +14,7 @@ FocusScope {
     // Any list model; `delegate` builds one tile per entry.
     property var model
     property Component delegate
+    // At least this tall; taller where a card needs it.
     property real rowHeight: 210
     property bool seeAllShown: false
     readonly property bool empty: tiles.count === 0
@@ -62,7 +63,9 @@ FocusScope {
             objectName: "sectionTiles"
             focus: true
             Layout.fillWidth: true
-            Layout.preferredHeight: root.rowHeight
+            // The tallest card decides: a title's second line, a script's taller glyphs.
+            Layout.preferredHeight: Math.max(root.rowHeight,
+                                             tiles.contentItem.childrenRect.height + tiles.topMargin + tiles.bottomMargin)
             orientation: ListView.Horizontal
             leftMargin: 24
             rightMargin: 24

@@ -6,7 +6,7 @@ import QtQuick.Layouts
 import Kelv
 
 // The TV guide: the selected live category's channels against 26 hours of
-// programmes. The ruler and the grid stay left to right in every language.
+// programmes. An empty category says so and offers all channels. The ruler and the grid stay left to right in every language.
 FocusScope {
     id: root
 
@@ -45,10 +45,10 @@ FocusScope {
         visible: vm.status === "empty"
         focus: visible
         icon: "calendar"
-        title: L10n.noGuideTitle
-        body: L10n.noGuideBody
-        actionLabel: vm.status === "empty" ? L10n.goToLiveTv : ""
-        action: () => vm.goToLiveTv()
+        title: vm.categoryEmpty ? L10n.noChannelsInCategoryTitle : L10n.noGuideTitle
+        body: vm.categoryEmpty ? L10n.guideCategoryEmptyBody : L10n.noGuideBody
+        actionLabel: vm.status !== "empty" ? "" : vm.categoryEmpty ? L10n.allChannels : L10n.goToLiveTv
+        action: () => vm.categoryEmpty ? vm.showAllChannels() : vm.goToLiveTv()
     }
 
     ColumnLayout {
