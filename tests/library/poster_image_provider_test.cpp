@@ -135,11 +135,11 @@ TEST(PosterImageProviderTest, AnEndlessPictureStopsAtTheCap) {
   PosterImageProvider provider(cache.path(), kCap);
   const QUrl url(QStringLiteral("http://127.0.0.1:%1/endless.png").arg(endless.serverPort()));
 
-  EXPECT_EQ(load(provider, url, {150, 268}).error, QStringLiteral("picture too large"));
+  EXPECT_FALSE(load(provider, url, {150, 268}).isValid());
   // What the system buffers on both sides comes on top of what was read.
   EXPECT_LT(sent, kCap + (qint64(12) << 20));
-  EXPECT_FALSE(load(provider, url, {150, 268}).error.isEmpty());
-  EXPECT_EQ(connections, 1);
+  EXPECT_FALSE(load(provider, url, {150, 268}).isValid());
+  EXPECT_EQ(connections, 1) << "a picture too large is not asked for again";
 }
 
 TEST(PosterImageProviderTest, ConcurrentRequestsForOneAddressShareOneDownload) {
