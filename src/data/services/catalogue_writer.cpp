@@ -1,6 +1,8 @@
 #include "data/services/catalogue_writer.h"
 
 #include "core/utils/utc_clock.h"
+#include "data/datasources/local/not_updated_lists.h"
+#include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
 #include "data/services/choice_carry.h"
 
@@ -94,7 +96,7 @@ SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement>
   return *slot;
 }
 
-void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping) {
+void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping, KeptContent kept) {
   if (keeping == ChoiceKeeping::byItem) {
     carry_ = std::make_unique<ChoiceCarry>(conn_, playlistId_);
   } else {
@@ -107,18 +109,23 @@ void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping) {
                                                     flags.getColumn(2).getInt64() != 0};
     }
   }
-  static constexpr const char* kClear[] = {
-      "DELETE FROM channels WHERE playlist_id = ?",
-      "DELETE FROM vod_items WHERE playlist_id = ?",
-      "DELETE FROM episodes WHERE playlist_id = ?",
-      "DELETE FROM seasons WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?)",
-      "DELETE FROM series WHERE playlist_id = ?",
-      "DELETE FROM categories WHERE playlist_id = ?",
-  };
-  for (const char* sql : kClear) {
-    SQLite::Statement s(conn_, sql);
-    s.bind(1, playlistId_);
-    s.exec();
+  sql::execute(conn_, "DELETE FROM channels WHERE playlist_id = ?", playlistId_);
+  if (!kept.movies) sql::execute(conn_, "DELETE FROM vod_items WHERE playlist_id = ?", playlistId_);
+  if (!kept.series) {
+    static constexpr const char* kSeries[] = {
+        "DELETE FROM episodes WHERE playlist_id = ?",
+        "DELETE FROM seasons WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?)",
+        "DELETE FROM series WHERE playlist_id = ?",
+    };
+    for (const char* statement : kSeries) sql::execute(conn_, statement, playlistId_);
+  }
+  const std::pair<CategoryKind, bool> categories[] = {{CategoryKind::live, false},
+                                                      {CategoryKind::vod, kept.movieCategories},
+                                                      {CategoryKind::series, kept.seriesCategories}};
+  for (const auto& [kind, keep] : categories) {
+    if (keep) continue;
+    sql::execute(conn_, "DELETE FROM categories WHERE playlist_id = ? AND kind = ?", playlistId_,
+                 enumName(kind));
   }
 }
 
@@ -253,10 +260,12 @@ void CatalogueWriter::insertEpisode(const Episode& v, const std::string& normTit
   if (carry_) carry_->note(CarriedKind::episode, v.id, v.streamUrl, normTitle, v.seriesId);
 }
 
-void CatalogueWriter::updatePlaylistCounts(std::int64_t live, std::int64_t vod, std::int64_t series,
+void CatalogueWriter::updatePlaylistCounts(std::int64_t live, std::optional<std::int64_t> vod,
+                                           std::optional<std::int64_t> series,
                                            const std::optional<std::string>& epgUrl) {
   std::string sql =
-      "UPDATE playlists SET live_count = ?, vod_count = ?, series_count = ?, last_updated = ?, health = ?";
+      "UPDATE playlists SET live_count = ?, vod_count = COALESCE(?, vod_count), "
+      "series_count = COALESCE(?, series_count), last_updated = ?, health = ?";
   if (epgUrl) sql += ", epg_url = COALESCE(epg_url, ?)";
   sql += " WHERE id = ?";
   SQLite::Statement s(conn_, sql);
@@ -264,6 +273,11 @@ void CatalogueWriter::updatePlaylistCounts(std::int64_t live, std::int64_t vod, 
   b.integer(live).integer(vod).integer(series).integer(epochMs(utcNow())).text("online");
   if (epgUrl) b.text(*epgUrl);
   b.text(playlistId_).run();
+  NotUpdatedLists::store(conn_, playlistId_, {});
+}
+
+void CatalogueWriter::markNotUpdated(const std::vector<OptionalPanelList>& lists) {
+  NotUpdatedLists::store(conn_, playlistId_, lists);
 }
 
 std::int64_t CatalogueWriter::count(CatalogueTable table) {
