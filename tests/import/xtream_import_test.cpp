@@ -278,7 +278,7 @@ TEST_F(XtreamImportTest, DuplicateIdsLeaveOneRowButCountEveryStream) {
   EXPECT_TRUE(logLine(QStringLiteral("xtream import ok: ")).contains(QStringLiteral("db.channels=1 ")));
 }
 
-TEST_F(XtreamImportTest, SeriesDetailIsFetchedOnDemandAndClearedByTheNextImport) {
+TEST_F(XtreamImportTest, SeriesDetailIsFetchedOnDemandAndKeptWhileItsSeriesStays) {
   const Playlist p = panelPlaylist();
   runImport(p, "pass");
 
@@ -302,6 +302,12 @@ TEST_F(XtreamImportTest, SeriesDetailIsFetchedOnDemandAndClearedByTheNextImport)
   }
   EXPECT_EQ(panel.lastQuery().back(), (QPair<QByteArray, QByteArray>("series_id", "42")));
 
+  // A refresh keeps them while the series stays, and they go with it.
+  runImport(p, "pass");
+  EXPECT_EQ(text("SELECT group_concat(id) FROM episodes") + "/" +
+                text("SELECT group_concat(series_id) FROM seasons"),
+            "p1:episode:9/p1:series:1");
+  panel.answerJson("get_series", R"([{"series_id":2,"name":"Show Two"}])");
   runImport(p, "pass");
   EXPECT_EQ(count("SELECT COUNT(*) FROM episodes") + count("SELECT COUNT(*) FROM seasons"), 0);
 }

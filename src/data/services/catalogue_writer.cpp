@@ -6,6 +6,8 @@
 #include "data/repositories/row_mappers.h"
 #include "data/services/choice_carry.h"
 
+#include <initializer_list>
+
 namespace kelv {
 
 namespace {
@@ -74,6 +76,16 @@ std::string_view tableName(CatalogueTable table) {
   return "channels";
 }
 
+// Runs each statement in turn, with the playlist id as ?1 where it has one.
+void executeEach(SQLite::Database& conn, std::initializer_list<const char*> statements,
+                 const std::string& playlistId) {
+  for (const char* statement : statements) {
+    SQLite::Statement s(conn, statement);
+    if (s.getBindParameterCount() > 0) s.bind(1, playlistId);
+    s.exec();
+  }
+}
+
 }  // namespace
 
 CatalogueWriter::CatalogueWriter(SQLite::Database& conn, std::string playlistId)
@@ -109,15 +121,26 @@ void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping, KeptContent ke
                                                     flags.getColumn(2).getInt64() != 0};
     }
   }
+  if (keeping == ChoiceKeeping::byId && !kept.series) {
+    // A panel series' seasons and episodes are fetched by its page, never by
+    // a refresh: those of the series that stay are put back, so what the
+    // user watched in them still resolves.
+    executeEach(conn_,
+                {"DROP TABLE IF EXISTS temp.kept_seasons", "DROP TABLE IF EXISTS temp.kept_episodes",
+                 "CREATE TEMP TABLE kept_seasons AS SELECT * FROM seasons "
+                 "WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?1)",
+                 "CREATE TEMP TABLE kept_episodes AS SELECT * FROM episodes WHERE playlist_id = ?1"},
+                playlistId_);
+    episodesAside_ = true;
+  }
   sql::execute(conn_, "DELETE FROM channels WHERE playlist_id = ?", playlistId_);
   if (!kept.movies) sql::execute(conn_, "DELETE FROM vod_items WHERE playlist_id = ?", playlistId_);
   if (!kept.series) {
-    static constexpr const char* kSeries[] = {
-        "DELETE FROM episodes WHERE playlist_id = ?",
-        "DELETE FROM seasons WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?)",
-        "DELETE FROM series WHERE playlist_id = ?",
-    };
-    for (const char* statement : kSeries) sql::execute(conn_, statement, playlistId_);
+    executeEach(conn_,
+                {"DELETE FROM episodes WHERE playlist_id = ?1",
+                 "DELETE FROM seasons WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?1)",
+                 "DELETE FROM series WHERE playlist_id = ?1"},
+                playlistId_);
   }
   const std::pair<CategoryKind, bool> categories[] = {{CategoryKind::live, false},
                                                       {CategoryKind::vod, kept.movieCategories},
@@ -129,10 +152,21 @@ void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping, KeptContent ke
   }
 }
 
-void CatalogueWriter::keepChoices() {
-  if (!carry_) return;
-  carry_->apply();
-  carry_.reset();
+void CatalogueWriter::finish() {
+  if (episodesAside_) {
+    executeEach(conn_,
+                {"INSERT INTO seasons SELECT * FROM temp.kept_seasons "
+                 "WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?1)",
+                 "INSERT INTO episodes SELECT * FROM temp.kept_episodes "
+                 "WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?1)",
+                 "DROP TABLE temp.kept_seasons", "DROP TABLE temp.kept_episodes"},
+                playlistId_);
+    episodesAside_ = false;
+  }
+  if (carry_) {
+    carry_->apply();
+    carry_.reset();
+  }
 }
 
 void CatalogueWriter::insertCategory(const std::string& id, const std::string& name, CategoryKind kind,

@@ -53,12 +53,12 @@ class CatalogueWriter {
 
   // Deletes the playlist's channels, movies, series (with seasons and
   // episodes) and categories, but not what `kept` names. By id, channels
-  // keeping their id keep the user's hidden and pinned flags; by item,
-  // `keepChoices` hands every choice to its item's new row once all rows are
-  // written.
+  // keeping their id keep the user's hidden and pinned flags, and `finish`
+  // puts back the seasons and episodes of the series that are written again;
+  // by item, `finish` hands every choice to its item's new row.
   void clearPlaylistContent(ChoiceKeeping keeping = ChoiceKeeping::byId, KeptContent kept = {});
-  // After the last row of a clear by item.
-  void keepChoices();
+  // After the last row of a clear.
+  void finish();
 
   void insertCategory(const std::string& id, const std::string& name, CategoryKind kind,
                       std::int64_t sortIndex);
@@ -93,6 +93,7 @@ class CatalogueWriter {
   SQLite::Database& conn_;
   std::string playlistId_;
   std::unordered_map<std::string, Flags> keptFlags_;
+  bool episodesAside_ = false;
   std::unique_ptr<ChoiceCarry> carry_;
   std::unique_ptr<SQLite::Statement> category_;
   std::unique_ptr<SQLite::Statement> channel_[2];

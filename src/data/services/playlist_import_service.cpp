@@ -100,6 +100,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importDirectStream(
     channel.userAgent = playlist.userAgent;
     writer.insertChannel(channel, TextNormalizer::normalize(channel.name));
     writer.insertCategory(*channel.categoryId, kCategory, CategoryKind::live, 0);
+    writer.finish();
     writer.updatePlaylistCounts(1, 0, 0, std::nullopt);
   };
   auto write = db_->write(std::move(job));

@@ -274,6 +274,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
     CatalogueWriter writer(conn, playlistId);
     writer.clearPlaylistContent(ChoiceKeeping::byId, kept);
     while (auto batch = pipe.pop()) batch->writeTo(writer);
+    writer.finish();
     writer.updatePlaylistCounts(tally.liveCount, kept.movies ? std::nullopt : std::optional(tally.vodCount),
                                 kept.series ? std::nullopt : std::optional(tally.seriesCount), std::nullopt);
     writer.markNotUpdated(failed);
