@@ -63,6 +63,7 @@ AppStage {
     }
 
     PasswordPromptDialog {}
+    DatabaseDamagedDialog {}
 
     Label {
         anchors.centerIn: parent

@@ -3,6 +3,7 @@
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
+#include "data/datasources/local/not_updated_lists.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/settings/application/settings_controller.h"
 #include "features/tools/presentation/diagnostics_view_model.h"
@@ -254,6 +255,39 @@ TEST_F(DiagnosticsTest, FollowsPlaylistsSettingsAndNetwork) {
   EXPECT_TRUE(report.contains(u"Network: offline\n"));
   EXPECT_TRUE(report.contains(u"  - Never: slow, 3 live / 0 vod / 0 series, updated never\n"));
   EXPECT_FALSE(report.contains(u"example.invalid"));
+}
+
+// The lists a panel refresh could not load, as stored by the import, are
+// named on the playlist's row (both directions, both sizes) and in the report.
+TEST_F(DiagnosticsTest, APartialRefreshIsSaidOnThePlaylistRowAndInTheReport) {
+  addPlaylist("Panel", std::nullopt);
+  data.seed([](SQLite::Database& db) { NotUpdatedLists::store(db, "Panel", {OptionalPanelList::vod}); });
+  test::runTask(container.notifier(playlistsProvider).reload());
+
+  for (const char* language : {"en", "ar"}) {
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+      test::useLanguage(container, language);
+      test::ScreenWindow screen(
+          container, QStringLiteral("qrc:/qt/qml/Kelv/features/tools/presentation/DiagnosticsScreen.qml"), {},
+          size);
+      ASSERT_NE(screen.item, nullptr);
+      const auto& t = L10n::current();
+      auto* vm = screen.find<DiagnosticsViewModel>(QStringLiteral("diagnosticsViewModel"));
+      ASSERT_NE(vm, nullptr);
+      ASSERT_EQ(vm->playlists()->rowCount(), 1);
+      EXPECT_EQ(
+          vm->playlists()->entries().front().value.toString().section(u'\n', 0, 0),
+          t.playlistSummary(3, 0, 0,
+                            t.healthSlow() + QStringLiteral(" · ") + t.notUpdatedLists(t.panelListMovies())));
+      screen.grab(
+          QStringLiteral("diagnostics-partial-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
+      EXPECT_TRUE(
+          vm->report().contains(u"  - Panel: slow, 3 live / 0 vod / 0 series, updated never, "
+                                u"not updated: vod\n"));
+    }
+  }
+  test::useLanguage(container, "en");
 }
 
 TEST_F(DiagnosticsTest, PageShowsTheNewestFifteenAndCopiesThemAll) {

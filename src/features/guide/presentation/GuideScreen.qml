@@ -27,14 +27,12 @@ FocusScope {
         running: visible
     }
 
-    Loader {
+    FailureView {
         anchors.fill: parent
-        active: vm.status === "error"
+        shown: vm.status === "error"
         focus: active
-        sourceComponent: ErrorState {
-            failure: vm.failure
-            onRetry: vm.retry()
-        }
+        failure: vm.failure
+        onRetry: vm.retry()
     }
 
     // Its button takes the focus when it is made: it gets its action only

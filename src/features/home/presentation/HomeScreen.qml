@@ -32,14 +32,12 @@ FocusScope {
         running: visible
     }
 
-    Loader {
+    FailureView {
         anchors.fill: parent
-        active: vm.status === "error"
+        shown: vm.status === "error"
         focus: active
-        sourceComponent: ErrorState {
-            failure: vm.failure
-            onRetry: vm.refresh()
-        }
+        failure: vm.failure
+        onRetry: vm.refresh()
     }
 
     // Its button takes the focus when it is made: it gets its action only
