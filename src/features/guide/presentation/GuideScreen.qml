@@ -14,8 +14,7 @@ FocusScope {
 
     focus: true
     // Escape or Back leaves the page for the sidebar before it.
-    Keys.onEscapePressed: root.nextItemInFocusChain(false).forceActiveFocus()
-    Keys.onBackPressed: root.nextItemInFocusChain(false).forceActiveFocus()
+    Navigation.backLeaves: true
 
     GuideViewModel {
         id: vm
@@ -76,7 +75,7 @@ FocusScope {
                 text: IconGlyphs.glyph("schedule") + "  " + L10n.now
                 flat: false
                 onClicked: vm.jumpToNow()
-                Keys.onDownPressed: grid.forceActiveFocus()
+                Navigation.down: grid
             }
         }
 

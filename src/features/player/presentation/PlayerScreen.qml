@@ -81,7 +81,7 @@ FocusScope {
         visible: screen.showError
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.87)
-        onVisibleChanged: if (visible) tryAgain.forceActiveFocus()
+        Navigation.firstFocus: tryAgain
 
         ColumnLayout {
             anchors.centerIn: parent

@@ -22,14 +22,10 @@ FocusScope {
         onQueryReplaced: text => field.text = text
     }
 
-    Keys.onEscapePressed: event => {
-        if (field.text === "" && vm.view === "idle") {
-            event.accepted = false
-            return
-        }
-        vm.clear()
-        field.forceActiveFocus()
-    }
+    // Escape clears, while there is something to clear.
+    Navigation.backEnabled: field.text !== "" || vm.view !== "idle"
+    Navigation.backTo: field
+    Navigation.onBack: vm.clear()
     Keys.onPressed: event => {
         if (field.activeFocus || !vm.isTyping(event.text, event.modifiers))
             return
@@ -133,6 +129,8 @@ FocusScope {
                 Flow {
                     Layout.fillWidth: true
                     spacing: 8
+                    Navigation.across: true
+                    Navigation.up: field
 
                     Repeater {
                         id: recentChips
@@ -147,9 +145,6 @@ FocusScope {
                             radius: 20
                             label: chip.modelData
                             onTapped: vm.chooseRecent(chip.modelData)
-                            Keys.onUpPressed: field.forceActiveFocus()
-                            Keys.onRightPressed: chip.nextItemInFocusChain(!UiContext.rightToLeft).forceActiveFocus()
-                            Keys.onLeftPressed: chip.nextItemInFocusChain(UiContext.rightToLeft).forceActiveFocus()
 
                             Rectangle {
                                 anchors.fill: parent
