@@ -114,8 +114,6 @@ AppPopup {
                 clip: true
                 model: picker.channels
                 keyNavigationEnabled: true
-                Keys.onReturnPressed: picker.choose(currentIndex)
-                Keys.onEnterPressed: picker.choose(currentIndex)
                 // Up from the first row reaches the search.
                 Navigation.rows: true
                 Navigation.up: search

@@ -13,7 +13,6 @@ FocusScope {
     readonly property PlayerScreenModel model: screen
 
     focus: true
-    Component.onCompleted: root.forceActiveFocus()
 
     PlayerScreenModel {
         id: screen

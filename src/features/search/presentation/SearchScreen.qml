@@ -14,8 +14,6 @@ FocusScope {
     readonly property alias viewModel: vm
 
     focus: true
-    // Opened from the sidebar too, the page takes the keys at once: typing searches.
-    Component.onCompleted: field.forceActiveFocus()
 
     SearchViewModel {
         id: vm
@@ -51,7 +49,9 @@ FocusScope {
             rightPadding: UiContext.rightToLeft ? 48 : (clearButton.visible ? 48 : 16)
             Accessible.name: L10n.searchHint
             onTextEdited: vm.setQuery(text)
-            Keys.onDownPressed: content.enter()
+            // Down enters the first row of results, or the first recent search.
+            Navigation.down: vm.view === "results" ? results.first()
+                                                   : vm.view === "idle" && recentChips.count > 0 ? recentChips.itemAt(0) : null
 
             Label {
                 anchors.verticalCenter: parent.verticalCenter
@@ -80,16 +80,6 @@ FocusScope {
         }
 
         Item {
-            id: content
-
-            // Focus from the field: the first recent search or the first result row.
-            function enter() {
-                if (vm.view === "results")
-                    results.first().forceActiveFocus()
-                else if (vm.view === "idle" && recentChips.count > 0)
-                    recentChips.itemAt(0).forceActiveFocus()
-            }
-
             Layout.fillWidth: true
             Layout.fillHeight: true
 
