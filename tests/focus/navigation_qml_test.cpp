@@ -42,8 +42,9 @@ class NavigationQmlTest : public ::testing::Test {
 TEST_F(NavigationQmlTest, ListRowsPassOverEmptyRowsAndHandTheEndsOn) {
   auto screen = show(R"(
     FocusScope {
-      Button { id: above; objectName: "above" }
+      Button { id: above; objectName: "above"; Navigation.down: list }
       ListView {
+        id: list
         objectName: "list"
         y: 60; width: 300; height: 400
         focus: true
@@ -81,6 +82,13 @@ TEST_F(NavigationQmlTest, ListRowsPassOverEmptyRowsAndHandTheEndsOn) {
   QMetaObject::invokeMethod(rows, "setProperty", Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("h")),
                             Q_ARG(QVariant, 0));
   KELV_WAIT_EQ(focused(*screen), QStringLiteral("row2"));
+
+  // Without a current row (rows that arrived after the list was made), the
+  // keyboard coming in takes the first row that takes room.
+  list->setProperty("currentIndex", -1);
+  screen->find<QQuickItem>(QStringLiteral("above"))->forceActiveFocus();
+  press(*screen, Qt::Key_Down);
+  EXPECT_EQ(focused(*screen), QStringLiteral("row2"));
 }
 
 class NavigationMirrorTest : public NavigationQmlTest, public ::testing::WithParamInterface<const char*> {

@@ -203,6 +203,9 @@ void Navigation::watchView() {
     connect(own, type->property(type->indexOfProperty(name)).notifySignal(), this, changed);
   }
   connect(this, &Navigation::viewChanged, this, &Navigation::watchCurrentRow);
+  // Rows that arrive after the list was made leave it without a current
+  // row: the keyboard coming in takes the first one.
+  connect(own, &QQuickItem::activeFocusChanged, this, &Navigation::enterList);
   watchCurrentRow();
 }
 
@@ -222,10 +225,17 @@ void Navigation::watchCurrentRow() {
 void Navigation::settle() {
   QQuickItem* own = item();
   if (!own || (!rows_ && !across_)) return;
-  const int count = own->property("count").toInt();
-  const int current = own->property("currentIndex").toInt();
-  const auto next = focus::settledRow(current, count, [own](int index) { return takesRoom(*own, index); });
+  const auto next = focus::settledRow(own->property("currentIndex").toInt(), own->property("count").toInt(),
+                                      [own](int index) { return takesRoom(*own, index); });
   if (next) own->setProperty("currentIndex", *next);
+}
+
+void Navigation::enterList(bool active) {
+  QQuickItem* own = item();
+  if (!active || !own || (!rows_ && !across_) || own->property("currentIndex").toInt() >= 0) return;
+  const auto first = focus::nextRow(-1, 1, own->property("count").toInt(),
+                                    [own](int index) { return takesRoom(*own, index); });
+  if (first) own->setProperty("currentIndex", *first);
 }
 
 bool Navigation::mirrored() const {

@@ -34,7 +34,8 @@ enum class Step;
 // around it, before the item's own key handling, until one takes it.
 // Rows: Up and Down move the current row of a list (or the focus over the
 // items inside anything else) by one, passing over rows that take no room;
-// a list whose current row takes no room moves off it. Across: Left and
+// a list whose current row takes no room moves off it, and the keyboard
+// coming into a list without a current row takes its first. Across: Left and
 // Right do the same along a row, backwards and forwards in the reading
 // direction, so they swap in right-to-left. At an end, or where nothing is
 // declared, a link takes the key (`before` and `after` in the reading
@@ -140,6 +141,7 @@ class Navigation : public QObject {
   void watchView();
   void watchCurrentRow();
   void settle();
+  void enterList(bool active);
   [[nodiscard]] bool mirrored() const;
 
   bool rows_ = false;

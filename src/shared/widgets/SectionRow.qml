@@ -74,8 +74,6 @@ FocusScope {
             highlightMoveDuration: 120
             model: root.model
             delegate: root.delegate
-            // A model reset leaves no current tile; focus coming in needs one.
-            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
             // On from the last tile to see-all.
             Navigation.across: true
             Navigation.after: seeAllButton

@@ -137,6 +137,8 @@ FocusScope {
                 height: parent.height - y - hbar.height
                 clip: true
                 focus: true
+                // Its rows move their own focus; the keyboard coming in takes the first row.
+                Navigation.rows: true
                 // Rows outside the view are not made: each fetches its own programmes.
                 cacheBuffer: 0
                 boundsBehavior: Flickable.StopAtBounds
