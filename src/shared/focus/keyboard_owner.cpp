@@ -68,6 +68,8 @@ Q_COREAPP_STARTUP_FUNCTION(watchWindows)
 
 KeyboardOwner::KeyboardOwner(QQuickWindow& window) : QObject(&window), window_(window) {
   window_.installEventFilter(this);
+  // Pages and popups go with the window too: nothing is given back then.
+  connect(window_.contentItem(), &QObject::destroyed, this, [this] { closing_ = true; });
 }
 
 KeyboardOwner& KeyboardOwner::of(QQuickWindow& window) {
@@ -92,6 +94,7 @@ KeyboardOwner::Candidates KeyboardOwner::returnPath(QQuickItem* from, QQuickItem
 }
 
 void KeyboardOwner::giveBack(const Candidates& candidates) {
+  if (closing_) return;
   for (QQuickItem* candidate : candidates) {
     if (candidate && candidate->window() == &window_ && holdsKeyboard(candidate)) {
       candidate->forceActiveFocus(Qt::PopupFocusReason);
@@ -152,7 +155,9 @@ void KeyboardOwner::popupClosed(QObject* popup) {
   // At once, so that a key pressed right after lands; a closing handler that
   // opened the next popup or moved the keyboard on purpose, before or after
   // this one, keeps what it did.
-  if (const auto back = forget(popup); back && !holdsKeyboard(window_.activeFocusItem())) giveBack(*back);
+  if (const auto back = forget(popup); back && !closing_ && !holdsKeyboard(window_.activeFocusItem())) {
+    giveBack(*back);
+  }
 }
 
 void KeyboardOwner::popupDestroyed(QObject* popup) {
@@ -161,7 +166,7 @@ void KeyboardOwner::popupDestroyed(QObject* popup) {
     QMetaObject::invokeMethod(
         this,
         [this, back = std::move(*back)] {
-          if (!holdsKeyboard(window_.activeFocusItem())) giveBack(back);
+          if (!closing_ && !holdsKeyboard(window_.activeFocusItem())) giveBack(back);
         },
         Qt::QueuedConnection);
   }
@@ -180,7 +185,7 @@ void KeyboardOwner::pageShown(QQuickItem* page) {
 }
 
 void KeyboardOwner::settlePage(QQuickItem* page) {
-  if (!page || !page->isVisible() || holdsKeyboard(window_.activeFocusItem())) return;
+  if (closing_ || !page || !page->isVisible() || holdsKeyboard(window_.activeFocusItem())) return;
   page->forceActiveFocus(Qt::OtherFocusReason);
 }
 

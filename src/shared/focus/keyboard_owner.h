@@ -83,6 +83,7 @@ class KeyboardOwner : public QObject {
   QPointer<QQuickItem> overlay_;
   // The page of the stack shown last.
   QPointer<QQuickItem> shownPage_;
+  bool closing_ = false;
 };
 
 }  // namespace kelv
