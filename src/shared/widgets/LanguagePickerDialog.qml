@@ -23,7 +23,7 @@ AppDialog {
     modal: true
     // Focus is taken on opening only: a closed popup with focus would take it
     // from the page that declares it.
-    onVisibleChanged: if (visible) list.forceActiveFocus()
+    Navigation.firstFocus: list
     title: L10n.language
     standardButtons: Dialog.NoButton
 
@@ -86,8 +86,6 @@ AppDialog {
                 }
             }
 
-            Keys.onReturnPressed: row.clicked()
-            Keys.onEnterPressed: row.clicked()
             onClicked: {
                 languages.choose(row.index)
                 root.close()

@@ -53,9 +53,9 @@ FocusScope {
                 flat: true
                 text: L10n.seeAll
                 onClicked: root.seeAll()
-                Keys.onDownPressed: tiles.forceActiveFocus()
-                Keys.onLeftPressed: tiles.forceActiveFocus()
-                Keys.onRightPressed: tiles.forceActiveFocus()
+                Navigation.down: tiles
+                Navigation.before: tiles
+                Navigation.after: tiles
             }
         }
         ListView {
@@ -77,15 +77,9 @@ FocusScope {
             highlightMoveDuration: 120
             model: root.model
             delegate: root.delegate
-            // A model reset leaves no current tile; focus coming in needs one.
-            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
-            Keys.onPressed: event => {
-                const forward = tiles.effectiveLayoutDirection === Qt.RightToLeft ? Qt.Key_Left : Qt.Key_Right
-                if (event.key === forward && tiles.currentIndex === tiles.count - 1 && seeAllButton.visible) {
-                    seeAllButton.forceActiveFocus()
-                    event.accepted = true
-                }
-            }
+            // On from the last tile to see-all.
+            Navigation.across: true
+            Navigation.after: seeAllButton
         }
         Item { Layout.preferredHeight: 16 }
     }

@@ -14,8 +14,7 @@ FocusScope {
 
     focus: true
     // Escape or Back leaves the page for the sidebar before it.
-    Keys.onEscapePressed: root.nextItemInFocusChain(false).forceActiveFocus()
-    Keys.onBackPressed: root.nextItemInFocusChain(false).forceActiveFocus()
+    Navigation.backLeaves: true
 
     GuideViewModel {
         id: vm
@@ -74,7 +73,7 @@ FocusScope {
                 text: IconGlyphs.glyph("schedule") + "  " + L10n.now
                 flat: false
                 onClicked: vm.jumpToNow()
-                Keys.onDownPressed: grid.forceActiveFocus()
+                Navigation.down: grid
             }
         }
 
@@ -136,6 +135,8 @@ FocusScope {
                 height: parent.height - y - hbar.height
                 clip: true
                 focus: true
+                // Its rows move their own focus; the keyboard coming in takes the first row.
+                Navigation.rows: true
                 // Rows outside the view are not made: each fetches its own programmes.
                 cacheBuffer: 0
                 boundsBehavior: Flickable.StopAtBounds

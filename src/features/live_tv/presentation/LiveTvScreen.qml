@@ -102,12 +102,7 @@ FocusScope {
                 keyNavigationEnabled: true
                 model: live.channels
                 // The arrows pass over the ad row while it has no ad.
-                Keys.onUpPressed: event => event.accepted = channelList.navigation.step(-1)
-                Keys.onDownPressed: event => event.accepted = channelList.navigation.step(1)
-
-                property RowNavigation navigation: RowNavigation {
-                    view: channelList
-                }
+                Navigation.rows: true
                 delegate: FocusScope {
                     id: row
 

@@ -46,6 +46,9 @@ FocusScope {
     Accessible.name: accessibleName
     Accessible.selected: selected
 
+    // Enter toggles the controls also from the mute button in them; Space
+    // on that button toggles the sound.
+    Navigation.takesReturn: true
     Keys.onPressed: event => {
         if (!event.isAutoRepeat && tile.vm.tileKey(tile.slotIndex, event.key))
             event.accepted = true;

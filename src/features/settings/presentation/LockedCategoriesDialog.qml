@@ -17,7 +17,7 @@ AppDialog {
     modal: true
     title: L10n.lockedCategories
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onVisibleChanged: if (visible) list.forceActiveFocus()
+    Navigation.firstFocus: list
 
     ListView {
         id: list
