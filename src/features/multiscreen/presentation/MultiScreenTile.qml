@@ -46,9 +46,6 @@ FocusScope {
     Accessible.name: accessibleName
     Accessible.selected: selected
 
-    // Enter toggles the controls also from the mute button in them; Space
-    // on that button toggles the sound.
-    Navigation.takesReturn: true
     Keys.onPressed: event => {
         if (!event.isAutoRepeat && tile.vm.tileKey(tile.slotIndex, event.key))
             event.accepted = true;
@@ -67,7 +64,7 @@ FocusScope {
                 tile.hideControls();
             } else {
                 tile.showControls();
-                // The keyboard goes on to the mute button: Space then toggles the sound.
+                // The keyboard goes on to the mute button: Enter or Space then toggles the sound.
                 if (tile.activeFocus)
                     muteButton.forceActiveFocus();
             }
