@@ -2,9 +2,9 @@
 
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
-#include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/pairing/presentation/pairing_host_view_model.h"
 #include "features/playlists/application/playlists_controller.h"
+#include "features/playlists/presentation/playlist_health_label.h"
 #include "features/profiles/domain/pin_hash.h"
 #include "features/settings/presentation/parental_settings_view_model.h"
 #include "features/settings/presentation/settings_view_model.h"

@@ -1,4 +1,4 @@
-#include "features/diagnostics/presentation/playlist_health_label.h"
+#include "features/playlists/presentation/playlist_health_label.h"
 
 #include "l10n/app_localizations.h"
 
