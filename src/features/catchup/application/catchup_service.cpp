@@ -1,4 +1,4 @@
-#include "features/epg/application/catchup_service.h"
+#include "features/catchup/application/catchup_service.h"
 
 #include "core/utils/uri_text.h"
 #include "core/utils/utf8_text.h"
