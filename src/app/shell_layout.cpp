@@ -1,4 +1,4 @@
-#include "shared/navigation/shell_layout.h"
+#include "app/shell_layout.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "shared/navigation/sidebar_destinations_model.h"
+#include "app/sidebar_destinations_model.h"
 
+#include "app/shell_layout.h"
 #include "l10n/l10n.h"
-#include "shared/navigation/shell_layout.h"
 
 namespace kelv {
 
