@@ -16,7 +16,7 @@
 #include "core/state/qml_container.h"
 #include "features/library/application/library_providers.h"
 #include "routing/router_provider.h"
-#include "shared/widgets/content_image_policy.h"
+#include "shared/widgets/images/content_image_policy.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

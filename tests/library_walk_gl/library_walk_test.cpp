@@ -17,7 +17,7 @@
 #include "support/house_ads.h"
 #include "support/loopback_http_server.h"
 
-#include "shared/widgets/content_image_policy.h"
+#include "shared/widgets/images/content_image_policy.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "features/settings/presentation/parental_settings_view_model.h"
 #include "features/settings/presentation/settings_view_model.h"
 #include "l10n/l10n.h"
-#include "shared/widgets/icon_font.h"
+#include "shared/widgets/icons/icon_font.h"
 #include "support/fake_panel_server.h"
 #include "support/loopback_http_server.h"
 #include "support/mouse_click.h"

@@ -9,7 +9,7 @@
 #include "features/player/presentation/player_overlay_model.h"
 #include "features/player/presentation/widgets/track_selector_model.h"
 #include "features/player/presentation/widgets/video_viewport_model.h"
-#include "shared/widgets/option_list_model.h"
+#include "shared/widgets/popups/option_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "features/settings/application/settings_controller.h"
 
 #include "data/datasources/local/store_providers.h"
-#include "shared/widgets/ui_context.h"
+#include "shared/window/ui_context.h"
 
 namespace kelv {
 

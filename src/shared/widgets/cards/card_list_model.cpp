@@ -1,4 +1,4 @@
-#include "shared/widgets/card_list_model.h"
+#include "shared/widgets/cards/card_list_model.h"
 
 namespace kelv {
 

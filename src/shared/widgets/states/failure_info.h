@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/widgets/describe_failure.h"
+#include "shared/widgets/states/describe_failure.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

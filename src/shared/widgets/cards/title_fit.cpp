@@ -1,4 +1,4 @@
-#include "shared/widgets/title_fit.h"
+#include "shared/widgets/cards/title_fit.h"
 
 #include <QRegularExpression>
 #include <QTextLayout>

@@ -1,4 +1,4 @@
-#include "shared/widgets/avatar_style.h"
+#include "shared/widgets/avatars/avatar_style.h"
 
 #include <array>
 

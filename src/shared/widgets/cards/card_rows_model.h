@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/widgets/card_list_model.h"
+#include "shared/widgets/cards/card_list_model.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

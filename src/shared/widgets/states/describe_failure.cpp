@@ -1,4 +1,4 @@
-#include "shared/widgets/describe_failure.h"
+#include "shared/widgets/states/describe_failure.h"
 
 #include "core/errors/app_failure.h"
 

@@ -1,4 +1,4 @@
-#include "shared/widgets/language_list_model.h"
+#include "shared/widgets/language/language_list_model.h"
 
 #include "l10n/l10n.h"
 #include "l10n/language_display_name.h"

@@ -1,4 +1,4 @@
-#include "shared/widgets/card_rows_model.h"
+#include "shared/widgets/cards/card_rows_model.h"
 
 #include <algorithm>
 

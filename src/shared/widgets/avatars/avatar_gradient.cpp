@@ -1,6 +1,6 @@
-#include "shared/widgets/avatar_gradient.h"
+#include "shared/widgets/avatars/avatar_gradient.h"
 
-#include "shared/widgets/avatar_style.h"
+#include "shared/widgets/avatars/avatar_style.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "shared/widgets/content_image_policy.h"
+#include "shared/widgets/images/content_image_policy.h"
 
-#include "shared/widgets/poster_image_provider.h"
+#include "shared/widgets/images/poster_image_provider.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>

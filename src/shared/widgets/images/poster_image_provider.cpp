@@ -1,4 +1,4 @@
-#include "shared/widgets/poster_image_provider.h"
+#include "shared/widgets/images/poster_image_provider.h"
 
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"

@@ -13,9 +13,9 @@ endif()
 set(KELV_ICON_OUT_DIR "${kelv_generated_roots_shared}/icons")
 add_custom_command(
   OUTPUT "${KELV_ICON_OUT_DIR}/material_icon_codepoints.inc"
-  COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/shared/widgets/generate_icon_codepoints.py"
+  COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/shared/widgets/icons/generate_icon_codepoints.py"
           --codepoints "${KELV_ICON_CODEPOINTS}" --out "${KELV_ICON_OUT_DIR}/material_icon_codepoints.inc"
-  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/shared/widgets/generate_icon_codepoints.py" "${KELV_ICON_CODEPOINTS}"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/shared/widgets/icons/generate_icon_codepoints.py" "${KELV_ICON_CODEPOINTS}"
   COMMENT "Generating the icon codepoint table"
   VERBATIM)
 add_custom_command(

@@ -1,4 +1,4 @@
-#include "shared/widgets/overlay_page.h"
+#include "shared/widgets/pages/overlay_page.h"
 
 #include "core/logging/app_logger.h"
 #include "shared/focus/keyboard_owner.h"

@@ -1,4 +1,4 @@
-#include "shared/widgets/ui_context.h"
+#include "shared/window/ui_context.h"
 
 #include "core/state/qml_container.h"
 #include "l10n/l10n.h"

@@ -1,4 +1,4 @@
-#include "shared/widgets/window_style.h"
+#include "shared/window/window_style.h"
 
 #include "core/logging/app_logger.h"
 #include "shared/shared_log.h"

@@ -1,4 +1,4 @@
-#include "shared/widgets/icon_font.h"
+#include "shared/widgets/icons/icon_font.h"
 
 #include "core/logging/app_logger.h"
 #include "l10n/l10n.h"

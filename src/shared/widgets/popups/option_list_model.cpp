@@ -1,4 +1,4 @@
-#include "shared/widgets/option_list_model.h"
+#include "shared/widgets/popups/option_list_model.h"
 
 #include <algorithm>
 

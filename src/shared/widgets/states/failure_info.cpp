@@ -1,4 +1,4 @@
-#include "shared/widgets/failure_info.h"
+#include "shared/widgets/states/failure_info.h"
 
 #include "l10n/l10n.h"
 
