@@ -11,7 +11,6 @@
 #include "synthetic_data.h"
 
 #include "app/providers.h"
-#include "app/providers_repos.h"
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
 #include "features/library/application/library_providers.h"

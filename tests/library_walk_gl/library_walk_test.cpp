@@ -3,7 +3,7 @@
 // the end, change sort and category, play a movie and stop at 40 s, see the
 // resume offer, open a series whose episodes are fetched on the way. With
 // KELV_SCREENSHOT_DIR set, each step is saved there in English and Arabic.
-#include "app/providers_import.h"
+#include "data/services/import_service_provider.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/library/application/library_providers.h"
 #include "features/player/application/player_session_controller.h"
