@@ -18,7 +18,8 @@ namespace kelv {
 
 // Whether the user asked for fewer animations, and the language chosen for
 // the interface. The settings feature, which owns the settings, defines
-// them; shared views only read them.
+// them (features/settings/application/ui_context_providers.cpp); shared
+// views only read them.
 extern const state::Provider<bool> reduceAnimationsProvider;
 extern const state::Provider<AppLanguage> interfaceLanguageProvider;
 
