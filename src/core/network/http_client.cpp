@@ -23,6 +23,9 @@ namespace kelv {
 namespace {
 
 constexpr int kMaxRedirects = 50;
+// What a declared length may reserve ahead of the bytes (address space only,
+// until they arrive).
+constexpr qint64 kMaxReserve = qint64(256) << 20;
 
 // What happened to one sending, shared with the connection's handlers, which
 // may run after the sending has given up on them.
@@ -194,6 +197,10 @@ bool takeHead(Transfer& transfer, const HttpHead& head, const QUrl& url, bool ma
       return false;
     }
     prepareBody(head, transfer);
+    // A buffer grown piece by piece copies a large body several times over.
+    if (!transfer.sink && !transfer.inflater && head.length) {
+      transfer.response.body.reserve(static_cast<qsizetype>(std::min<qint64>(*head.length, kMaxReserve)));
+    }
     return true;
   });
 }
