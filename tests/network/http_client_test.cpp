@@ -588,6 +588,30 @@ TEST_F(HttpClientTest, TlsChecksTheCertificateCarriesChunkedBodiesAndNeverRedire
   EXPECT_TRUE(waits.empty());
 }
 
+// Bytes are read into one buffer; a sink that runs the event loop (as a
+// dialog would) must not have the next bytes read over the ones it is given.
+TEST_F(HttpClientTest, ASinkThatRunsTheEventLoopGetsTheBodyInOrderAndThenItsEnd) {
+  QByteArray text;
+  for (int i = 0; i < 20'000; ++i)
+    text += "#EXTINF:-1,Channel " + QByteArray::number(i) + "\nhttp://h/1.ts\n";
+  LoopbackResponse list = LoopbackResponse::ok(text);
+  list.chunked = true;
+  server.route("/list", list);
+  HttpClient client = makeClient();
+  QByteArray received;
+  HttpBodySink sink;
+  sink.onChunk = [&received](QByteArrayView chunk) {
+    received += chunk;
+    QCoreApplication::processEvents();
+    return true;
+  };
+
+  const HttpResponse response = test::runTask(client.getStream(server.url(QStringLiteral("/list")), sink));
+
+  EXPECT_EQ(response.status, 200);
+  EXPECT_TRUE(received == text) << received.size() << " bytes of " << text.size();
+}
+
 TEST_F(HttpClientTest, CancelledRequestMapsToCancelledFailure) {
   LoopbackResponse stall;
   stall.stall = true;

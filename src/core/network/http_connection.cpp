@@ -15,6 +15,8 @@ namespace {
 // Read this much at a time: a fast server waits for the reader instead of
 // piling a body up in memory, and the event loop runs between pieces.
 constexpr qint64 kReadBufferBytes = qint64(1) << 20;
+// Read into one buffer of this size, again and again.
+constexpr qsizetype kReadPieceBytes = 256 * 1024;
 
 std::exception_ptr socketException(const QString& typeName, const QString& text) {
   return std::make_exception_ptr(SocketError(typeName, text));
@@ -208,7 +210,26 @@ void HttpConnection::sendRequest() {
 void HttpConnection::onReadable() {
   if (isFinished()) return;
   emit progressed();
-  while (!isFinished() && socket_->bytesAvailable() > 0) feed(socket_->readAll());
+  readAvailable();
+}
+
+void HttpConnection::readAvailable() {
+  // A handler that ran the event loop would come back here while its bytes
+  // are still in the buffer: the loop below reads on once it returns.
+  if (reading_) return;
+  reading_ = true;
+  if (readBuffer_.isEmpty()) readBuffer_.resize(kReadPieceBytes);
+  while (!isFinished() && socket_->bytesAvailable() > 0) {
+    const qint64 read = socket_->read(readBuffer_.data(), readBuffer_.size());
+    if (read <= 0) break;
+    feed(QByteArrayView(readBuffer_.constData(), static_cast<qsizetype>(read)));
+  }
+  reading_ = false;
+  // The end of the connection follows the bytes that came before it.
+  if (closed_ && !isFinished()) {
+    parser_.close();
+    finishFromParser();
+  }
 }
 
 void HttpConnection::feed(QByteArrayView bytes) {
@@ -257,11 +278,9 @@ void HttpConnection::onSocketError(QAbstractSocket::SocketError code) {
 
 void HttpConnection::onClosed() {
   if (isFinished()) return;
-  // What arrived with the end is still to be read.
-  while (!isFinished() && socket_->bytesAvailable() > 0) feed(socket_->readAll());
-  if (isFinished()) return;
-  parser_.close();
-  finishFromParser();
+  closed_ = true;
+  // What arrived with the end is still to be read, then the end is taken.
+  readAvailable();
 }
 
 void HttpConnection::finish(Outcome outcome, std::exception_ptr failure) {

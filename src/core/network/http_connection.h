@@ -82,6 +82,7 @@ class HttpConnection final : public QObject {
                        QAbstractSocket::SocketError code);
   void sendRequest();
   void onReadable();
+  void readAvailable();
   void onSocketError(QAbstractSocket::SocketError code);
   void onClosed();
   void feed(QByteArrayView bytes);
@@ -96,6 +97,9 @@ class HttpConnection final : public QObject {
   std::exception_ptr failure_;
   std::vector<QTcpSocket*> attempts_;  // still connecting
   QTcpSocket* socket_ = nullptr;       // the attempt that connected
+  QByteArray readBuffer_;
+  bool reading_ = false;
+  bool closed_ = false;
   QTimer fallback_;
   bool fallbackPending_ = false;
   std::optional<AttemptError> attemptError_;
