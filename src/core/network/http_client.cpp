@@ -458,7 +458,6 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
                                                bool& headDelivered) {
   checkRequest(request);
   const HttpOptions& options = request.options;
-  if (options.cancelToken && options.cancelToken->isCancelled()) throw HttpError(HttpError::Type::cancel);
 
   auto transfer = std::make_shared<Transfer>();
   transfer->acceptAnyStatus = options.acceptAnyStatus;
@@ -474,6 +473,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   HttpRequest hop = request;
   bool authorized = false;
   for (;;) {
+    // Also between hops: a cancel that came as one ended reached no connection.
+    if (options.cancelToken && options.cancelToken->isCancelled()) throw HttpError(HttpError::Type::cancel);
     transfer->redirect.reset();
     transfer->authenticate = false;
     transfer->hopStatus = 0;
