@@ -612,6 +612,58 @@ TEST_F(HttpClientTest, ASinkThatRunsTheEventLoopGetsTheBodyInOrderAndThenItsEnd)
   EXPECT_TRUE(received == text) << received.size() << " bytes of " << text.size();
 }
 
+// As the network stack did: six connections to one server at once, the
+// next waits for a place within its connect limit; other servers are not held.
+TEST_F(HttpClientTest, SixConnectionsGoToOneServerAtOnceAndTheNextWaitsItsTurn) {
+  LoopbackResponse stall;
+  stall.stall = true;
+  server.route("/stall", stall);
+  server.route("/list.m3u", LoopbackResponse::ok("#EXTM3U\n"));
+  LoopbackHttpServer other;
+  other.route("/list.m3u", LoopbackResponse::ok("#EXTM3U\n"));
+  HttpClient client = makeClient(60s, 300ms);
+  std::vector<std::shared_ptr<HttpCancelToken>> tokens;
+  int ended = 0;
+  for (int i = 0; i < 6; ++i) {
+    HttpOptions options;
+    options.cancelToken = tokens.emplace_back(std::make_shared<HttpCancelToken>());
+    detach(
+        [](QCoro::Task<HttpResponse> request, int& ended) -> QCoro::Task<void> {
+          try {
+            co_await std::move(request);
+          } catch (const HttpError&) {
+          }
+          ++ended;
+        }(client.get(server.url(QStringLiteral("/stall")), options), ended),
+        QStringLiteral("test"));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.hits("/stall") == 6; }, 10'000));
+
+  EXPECT_EQ(test::runTask(client.get(other.url(QStringLiteral("/list.m3u")))).body, "#EXTM3U\n");
+  const HttpError waited = failureOf(client.get(server.url(QStringLiteral("/list.m3u"))));
+  EXPECT_EQ(waited.type(), HttpError::Type::connectionTimeout);
+  EXPECT_EQ(server.hits("/list.m3u"), 0);
+
+  tokens.front()->cancel();
+  EXPECT_EQ(test::runTask(client.get(server.url(QStringLiteral("/list.m3u")))).body, "#EXTM3U\n");
+  for (const auto& token : tokens) token->cancel();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 6; }, 10'000));
+
+  // A burst: places come back several at once while others wait.
+  LoopbackResponse logo = LoopbackResponse::ok("png");
+  logo.delay = 10ms;
+  server.route("/logo.png", logo);
+  int answered = 0;
+  for (int i = 0; i < 30; ++i) {
+    detach(
+        [](QCoro::Task<HttpResponse> request, int& answered) -> QCoro::Task<void> {
+          if ((co_await std::move(request)).body == "png") ++answered;
+        }(client.get(server.url(QStringLiteral("/logo.png"))), answered),
+        QStringLiteral("test"));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered == 30; }, 30'000));
+}
+
 TEST_F(HttpClientTest, CancelledRequestMapsToCancelledFailure) {
   LoopbackResponse stall;
   stall.stall = true;

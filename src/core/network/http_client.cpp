@@ -4,6 +4,7 @@
 #include "core/logging/app_logger.h"
 #include "core/network/http_connection.h"
 #include "core/network/retry_interceptor.h"
+#include "core/network/server_slots.h"
 #include "core/utils/gzip_inflater.h"
 
 #include <QCoroSignal>
@@ -232,7 +233,41 @@ struct Limits {
   std::chrono::milliseconds receive;
   std::optional<QDeadlineTimer> deadline;
   std::optional<std::chrono::milliseconds> overall;  // as the caller gave it
+  // The connect limit of the current hop, a wait for a place at the server included.
+  QDeadlineTimer connectBy;
 };
+
+HttpError overallLimitPassed(const Limits& limits) {
+  return HttpError(
+      HttpError::Type::receiveTimeout,
+      QStringLiteral("not complete within the overall limit of %1 ms").arg(limits.overall->count()));
+}
+
+HttpError connectLimitPassed(const Limits& limits) {
+  return HttpError(HttpError::Type::connectionTimeout,
+                   QStringLiteral("no answer within %1 ms").arg(limits.connect.count()));
+}
+
+// The server a connection counts against: scheme, host and port.
+QString serverOf(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme + QStringLiteral("://") + url.host().toLower() + u':' +
+         QString::number(url.port(scheme == u"https" ? 443 : 80));
+}
+
+// Waits for a place at the hop's server within the connect limit and the
+// overall one; a cancel ends the wait.
+QCoro::Task<ServerSlots::Slot> placeAt(std::shared_ptr<ServerSlots> places, QUrl url, Limits limits,
+                                       std::shared_ptr<HttpCancelToken> cancelToken) {
+  QDeadlineTimer until = limits.connectBy;
+  if (limits.deadline && limits.deadline->deadline() < until.deadline()) until = *limits.deadline;
+  std::optional<ServerSlots::Slot> slot =
+      co_await ServerSlots::take(std::move(places), serverOf(url), until, cancelToken);
+  if (slot) co_return std::move(*slot);
+  if (cancelToken && cancelToken->isCancelled()) throw HttpError(HttpError::Type::cancel);
+  if (limits.deadline && limits.deadline->hasExpired()) throw overallLimitPassed(limits);
+  throw connectLimitPassed(limits);
+}
 
 // Ends `connection` at its connect, receive and overall limits or when the
 // caller cancels, and says why in the transfer. The timers are the
@@ -275,7 +310,7 @@ void watch(HttpConnection& connection, const std::shared_ptr<Transfer>& transfer
       raw->abort();
     });
   }
-  connectTimer->start(limits.connect);
+  connectTimer->start(std::chrono::milliseconds(limits.connectBy.remainingTime()));
 }
 
 // The connection goes later; what it left running must not fire before.
@@ -335,7 +370,9 @@ void HttpCancelToken::cancel() {
 std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const { return headerOf(headers, name); }
 
 HttpClient::HttpClient(HttpClientConfig config)
-    : config_(std::move(config)), cookies_(std::make_unique<QNetworkCookieJar>()) {
+    : config_(std::move(config)),
+      cookies_(std::make_unique<QNetworkCookieJar>()),
+      slots_(std::make_shared<ServerSlots>()) {
   if (!config_.retryWait) {
     config_.retryWait = [](std::chrono::milliseconds delay) { return QCoro::sleepFor(delay); };
   }
@@ -480,6 +517,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
     transfer->hopStatus = 0;
     transfer->hopHeaders.clear();
     const QUrl url = hop.url;
+    limits.connectBy = QDeadlineTimer(limits.connect);
+    const ServerSlots::Slot place = co_await placeAt(slots_, url, limits, options.cancelToken);
     const bool mayAuthenticate = hasCredentials && !authorized && !callerAuthorizes;
     std::unique_ptr<HttpConnection, LaterDeleter> connection(new HttpConnection(
         HttpConnection::Request{hop.method, url, headersFor(hop, url, authorized), hop.body},

@@ -17,6 +17,10 @@
 class QNetworkCookieJar;
 
 namespace kelv {
+class ServerSlots;
+}
+
+namespace kelv {
 
 // Lets a caller abandon a request; the request then fails with HttpError::Type::cancel.
 class HttpCancelToken : public QObject {
@@ -97,9 +101,9 @@ struct HttpClientConfig {
 // gzip-encoded body is inflated as it arrives and counts by what it inflates
 // to. A body shorter than its declared length, a chunked one without its last
 // chunk, or a compressed one whose stream did not end, fails as a connection
-// error ("connection closed before the end"). Cookies are kept for the
-// client's later requests. Lives on the thread that made it; keep it alive
-// while its requests run.
+// error ("connection closed before the end"). At most six connections go to
+// one server at once; cookies are kept for the client's later requests. Lives on the thread that made it;
+// keep it alive while its requests run.
 class HttpClient {
  public:
   explicit HttpClient(HttpClientConfig config = {});
@@ -126,6 +130,8 @@ class HttpClient {
 
   HttpClientConfig config_;
   std::unique_ptr<QNetworkCookieJar> cookies_;
+  // Shared with the places it gives, which may outlive the client.
+  std::shared_ptr<ServerSlots> slots_;
 };
 
 }  // namespace kelv
