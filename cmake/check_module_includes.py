@@ -7,11 +7,12 @@ include roots say, and the system's include folders hold libmpv and SQLite for
 everyone, so this checks:
 - every quoted include, resolved to the real file (relative ones too), against
   the module table;
-- every angle include of a third-party library against the places the library
-  table allows it;
+- every angle include of a project header as a quoted one, and of a
+  third-party library against the places the library table allows it;
 - every QML type a QML file uses (a QML file's name, or a C++ type registered
-  with QML_ELEMENT, QML_NAMED_ELEMENT or QML_SINGLETON) against the module
-  table, as for includes.
+  with QML_ELEMENT, QML_NAMED_ELEMENT or QML_SINGLETON), bare or qualified by
+  the name the module Kelv is imported as, and every QML file it names by URL
+  (a Loader's source), against the module table, as for includes.
 Usage: check_module_includes.py <src dir> <module roots file> [<libraries file>]
                                  [--probe <path under src> <file>]
 With --probe only <file> is checked, as if it were at <path under src>.
@@ -25,6 +26,9 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# The app's QML files are resources under this prefix, at their place in src.
+QML_URL = re.compile(r'["\'](?:qrc:)?/qt/qml/Kelv/([^"\']+\.qml)["\']')
+KELV_ALIAS = re.compile(r"^\s*import\s+Kelv(?:\s+[\d.]+)?\s+as\s+(\w+)", re.M)
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<([^>]+)>")
 # The app module sits above every module; the host program above it.
 TOP = ("app", "runner")
@@ -101,6 +105,12 @@ def check_includes(table, libraries, path, text, faults):
         if not match:
             continue
         header = match.group(1)
+        # A project header in angle brackets reaches it through the same roots.
+        target = os.path.join(table.src, header)
+        if os.path.isfile(target):
+            if not table.may_use(module, table.owner(target)):
+                faults.append(f"{relative}:{number}: {module} may not include <{header}>")
+            continue
         for prefixes, places in libraries:
             if not any(header.startswith(prefix) for prefix in prefixes):
                 continue
@@ -143,11 +153,21 @@ def check_qml(table, types, path, text, faults):
     module = table.owner(path)
     if module is None:
         return
-    for name in sorted(set(re.findall(r"(?<![\w.])([A-Z]\w*)\b", strip_qml(text)))):
+    relative = os.path.relpath(path, table.src)
+    stripped = strip_qml(text)
+    names = set(re.findall(r"(?<![\w.])([A-Z]\w*)\b", stripped))
+    for alias in set(KELV_ALIAS.findall(stripped)):
+        names.update(re.findall(rf"(?<![\w.]){alias}\.([A-Z]\w*)\b", stripped))
+    for name in sorted(names):
         owners = types.get(name, set())
         if owners and module not in owners and not any(table.may_use(module, o) for o in owners):
             used = ", ".join(sorted(owners))
-            faults.append(f"{os.path.relpath(path, table.src)}: {module} may not use {name} of {used}")
+            faults.append(f"{relative}: {module} may not use {name} of {used}")
+    code = re.sub(r"//[^\n]*|/\*.*?\*/", "", text, flags=re.S)
+    for url in sorted(set(QML_URL.findall(code))):
+        target = os.path.join(table.src, url)
+        if not table.may_use(module, table.owner(target)):
+            faults.append(f"{relative}: {module} may not load {url}")
 
 
 def read(path):

@@ -36,6 +36,8 @@ FocusScope {
                 Layout.fillHeight: true
                 Layout.preferredWidth: shellModel.sidebarWidth
                 activeFocusOnTab: false
+                // Up and Down run through the destinations, the bell and the profile.
+                Navigation.rows: true
 
                 Rectangle {
                     anchors.fill: parent
@@ -74,6 +76,8 @@ FocusScope {
                         spacing: 4
                         model: shellModel.destinations
                         boundsBehavior: Flickable.StopAtBounds
+                        // The sidebar moves the focus; the list's current row does not follow it.
+                        keyNavigationEnabled: false
                         delegate: SidebarItem {
                             width: ListView.view.width
                             collapsed: shellModel.collapsed

@@ -24,9 +24,9 @@ FocusScope {
         rightToLeft: root.rightToLeft
     }
 
-    ReturnActivatesButtons {
-        window: root.Window.window
-    }
+    // The window's keyboard has one owner (shared/focus): Return acts on
+    // buttons, popups and pages give the keyboard back.
+    Navigation.stage: true
 
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     // App bars take the page background; active tracks, indicators, focused

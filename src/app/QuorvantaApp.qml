@@ -50,6 +50,7 @@ AppStage {
             // another gets its keys at once, and the one under it gets them
             // back when that closes.
             focus: visible
+            Navigation.page: true
             onLoaded: item.focus = true
             Component.onCompleted: {
                 const frame = entry.shell ? "AppShell" : "PageLoader"
@@ -63,6 +64,7 @@ AppStage {
     }
 
     PasswordPromptDialog {}
+    DatabaseDamagedDialog {}
 
     Label {
         anchors.centerIn: parent

@@ -20,8 +20,6 @@ Focusable {
     radius: QuorvantaRadii.card
     label: root.title
     onTapped: root.activated(root.path)
-    Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus()
-    Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus()
 
     Rectangle {
         anchors.fill: parent

@@ -2,12 +2,18 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// Shown instead of the app when it cannot start.
+// Shown instead of the app when it cannot start. Its texts come from C++ in
+// the system's language: the app's own module is not loaded yet.
 Rectangle {
     id: root
 
+    property string title: "Kelv IPTV cannot start"
     required property string message
+    property string closeText: "Close"
+    property bool rightToLeft: false
 
+    LayoutMirroring.enabled: root.rightToLeft
+    LayoutMirroring.childrenInherit: true
     color: "#1c1c1e"
     implicitWidth: 640
     implicitHeight: 240
@@ -18,21 +24,28 @@ Rectangle {
         spacing: 16
 
         Label {
+            objectName: "startupErrorTitle"
             Layout.fillWidth: true
-            text: "Kelv IPTV cannot start"
+            textFormat: Text.PlainText
+            text: root.title
             color: "white"
             font.pixelSize: 22
             font.bold: true
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
         }
         Label {
+            objectName: "startupErrorMessage"
             Layout.fillWidth: true
             textFormat: Text.PlainText
             text: root.message
             color: "#e0e0e0"
             wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
         }
         Button {
-            text: "Close"
+            objectName: "startupErrorClose"
+            text: root.closeText
             onClicked: Qt.quit()
         }
     }

@@ -1,16 +1,10 @@
 #include "app/app_lifetime.h"
 
 #include "app/lifecycle_observer.h"
-#include "app/providers.h"
 #include "core/async/detach.h"
+#include "core/async/within.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/log_categories.h"
-#include "data/datasources/local/app_database.h"
-#include "data/datasources/local/app_database_provider.h"
-#include "data/services/import_service_provider.h"
-#include "data/services/playlist_import_service.h"
-#include "features/multiscreen/application/multi_screen_controller.h"
-#include "features/player/application/player_session_controller.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -60,38 +54,25 @@ QCoro::Task<void> AppLifetime::shutdown() {
 }
 
 std::vector<AppLifetime::Step> AppLifetime::shutdownSteps(state::Container& container) {
-  state::Container* c = &container;
-  return {
-      {QStringLiteral("save the playing position"),
-       [c]() -> QCoro::Task<void> { co_await c->notifier(playerSessionProvider).flushPosition(); }},
-      // Before the drain: a catalogue write still queued would otherwise commit.
-      {QStringLiteral("cancel imports"),
-       [c]() -> QCoro::Task<void> {
-         c->read(playlistImportServiceProvider)->cancelAll();
-         co_return;
-       }},
-      // Jobs run in order: once an empty one has run, every earlier write has.
-      {QStringLiteral("drain the writer thread"),
-       [c]() -> QCoro::Task<void> {
-         const auto db = c->read(appDatabaseProvider);
-         auto nothing = [](SQLite::Database&) {};
-         co_await db->write(std::move(nothing));
-       }},
-      {QStringLiteral("dispose the player engines"),
-       [c]() -> QCoro::Task<void> {
-         co_await c->notifier(playerSessionProvider).disposeEngine();
-         // The multi-screen tiles', while their page is open.
-         if (c->exists(multiScreenControllerProvider)) {
-           co_await c->notifier(multiScreenControllerProvider).disposeEngines();
-         }
-       }},
-  };
+  return bind(registeredShutdownSteps(), container);
+}
+
+std::vector<AppLifetime::Step> AppLifetime::bind(std::vector<ShutdownStep> steps,
+                                                 state::Container& container) {
+  std::vector<Step> bound;
+  for (ShutdownStep& step : inRunningOrder(std::move(steps))) {
+    bound.push_back({step.name, step.stage, [c = &container, run = std::move(step.run)] { return run(*c); },
+                     step.deadline});
+  }
+  return bound;
 }
 
 QCoro::Task<void> AppLifetime::run(std::vector<Step> steps) {
   for (const Step& step : steps) {
     try {
-      co_await step.run();
+      if (!co_await finishedWithin(step.run(), step.deadline)) {
+        AppLogger::instance().warning(lcStartup(), QStringLiteral("shutdown step timed out: ") + step.name);
+      }
     } catch (...) {
       AppLogger::instance().warning(lcStartup(), QStringLiteral("shutdown step failed: ") + step.name,
                                     std::current_exception());

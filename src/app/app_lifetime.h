@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lifetime/shutdown_steps.h"
 #include "core/state/container.h"
 
 #include <QCoroTask>
@@ -18,17 +19,18 @@ class LifecycleObserver;
 // The process's life after start-up: owns the container and ends it in
 // order. `main` makes it after the Qt application and destroys it before, so
 // nothing the container holds outlives the application. Quitting (the window
-// closed, SIGTERM or SIGINT, the session ending) saves the playing position,
-// cancels imports, drains the writer thread and disposes the player engines,
-// in that order, and only then ends the event loop.
+// closed, SIGTERM or SIGINT, the session ending) runs the shutdown steps the
+// modules registered, stage by stage, and only then ends the event loop.
 class AppLifetime : public QObject {
   Q_OBJECT
 
  public:
-  // One shutdown step: a name for the log and the tests, and its work.
+  // One shutdown step bound to the container it ends.
   struct Step {
     QString name;
+    ShutdownStage stage;
     std::function<QCoro::Task<void>()> run;
+    std::chrono::milliseconds deadline = std::chrono::seconds(5);
   };
 
   explicit AppLifetime(QObject* parent = nullptr);
@@ -51,9 +53,12 @@ class AppLifetime : public QObject {
   void quit();
   [[nodiscard]] bool quitting() const noexcept { return quitting_; }
 
-  // The steps over `container`, in the order they run.
+  // The registered steps over `container`, in the order they run.
   [[nodiscard]] static std::vector<Step> shutdownSteps(state::Container& container);
-  // Runs `steps` one after the other; a failing step is logged and the next runs.
+  // Binds `steps` to `container`, in their running order.
+  [[nodiscard]] static std::vector<Step> bind(std::vector<ShutdownStep> steps, state::Container& container);
+  // Runs `steps` one after the other; a step that fails or outlives its
+  // deadline is logged and the next runs.
   static QCoro::Task<void> run(std::vector<Step> steps);
 
  signals:

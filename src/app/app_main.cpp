@@ -9,7 +9,7 @@
 #include "core/logging/log_categories.h"
 #include "core/state/qml_container.h"
 #include "data/data_log.h"
-#include "data/datasources/local/newer_database_error.h"
+#include "data/datasources/local/database_errors.h"
 #include "data/services/import_scratch.h"
 #include "features/ads/ads_log.h"
 #include "features/ads/application/ad_manager.h"
@@ -20,11 +20,13 @@
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/profile_session.h"
 #include "features/settings/application/settings_controller.h"
+#include "l10n/l10n.h"
 #include "routing/launch_file.h"
 #include "routing/router_provider.h"
 #include "shared/widgets/content_image_policy.h"
 #include "shared/widgets/window_style.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QQuickView>
 
@@ -32,9 +34,15 @@ namespace kelv {
 
 namespace {
 
+// In the system's language: the settings that name another are in the file
+// that could not be opened.
 void showStartupError(QQuickView& view, const QString& problem) {
   AppLogger::instance().error(lcStartup(), problem);
-  view.setInitialProperties({{QStringLiteral("message"), problem}});
+  const auto& t = L10n::current();
+  view.setInitialProperties({{QStringLiteral("title"), t.startupFailedTitle()},
+                             {QStringLiteral("message"), problem},
+                             {QStringLiteral("closeText"), t.close()},
+                             {QStringLiteral("rightToLeft"), L10n::instance().isRightToLeft()}});
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/StartupError.qml")));
   view.show();
 }
@@ -87,8 +95,7 @@ QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::Hos
   try {
     initializeMediaEngine();
   } catch (const std::exception& e) {
-    showStartupError(view, QStringLiteral("The media engine (libmpv) could not be loaded: ") +
-                               QString::fromUtf8(e.what()));
+    showStartupError(view, L10n::current().mediaEngineFailed(QString::fromUtf8(e.what())));
     co_return false;
   }
 
@@ -99,16 +106,17 @@ QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::Hos
     ImportScratch::removeLeftovers(paths->temporaryDirectory());
     database = co_await openAppDatabase(paths->appSupportDirectory());
   } catch (const NewerDatabaseError& e) {
-    showStartupError(view,
-                     QStringLiteral("Your data was written by a newer version of Kelv IPTV (data version "
-                                    "%1; this version reads up to %2). Install the newer version to "
-                                    "open it. The data has been left unchanged.")
-                         .arg(e.found())
-                         .arg(e.known()));
+    showStartupError(view, L10n::current().databaseNewer(e.found(), e.known()));
+    co_return false;
+  } catch (const UnknownDatabaseVersionError& e) {
+    showStartupError(view, L10n::current().databaseVersionUnknown(e.found()));
+    co_return false;
+  } catch (const DatabaseDamagedError& e) {
+    AppLogger::instance().error(lcStartup(), QString::fromUtf8(e.what()));
+    showStartupError(view, L10n::current().databaseUnreadable(QDir::toNativeSeparators(e.path())));
     co_return false;
   } catch (const std::exception& e) {
-    showStartupError(view,
-                     QStringLiteral("The database could not be opened: ") + QString::fromUtf8(e.what()));
+    showStartupError(view, L10n::current().databaseOpenFailed(QString::fromUtf8(e.what())));
     co_return false;
   }
 

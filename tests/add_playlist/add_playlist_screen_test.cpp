@@ -350,6 +350,58 @@ TEST_F(AddPlaylistScreenTest, ThePanelFormAsksTheKeychainBeforeItClaimsToStoreTh
   L10n::setCurrentLanguage(QStringLiteral("en"));
 }
 
+// A new user types a wrong password into the panel form with the mouse and
+// keyboard: the refusal speaks of the fields in front of them, not of a
+// playlist to edit, and the connection test gives a short answer in bytes.
+TEST_F(AddPlaylistScreenTest, AWrongPanelPasswordIsExplainedForTheSourceBeingAdded) {
+  test::FakePanelServer panel("user", "pass");
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    test::useLanguage(container(), language);
+    test::ScreenWindow screen(
+        container(), QStringLiteral("qrc:/qt/qml/Kelv/features/playlists/presentation/AddPlaylistBody.qml"),
+        {});
+    ASSERT_NE(screen.item, nullptr);
+    const auto typeInto = [&](const char* field, const QString& text) {
+      QQuickItem* input =
+          screen.find<QQuickItem>(QString::fromLatin1(field))->property("input").value<QQuickItem*>();
+      ASSERT_TRUE(screen.click(input)) << field;
+      for (const QChar c : text) QTest::keyClick(&screen.window, c.toLatin1());
+    };
+    ASSERT_TRUE(screen.click(QStringLiteral("sourceXtream")));
+    ASSERT_NO_FATAL_FAILURE(typeInto("nameField", QStringLiteral("Panel")));
+    ASSERT_NO_FATAL_FAILURE(typeInto("urlField", panel.baseUrl()));
+    ASSERT_NO_FATAL_FAILURE(typeInto("usernameField", QStringLiteral("user")));
+    ASSERT_NO_FATAL_FAILURE(typeInto("passwordField", QStringLiteral("wrong")));
+
+    ASSERT_TRUE(screen.click(QStringLiteral("testConnectionButton")));
+    QQuickItem* http = nullptr;
+    KELV_WAIT_TRUE((http = screen.find<QQuickItem>(QStringLiteral("stepDescription-HTTP"))) != nullptr);
+    QQuickItem* api = nullptr;
+    KELV_WAIT_TRUE((api = screen.find<QQuickItem>(QStringLiteral("stepDescription-API"))) != nullptr);
+    // The panel's refusal, {"user_info":{"auth":0}}: a few bytes, read and declared.
+    const QString size =
+        L10n::current().sizeBytes(static_cast<int>(std::strlen(R"({"user_info":{"auth":0}})")));
+    const QString line = http->property("text").toString();
+    EXPECT_EQ(line.count(size), 2) << line.toStdString();
+    EXPECT_EQ(api->property("text").toString(), L10n::current().errorUnauthorizedAddingMessage());
+    screen.grab(QStringLiteral("add-panel-wrong-password-test-") + QString::fromLatin1(language));
+    ASSERT_TRUE(screen.click(QStringLiteral("closeButton")));
+    KELV_WAIT_TRUE(
+        screen.find<QObject>(QStringLiteral("connectionTestDialog")) == nullptr ||
+        !screen.find<QObject>(QStringLiteral("connectionTestDialog"))->property("visible").toBool());
+
+    ASSERT_TRUE(screen.click(QStringLiteral("connectButton")));
+    QQuickItem* message = nullptr;
+    KELV_WAIT_TRUE((message = screen.find<QQuickItem>(QStringLiteral("failureMessage"))) != nullptr &&
+                   message->isVisible());
+    EXPECT_EQ(message->property("text").toString(), L10n::current().errorUnauthorizedAddingMessage());
+    EXPECT_EQ(playlistRows(), 0);
+    screen.grab(QStringLiteral("add-panel-wrong-password-") + QString::fromLatin1(language));
+  }
+  test::useLanguage(container(), "en");
+}
+
 TEST_F(AddPlaylistScreenTest, ConnectionTestOfAPanelAsksItsApiAddressWithTheTypedAccount) {
   test::FakePanelServer panel("user", "pass");
   ASSERT_NO_FATAL_FAILURE(openBody());

@@ -1,5 +1,5 @@
 // The app's end: the shutdown steps and their order, every engine disposed by
-// the last, the window closing and SIGTERM while a film plays, and quitting in
+// the last stage, the window closing and SIGTERM while a film plays, and quitting in
 // the middle of an import.
 #include "app/app_lifetime.h"
 #include "app/providers.h"
@@ -22,6 +22,7 @@
 #include "support/temp_database.h"
 #include "support/wait.h"
 
+#include <QCoroTimer>
 #include <QDir>
 #include <QPointer>
 #include <QQuickWindow>
@@ -104,27 +105,38 @@ class AppLifetimeTest : public ::testing::Test {
   AppLifetime lifetime_;
 };
 
-TEST_F(AppLifetimeTest, StepsRunInTheirOrder) {
-  QStringList names;
-  for (const auto& step : AppLifetime::shutdownSteps(container())) names << step.name;
-  EXPECT_EQ(names, (QStringList{QStringLiteral("save the playing position"), QStringLiteral("cancel imports"),
-                                QStringLiteral("drain the writer thread"),
-                                QStringLiteral("dispose the player engines")}));
-
-  // A failing step is logged and the next still runs.
+TEST_F(AppLifetimeTest, StepsRunStageByStageAndNoStepHoldsTheRest) {
+  // GIVEN steps registered in no particular order: one fails, one never ends.
   QStringList ran;
-  std::vector<AppLifetime::Step> steps{{QStringLiteral("a"),
-                                        [&ran]() -> QCoro::Task<void> {
-                                          ran << QStringLiteral("a");
-                                          throw std::runtime_error("broken");
-                                          co_return;
-                                        }},
-                                       {QStringLiteral("b"), [&ran]() -> QCoro::Task<void> {
-                                          ran << QStringLiteral("b");
-                                          co_return;
-                                        }}};
-  test::runTask(AppLifetime::run(std::move(steps)));
-  EXPECT_EQ(ran, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+  const auto step = [&ran](const char* name, ShutdownStage stage) {
+    return ShutdownStep{QString::fromUtf8(name), stage, [&ran, name](state::Container&) -> QCoro::Task<void> {
+                          ran << QString::fromUtf8(name);
+                          co_return;
+                        }};
+  };
+  std::vector<ShutdownStep> steps{
+      step("engines", ShutdownStage::releaseEngines),
+      {QStringLiteral("stuck"), ShutdownStage::stopWork,
+       [&ran](state::Container&) -> QCoro::Task<void> {
+         ran << QStringLiteral("stuck");
+         co_await QCoro::sleepFor(24h);
+       },
+       1ms},
+      step("drain", ShutdownStage::drainWrites),
+      {QStringLiteral("save"), ShutdownStage::saveState,
+       [&ran](state::Container&) -> QCoro::Task<void> {
+         ran << QStringLiteral("save");
+         throw std::runtime_error("broken");
+         co_return;
+       }},
+  };
+
+  // WHEN they run.
+  test::runTask(AppLifetime::run(AppLifetime::bind(std::move(steps), container())));
+
+  // THEN by stage; the failure and the step past its deadline let the next run.
+  EXPECT_EQ(ran, (QStringList{QStringLiteral("save"), QStringLiteral("stuck"), QStringLiteral("drain"),
+                              QStringLiteral("engines")}));
 }
 
 TEST_F(AppLifetimeTest, TheLastStepEndsTheFilmsEngineAndEveryTilesEngine) {
@@ -143,18 +155,24 @@ TEST_F(AppLifetimeTest, TheLastStepEndsTheFilmsEngineAndEveryTilesEngine) {
   ASSERT_NE(tiles.playerAt(1), nullptr);
 
   // WHEN the steps run up to the drain of the writer: every engine still plays.
-  auto steps = AppLifetime::shutdownSteps(container());
-  for (std::size_t i = 0; i + 1 < steps.size(); ++i) test::runTask(steps[i].run());
+  std::vector<AppLifetime::Step> last;
+  for (auto& step : AppLifetime::shutdownSteps(container())) {
+    if (step.stage == ShutdownStage::releaseEngines) {
+      last.push_back(std::move(step));
+    } else {
+      test::runTask(step.run());
+    }
+  }
   for (const auto& engine : made_) {
     ASSERT_FALSE(engine.isNull());
     EXPECT_FALSE(engine->disposed);
   }
 
-  // THEN the last step disposes and destroys all three, with no event loop left to do it later.
+  // THEN the last stage disposes and destroys all three, with no event loop left to do it later.
   int destroyed = 0;
   for (const auto& engine : made_)
     QObject::connect(engine, &QObject::destroyed, [&destroyed] { ++destroyed; });
-  test::runTask(steps.back().run());
+  test::runTask(AppLifetime::run(std::move(last)));
   EXPECT_EQ(destroyed, 3);
   EXPECT_EQ(tiles.playerAt(0), nullptr);
   EXPECT_EQ(tiles.playerAt(1), nullptr);

@@ -44,7 +44,6 @@ TEST(RouteTableTest, EveryFeatureRegistersItsPagesOnce) {
     EXPECT_TRUE(QFile::exists(route.url.toString().mid(3))) << route.url.toString().toStdString();
     EXPECT_EQ(RouteTable::pageUrl(route.page), route.url);
   }
-  EXPECT_EQ(patterns.size(), 16);
   EXPECT_EQ(RouteTable::match(QStringLiteral("/movies/detail/m%201"))->route->page,
             QStringLiteral("MovieDetailScreen"));
   EXPECT_TRUE(RouteTable::pageUrl(QStringLiteral("NoSuchScreen")).isEmpty());

@@ -3,11 +3,16 @@
 #include "app/providers.h"
 #include "core/logging/app_logger.h"
 #include "data/datasources/local/app_database.h"
+#include "data/datasources/local/database_errors.h"
+#include "l10n/l10n.h"
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
 #include "support/fake_platform.h"
 #include "support/fake_window_manager.h"
+#include "support/screen_window.h"
+#include "support/temp_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -23,31 +28,95 @@
 namespace kelv {
 namespace {
 
-// Refused before the container exists, so it leaves the one start-up walk below intact.
-TEST(StartupTest, DataFromANewerVersionShowsTheErrorScreenAndStaysUntouched) {
-  QTemporaryDir dir;
-  const QString path = dir.path() + QStringLiteral("/support/quorvanta.db");
-  AppDatabase::open(dir.path() + QStringLiteral("/support"));
-  {
-    SQLite::Database later(path.toStdString(), SQLite::OPEN_READWRITE);
-    later.exec("PRAGMA user_version = 7;");
-  }
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray before = file.readAll();
-  file.close();
+// A file the app cannot read as its own: a later build's, a version no build
+// writes, tables without a version, a damaged header. Each is refused before
+// the container exists (so the one start-up walk below stays intact), said
+// plainly in the system's language, and the file keeps every byte.
+TEST(StartupTest, AFileOfANewerUnknownVersionOrDamagedShowsAClearErrorAndStaysUntouched) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> spoil;
+    std::function<QString(const QString& path)> told;
+  };
+  const Case cases[] = {
+      {"newer version",
+       [](const QString& path) {
+         SQLite::Database(path.toStdString(), SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 7;");
+       },
+       [](const QString&) { return L10n::current().databaseNewer(7, kAppSchemaVersion); }},
+      {"version below zero",
+       [](const QString& path) {
+         SQLite::Database(path.toStdString(), SQLite::OPEN_READWRITE).exec("PRAGMA user_version = -3;");
+       },
+       [](const QString&) { return L10n::current().databaseVersionUnknown(-3); }},
+      {"tables without a version",
+       [](const QString& path) {
+         SQLite::Database(path.toStdString(), SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 0;");
+       },
+       [](const QString&) { return L10n::current().databaseVersionUnknown(0); }},
+      {"damaged header",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         file.write(QByteArray(100, '\x5a'));
+       },
+       [](const QString& path) {
+         return L10n::current().databaseUnreadable(QDir::toNativeSeparators(path));
+       }},
+  };
+  for (const char* language : {"en", "ar"}) {
+    L10n::setCurrentLanguage(QString::fromLatin1(language));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + language);
+      QTemporaryDir dir;
+      const QString path = dir.path() + QStringLiteral("/support/quorvanta.db");
+      AppDatabase::open(dir.path() + QStringLiteral("/support"));
+      c.spoil(path);
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray before = file.readAll();
+      file.close();
 
-  AppLifetime lifetime;
-  QQuickView view;
-  EXPECT_FALSE(test::runTask(appMain(lifetime, view, {.paths = test::temporaryPaths(dir)}, {})));
-  EXPECT_EQ(lifetime.container(), nullptr);
-  ASSERT_NE(view.rootObject(), nullptr);
-  const QString message = view.rootObject()->property("message").toString();
-  EXPECT_TRUE(message.contains(QStringLiteral("written by a newer version"))) << message.toStdString();
-  EXPECT_TRUE(message.contains(QStringLiteral("left unchanged"))) << message.toStdString();
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), before);
+      AppLifetime lifetime;
+      QQuickView view;
+      EXPECT_FALSE(test::runTask(appMain(lifetime, view, {.paths = test::temporaryPaths(dir)}, {})));
+      EXPECT_EQ(lifetime.container(), nullptr);
+      ASSERT_NE(view.rootObject(), nullptr);
+      EXPECT_EQ(view.rootObject()->property("message").toString(), c.told(path));
+      EXPECT_EQ(view.rootObject()->property("title").toString(), L10n::current().startupFailedTitle());
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), before);
+    }
+  }
+  L10n::setCurrentLanguage(QStringLiteral("en"));
   AppLogger::instance().clear();
+}
+
+// The damaged-file screen, as a person sees it in both directions and sizes.
+TEST(StartupTest, TheStartupErrorScreenFitsItsTexts) {
+  test::TempDatabase data;  // for the window's stage
+  state::Container container({appDatabaseProvider.overrideWithValue(data.db)});
+  for (const char* language : {"en", "ar"}) {
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+      L10n::setCurrentLanguage(QString::fromLatin1(language));
+      const auto& t = L10n::current();
+      test::ScreenWindow screen(
+          container, QStringLiteral("qrc:/qt/qml/Kelv/app/StartupError.qml"),
+          {{QStringLiteral("title"), t.startupFailedTitle()},
+           {QStringLiteral("message"),
+            t.databaseUnreadable(QStringLiteral("/home/user/.local/share/Kelv/Kelv IPTV/quorvanta.db"))},
+           {QStringLiteral("closeText"), t.close()},
+           {QStringLiteral("rightToLeft"), L10n::instance().isRightToLeft()}},
+          size);
+      ASSERT_NE(screen.item, nullptr);
+      EXPECT_TRUE(screen.textsFit({QStringLiteral("startupErrorTitle"), QStringLiteral("startupErrorMessage"),
+                                   QStringLiteral("startupErrorClose")}));
+      screen.grab(
+          QStringLiteral("startup-damaged-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
+    }
+  }
+  L10n::setCurrentLanguage(QStringLiteral("en"));
 }
 
 // The whole start-up sequence runs once per process, so one test walks it.

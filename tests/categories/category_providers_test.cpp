@@ -6,6 +6,8 @@
 #include "features/categories/application/live_categories.h"
 #include "features/categories/application/special_channel_ids.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/profiles/domain/pin_hash.h"
+#include "features/settings/application/parental_control_controller.h"
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
 #include "support/temp_database.h"
@@ -92,7 +94,24 @@ TEST_F(CategoryProvidersTest, HidingRestoringAndReorderingRecompute) {
   EXPECT_EQ(idsOf(browse(CategoryKind::vod).visible), (Ids{"m"})) << "kinds keep separate preferences";
 }
 
-TEST_F(CategoryProvidersTest, SpecialEntriesCountFavouritesAndAllGroupItems) {
+// Settings stored before a lock named its kind and playlist lock single
+// channels and bare live category ids: the counts leave them out as the
+// lists do.
+TEST_F(CategoryProvidersTest, CountsLeaveOutWhatOlderLockSettingsHide) {
+  ParentalControlSettings older;
+  older.pinHash = hashPin("1234");
+  older.lockedChannelIds = {"x"};
+  older.lockedCategoryIds = {"b"};
+  test::runTask(container_->notifier(parentalControlProvider).update([older](const ParentalControlSettings&) {
+    return older;
+  }));
+  const auto b = browse();
+  EXPECT_EQ(b.counts, (std::map<std::string, std::int64_t>{{"", 1}, {"a", 0}}));
+  EXPECT_EQ(b.totalCount, 1);
+}
+
+// Each counts what its list shows: a group's movies are not on Live TV.
+TEST_F(CategoryProvidersTest, SpecialEntriesCountTheChannelsTheyList) {
   activate();
   // Over the same database, with a clock a second further on each call: the
   // favourites get distinct added times.
@@ -112,7 +131,7 @@ TEST_F(CategoryProvidersTest, SpecialEntriesCountFavouritesAndAllGroupItems) {
   EXPECT_EQ(b.specials[0].id, std::string("special:favorites"));
   EXPECT_EQ(b.specials[0].count, 2);
   EXPECT_EQ(b.specials[1].name, "Mixed");
-  EXPECT_EQ(b.specials[1].count, 3);
+  EXPECT_EQ(b.specials[1].count, 1);
 
   const auto favourites =
       test::runTask(resolveSpecialChannelIds(*container_, std::string("special:favorites")));

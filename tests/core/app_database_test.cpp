@@ -1,5 +1,5 @@
 #include "data/datasources/local/app_database.h"
-#include "data/datasources/local/newer_database_error.h"
+#include "data/datasources/local/database_errors.h"
 #include "support/coro_test.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // A new user on a desktop without a keyring, in the whole app window: adds a
-// panel, opens a series, refreshes the playlist, restarts, and gives the
-// password again where the app asks for it. Each step is saved to
+// panel, opens a series, refreshes the playlist, restarts, finds the series
+// as it left it, and gives the password again where the app asks for it. Each step is saved to
 // <test binary folder>/screens/credentials-*.png, in English and Arabic.
 #include "app/providers.h"
 #include "app/providers_stores.h"
@@ -130,13 +130,15 @@ class CredentialsWalkTest : public ::testing::TestWithParam<std::pair<const char
   void SetUp() override {
     L10n::setCurrentLanguage(QString::fromLatin1(GetParam().first));
     data.seed([](SQLite::Database& db) { test::seedProfile(db, "me"); });
-    // The panel's answers without artwork addresses, which lead nowhere here.
     for (const char* action : {"get_live_streams", "get_vod_streams", "get_series", "get_series_info"}) {
-      panel.answerJson(
-          action, QString::fromUtf8(test::FakePanelServer::defaultJson(action, "1"))
-                      .replace(QRegularExpression(QStringLiteral(R"(http://img\.test/[^"]*)")), QString())
-                      .toUtf8());
+      panel.answerJson(action, withoutArtwork(test::FakePanelServer::defaultJson(action, "1")));
     }
+  }
+  // The panel's answers without artwork addresses, which lead nowhere here.
+  static QByteArray withoutArtwork(const QByteArray& json) {
+    return QString::fromUtf8(json)
+        .replace(QRegularExpression(QStringLiteral(R"(http://img\.test/[^"]*)")), QString())
+        .toUtf8();
   }
   void TearDown() override {
     L10n::setCurrentLanguage(QStringLiteral("en"));
@@ -208,9 +210,19 @@ TEST_P(CredentialsWalkTest, ANewUserWithoutAKeyringAddsAPanelRestartsAndGivesThe
   test::ScreenWindow::scrollTo(refresh);
   app.shoot(QStringLiteral("5-restarted"));
 
-  // The series page offers the prompt instead of a connection error.
+  const std::string series = seriesCell.substr(5);
+  const std::string playlist = series.substr(0, series.find(':'));
+  // The series opened before still lists its episodes: the refresh kept them.
   app.go(QStringLiteral("/series"));
   app.click(app.shown(QString::fromStdString(seriesCell)));
+  ASSERT_NE(app.shown(QString::fromStdString("episode-" + playlist + ":episode:1001")), nullptr);
+  EXPECT_FALSE(app.find(QStringLiteral("episodesPasswordNeeded"))->isVisible());
+
+  // A series never opened offers the prompt instead of a connection error.
+  panel.answerJson("get_series_info",
+                   withoutArtwork(test::FakePanelServer::defaultJson("get_series_info", "2")));
+  app.go(QStringLiteral("/series"));
+  app.click(app.shown(QString::fromStdString("cell-" + playlist + ":series:2")));
   QQuickItem* asking = app.shown(QStringLiteral("episodesPasswordNeeded"));
   ASSERT_NE(asking, nullptr);
   EXPECT_FALSE(app.find(QStringLiteral("noEpisodes"))->isVisible());
@@ -226,11 +238,9 @@ TEST_P(CredentialsWalkTest, ANewUserWithoutAKeyringAddsAPanelRestartsAndGivesThe
   app.click(app.find(QStringLiteral("passwordPromptSave")));
 
   // The episodes come, and the tile is back online.
-  const std::string series = seriesCell.substr(5);
-  const std::string playlist = series.substr(0, series.find(':'));
   QQuickItem* episode = nullptr;
   ASSERT_TRUE(test::waitFor([&] {
-    return (episode = app.find(QString::fromStdString("episode-" + playlist + ":episode:1001"))) != nullptr &&
+    return (episode = app.find(QString::fromStdString("episode-" + playlist + ":episode:3001"))) != nullptr &&
            episode->isVisible();
   }));
   EXPECT_TRUE(restarted.container.read(passwordNeededProvider).empty());

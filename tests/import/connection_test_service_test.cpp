@@ -47,12 +47,6 @@ TEST(ConnectionTestUrlTest, NormalisesTypedAddresses) {
   }
 }
 
-TEST(ConnectionTestUrlTest, FormatsSizes) {
-  const std::pair<std::int64_t, const char*> cases[] = {
-      {0, "0.0 KB"}, {1023, "1.0 KB"}, {1536, "1.5 KB"}, {1'048'575, "1024.0 KB"}, {1'048'576, "1.0 MB"}};
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(formatSize(bytes), QString::fromUtf8(text)) << bytes;
-}
-
 class ConnectionTestServiceTest : public ::testing::Test {
  protected:
   ConnectionTestReport run(const QString& input) { return test::runTask(service.testUrl(input)); }

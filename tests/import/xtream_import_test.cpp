@@ -1,8 +1,12 @@
 #include "import_fixture.h"
 #include "support/fake_panel_server.h"
 
+#include <chrono>
+
 namespace kelv::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 class XtreamImportTest : public ImportFixture {
  protected:
@@ -12,6 +16,53 @@ class XtreamImportTest : public ImportFixture {
     p.username = "user";
     return p;
   }
+  // The panel's own answers again, after tests changed some.
+  void answerAsUsual() {
+    for (const char* action : {"get_live_categories", "get_live_streams", "get_vod_categories",
+                               "get_vod_streams", "get_series_categories", "get_series"}) {
+      panel.answerJson(action, FakePanelServer::defaultJson(action));
+    }
+  }
+
+  // The lists the last refresh could not fetch, as stored ("" for none).
+  std::string notUpdated() {
+    return text("SELECT IFNULL((SELECT value FROM settings WHERE key = 'not_updated_lists.p1'), '')");
+  }
+
+  // A profile's favourites, a group and positions on the panel's items.
+  void seedChoices() {
+    db.seed([](SQLite::Database& c) {
+      c.exec(
+          "INSERT OR IGNORE INTO profiles (id, name, created_at) VALUES ('me', 'Me', 0);"
+          "INSERT OR IGNORE INTO favorites VALUES ('me', 'movie', 'p1:vod:201', 1), "
+          "('me', 'series', 'p1:series:1', 1);"
+          "INSERT OR IGNORE INTO custom_groups (id, profile_id, name) VALUES ('g', 'me', 'Mine');"
+          "INSERT OR IGNORE INTO custom_group_items VALUES ('g', 'movie', 'p1:vod:202', 0);"
+          "INSERT OR IGNORE INTO playback_entries VALUES ('me', 'movie', 'p1:vod:202', 5, 600, 5400, 0), "
+          "('me', 'episode', 'p1:episode:1001', 6, 1200, 3300, 0);");
+    });
+  }
+
+  // Every stored row of the movie and series kinds, with the user's choices on them.
+  std::string movieAndSeriesRows() {
+    std::string rows;
+    for (const char* sql : {
+             "SELECT group_concat(id || '=' || title) FROM (SELECT * FROM vod_items ORDER BY id)",
+             "SELECT group_concat(id || '=' || title) FROM (SELECT * FROM series ORDER BY id)",
+             "SELECT group_concat(series_id || '#' || number) FROM (SELECT * FROM seasons ORDER BY 1, 2)",
+             "SELECT group_concat(id || '@' || series_id) FROM (SELECT * FROM episodes ORDER BY id)",
+             "SELECT group_concat(kind || ':' || id || '=' || name) FROM (SELECT * FROM categories "
+             "WHERE kind <> 'live' ORDER BY kind, id)",
+             "SELECT group_concat(content_id) FROM (SELECT * FROM favorites ORDER BY content_id)",
+             "SELECT group_concat(content_id) FROM custom_group_items",
+             "SELECT group_concat(content_id || '@' || position_seconds) FROM "
+             "(SELECT * FROM playback_entries ORDER BY content_id)",
+         }) {
+      rows += text(sql) + "\n";
+    }
+    return rows;
+  }
+
   FakePanelServer panel;
 };
 
@@ -52,12 +103,14 @@ TEST_F(XtreamImportTest, OptionalListsThatFailBecomeWarnings) {
   const Playlist p = panelPlaylist();
   panel.answer("get_vod_categories", LoopbackResponse::withStatus(404));
 
+  // A first import keeps what arrived.
   const ImportSummary partial = runImport(p, "pass");
 
   EXPECT_EQ(partial.warnings, std::vector<std::string>{"vod_categories: notFound (HTTP 404)"});
   EXPECT_TRUE(partial.isPartial());
   EXPECT_EQ(partial.vod, 2);
   EXPECT_EQ(count("SELECT COUNT(*) FROM categories WHERE kind = 'vod'"), 0);
+  EXPECT_EQ(notUpdated(), R"(["vod_categories"])");
   EXPECT_TRUE(
       logged(LogLevel::warning, QStringLiteral("xtream vod_categories unavailable: notFound (HTTP 404)")));
   EXPECT_TRUE(logLine(QStringLiteral("xtream import ok: "))
@@ -71,8 +124,94 @@ TEST_F(XtreamImportTest, OptionalListsThatFailBecomeWarnings) {
             (std::vector<std::string>{"vod_categories: notFound (HTTP 404)", "vod: unauthorized (HTTP 403)",
                                       "series_categories: unauthorized (HTTP 403)",
                                       "series: unauthorized (HTTP 403)"}));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM vod_items") + count("SELECT COUNT(*) FROM series"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM vod_items") + count("SELECT COUNT(*) FROM series"), 4);
   EXPECT_EQ(count("SELECT COUNT(*) FROM channels"), 2);
+  EXPECT_EQ(notUpdated(), R"(["vod_categories","vod","series_categories","series"])");
+
+  // Every list back: the mark goes.
+  answerAsUsual();
+  EXPECT_FALSE(runImport(p, "pass").isPartial());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM settings"), 0);
+}
+
+// GIVEN a stored catalogue with the user's choices on it (favourites, a
+// group, positions in a film and an episode, fetched seasons and episodes)
+// WHEN a refresh gets the live list but not the movies or series
+// THEN live is replaced and every movie and series row stays with its children.
+TEST_F(XtreamImportTest, ARefreshKeepsWhatItsFailedListsWouldHaveReplaced) {
+  const Playlist p = panelPlaylist();
+  struct Case {
+    const char* name;
+    LoopbackResponse answer;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"server error", LoopbackResponse::withStatus(500), "vod: serverError (HTTP 500)"},
+      {"html page", LoopbackResponse::ok("<html><body>Maintenance</body></html>", "text/html"), "vod: parse"},
+      {"cut json", LoopbackResponse::ok(R"([{"stream_id":1,"na)", "application/json"), "vod: parse"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answerAsUsual();
+    runImport(p, "pass");
+    runTask(service->importSeriesDetail(p, "pass", "p1:series:1"));
+    seedChoices();
+    const std::string before = movieAndSeriesRows();
+    ASSERT_NE(before.find("p1:episode:1001"), std::string::npos);
+
+    panel.answerJson("get_live_streams", R"([{"stream_id":103,"name":"Three","category_id":"1"}])");
+    panel.answer("get_vod_streams", c.answer);
+    panel.answer("get_series", c.answer);
+    const ImportSummary summary = runImport(p, "pass");
+
+    ASSERT_EQ(summary.warnings.size(), 2u);
+    EXPECT_TRUE(summary.warnings[0].starts_with(c.warning)) << summary.warnings[0];
+    EXPECT_EQ(text("SELECT group_concat(id) FROM channels"), "p1:live:103");
+    EXPECT_EQ(movieAndSeriesRows(), before);
+    EXPECT_EQ(text("SELECT live_count || '/' || vod_count || '/' || series_count FROM playlists"), "1/2/2");
+    EXPECT_EQ(notUpdated(), R"(["vod","series"])");
+  }
+}
+
+// A category list that fails keeps its categories; the items that arrived replace the stored ones.
+TEST_F(XtreamImportTest, AFailedCategoryListKeepsItsCategoriesWhileItsItemsAreReplaced) {
+  const Playlist p = panelPlaylist();
+  runImport(p, "pass");
+  panel.answer("get_vod_categories", LoopbackResponse::withStatus(500));
+  panel.answerJson("get_vod_streams", R"([{"stream_id":203,"name":"Film Three","category_id":"11"}])");
+
+  runImport(p, "pass");
+
+  EXPECT_EQ(text("SELECT group_concat(id) FROM vod_items"), "p1:vod:203");
+  EXPECT_EQ(text("SELECT group_concat(id || '=' || name) FROM (SELECT * FROM categories WHERE kind = 'vod' "
+                 "ORDER BY id)"),
+            "10=Action,11=Drama");
+  EXPECT_EQ(notUpdated(), R"(["vod_categories"])");
+}
+
+// Lists that trickle share one deadline: the first takes it all and the
+// others are not asked, instead of each waiting a deadline of its own.
+TEST_F(XtreamImportTest, TricklingOptionalListsShareOneDeadline) {
+  PlaylistImportService::DownloadLimits limits;
+  limits.playlistDeadline = 2s;
+  service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), paths, limits);
+  LoopbackResponse trickle = LoopbackResponse::ok("[" + QByteArray(1'000'000, ' ') + "]", "application/json");
+  trickle.trickle = LoopbackResponse::Trickle{10, 20ms};
+  for (const char* action :
+       {"get_vod_categories", "get_vod_streams", "get_series_categories", "get_series"}) {
+    panel.answer(action, trickle);
+  }
+
+  const ImportSummary summary = runImport(panelPlaylist(), "pass");
+
+  EXPECT_EQ(summary.live, 2);
+  ASSERT_EQ(summary.warnings.size(), 4u);
+  for (const auto& warning : summary.warnings) {
+    EXPECT_NE(warning.find(": timeout (requests exceeded 2 s together)"), std::string::npos) << warning;
+  }
+  EXPECT_EQ(panel.hits("get_vod_categories"), 1);
+  EXPECT_EQ(panel.hits("get_vod_streams") + panel.hits("get_series_categories") + panel.hits("get_series"),
+            0);
 }
 
 QByteArray nested(int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); }
@@ -139,7 +278,7 @@ TEST_F(XtreamImportTest, DuplicateIdsLeaveOneRowButCountEveryStream) {
   EXPECT_TRUE(logLine(QStringLiteral("xtream import ok: ")).contains(QStringLiteral("db.channels=1 ")));
 }
 
-TEST_F(XtreamImportTest, SeriesDetailIsFetchedOnDemandAndClearedByTheNextImport) {
+TEST_F(XtreamImportTest, SeriesDetailIsFetchedOnDemandAndKeptWhileItsSeriesStays) {
   const Playlist p = panelPlaylist();
   runImport(p, "pass");
 
@@ -163,6 +302,12 @@ TEST_F(XtreamImportTest, SeriesDetailIsFetchedOnDemandAndClearedByTheNextImport)
   }
   EXPECT_EQ(panel.lastQuery().back(), (QPair<QByteArray, QByteArray>("series_id", "42")));
 
+  // A refresh keeps them while the series stays, and they go with it.
+  runImport(p, "pass");
+  EXPECT_EQ(text("SELECT group_concat(id) FROM episodes") + "/" +
+                text("SELECT group_concat(series_id) FROM seasons"),
+            "p1:episode:9/p1:series:1");
+  panel.answerJson("get_series", R"([{"series_id":2,"name":"Show Two"}])");
   runImport(p, "pass");
   EXPECT_EQ(count("SELECT COUNT(*) FROM episodes") + count("SELECT COUNT(*) FROM seasons"), 0);
 }

@@ -347,6 +347,28 @@ TEST_F(SeriesFetchTest, EpisodesNotStoredAreFetchedOnceWithAPassword) {
   EXPECT_EQ(panel.hits("get_series_info"), 1) << "once";
 }
 
+// Episodes a refresh kept show at once; the panel is still asked, since it
+// may have added some. Without a password they show all the same.
+TEST_F(SeriesFetchTest, KeptEpisodesShowAtOnceAndThePanelAddsItsNewOnes) {
+  app.data.seed([](SQLite::Database& db) {
+    test::seedEpisode(db, {.id = "px:episode:1001", .seriesId = "px:series:1", .playlistId = "px"});
+  });
+  {
+    test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"),
+                          {{"params", QVariantMap{{"id", "px:series:1"}}}});
+    KELV_WAIT_TRUE(page.find(QStringLiteral("episode-px:episode:1001")) != nullptr);
+    EXPECT_FALSE(page.find(QStringLiteral("episodesPasswordNeeded"))->isVisible());
+    EXPECT_EQ(panel.hits("get_series_info"), 0) << "no password: nothing is sent";
+  }
+  test::drainEvents();
+
+  test::runTask(app.container.read(playlistRepositoryProvider)->saveSecret("px", "pass"));
+  test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"),
+                        {{"params", QVariantMap{{"id", "px:series:1"}}}});
+  KELV_WAIT_TRUE(page.find(QStringLiteral("episode-px:episode:1002")) != nullptr);
+  EXPECT_EQ(panel.hits("get_series_info"), 1);
+}
+
 TEST_F(SeriesFetchTest, FailedFetchOffersARetryAndNoPasswordSendsNothing) {
   {
     test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"),

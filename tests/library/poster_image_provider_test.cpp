@@ -1,5 +1,5 @@
 // The poster loader: pictures decoded at the size asked for, kept on disk,
-// and a failure (the fallback) for oversized or broken downloads.
+// and no picture (the fallback) for oversized or broken downloads.
 #include "shared/widgets/poster_image_provider.h"
 #include "support/loopback_http_server.h"
 #include "support/wait.h"
@@ -31,22 +31,16 @@ QByteArray png(QSize size) {
   return bytes;
 }
 
-struct Loaded {
-  QString error;
-  QSize size;
-};
-
-Loaded load(PosterImageProvider& provider, const QUrl& url, QSize requested) {
+// The size of the picture a load gave; invalid for none. What cannot be
+// shown is no error: Qt's Image would warn of it once per tile.
+QSize load(PosterImageProvider& provider, const QUrl& url, QSize requested) {
   std::unique_ptr<QQuickImageResponse> response(
       provider.requestImageResponse(PosterImageProvider::idFor(url.toString()), requested));
   QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
   EXPECT_TRUE(finished.wait(10000)) << url.toString().toStdString();
-  Loaded out{response->errorString(), {}};
-  if (out.error.isEmpty()) {
-    std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
-    out.size = texture ? texture->image().size() : QSize();
-  }
-  return out;
+  EXPECT_TRUE(response->errorString().isEmpty()) << url.toString().toStdString();
+  std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+  return texture ? texture->image().size() : QSize();
 }
 
 TEST(PosterImageProviderTest, DecodesAtTheSizeShownAndFailsOnWhatItCannotShow) {
@@ -57,9 +51,8 @@ TEST(PosterImageProviderTest, DecodesAtTheSizeShownAndFailsOnWhatItCannotShow) {
   QTemporaryDir cache;
   PosterImageProvider provider(cache.path(), 32 * 1024);
 
-  const Loaded poster = load(provider, server.url(QStringLiteral("/poster.png")), {150, 268});
-  EXPECT_TRUE(poster.error.isEmpty()) << poster.error.toStdString();
-  EXPECT_EQ(poster.size, QSize(179, 268)) << "covers the cell, never the full 1200 x 1800";
+  EXPECT_EQ(load(provider, server.url(QStringLiteral("/poster.png")), {150, 268}), QSize(179, 268))
+      << "covers the cell, never the full 1200 x 1800";
 
   struct Case {
     QUrl url;
@@ -68,11 +61,11 @@ TEST(PosterImageProviderTest, DecodesAtTheSizeShownAndFailsOnWhatItCannotShow) {
                   {server.url(QStringLiteral("/broken.png")), "not a picture"},
                   {server.url(QStringLiteral("/missing.png")), "404"},
                   {QUrl(QStringLiteral("file:///etc/passwd")), "not a web address"}};
-  for (const Case& c : failures) EXPECT_FALSE(load(provider, c.url, {150, 268}).error.isEmpty()) << c.why;
+  for (const Case& c : failures) EXPECT_FALSE(load(provider, c.url, {150, 268}).isValid()) << c.why;
 
   // The second load of a picture comes from the disk cache.
   const int hits = server.hits("/poster.png");
-  EXPECT_TRUE(load(provider, server.url(QStringLiteral("/poster.png")), {100, 150}).error.isEmpty());
+  EXPECT_TRUE(load(provider, server.url(QStringLiteral("/poster.png")), {100, 150}).isValid());
   EXPECT_EQ(server.hits("/poster.png"), hits);
 }
 
@@ -105,8 +98,8 @@ TEST(PosterImageProviderTest, APictureThatCannotBeShownIsAskedForOncePerRun) {
                {"/busy.png", 2}};
   for (const Case& c : cases) {
     const QUrl url = server.url(QString::fromLatin1(c.path));
-    EXPECT_FALSE(load(provider, url, {150, 268}).error.isEmpty()) << c.path;
-    EXPECT_FALSE(load(provider, url, {100, 150}).error.isEmpty()) << c.path;
+    EXPECT_FALSE(load(provider, url, {150, 268}).isValid()) << c.path;
+    EXPECT_FALSE(load(provider, url, {100, 150}).isValid()) << c.path;
     EXPECT_EQ(server.hits(c.path), c.hitsAfterTwoLoads) << c.path;
   }
 }
@@ -142,11 +135,11 @@ TEST(PosterImageProviderTest, AnEndlessPictureStopsAtTheCap) {
   PosterImageProvider provider(cache.path(), kCap);
   const QUrl url(QStringLiteral("http://127.0.0.1:%1/endless.png").arg(endless.serverPort()));
 
-  EXPECT_EQ(load(provider, url, {150, 268}).error, QStringLiteral("picture too large"));
+  EXPECT_FALSE(load(provider, url, {150, 268}).isValid());
   // What the system buffers on both sides comes on top of what was read.
   EXPECT_LT(sent, kCap + (qint64(12) << 20));
-  EXPECT_FALSE(load(provider, url, {150, 268}).error.isEmpty());
-  EXPECT_EQ(connections, 1);
+  EXPECT_FALSE(load(provider, url, {150, 268}).isValid());
+  EXPECT_EQ(connections, 1) << "a picture too large is not asked for again";
 }
 
 TEST(PosterImageProviderTest, ConcurrentRequestsForOneAddressShareOneDownload) {

@@ -465,8 +465,12 @@ TEST_F(MultiScreenQmlTest, KeyboardPicksAChannelForTheSelectedTile) {
   EXPECT_FALSE(controls->isVisible());
   key(Qt::Key_Return);
   EXPECT_TRUE(controls->isVisible()) << "Enter on an occupied tile shows its controls";
+  const bool muted = state().session.slot(1).muted;
   key(Qt::Key_Return);
-  EXPECT_FALSE(controls->isVisible());
+  EXPECT_NE(state().session.slot(1).muted, muted) << "Enter on the mute button it focused acts on it";
+  EXPECT_TRUE(controls->isVisible());
+  // They hide on their own; the name shows again.
+  ASSERT_TRUE(QTest::qWaitFor([controls] { return !controls->isVisible(); }, 60000));
   auto* chip = findItem(find(QStringLiteral("tile-1")), QStringLiteral("nameChip"));
   ASSERT_NE(chip, nullptr);
   EXPECT_TRUE(chip->isVisible());

@@ -42,9 +42,11 @@ namespace {
 
 using Ids = std::set<std::string>;
 
-// Live "5", movie "6" and series "7" of p1 are locked.
-const std::set<LockedCategory> kLocks = {
-    {CategoryKind::live, "p1", "5"}, {CategoryKind::vod, "p1", "6"}, {CategoryKind::series, "p1", "7"}};
+// Live "5", movies "6" and "8" and series "7" of p1 are locked.
+const std::set<LockedCategory> kLocks = {{CategoryKind::live, "p1", "5"},
+                                         {CategoryKind::vod, "p1", "6"},
+                                         {CategoryKind::vod, "p1", "8"},
+                                         {CategoryKind::series, "p1", "7"}};
 
 void seedCatalogue(SQLite::Database& db) {
   test::seedPlaylist(db, {.id = "p1"});
@@ -56,6 +58,8 @@ void seedCatalogue(SQLite::Database& db) {
   test::seedCategory(db, {.id = "6", .playlistId = "p1", .kind = "vod", .name = "Late films"});
   test::seedCategory(db, {.id = "6", .playlistId = "p2", .kind = "vod", .name = "Films two"});
   test::seedCategory(db, {.id = "5", .playlistId = "p1", .kind = "vod", .name = "Family films"});
+  // No other playlist has a movie category "8".
+  test::seedCategory(db, {.id = "8", .playlistId = "p1", .kind = "vod", .name = "Night films"});
   test::seedCategory(db, {.id = "7", .playlistId = "p1", .kind = "series", .name = "Late shows"});
   test::seedCategory(db, {.id = "7", .playlistId = "p2", .kind = "series", .name = "Shows two"});
   test::seedCategory(db, {.id = "5", .playlistId = "p1", .kind = "series", .name = "Family shows"});
@@ -71,6 +75,7 @@ void seedCatalogue(SQLite::Database& db) {
       db,
       {.id = "mv-playlist", .playlistId = "p2", .title = "alpha film two", .categoryId = "6", .addedAt = 2});
   test::seedMovie(db, {.id = "mv-kind", .title = "alpha film three", .categoryId = "5", .addedAt = 1});
+  test::seedMovie(db, {.id = "mv-night", .title = "night film", .categoryId = "8", .addedAt = 0});
   test::seedSeries(db, {.id = "se-locked", .title = "alpha show one", .categoryId = "7", .addedAt = 3});
   test::seedSeries(
       db,
@@ -107,8 +112,8 @@ void seedCatalogue(SQLite::Database& db) {
 }
 
 // What the lock hides: the items and the categories themselves.
-const Ids kLocked = {"ch-locked", "mv-locked", "se-locked",  "ep-locked",
-                     "live p1/5", "vod p1/6",  "series p1/7"};
+const Ids kLocked = {"ch-locked", "mv-locked", "mv-night", "se-locked",  "ep-locked",
+                     "live p1/5", "vod p1/6",  "vod p1/8", "series p1/7"};
 
 enum class Mode { pinClosed, kidsProfile, pinOpened, noPin };
 
@@ -142,7 +147,7 @@ class ParentalLockTest : public ::testing::Test {
  protected:
   ParentalLockTest() {
     data.seed(seedCatalogue);
-    const std::string groupId = test::runTask(library().createGroup("me", "Mix")).id;
+    groupId = test::runTask(library().createGroup("me", "Mix")).id;
     for (const ContentRef& ref :
          {ContentRef{ContentType::channel, "ch-locked"}, ContentRef{ContentType::channel, "ch-playlist"},
           ContentRef{ContentType::channel, "ch-kind"}, ContentRef{ContentType::movie, "mv-locked"},
@@ -183,6 +188,23 @@ class ParentalLockTest : public ::testing::Test {
     Ids keys;
     for (const ContentCategory& c : read(provider)) keys.insert(c.playlistId + "/" + c.id);
     return keys;
+  }
+
+  // Each kind's "all" row and categories, and the live custom groups.
+  Ids counts() {
+    Ids out;
+    for (const CategoryKind kind : {CategoryKind::live, CategoryKind::vod, CategoryKind::series}) {
+      const std::string name(enumName(kind));
+      const CategoryBrowse browse = read(categoryBrowseProvider(kind));
+      out.insert(name + " all " + std::to_string(browse.totalCount));
+      for (const auto& [id, count] : browse.counts)
+        out.insert(name + " " + id + ": " + std::to_string(count));
+      for (const CategoryEntry& entry : browse.specials) {
+        if (SpecialCategoryIds::groupIdOf(entry.id))
+          out.insert(name + " " + entry.name + " " + std::to_string(entry.count.value_or(-1)));
+      }
+    }
+    return out;
   }
 
   // Names start "alpha"; episodes are titled by their ids.
@@ -245,6 +267,7 @@ class ParentalLockTest : public ::testing::Test {
   }
 
   test::TempDatabase data;
+  std::string groupId;  // "Mix", holding every item
   state::Container container{
       {appDatabaseProvider.overrideWithValue(data.db),
        routerProvider.overrideWithValue(std::make_shared<AppRouter>(
@@ -289,7 +312,7 @@ TEST_F(ParentalLockTest, LockedItemsAreOnNoPageAndTheirTwinsOnEvery) {
          addIds(i, c.recentSeries);
          return i;
        },
-       {"mv-locked", "mv-playlist", "mv-kind", "se-locked", "se-playlist", "se-kind"}},
+       {"mv-locked", "mv-playlist", "mv-kind", "mv-night", "se-locked", "se-playlist", "se-kind"}},
       {"favourites movies and series",
        [&] {
          const HomeContent c = home();
@@ -327,13 +350,20 @@ TEST_F(ParentalLockTest, LockedItemsAreOnNoPageAndTheirTwinsOnEvery) {
       {"live TV all channels",
        [&] { return idsIn(read(liveChannelsProvider)); },
        {"ch-locked", "ch-playlist", "ch-kind"}},
+      // Category ids, not playlists, are counted: "5" is p1/5 and p2/5 together.
+      {"category counts",
+       [&] { return counts(); },
+       {"live all 3", "live 5: 2", "live 6: 1", "live Mix 3", "vod all 4", "vod 5: 1", "vod 6: 2", "vod 8: 1",
+        "series all 3", "series 5: 1", "series 7: 2"},
+       Ids{"live all 2", "live 5: 1", "live 6: 1", "live Mix 2", "vod all 2", "vod 5: 1", "vod 6: 1",
+           "series all 2", "series 5: 1", "series 7: 1"}},
       {"movie and series grids",
        [&] {
          Ids i = gridIds(moviesPagerProvider);
          i.merge(gridIds(seriesPagerProvider));
          return i;
        },
-       {"mv-locked", "mv-playlist", "mv-kind", "se-locked", "se-playlist", "se-kind"}},
+       {"mv-locked", "mv-playlist", "mv-kind", "mv-night", "se-locked", "se-playlist", "se-kind"}},
       {"movie grid of category 6, both playlists",
        [&] {
          container.set(selectedMovieCategoryProvider, std::optional<std::string>("6"));
@@ -350,7 +380,7 @@ TEST_F(ParentalLockTest, LockedItemsAreOnNoPageAndTheirTwinsOnEvery) {
          for (const auto& k : categoryKeys(seriesCategoriesProvider)) i.insert("series " + k);
          return i;
        },
-       {"live p1/5", "live p2/5", "live p1/6", "vod p1/6", "vod p2/6", "vod p1/5", "series p1/7",
+       {"live p1/5", "live p2/5", "live p1/6", "vod p1/6", "vod p2/6", "vod p1/5", "vod p1/8", "series p1/7",
         "series p2/7", "series p1/5"}},
       {"search",
        [&] { return searched(); },
@@ -401,14 +431,6 @@ class ParentalWalkTest : public ParentalLockTest {
     L10n::setCurrentLanguage(QString::fromLatin1(code));
   }
 
-  // A visible item of that name: pages left behind may keep invisible ones.
-  static QQuickItem* shown(test::ScreenWindow& app, const QString& name) {
-    for (QObject* o : test::ScreenWindow::findAllIn(app.window.contentItem(), name)) {
-      auto* item = qobject_cast<QQuickItem*>(o);
-      if (item && item->isVisible()) return item;
-    }
-    return nullptr;
-  }
   static bool opened(test::ScreenWindow& app, const char* name) {
     auto* popup = app.find<QObject>(QString::fromLatin1(name));
     return popup && popup->property("opened").toBool();
@@ -455,20 +477,20 @@ class ParentalWalkTest : public ParentalLockTest {
     };
     for (const Stop& stop : stops) {
       const QString destination = QString::fromLatin1(stop.destination);
-      KELV_WAIT_TRUE(shown(app, QStringLiteral("destination:") + destination) != nullptr) << stop.destination;
+      KELV_WAIT_TRUE(app.shown(QStringLiteral("destination:") + destination) != nullptr) << stop.destination;
       ASSERT_TRUE(app.click(QStringLiteral("destination:") + destination)) << stop.destination;
-      KELV_WAIT_TRUE(shown(app, QString::fromLatin1(stop.twin)) != nullptr);
+      KELV_WAIT_TRUE(app.shown(QString::fromLatin1(stop.twin)) != nullptr);
       if (destination == QStringLiteral("/search")) {
         ASSERT_TRUE(app.click(QStringLiteral("searchField")));
         type(app, "alpha");
-        KELV_WAIT_TRUE(shown(app, QStringLiteral("result-movie-mv-playlist")) != nullptr);
+        KELV_WAIT_TRUE(app.shown(QStringLiteral("result-movie-mv-playlist")) != nullptr);
       }
       test::drainEvents();
       for (const QString& name : stop.locked) {
         if (lockHolds) {
           EXPECT_EQ(app.find<QObject>(name), nullptr) << stop.destination << " " << name.toStdString();
         } else {
-          KELV_WAIT_TRUE(shown(app, name) != nullptr) << stop.destination << " " << name.toStdString();
+          KELV_WAIT_TRUE(app.shown(name) != nullptr) << stop.destination << " " << name.toStdString();
         }
       }
       app.grab(QStringLiteral("parental-%1-%2").arg(shot, destination.mid(1)));
@@ -482,7 +504,7 @@ TEST_F(ParentalWalkTest, APinAndTwoLockedCategoriesHoldOnEveryPage) {
     test::ScreenWindow app(container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {},
                            {1280, 800});
     ASSERT_NE(app.item, nullptr);
-    KELV_WAIT_TRUE(shown(app, QStringLiteral("setupParentalRow")) != nullptr);
+    KELV_WAIT_TRUE(app.shown(QStringLiteral("setupParentalRow")) != nullptr);
     ASSERT_TRUE(app.click(QStringLiteral("setupParentalRow")));
     KELV_WAIT_TRUE(opened(app, "setPinDialog"));
     ASSERT_TRUE(app.click(QStringLiteral("newPinField")));
@@ -493,7 +515,7 @@ TEST_F(ParentalWalkTest, APinAndTwoLockedCategoriesHoldOnEveryPage) {
     KELV_WAIT_TRUE(container.read(parentalControlProvider).enabled());
     KELV_WAIT_TRUE(gone(app, "setPinDialog"));
 
-    KELV_WAIT_TRUE(shown(app, QStringLiteral("lockedCategoriesRow")) != nullptr);
+    KELV_WAIT_TRUE(app.shown(QStringLiteral("lockedCategoriesRow")) != nullptr);
     ASSERT_TRUE(app.click(QStringLiteral("lockedCategoriesRow")));
     ASSERT_NO_FATAL_FAILURE(enterPin(app));
     KELV_WAIT_TRUE(opened(app, "lockedCategoriesDialog"));
@@ -514,7 +536,7 @@ TEST_F(ParentalWalkTest, APinAndTwoLockedCategoriesHoldOnEveryPage) {
 
     // Opening the lock in the settings brings the items back on every page.
     ASSERT_TRUE(app.click(QStringLiteral("destination:/settings")));
-    KELV_WAIT_TRUE(shown(app, QStringLiteral("lockRow")) != nullptr);
+    KELV_WAIT_TRUE(app.shown(QStringLiteral("lockRow")) != nullptr);
     ASSERT_TRUE(app.click(QStringLiteral("lockRow")));
     ASSERT_NO_FATAL_FAILURE(enterPin(app));
     KELV_WAIT_TRUE(container.read(parentalUnlockedProvider));
@@ -530,6 +552,125 @@ TEST_F(ParentalWalkTest, APinAndTwoLockedCategoriesHoldOnEveryPage) {
       ASSERT_NE(app.item, nullptr);
       ASSERT_NO_FATAL_FAILURE(visitEveryPage(
           app, QStringLiteral("%1-%2").arg(QString::fromLatin1(language)).arg(size.width()), true));
+    }
+  }
+}
+
+// With a PIN set and the lock closed: every count beside a list counts what
+// the list shows, a category picked while the lock was open and now hidden
+// gives way to all items, and the guide of an empty category says so and
+// offers all channels. In English and Arabic, at two sizes (the narrow
+// window lists the categories in a sheet).
+TEST_F(ParentalWalkTest, CountsSelectionsAndTheGuideFollowTheClosedLock) {
+  const std::string lateId = test::runTask(library().createGroup("me", "Late")).id;
+  test::runTask(library().addToGroup(lateId, {ContentType::channel, "ch-locked"}));
+  const QString mix = QStringLiteral("category-group:") + QString::fromStdString(groupId);
+  const QString late = QStringLiteral("category-group:") + QString::fromStdString(lateId);
+
+  for (const char* language : {"en", "ar"}) {
+    useLanguage(language == std::string_view("ar") ? AppLanguage::arabic : AppLanguage::english, language);
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      const QString shot =
+          QStringLiteral("parental-traces-%1-%2").arg(QString::fromLatin1(language)).arg(size.width());
+      SCOPED_TRACE(shot.toStdString());
+      enter(Mode::pinOpened);
+      container.set(selectedMovieCategoryProvider, std::optional<std::string>());
+      container.set(selectedLiveCategoryProvider, std::optional<std::string>());
+      container.read(routerProvider)->go(QStringLiteral("/movies"));
+      test::ScreenWindow app(container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, size);
+      ASSERT_NE(app.item, nullptr);
+      const bool narrow = size.width() < 1000;
+      // The list of categories: the rail, or on a narrow window the sheet.
+      const auto categories = [&] {
+        if (narrow && !opened(app, "categorySheet")) {
+          KELV_WAIT_TRUE(app.shown(QStringLiteral("category-selector")) != nullptr);
+          ASSERT_TRUE(app.click(app.shown(QStringLiteral("category-selector"))));
+          KELV_WAIT_TRUE(opened(app, "categorySheet"));
+        }
+      };
+      const auto closeCategories = [&] {
+        if (!narrow || !opened(app, "categorySheet")) return;
+        QTest::keyClick(&app.window, Qt::Key_Escape);
+        KELV_WAIT_TRUE(gone(app, "categorySheet"));
+      };
+      const auto row = [&](const QString& key) -> QQuickItem* {
+        QQuickItem* item = nullptr;
+        EXPECT_TRUE(test::waitFor([&] { return (item = app.shown(key)) != nullptr; })) << key.toStdString();
+        return item;
+      };
+      const auto countOf = [&](const QString& key) {
+        QQuickItem* item = row(key);
+        return item ? item->property("count").toInt() : -2;
+      };
+      // A click on a row; the sheet closes, and takes clicks until it has.
+      const auto pick = [&](const QString& key) {
+        ASSERT_NO_FATAL_FAILURE(categories());
+        ASSERT_TRUE(app.click(row(key))) << key.toStdString();
+        if (narrow) KELV_WAIT_TRUE(gone(app, "categorySheet"));
+      };
+      const auto go = [&](const char* destination) {
+        const QString name = QStringLiteral("destination:") + QString::fromLatin1(destination);
+        KELV_WAIT_TRUE(app.shown(name) != nullptr) << destination;
+        ASSERT_TRUE(app.click(app.shown(name))) << destination;
+      };
+
+      // The lock open, the user picks the category it will hide.
+      ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("category-8")));
+      KELV_WAIT_TRUE(app.shown(QStringLiteral("cell-mv-night")) != nullptr);
+      // Then closes the lock in the settings.
+      ASSERT_NO_FATAL_FAILURE(go("/settings"));
+      KELV_WAIT_TRUE(app.shown(QStringLiteral("lockRow")) != nullptr);
+      ASSERT_TRUE(app.click(app.shown(QStringLiteral("lockRow"))));
+      KELV_WAIT_TRUE(!container.read(parentalUnlockedProvider));
+
+      // Movies: all movies, ticked and counted without the locked ones.
+      ASSERT_NO_FATAL_FAILURE(go("/movies"));
+      KELV_WAIT_TRUE(app.shown(QStringLiteral("cell-mv-playlist")) != nullptr);
+      ASSERT_NO_FATAL_FAILURE(categories());
+      EXPECT_TRUE(row(QStringLiteral("category-all"))->property("selected").toBool());
+      EXPECT_EQ(countOf(QStringLiteral("category-all")), 2);
+      EXPECT_EQ(countOf(QStringLiteral("category-6")), 1);
+      EXPECT_EQ(app.shown(QStringLiteral("category-8")), nullptr);
+      app.grab(shot + QStringLiteral("-movies"));
+      ASSERT_NO_FATAL_FAILURE(closeCategories());
+
+      ASSERT_NO_FATAL_FAILURE(go("/series"));
+      KELV_WAIT_TRUE(app.shown(QStringLiteral("cell-se-playlist")) != nullptr);
+      ASSERT_NO_FATAL_FAILURE(categories());
+      EXPECT_EQ(countOf(QStringLiteral("category-all")), 2);
+      EXPECT_EQ(countOf(QStringLiteral("category-7")), 1);
+      ASSERT_NO_FATAL_FAILURE(closeCategories());
+
+      // Live TV: each count is what a click on its row lists.
+      ASSERT_NO_FATAL_FAILURE(go("/live"));
+      KELV_WAIT_TRUE(app.shown(QStringLiteral("channel-ch-playlist")) != nullptr);
+      ASSERT_NO_FATAL_FAILURE(categories());
+      EXPECT_EQ(countOf(QStringLiteral("category-all")), 2);
+      EXPECT_EQ(countOf(QStringLiteral("category-5")), 1);
+      EXPECT_EQ(countOf(late), 0);
+      EXPECT_EQ(countOf(mix), 2);
+      ASSERT_NO_FATAL_FAILURE(pick(mix));
+      KELV_WAIT_TRUE(app.shown(QStringLiteral("channel-ch-kind")) != nullptr);
+      EXPECT_NE(app.shown(QStringLiteral("channel-ch-playlist")), nullptr);
+      EXPECT_EQ(app.shown(QStringLiteral("channel-ch-locked")), nullptr);
+      ASSERT_NO_FATAL_FAILURE(pick(late));
+      KELV_WAIT_TRUE(app.shown(QStringLiteral("noChannelsInCategory")) != nullptr);
+      app.grab(shot + QStringLiteral("-live"));
+
+      // The guide of that empty group says what is true and offers all channels.
+      ASSERT_NO_FATAL_FAILURE(go("/guide"));
+      QQuickItem* empty = nullptr;
+      KELV_WAIT_TRUE((empty = app.shown(QStringLiteral("noGuide"))) != nullptr);
+      EXPECT_EQ(test::ScreenWindow::findIn(empty, QStringLiteral("emptyTitle"))
+                    ->property("text")
+                    .toString()
+                    .toStdString(),
+                L10n::current().noChannelsInCategoryTitle().toStdString());
+      app.grab(shot + QStringLiteral("-guide"));
+      ASSERT_TRUE(app.click(
+          qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(empty, QStringLiteral("emptyAction")))));
+      KELV_WAIT_TRUE(app.shown(QStringLiteral("guideGrid")) != nullptr &&
+                     app.shown(QStringLiteral("guideGrid"))->property("count").toInt() == 2);
     }
   }
 }

@@ -101,6 +101,47 @@ TEST_F(DesktopWindowServiceTest, FrameOnADetachedMonitorComesBackOnThePrimaryDis
   EXPECT_EQ(window->currentBounds, QRectF(320, 120, 1280, 800));
 }
 
+// A screen smaller than the usual window, without a window manager to move
+// it: every start shows the top-left corner and the title, and no frame is
+// larger than the screen.
+TEST_F(DesktopWindowServiceTest, EveryStartOnASmallScreenFitsTheWindowToIt) {
+  const struct {
+    const char* what;
+    const char* stored;  // nothing saved when null
+    QSizeF size;         // of the window options
+    QSizeF minimum;
+    std::optional<QRectF> frame;  // set by the show step, when a frame was restored
+  } cases[] = {
+      {"first start", nullptr, {900, 600}, {900, 600}, std::nullopt},
+      {"saved at the corner, larger than the screen",
+       R"({"x":0,"y":0,"w":1280,"h":800})",
+       {900, 600},
+       {900, 600},
+       QRectF(0, 0, 900, 600)},
+      {"saved further in, larger than the screen",
+       R"({"x":300,"y":200,"w":1280,"h":800})",
+       {900, 600},
+       {900, 600},
+       QRectF(0, 0, 900, 600)},
+      {"saved centred on this screen before",
+       R"({"x":-190,"y":-100,"w":1280,"h":800})",
+       {900, 600},
+       {900, 600},
+       QRectF(0, 0, 900, 600)},
+  };
+  screens->displays = {display(QStringLiteral("small"), {0, 0, 900, 600})};
+  for (const auto& c : cases) {
+    store->writeRaw(DesktopWindowService::kStorageKey, c.stored ? c.stored : "");
+    window = std::make_shared<FakeWindowManager>();
+    initialized();
+    ASSERT_TRUE(window->appliedOptions) << c.what;
+    EXPECT_EQ(window->appliedOptions->size, c.size) << c.what;
+    EXPECT_EQ(window->appliedOptions->minimumSize, c.minimum) << c.what;
+    EXPECT_EQ(window->appliedOptions->center, !c.frame) << c.what;
+    if (c.frame) EXPECT_EQ(window->currentBounds, *c.frame) << c.what;
+  }
+}
+
 TEST_F(DesktopWindowServiceTest, MaximisedWindowKeepsItsLastNormalFrame) {
   auto service = initialized();
 

@@ -28,6 +28,13 @@ TEST(DesktopWindowState, ReadsOnlyCompleteUsableFrames) {
   }
 }
 
+TEST(DesktopWindowState, FirstStartIsNoLargerThanThePrimaryDisplay) {
+  EXPECT_EQ(DesktopWindowState::firstSize({}), QSizeF(1280, 800));
+  EXPECT_EQ(DesktopWindowState::firstSize({{0, 0, 1920, 1040}, {1920, 0, 800, 600}}), QSizeF(1280, 800));
+  EXPECT_EQ(DesktopWindowState::firstSize({{0, 0, 900, 600}, {900, 0, 2560, 1400}}), QSizeF(900, 600));
+  EXPECT_EQ(DesktopWindowState::firstSize({{0, 0, 1366, 728}}), QSizeF(1280, 728));
+}
+
 TEST(DesktopWindowState, WritesKeysInOrderWithRealNumbers) {
   const DesktopWindowState state({10, 20, 1280, 800}, false);
 
@@ -54,6 +61,16 @@ TEST(DesktopWindowState, FitsOntoADisplay) {
       {"100 px of title strip is too little", {1820, 100, 960, 600}, {primary}, {480, 220, 960, 600}},
       {"120 px of title strip is enough", {1800, 100, 960, 600}, {primary}, {1800, 100, 960, 600}},
       {"strip 29 px high is too little", {100, 1011, 960, 600}, {primary}, {480, 220, 960, 600}},
+      {"larger than its display: shrunk from the display's corner",
+       {0, 0, 1280, 800},
+       {{0, 0, 900, 600}},
+       {0, 0, 900, 600}},
+      {"wider only: shrunk across, kept down", {300, 40, 1280, 500}, {{0, 0, 900, 800}}, {0, 40, 900, 600}},
+      {"corner left of the display: moved onto it", {-50, 10, 1000, 700}, {primary}, {0, 10, 1000, 700}},
+      {"fitted to the display showing most of the title",
+       {1800, 100, 2000, 800},
+       {primary, right},
+       {1920, 100, 2000, 800}},
   };
   for (const auto& c : cases) {
     const DesktopWindowState fitted = DesktopWindowState(c.saved, true).fitTo(c.displays);

@@ -21,19 +21,25 @@ TEST(QtWindowManager, AppliesTheOptionsAndReportsStateChanges) {
   QSignalSpy maximized(&manager, &platform::WindowManager::maximized);
   QSignalSpy moved(&manager, &platform::WindowManager::moved);
 
+  const QRect available = window.screen()->availableGeometry();
   platform::WindowOptions options;
-  options.size = QSizeF(1000, 700);
+  options.size = QSizeF(available.width() - 100, available.height() - 100);
   options.center = true;
-  options.minimumSize = QSizeF(960, 600);
+  options.minimumSize = QSizeF(available.width() - 200, available.height() - 200);
   options.backgroundColor = Qt::transparent;
   options.title = QStringLiteral("Kelv IPTV");
   test::runTask(manager.waitUntilReadyToShow(options));
 
-  EXPECT_EQ(window.size(), QSize(1000, 700));
-  EXPECT_EQ(window.minimumSize(), QSize(960, 600));
+  EXPECT_EQ(window.size(), options.size.toSize());
+  EXPECT_EQ(window.minimumSize(), options.minimumSize.toSize());
   EXPECT_EQ(window.title(), QStringLiteral("Kelv IPTV"));
   EXPECT_EQ(window.color().alpha(), 0);
-  EXPECT_EQ(window.geometry().center(), window.screen()->availableGeometry().center());
+  EXPECT_EQ(window.geometry().center(), available.center());
+
+  // Centred, a window larger than the screen would start above and left of it.
+  options.size = QSizeF(available.width() + 200, available.height() + 100);
+  test::runTask(manager.waitUntilReadyToShow(options));
+  EXPECT_EQ(window.position(), available.topLeft());
 
   manager.setBounds(QRectF(40, 30, 1100, 720));
   EXPECT_EQ(manager.bounds(), QRectF(40, 30, 1100, 720));

@@ -212,6 +212,24 @@ TEST_P(PlayerPageWalkTest, AudioAndSubtitlesButtonOpensItsSheetAtTheFirstClick) 
   page->grab(QStringLiteral("player-tracks-%1").arg(QString::fromLatin1(GetParam())));
 }
 
+// With the controls showing, Enter acts on the focused control, as Space on
+// it would: the more menu opens and the playback is left alone.
+TEST_P(PlayerPageWalkTest, EnterOnAShownControlActsOnIt) {
+  auto page = openPage(false);
+  PlayerScreenModel* model = modelOf(*page);
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(model->overlayVisible());
+  auto* more = page->find<QQuickItem>(QStringLiteral("player-more"));
+  ASSERT_NE(more, nullptr);
+  more->forceActiveFocus();
+  const int toggles = engine_->toggles;
+  QTest::keyClick(&page->window, Qt::Key_Return);
+  auto* menu = page->find<QObject>(QStringLiteral("player-more-menu"));
+  ASSERT_NE(menu, nullptr);
+  KELV_WAIT_TRUE(isOpen(menu));
+  EXPECT_EQ(engine_->toggles, toggles);
+}
+
 TEST_P(PlayerPageWalkTest, TenUpPressesWithTheOverlayShowingGiveTenZaps) {
   auto page = openPage(false);
   PlayerScreenModel* model = modelOf(*page);

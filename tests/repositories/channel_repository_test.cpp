@@ -139,6 +139,11 @@ TEST_F(ChannelRepositoryTest, CategoriesAndCounts) {
   EXPECT_EQ(runTask(repo.countByCategory(CategoryKind::vod)),
             (std::map<std::string, std::int64_t>{{"", 1}, {"m", 1}}));
   EXPECT_TRUE(runTask(repo.countByCategory(CategoryKind::series)).empty());
+  // One playlist's categories, as the parental lock names them.
+  EXPECT_EQ(runTask(repo.countInCategories(CategoryKind::live, {{"p1", "z"}, {"p2", "z"}, {"p1", "m"}})),
+            (std::vector<std::int64_t>{1, 0, 0}));
+  EXPECT_EQ(runTask(repo.countInCategories(CategoryKind::vod, {{"p1", "m"}})),
+            (std::vector<std::int64_t>{1}));
 }
 
 TEST_F(ChannelRepositoryTest, CategoryPreferencesArePerProfileAndKind) {

@@ -77,6 +77,33 @@ TEST_F(PlaylistRepositoryTest, SavingAgainUpdatesInPlaceAndKeepsSourceTypeAndCat
   EXPECT_FALSE(runTask(repo.getPlaylist("none")).has_value());
 }
 
+// What a partial refresh stored comes back with the playlist; text a later
+// build or a damaged file left is passed by, and the row goes with the playlist.
+TEST_F(PlaylistRepositoryTest, ListsNotUpdatedComeWithThePlaylistAndGoWithIt) {
+  runTask(repo.savePlaylist(playlist("p1", "Panel")));
+  struct Case {
+    const char* stored;
+    std::vector<OptionalPanelList> read;
+  };
+  const Case cases[] = {
+      {R"(["vod","series_categories"])", {OptionalPanelList::vod, OptionalPanelList::seriesCategories}},
+      {R"(["series","a_later_list",7])", {OptionalPanelList::series}},
+      {"not json", {}},
+      {R"({"vod":1})", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    data.seed([&c](SQLite::Database& db) {
+      sql::execute(db, "INSERT OR REPLACE INTO settings VALUES ('not_updated_lists.p1', ?)", c.stored);
+    });
+    EXPECT_EQ(runTask(repo.getPlaylist("p1"))->notUpdated, c.read);
+    EXPECT_EQ(runTask(repo.getPlaylists()).at(0).notUpdated, c.read);
+  }
+
+  runTask(repo.deletePlaylist("p1"));
+  EXPECT_EQ(data.count("SELECT COUNT(*) FROM settings"), 0);
+}
+
 TEST_F(PlaylistRepositoryTest, HealthUpdateAndSecrets) {
   runTask(repo.savePlaylist(playlist("p1", "P")));
   runTask(repo.updateHealth("p1", PlaylistHealth::slow));

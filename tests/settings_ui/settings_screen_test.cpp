@@ -2,6 +2,7 @@
 
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
+#include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/pairing/presentation/pairing_host_view_model.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/domain/pin_hash.h"
@@ -9,6 +10,7 @@
 #include "features/settings/presentation/settings_view_model.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/icon_font.h"
+#include "support/fake_panel_server.h"
 #include "support/loopback_http_server.h"
 #include "support/mouse_click.h"
 #include "support/quick_find.h"
@@ -498,6 +500,50 @@ TEST_F(SettingsScreenTest, ARefreshCutBeforeTheLastChunkSaysSoAndKeepsTheChannel
   L10n::setCurrentLanguage(QStringLiteral("en"));
 }
 
+// A panel refresh whose movie and series lists fail: the message and the
+// row name what was not updated, in both directions and both window sizes.
+TEST_F(SettingsScreenTest, APartialPanelRefreshShowsOnItsRowAndInTheMessage) {
+  test::FakePanelServer panel;
+  test::runTask(
+      container()
+          .notifier(playlistsProvider)
+          .addPlaylist(NewPlaylist{
+              "Panel", PlaylistSourceType::xtream, panel.baseUrl().toStdString(), "user", "pass", {}}));
+  panel.answer("get_vod_streams", test::LoopbackResponse::withStatus(500));
+  panel.answer("get_series", test::LoopbackResponse::withStatus(500));
+
+  for (const char* language : {"en", "ar"}) {
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+      test::useLanguage(container(), language);
+      test::ScreenWindow screen(
+          container(), QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"),
+          {}, size);
+      ASSERT_NE(screen.item, nullptr);
+      const auto& t = L10n::current();
+      const QString lists = notUpdatedListNames(t, {OptionalPanelList::vod, OptionalPanelList::series});
+      ASSERT_TRUE(screen.click(QStringLiteral("refreshButton")));
+      auto* snack = screen.find<QObject>(QStringLiteral("snack"));
+      KELV_WAIT_TRUE(snack->property("text").toString() ==
+                         t.playlistRefreshedPartly(QStringLiteral("Panel"), lists) &&
+                     snack->property("opened").toBool());
+      QQuickItem* row = nullptr;
+      QMetaObject::invokeMethod(screen.find<QObject>(QStringLiteral("playlistRows")), "itemAt",
+                                Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
+      ASSERT_NE(row, nullptr);
+      auto* summary = qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(row, QStringLiteral("subtitle")));
+      ASSERT_NE(summary, nullptr);
+      EXPECT_TRUE(summary->property("text").toString().endsWith(t.notUpdatedLists(lists)))
+          << summary->property("text").toString().toStdString();
+      EXPECT_TRUE(test::ScreenWindow::textFits(summary, QStringLiteral("subtitle")));
+      screen.grab(QStringLiteral("settings-partial-refresh-%1-%2")
+                      .arg(QString::fromLatin1(language))
+                      .arg(size.width()));
+    }
+  }
+  test::useLanguage(container(), "en");
+}
+
 // With the mouse, every row that opens something opens it: the subtitle
 // sheet, the network check, diagnostics, the licences and the advertising
 // sheet; and dialogs are in the app's dark theme.
@@ -620,6 +666,13 @@ TEST_F(SettingsScreenTest, ChevronsAndLanguageNamesFollowTheDirectionOfTheLangua
         << shown.toStdString();
     EXPECT_LE(name->mapToScene(QPointF(name->width(), 0)).x(), mark->mapToScene(QPointF(0, 0)).x())
         << shown.toStdString() << ": the name stands before its mark, right to left";
+    // The name and its mark sit in the middle of the row's highlight band.
+    const auto middle = [](const QQuickItem* item) {
+      return item->mapToScene(QPointF(0, item->height() / 2)).y();
+    };
+    QQuickItem* band = name->parentItem()->parentItem();
+    EXPECT_NEAR(middle(name), middle(band), 1) << shown.toStdString();
+    EXPECT_NEAR(middle(mark), middle(band), 1) << shown.toStdString();
   }
   screen.grab(QStringLiteral("settings-language-picker-ar"));
   QTest::keyClick(&screen.window, Qt::Key_Escape);

@@ -2,6 +2,7 @@
 #include "l10n/locale_resolution.h"
 #include "shared/widgets/describe_failure.h"
 #include "shared/widgets/failure_info.h"
+#include "shared/widgets/title_fit.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -50,6 +51,42 @@ std::unique_ptr<QObject> create(QQmlEngine& engine, const char* file, const QVar
   std::unique_ptr<QObject> object(component.createWithInitialProperties(props));
   EXPECT_NE(object, nullptr) << component.errorString().toStdString();
   return object;
+}
+
+TEST(DescribeFailureTest, RefusedCredentialsPointToWhatTheUserIsDoing) {
+  const auto refused = std::make_exception_ptr(UnauthorizedFailure(QStringLiteral("HTTP 401")));
+  EXPECT_EQ(describeFailure(english(), refused).message, english().errorUnauthorizedMessage());
+  EXPECT_EQ(describeFailure(english(), refused, FailureMoment::addingSource).message,
+            english().errorUnauthorizedAddingMessage());
+}
+
+TEST(TitleFitTest, KeepsTheEndThatTellsNamesakesApart) {
+  const struct {
+    const char* title;
+    qsizetype kept;  // where the kept end starts, or -1
+  } ends[] = {
+      {"Echo (2019)", 4},
+      {"Echo [4K]", 4},
+      {"Echo 2019", 4},
+      {"Echo (2019) ", 4},
+      {"Echo", -1},
+      {"(2019)", -1},
+      {"Echo 1999x", -1},
+      {"Echo (Extended Director's Cut)", -1},
+      {"Echo (2019) Remaster", -1},
+      {"Blade Runner 2049", 12},
+  };
+  for (const auto& c : ends) EXPECT_EQ(TitleFit::keptEnd(QString::fromUtf8(c.title)), c.kept) << c.title;
+
+  QFont font;
+  font.setPixelSize(14);
+  const QString longTitle = QStringLiteral("Echo Broken Mirror of the Long and Silent Winter Night (2019)");
+  const QString fitted = TitleFit::fit(longTitle, font, 140, 2);
+  EXPECT_TRUE(fitted.endsWith(QStringLiteral("\u2026 (2019)"))) << fitted.toStdString();
+  EXPECT_LE(TitleFit::lineCount(fitted, font, 140), 2);
+  EXPECT_EQ(TitleFit::fit(QStringLiteral("Echo (2019)"), font, 140, 2), QStringLiteral("Echo (2019)"));
+  const QString plain = QStringLiteral("Echo Broken Mirror of the Long and Silent Winter Night Returns");
+  EXPECT_EQ(TitleFit::fit(plain, font, 140, 2), plain) << "left to the Text's own ellipsis";
 }
 
 TEST(WidgetsQmlTest, ErrorStateRetriesAndShowsDetail) {

@@ -174,6 +174,36 @@ TEST_F(AppShellModelTest, KeyboardOpensADestinationAndTheProfileButtonSwitches) 
   EXPECT_FALSE(app().container->read(activeProfileProvider).has_value());
 }
 
+// Up and Down run through the sidebar, from the first destination to the
+// profile button, and stop at its ends: the keyboard never falls into the page.
+TEST_F(AppShellModelTest, UpAndDownRunThroughTheSidebarAndStopAtItsEnds) {
+  test::QmlWindow root(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  ASSERT_NE(root.item, nullptr);
+  KELV_WAIT_TRUE(root.find<QQuickItem>(QStringLiteral("profileButton")) != nullptr &&
+                 root.find<QQuickItem>(QStringLiteral("destination:/settings")) != nullptr);
+  auto* first = root.find<QQuickItem>(QStringLiteral("destination:/search"));
+  auto* last = root.find<QQuickItem>(QStringLiteral("destination:/settings"));
+  auto* profile = root.find<QQuickItem>(QStringLiteral("profileButton"));
+  auto* sidebar = root.find<QQuickItem>(QStringLiteral("sidebar"));
+  ASSERT_TRUE(first && last && profile && sidebar);
+  const auto inSidebar = [&] { return sidebar->isAncestorOf(root.window.activeFocusItem()); };
+
+  first->forceActiveFocus();
+  QTest::keyClick(&root.window, Qt::Key_Up);
+  EXPECT_TRUE(first->hasActiveFocus()) << "the first destination ends the sidebar";
+  QTest::keyClick(&root.window, Qt::Key_Down);
+  EXPECT_TRUE(root.find<QQuickItem>(QStringLiteral("destination:/home"))->hasActiveFocus());
+
+  profile->forceActiveFocus();
+  QTest::keyClick(&root.window, Qt::Key_Down);
+  EXPECT_TRUE(profile->hasActiveFocus()) << "the profile button ends the sidebar";
+  for (int i = 0; i < 3 && !last->hasActiveFocus(); ++i) {
+    QTest::keyClick(&root.window, Qt::Key_Up);
+    EXPECT_TRUE(inSidebar());
+  }
+  EXPECT_TRUE(last->hasActiveFocus()) << "up from the profile button, past the bell when it shows";
+}
+
 // With the mouse, as a new user meets it: the sidebar reads its eight
 // destinations (on screen and for a screen reader) and a click opens one.
 TEST_F(AppShellModelTest, SidebarReadsItsDestinationsAndTheMouseOpensThem) {

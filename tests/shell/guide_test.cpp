@@ -254,5 +254,31 @@ TEST_F(GuideTest, ClickingAProgrammeOpensTheSheetAndWatchLivePlaysTheChannel) {
                  app().container->read(playerSessionProvider).nowPlaying->contentRef().contentId == "g0");
 }
 
+// In the app: Watch live from a programme's sheet opens the player over the
+// guide, and the keyboard stays with the player once the sheet has closed,
+// not with the cell under it that opened the sheet.
+TEST_F(GuideTest, WatchLiveFromTheSheetLeavesTheKeyboardWithThePlayer) {
+  test::QmlWindow window(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  ASSERT_NO_FATAL_FAILURE(open(window));
+  auto* cell = window.find<QQuickItem>(QStringLiteral("guideCell-g0-0"));
+  cell->forceActiveFocus();
+  QTest::keyClick(&window.window, Qt::Key_Return);
+  auto* sheet = window.find<QObject>(QStringLiteral("programSheet"));
+  ASSERT_NE(sheet, nullptr);
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
+  KELV_WAIT_TRUE(window.find<QQuickItem>(QStringLiteral("watchLiveButton"))->hasActiveFocus());
+  QTest::keyClick(&window.window, Qt::Key_Return);
+  EXPECT_EQ(app().router().location(), QStringLiteral("/player"));
+  KELV_WAIT_TRUE(!sheet->property("visible").toBool());
+  KELV_WAIT_TRUE(window.find<QQuickItem>(QStringLiteral("error-view")) != nullptr);
+  QQuickItem* player = window.find<QQuickItem>(QStringLiteral("error-view"))->parentItem();
+  KELV_WAIT_TRUE(
+      window.window.activeFocusItem() != nullptr &&
+      (window.window.activeFocusItem() == player || player->isAncestorOf(window.window.activeFocusItem())));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(cell->hasActiveFocus());
+  app().router().go(QStringLiteral("/guide"));
+}
+
 }  // namespace
 }  // namespace kelv

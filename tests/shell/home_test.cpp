@@ -1,6 +1,9 @@
 // The home content's resolution rules over a real database, and the home
 // page as a user meets it after stopping a film.
 #include "app/providers.h"
+#include "core/network/http_client_factory.h"
+#include "data/datasources/local/sql_statement.h"
+#include "data/services/playlist_import_service.h"
 #include "features/home/application/home_content_provider.h"
 #include "features/home/presentation/content_cards.h"
 #include "features/home/presentation/home_view_model.h"
@@ -9,8 +12,13 @@
 #include "l10n/l10n.h"
 #include "shell_app.h"
 #include "support/catalogue_seed.h"
+#include "support/fake_panel_server.h"
+#include "support/fake_platform.h"
+#include "support/loopback_http_server.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace kelv {
@@ -185,6 +193,79 @@ TEST(HomeScreenTest, AFilmStoppedAtFiveMinutesWaitsInContinueWatching) {
   // The session may still hold what an earlier test played.
   KELV_WAIT_TRUE(app.container->read(playerSessionProvider).nowPlaying &&
                  app.container->read(playerSessionProvider).nowPlaying->contentRef().contentId == "film/1");
+}
+
+// GIVEN an episode watched past 30 s, from a panel (its episodes fetched
+// when the series page opened) and from an M3U playlist
+// WHEN the playlist is refreshed (the M3U with a new entry ahead of it)
+// THEN Home still offers it, and a click plays the same stream.
+TEST(HomeScreenTest, AnEpisodeInProgressStaysOnHomeAfterARefresh) {
+  auto& app = test::shellApp();
+  app.signIn(std::nullopt);
+  test::FakePanelServer panel;
+  // The panel's answers without their artwork addresses, which lead nowhere here.
+  for (const char* action : {"get_live_streams", "get_vod_streams", "get_series", "get_series_info"}) {
+    panel.answerJson(action,
+                     QString::fromUtf8(test::FakePanelServer::defaultJson(action, "1"))
+                         .replace(QRegularExpression(QStringLiteral(R"(http://img\.test/[^"]*)")), QString())
+                         .toUtf8());
+  }
+  test::LoopbackHttpServer server;
+  const QByteArray show = "#EXTINF:-1 group-title=\"Shows\",Show S01E02\nhttp://h/series/show-1-2.mp4\n";
+  server.routeSequence("/list.m3u",
+                       {test::LoopbackResponse::ok("#EXTM3U\n" + show),
+                        test::LoopbackResponse::ok("#EXTM3U\n#EXTINF:-1,New\nhttp://h/new.ts\n" + show)});
+  app.data.seed(
+      [panelUrl = panel.baseUrl().toStdString(),
+       listUrl = server.url(QStringLiteral("/list.m3u")).toString().toStdString()](SQLite::Database& db) {
+        sql::execute(db,
+                     "INSERT INTO playlists (id, name, source_type, url, username) VALUES "
+                     "('px', 'Panel', 'xtream', ?, 'user'), ('pm', 'List', 'm3uUrl', ?, NULL)",
+                     panelUrl, listUrl);
+      });
+  QTemporaryDir scratch;
+  QDir().mkpath(scratch.filePath(QStringLiteral("tmp")));
+  PlaylistImportService service(app.data.db, HttpClientFactory::create(), test::temporaryPaths(scratch));
+  const auto playlist = [&](const char* id) {
+    return *test::runTask(app.container->read(playlistRepositoryProvider)->getPlaylist(id));
+  };
+  const auto refresh = [&] {
+    test::runTask(service.import(playlist("px"), "pass"));
+    test::runTask(service.import(playlist("pm")));
+  };
+  // The id of the episode row with this stream, "" when there is none.
+  const auto idOf = [&](const std::string& url) {
+    auto row = sql::prepare(app.data.db->db(), "SELECT id FROM episodes WHERE stream_url = ?", url);
+    return row.executeStep() ? row.getColumn(0).getString() : std::string();
+  };
+
+  refresh();
+  test::runTask(service.importSeriesDetail(playlist("px"), "pass", "px:series:1"));
+  const std::string panelUrl = app.data.db->db()
+                                   .execAndGet("SELECT stream_url FROM episodes WHERE id = 'px:episode:1001'")
+                                   .getString();
+  auto library = app.container->read(libraryRepositoryProvider);
+  for (const std::string& id : {std::string("px:episode:1001"), idOf("http://h/series/show-1-2.mp4")}) {
+    test::runTask(library->savePlayback({"me", {ContentType::episode, id}, utcNow(), 45, 3300, false}));
+  }
+
+  refresh();
+
+  for (const std::string& url : {panelUrl, std::string("http://h/series/show-1-2.mp4")}) {
+    SCOPED_TRACE(url);
+    const std::string id = idOf(url);
+    ASSERT_FALSE(id.empty()) << "the episode row is still there";
+    app.router().go(QStringLiteral("/home"));
+    test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/home/presentation/HomeScreen.qml"), {},
+                         {1280, 800});
+    ASSERT_NE(page.item, nullptr);
+    QQuickItem* card = nullptr;
+    KELV_WAIT_TRUE((card = page.find<QQuickItem>(QString::fromStdString("resume-" + id))) != nullptr);
+    ASSERT_TRUE(page.click(card));
+    EXPECT_EQ(app.router().location(), QStringLiteral("/player"));
+    KELV_WAIT_TRUE(app.container->read(playerSessionProvider).nowPlaying &&
+                   app.container->read(playerSessionProvider).nowPlaying->streamUrl() == url);
+  }
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
+#include "routing/route_table.h"
 #include "shared/widgets/icon_font.h"
 #include "shell_app.h"
 #include "support/coro_test.h"
 
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace kelv {
@@ -83,6 +85,34 @@ TEST_P(ScreenTourTest, EveryScreenReadsInFullInBothDirections) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenTourTest, ::testing::Values("en", "ar"));
+
+// The page a route names, loaded where the router shows it.
+QQuickItem* loadedPage(QQuickItem* item, const QString& page) {
+  if (item->property("page").toString() == page && item->property("status").toInt() == 1 /* Loader.Ready */ &&
+      item->property("item").value<QQuickItem*>()) {
+    return item;
+  }
+  for (QQuickItem* child : item->childItems()) {
+    if (auto* found = loadedPage(child, page)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(ScreenTourTest, EveryRouteOpensItsPage) {
+  test::ScreenWindow app(*test::shellApp().container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"),
+                         {}, QSize(1280, 800));
+  ASSERT_NE(app.item, nullptr);
+  for (const RouteDefinition& route : RouteTable::routes()) {
+    // A parameter names an item the catalogue may not hold: the page still opens.
+    QString location = route.pattern;
+    location.replace(QRegularExpression(QStringLiteral(":\\w+")), QStringLiteral("n1"));
+    test::shellApp().router().go(location);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return loadedPage(app.window.contentItem(), route.page) != nullptr; }, 5000))
+        << location.toStdString() << " did not open " << route.page.toStdString();
+  }
+  test::shellApp().router().go(QStringLiteral("/home"));
+}
 
 // One view in each of the twelve languages: a font draws every script (no
 // boxes for Chinese, Japanese or Korean), and the settings read in full.

@@ -5,20 +5,11 @@
 namespace kelv::test {
 namespace {
 
-// Qt's Image reports every picture that fails to load; artwork from a
-// source is often missing, and ContentImage then shows its fallback. Tests
-// load such addresses on purpose. The reason is in the interface language
-// (Qt's own texts are translated), so it is told by where it comes from.
-bool foreign(const QString& message) {
-  return message.contains(QLatin1String("/ContentImage.qml:")) &&
-         message.contains(QLatin1String("QQuickImage*: "));
-}
-
 QtMessageHandler g_previous = nullptr;
 
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (g_previous) g_previous(type, context, message);
-  if (isQmlWarning(type, context, message) && !foreign(message)) {
+  if (isQmlWarning(type, context, message)) {
     ADD_FAILURE() << "QML warning: " << message.toStdString();
   }
 }

@@ -11,9 +11,7 @@ namespace kelv::test {
 // console.warn) that a test must not leave in its log.
 [[nodiscard]] bool isQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
-// From now on, every QML warning fails the running test, and is still
-// printed. Warnings that come from Qt itself, not from our files, are let
-// through (see kForeignQmlWarnings in qml_warnings.cpp).
+// From now on, every QML warning fails the running test, and is still printed.
 void failOnQmlWarnings();
 
 }  // namespace kelv::test

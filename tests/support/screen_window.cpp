@@ -104,6 +104,14 @@ QObject* ScreenWindow::findIn(QObject* root, const QString& name) {
   return all.isEmpty() ? nullptr : all.front();
 }
 
+QQuickItem* ScreenWindow::shown(const QString& name) const {
+  for (QObject* each : findAllIn(window.contentItem(), name)) {
+    auto* quick = qobject_cast<QQuickItem*>(each);
+    if (quick && quick->isVisible()) return quick;
+  }
+  return nullptr;
+}
+
 QList<QObject*> ScreenWindow::findAllIn(QObject* root, const QString& name, bool firstOnly) {
   QList<QObject*> found;
   QSet<QObject*> seen;

@@ -49,6 +49,8 @@ class ScreenWindow {
     return qobject_cast<T*>(findIn(window.contentItem(), name));
   }
   [[nodiscard]] static QObject* findIn(QObject* root, const QString& name);
+  // The first visible item of that name: pages left behind may keep hidden ones.
+  [[nodiscard]] QQuickItem* shown(const QString& name) const;
   [[nodiscard]] static QList<QObject*> findAllIn(QObject* root, const QString& name, bool firstOnly = false);
 
   void resize(QSize size);

@@ -1,7 +1,9 @@
 #include "app/providers.h"
 #include "app/providers_http.h"
+#include "app/providers_stores.h"
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
+#include "data/datasources/local/not_updated_lists.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/settings/application/settings_controller.h"
 #include "features/tools/presentation/diagnostics_view_model.h"
@@ -10,9 +12,13 @@
 #include "l10n/l10n.h"
 #include "support/coro_test.h"
 #include "support/fake_connectivity_monitor.h"
+#include "support/fake_platform.h"
 #include "support/loopback_http_server.h"
+#include "support/memory_secret_store.h"
 #include "support/quick_find.h"
+#include "support/screen_window.h"
 #include "support/temp_database.h"
+#include "support/wait.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -189,10 +195,36 @@ class DiagnosticsTest : public ::testing::Test {
     test::runTask(container.notifier(playlistsProvider).reload());
   }
 
+  // Whether each problem row's texts end above the next row.
+  static bool problemsStacked(QObject* rows) {
+    const auto rowAt = [rows](int i) {
+      QQuickItem* row = nullptr;
+      QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+      return row;
+    };
+    // The bottom of a row's last text.
+    const auto textBottom = [](QQuickItem* row) {
+      double bottom = 0;
+      for (QQuickItem* text : row->findChildren<QQuickItem*>()) {
+        if (!text->inherits("QQuickText") || !text->isVisible()) continue;
+        bottom = std::max(bottom, text->mapToScene(QPointF(0, text->height())).y());
+      }
+      return bottom;
+    };
+    const int count = rows->property("count").toInt();
+    for (int i = 0; i + 1 < count; ++i) {
+      if (textBottom(rowAt(i)) > rowAt(i + 1)->mapToScene(QPointF(0, 0)).y() + 0.5) return false;
+    }
+    return count > 0;
+  }
+
   std::shared_ptr<test::FakeConnectivityMonitor> monitor = std::make_shared<test::FakeConnectivityMonitor>();
   test::TempDatabase data;
-  state::Container container{{appDatabaseProvider.overrideWithValue(data.db),
-                              connectivityMonitorProvider.overrideWithValue(monitor)}};
+  QTemporaryDir scratch;
+  state::Container container{
+      {appDatabaseProvider.overrideWithValue(data.db), connectivityMonitorProvider.overrideWithValue(monitor),
+       test::useTemporaryPaths(scratch),
+       secretStoreProvider.overrideWithValue(std::make_shared<test::MemorySecretStore>())}};
 };
 
 TEST_F(DiagnosticsTest, FollowsPlaylistsSettingsAndNetwork) {
@@ -223,6 +255,39 @@ TEST_F(DiagnosticsTest, FollowsPlaylistsSettingsAndNetwork) {
   EXPECT_TRUE(report.contains(u"Network: offline\n"));
   EXPECT_TRUE(report.contains(u"  - Never: slow, 3 live / 0 vod / 0 series, updated never\n"));
   EXPECT_FALSE(report.contains(u"example.invalid"));
+}
+
+// The lists a panel refresh could not load, as stored by the import, are
+// named on the playlist's row (both directions, both sizes) and in the report.
+TEST_F(DiagnosticsTest, APartialRefreshIsSaidOnThePlaylistRowAndInTheReport) {
+  addPlaylist("Panel", std::nullopt);
+  data.seed([](SQLite::Database& db) { NotUpdatedLists::store(db, "Panel", {OptionalPanelList::vod}); });
+  test::runTask(container.notifier(playlistsProvider).reload());
+
+  for (const char* language : {"en", "ar"}) {
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+      test::useLanguage(container, language);
+      test::ScreenWindow screen(
+          container, QStringLiteral("qrc:/qt/qml/Kelv/features/tools/presentation/DiagnosticsScreen.qml"), {},
+          size);
+      ASSERT_NE(screen.item, nullptr);
+      const auto& t = L10n::current();
+      auto* vm = screen.find<DiagnosticsViewModel>(QStringLiteral("diagnosticsViewModel"));
+      ASSERT_NE(vm, nullptr);
+      ASSERT_EQ(vm->playlists()->rowCount(), 1);
+      EXPECT_EQ(
+          vm->playlists()->entries().front().value.toString().section(u'\n', 0, 0),
+          t.playlistSummary(3, 0, 0,
+                            t.healthSlow() + QStringLiteral(" · ") + t.notUpdatedLists(t.panelListMovies())));
+      screen.grab(
+          QStringLiteral("diagnostics-partial-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
+      EXPECT_TRUE(
+          vm->report().contains(u"  - Panel: slow, 3 live / 0 vod / 0 series, updated never, "
+                                u"not updated: vod\n"));
+    }
+  }
+  test::useLanguage(container, "en");
 }
 
 TEST_F(DiagnosticsTest, PageShowsTheNewestFifteenAndCopiesThemAll) {
@@ -272,26 +337,7 @@ TEST_F(DiagnosticsTest, ProblemRowsStackWithoutOverlap) {
   ASSERT_NE(page, nullptr);
   auto* rows = page->findChild<QObject*>(QStringLiteral("diagnosticsProblems"));
   ASSERT_NE(rows, nullptr);
-  const auto rowAt = [rows](int i) {
-    QQuickItem* row = nullptr;
-    QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
-    return row;
-  };
-  // The bottom of each row's last text, against the top of the next row.
-  const auto textBottom = [](QQuickItem* row) {
-    double bottom = 0;
-    for (QQuickItem* text : row->findChildren<QQuickItem*>()) {
-      if (!text->inherits("QQuickText") || !text->isVisible()) continue;
-      bottom = std::max(bottom, text->mapToScene(QPointF(0, text->height())).y());
-    }
-    return bottom;
-  };
-  const auto stacked = [&] {
-    for (int i = 0; i + 1 < 12; ++i) {
-      if (textBottom(rowAt(i)) > rowAt(i + 1)->mapToScene(QPointF(0, 0)).y() + 0.5) return false;
-    }
-    return true;
-  };
+  const auto stacked = [rows] { return problemsStacked(rows); };
   EXPECT_TRUE(QTest::qWaitFor(stacked));
   host.window.grabWindow().save(QCoreApplication::applicationDirPath() +
                                 QStringLiteral("/screens/diagnostics-problems.png"));
@@ -299,6 +345,55 @@ TEST_F(DiagnosticsTest, ProblemRowsStackWithoutOverlap) {
   EXPECT_TRUE(QTest::qWaitFor(stacked)) << "narrower, the texts wrap to more lines";
   QTest::keyClick(&host.window, Qt::Key_Escape);
   EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+}
+
+// Two refreshes of a stopped panel, then Diagnostics from the settings with
+// the mouse: short entries, entries in other scripts, long and many-line
+// ones, and one arriving while the page shows, each under the entry before
+// it, in both languages and on a small window.
+TEST_F(DiagnosticsTest, ProblemsOpenedFromTheSettingsStackWithoutOverlap) {
+  const std::vector<std::vector<QString>> logs = {
+      {QStringLiteral("refresh failed"), QStringLiteral("refresh failed")},
+      {QString::fromUtf8("refresh failed \u2192 http://x \u2026 \u201cq\u201d"),
+       QString::fromUtf8("\u5931\u8d25 \u0641\u0634\u0644 \u26a0")},
+      {QStringLiteral("short"),
+       QStringLiteral("request to http://example.invalid/a/very/long/path failed ").repeated(3),
+       QStringLiteral("line one\nline two"), QStringLiteral("x")},
+  };
+  for (const char* language : {"en", "ar"}) {
+    test::useLanguage(container, language);
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      for (std::size_t log = 0; log < logs.size(); ++log) {
+        const QString shot = QStringLiteral("diagnostics-problems-%1-%2-%3")
+                                 .arg(QString::fromLatin1(language))
+                                 .arg(size.width())
+                                 .arg(log);
+        SCOPED_TRACE(shot.toStdString());
+        AppLogger::instance().clear();
+        for (const QString& message : logs[log])
+          AppLogger::instance().warning(QStringLiteral("import"), message);
+        test::ScreenWindow screen(
+            container, QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"),
+            {}, size);
+        ASSERT_NE(screen.item, nullptr);
+        ASSERT_TRUE(screen.click(QStringLiteral("diagnosticsRow")));
+        QObject* rows = nullptr;
+        KELV_WAIT_TRUE((rows = screen.find<QObject>(QStringLiteral("diagnosticsProblems"))) != nullptr &&
+                       rows->property("count").toInt() == int(logs[log].size()));
+        test::drainEvents();
+        EXPECT_TRUE(problemsStacked(rows));
+        // Another refresh fails while the page shows.
+        AppLogger::instance().warning(QStringLiteral("import"), QStringLiteral("refresh failed again"));
+        addPlaylist("p" + std::to_string(log) + language + std::to_string(size.width()), std::nullopt);
+        KELV_WAIT_TRUE(rows->property("count").toInt() == int(logs[log].size()) + 1);
+        test::drainEvents();
+        EXPECT_TRUE(problemsStacked(rows));
+        screen.grab(shot);
+        ASSERT_TRUE(screen.click(QStringLiteral("legalBackButton")));
+      }
+    }
+  }
+  test::useLanguage(container, "en");
 }
 
 TEST_F(DiagnosticsTest, NoProblemsRow) {

@@ -47,9 +47,11 @@ QCoro::Task<void> DesktopWindowService::initialize() {
   }
 
   platform::WindowOptions options;
-  options.size = restored ? restored->bounds().size() : QSizeF(1280, 800);
+  options.size = restored ? restored->bounds().size() : firstSize();
   options.center = !restored;
-  options.minimumSize = QSizeF(DesktopWindowState::kMinWidth, DesktopWindowState::kMinHeight);
+  // A screen smaller than the usual minimum takes a smaller one.
+  options.minimumSize =
+      QSizeF(DesktopWindowState::kMinWidth, DesktopWindowState::kMinHeight).boundedTo(options.size);
   options.backgroundColor = Qt::transparent;
   options.title = QStringLiteral("Kelv IPTV");
   options.systemTitleBar = true;
@@ -97,6 +99,15 @@ std::vector<QRectF> DesktopWindowService::displayRects() const {
     if (display.id != primary.id) rects.push_back(rectOf(display));
   }
   return rects;
+}
+
+QSizeF DesktopWindowService::firstSize() const {
+  try {
+    return DesktopWindowState::firstSize(displayRects());
+  } catch (const std::exception& e) {
+    AppLogger::instance().warning(lcWindow(), QStringLiteral("display query failed"), e);
+    return DesktopWindowState::kDefaultSize;
+  }
 }
 
 void DesktopWindowService::scheduleSave() {

@@ -46,6 +46,7 @@ class DesktopWindowService : public QObject {
  private:
   [[nodiscard]] std::optional<DesktopWindowState> loadState() const;
   [[nodiscard]] std::vector<QRectF> displayRects() const;
+  [[nodiscard]] QSizeF firstSize() const;
   void showWindow(const std::optional<DesktopWindowState>& restored);
   void scheduleSave();
   void save();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kelv {
 
@@ -22,10 +23,17 @@ std::optional<double> numberAt(const nlohmann::ordered_json& json, const char* k
   return value;
 }
 
-bool showsTitleStrip(const QRectF& strip, const QRectF& display) {
+// How much of the title strip a display shows; none below the reachable minimum.
+double shownStrip(const QRectF& strip, const QRectF& display) {
   const double width = std::min(strip.right(), display.right()) - std::max(strip.left(), display.left());
   const double height = std::min(strip.bottom(), display.bottom()) - std::max(strip.top(), display.top());
-  return width >= kReachableWidth && height >= kReachableHeight;
+  return width >= kReachableWidth && height >= kReachableHeight ? width * height : 0;
+}
+
+// One side of the frame on a display: no longer than it, and starting on it.
+std::pair<double, double> onDisplay(double start, double length, double displayStart, double displayLength) {
+  if (length >= displayLength) return {displayStart, displayLength};
+  return {std::max(start, displayStart), length};
 }
 
 QString number(double value) { return QString::number(value, 'f', 1); }
@@ -62,10 +70,15 @@ DesktopWindowState DesktopWindowState::fitTo(const std::vector<QRectF>& displays
   if (displays.empty()) return DesktopWindowState(kept, maximized_);
 
   const QRectF strip(bounds_.left(), bounds_.top(), w, kTitleStripHeight);
-  const bool reachable = std::any_of(displays.begin(), displays.end(), [&strip](const QRectF& display) {
-    return showsTitleStrip(strip, display);
-  });
-  if (reachable) return DesktopWindowState(kept, maximized_);
+  const auto most = std::max_element(
+      displays.begin(), displays.end(),
+      [&strip](const QRectF& a, const QRectF& b) { return shownStrip(strip, a) < shownStrip(strip, b); });
+  if (shownStrip(strip, *most) > 0) {
+    // Without a window manager nothing else keeps the corner and the title in sight.
+    const auto [left, width] = onDisplay(kept.left(), w, most->left(), most->width());
+    const auto [top, height] = onDisplay(kept.top(), h, most->top(), most->height());
+    return DesktopWindowState(QRectF(left, top, width, height), maximized_);
+  }
 
   const QRectF& primary = displays.front();
   w = std::min(w, primary.width());
@@ -73,6 +86,11 @@ DesktopWindowState DesktopWindowState::fitTo(const std::vector<QRectF>& displays
   return DesktopWindowState(
       QRectF(primary.left() + (primary.width() - w) / 2, primary.top() + (primary.height() - h) / 2, w, h),
       maximized_);
+}
+
+QSizeF DesktopWindowState::firstSize(const std::vector<QRectF>& displays) {
+  if (displays.empty() || displays.front().isEmpty()) return kDefaultSize;
+  return kDefaultSize.boundedTo(displays.front().size());
 }
 
 QString DesktopWindowState::toString() const {

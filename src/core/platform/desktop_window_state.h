@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@ class DesktopWindowState {
   static constexpr double kMinStoredHeight = 150;
   static constexpr double kMinWidth = 960;
   static constexpr double kMinHeight = 600;
+  static constexpr QSizeF kDefaultSize{1280, 800};
 
   DesktopWindowState(QRectF bounds, bool maximized) : bounds_(bounds), maximized_(maximized) {}
 
@@ -28,9 +30,13 @@ class DesktopWindowState {
   [[nodiscard]] static std::optional<DesktopWindowState> fromJson(const nlohmann::ordered_json& json);
   // {"x", "y", "w", "h", "maximized"} in this order, numbers as reals.
   [[nodiscard]] nlohmann::ordered_json toJson() const;
-  // At least 960 × 600; moved onto the primary (first) display, and shrunk
-  // to fit it, when no display shows enough of its title strip.
+  // At least 960 × 600, and no larger than the display that shows most of
+  // its title strip: what is shrunk lies on that display from its edge, and
+  // the top-left corner is on it. Moved onto the primary (first) display,
+  // centred and shrunk to fit it, when no display shows enough of the strip.
   [[nodiscard]] DesktopWindowState fitTo(const std::vector<QRectF>& displays) const;
+  // The size of a first start: the default, no larger than the primary display.
+  [[nodiscard]] static QSizeF firstSize(const std::vector<QRectF>& displays);
 
   // "DesktopWindowState(Rect.fromLTRB(10.0, 20.0, 1290.0, 820.0), maximized: false)"
   [[nodiscard]] QString toString() const;

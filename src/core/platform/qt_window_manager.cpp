@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kelv::platform {
@@ -57,9 +58,11 @@ QCoro::Task<void> QtWindowManager::waitUntilReadyToShow(WindowOptions options) {
   if (options.center) {
     QScreen* screen = managed.screen() ? managed.screen() : QGuiApplication::primaryScreen();
     if (screen) {
+      const QRect available = screen->availableGeometry();
       QRect frame(QPoint(), size);
-      frame.moveCenter(screen->availableGeometry().center());
-      managed.setPosition(frame.topLeft());
+      frame.moveCenter(available.center());
+      // A window larger than the screen keeps its corner, and so its title, in sight.
+      managed.setPosition(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
     }
   }
   managed.setMinimumSize(QSize(qRound(options.minimumSize.width()), qRound(options.minimumSize.height())));

@@ -115,6 +115,28 @@ QCoro::Task<std::map<std::string, std::int64_t>> ChannelRepositoryImpl::countByC
   });
 }
 
+QCoro::Task<std::vector<std::int64_t>> ChannelRepositoryImpl::countInCategories(
+    CategoryKind kind, std::vector<std::pair<std::string, std::string>> categories) {
+  // One lookup in the (playlist, category) index each: a few locked
+  // categories cost far less than grouping the whole table by playlist too.
+  return db_->read([kind, categories = std::move(categories)](SQLite::Database& conn) {
+    std::string text = "SELECT COUNT(*) FROM ";
+    text += tableOf(kind);
+    text += " WHERE playlist_id = ? AND category_id = ?";
+    if (kind == CategoryKind::live) text += " AND hidden = 0";
+    SQLite::Statement query(conn, text);
+    std::vector<std::int64_t> out;
+    out.reserve(categories.size());
+    for (const auto& [playlistId, categoryId] : categories) {
+      query.reset();
+      query.bind(1, playlistId);
+      query.bind(2, categoryId);
+      out.push_back(query.executeStep() ? query.getColumn(0).getInt64() : 0);
+    }
+    return out;
+  });
+}
+
 std::vector<std::string> ChannelRepositoryImpl::loadList(SQLite::Database& conn, const std::string& profileId,
                                                          const std::string& scope) {
   auto query = sql::prepare(conn, "SELECT ordered_ids FROM sort_orders WHERE profile_id = ? AND scope = ?",

@@ -21,6 +21,8 @@ class ChannelRepositoryImpl final : public ChannelRepository {
   QCoro::Task<std::optional<Channel>> getByNumber(std::int64_t number) override;
   QCoro::Task<std::vector<ContentCategory>> getCategories(CategoryKind kind) override;
   QCoro::Task<std::map<std::string, std::int64_t>> countByCategory(CategoryKind kind) override;
+  QCoro::Task<std::vector<std::int64_t>> countInCategories(
+      CategoryKind kind, std::vector<std::pair<std::string, std::string>> categories) override;
 
   QCoro::Task<std::vector<std::string>> getChannelOrder(std::string profileId, std::string scope) override;
   QCoro::Task<std::vector<std::string>> getCategoryOrder(std::string profileId, CategoryKind kind) override;

@@ -1,21 +1,39 @@
 #include "data/repositories/playlist_repository_impl.h"
 
+#include "data/datasources/local/not_updated_lists.h"
 #include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
 
 namespace kelv {
 
+namespace {
+
+// Each playlist row with the lists its last refresh could not fetch.
+std::string selectPlaylists(std::string_view rest) {
+  return "SELECT p.*, s.value AS not_updated FROM playlists p LEFT JOIN settings s ON s.key = '" +
+         std::string(NotUpdatedLists::kKeyPrefix) + "' || p.id " + std::string(rest);
+}
+
+Playlist playlistOf(SQLite::Statement& row) {
+  Playlist p = RowMappers::playlist(row);
+  const SQLite::Column lists = row.getColumn("not_updated");
+  if (!lists.isNull()) p.notUpdated = NotUpdatedLists::decode(lists.getString());
+  return p;
+}
+
+}  // namespace
+
 QCoro::Task<std::vector<Playlist>> PlaylistRepositoryImpl::getPlaylists() {
-  SQLite::Statement query(db_->db(), "SELECT * FROM playlists ORDER BY priority ASC, name ASC, id");
+  SQLite::Statement query(db_->db(), selectPlaylists("ORDER BY p.priority ASC, p.name ASC, p.id"));
   std::vector<Playlist> out;
-  while (query.executeStep()) out.push_back(RowMappers::playlist(query));
+  while (query.executeStep()) out.push_back(playlistOf(query));
   co_return out;
 }
 
 QCoro::Task<std::optional<Playlist>> PlaylistRepositoryImpl::getPlaylist(std::string id) {
-  auto query = sql::prepare(db_->db(), "SELECT * FROM playlists WHERE id = ?", id);
+  auto query = sql::prepare(db_->db(), selectPlaylists("WHERE p.id = ?"), id);
   if (!query.executeStep()) co_return std::nullopt;
-  co_return RowMappers::playlist(query);
+  co_return playlistOf(query);
 }
 
 QCoro::Task<void> PlaylistRepositoryImpl::savePlaylist(Playlist p) {
@@ -48,6 +66,7 @@ QCoro::Task<void> PlaylistRepositoryImpl::deletePlaylist(std::string id) {
     // The guide tables carry no foreign key: they go explicitly.
     sql::execute(conn, "DELETE FROM epg_programs WHERE playlist_id = ?", id);
     sql::execute(conn, "DELETE FROM epg_meta WHERE playlist_id = ?", id);
+    NotUpdatedLists::store(conn, id, {});
   };
   auto removal = db_->write(std::move(job));
   co_await std::move(removal);

@@ -1,8 +1,12 @@
 #include "data/services/catalogue_writer.h"
 
 #include "core/utils/utc_clock.h"
+#include "data/datasources/local/not_updated_lists.h"
+#include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
 #include "data/services/choice_carry.h"
+
+#include <initializer_list>
 
 namespace kelv {
 
@@ -72,6 +76,16 @@ std::string_view tableName(CatalogueTable table) {
   return "channels";
 }
 
+// Runs each statement in turn, with the playlist id as ?1 where it has one.
+void executeEach(SQLite::Database& conn, std::initializer_list<const char*> statements,
+                 const std::string& playlistId) {
+  for (const char* statement : statements) {
+    SQLite::Statement s(conn, statement);
+    if (s.getBindParameterCount() > 0) s.bind(1, playlistId);
+    s.exec();
+  }
+}
+
 }  // namespace
 
 CatalogueWriter::CatalogueWriter(SQLite::Database& conn, std::string playlistId)
@@ -94,7 +108,7 @@ SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement>
   return *slot;
 }
 
-void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping) {
+void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping, KeptContent kept) {
   if (keeping == ChoiceKeeping::byItem) {
     carry_ = std::make_unique<ChoiceCarry>(conn_, playlistId_);
   } else {
@@ -107,25 +121,52 @@ void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping) {
                                                     flags.getColumn(2).getInt64() != 0};
     }
   }
-  static constexpr const char* kClear[] = {
-      "DELETE FROM channels WHERE playlist_id = ?",
-      "DELETE FROM vod_items WHERE playlist_id = ?",
-      "DELETE FROM episodes WHERE playlist_id = ?",
-      "DELETE FROM seasons WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?)",
-      "DELETE FROM series WHERE playlist_id = ?",
-      "DELETE FROM categories WHERE playlist_id = ?",
-  };
-  for (const char* sql : kClear) {
-    SQLite::Statement s(conn_, sql);
-    s.bind(1, playlistId_);
-    s.exec();
+  if (keeping == ChoiceKeeping::byId && !kept.series) {
+    // A panel series' seasons and episodes are fetched by its page, never by
+    // a refresh: those of the series that stay are put back, so what the
+    // user watched in them still resolves.
+    executeEach(conn_,
+                {"DROP TABLE IF EXISTS temp.kept_seasons", "DROP TABLE IF EXISTS temp.kept_episodes",
+                 "CREATE TEMP TABLE kept_seasons AS SELECT * FROM seasons "
+                 "WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?1)",
+                 "CREATE TEMP TABLE kept_episodes AS SELECT * FROM episodes WHERE playlist_id = ?1"},
+                playlistId_);
+    episodesAside_ = true;
+  }
+  sql::execute(conn_, "DELETE FROM channels WHERE playlist_id = ?", playlistId_);
+  if (!kept.movies) sql::execute(conn_, "DELETE FROM vod_items WHERE playlist_id = ?", playlistId_);
+  if (!kept.series) {
+    executeEach(conn_,
+                {"DELETE FROM episodes WHERE playlist_id = ?1",
+                 "DELETE FROM seasons WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?1)",
+                 "DELETE FROM series WHERE playlist_id = ?1"},
+                playlistId_);
+  }
+  const std::pair<CategoryKind, bool> categories[] = {{CategoryKind::live, false},
+                                                      {CategoryKind::vod, kept.movieCategories},
+                                                      {CategoryKind::series, kept.seriesCategories}};
+  for (const auto& [kind, keep] : categories) {
+    if (keep) continue;
+    sql::execute(conn_, "DELETE FROM categories WHERE playlist_id = ? AND kind = ?", playlistId_,
+                 enumName(kind));
   }
 }
 
-void CatalogueWriter::keepChoices() {
-  if (!carry_) return;
-  carry_->apply();
-  carry_.reset();
+void CatalogueWriter::finish() {
+  if (episodesAside_) {
+    executeEach(conn_,
+                {"INSERT INTO seasons SELECT * FROM temp.kept_seasons "
+                 "WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?1)",
+                 "INSERT INTO episodes SELECT * FROM temp.kept_episodes "
+                 "WHERE series_id IN (SELECT id FROM series WHERE playlist_id = ?1)",
+                 "DROP TABLE temp.kept_seasons", "DROP TABLE temp.kept_episodes"},
+                playlistId_);
+    episodesAside_ = false;
+  }
+  if (carry_) {
+    carry_->apply();
+    carry_.reset();
+  }
 }
 
 void CatalogueWriter::insertCategory(const std::string& id, const std::string& name, CategoryKind kind,
@@ -253,10 +294,12 @@ void CatalogueWriter::insertEpisode(const Episode& v, const std::string& normTit
   if (carry_) carry_->note(CarriedKind::episode, v.id, v.streamUrl, normTitle, v.seriesId);
 }
 
-void CatalogueWriter::updatePlaylistCounts(std::int64_t live, std::int64_t vod, std::int64_t series,
+void CatalogueWriter::updatePlaylistCounts(std::int64_t live, std::optional<std::int64_t> vod,
+                                           std::optional<std::int64_t> series,
                                            const std::optional<std::string>& epgUrl) {
   std::string sql =
-      "UPDATE playlists SET live_count = ?, vod_count = ?, series_count = ?, last_updated = ?, health = ?";
+      "UPDATE playlists SET live_count = ?, vod_count = COALESCE(?, vod_count), "
+      "series_count = COALESCE(?, series_count), last_updated = ?, health = ?";
   if (epgUrl) sql += ", epg_url = COALESCE(epg_url, ?)";
   sql += " WHERE id = ?";
   SQLite::Statement s(conn_, sql);
@@ -264,6 +307,11 @@ void CatalogueWriter::updatePlaylistCounts(std::int64_t live, std::int64_t vod, 
   b.integer(live).integer(vod).integer(series).integer(epochMs(utcNow())).text("online");
   if (epgUrl) b.text(*epgUrl);
   b.text(playlistId_).run();
+  NotUpdatedLists::store(conn_, playlistId_, {});
+}
+
+void CatalogueWriter::markNotUpdated(const std::vector<OptionalPanelList>& lists) {
+  NotUpdatedLists::store(conn_, playlistId_, lists);
 }
 
 std::int64_t CatalogueWriter::count(CatalogueTable table) {

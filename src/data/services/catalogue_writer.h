@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/channel.h"
+#include "domain/entities/playlist.h"
 #include "domain/entities/vod.h"
 
 #include <SQLiteCpp/Database.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace kelv {
 
@@ -31,6 +33,15 @@ enum class ChoiceKeeping { byId, byItem };
 
 class ChoiceCarry;
 
+// What a refresh leaves as stored because the list that would replace it
+// could not be fetched. Series keep their seasons and episodes.
+struct KeptContent {
+  bool movies = false;
+  bool movieCategories = false;
+  bool series = false;
+  bool seriesCategories = false;
+};
+
 // Replaces one playlist's catalogue on the writer connection. Every member
 // runs inside the caller's transaction and holds no waits.
 class CatalogueWriter {
@@ -41,12 +52,13 @@ class CatalogueWriter {
   CatalogueWriter& operator=(const CatalogueWriter&) = delete;
 
   // Deletes the playlist's channels, movies, series (with seasons and
-  // episodes) and categories. By id, channels keeping their id keep the
-  // user's hidden and pinned flags; by item, `keepChoices` hands every choice
-  // to its item's new row once all rows are written.
-  void clearPlaylistContent(ChoiceKeeping keeping = ChoiceKeeping::byId);
-  // After the last row of a clear by item.
-  void keepChoices();
+  // episodes) and categories, but not what `kept` names. By id, channels
+  // keeping their id keep the user's hidden and pinned flags, and `finish`
+  // puts back the seasons and episodes of the series that are written again;
+  // by item, `finish` hands every choice to its item's new row.
+  void clearPlaylistContent(ChoiceKeeping keeping = ChoiceKeeping::byId, KeptContent kept = {});
+  // After the last row of a clear.
+  void finish();
 
   void insertCategory(const std::string& id, const std::string& name, CategoryKind kind,
                       std::int64_t sortIndex);
@@ -56,9 +68,13 @@ class CatalogueWriter {
   void insertSeason(const Season& season);
   void insertEpisode(const Episode& episode, const std::string& normTitle);
 
-  // Counts, update time and health "online"; a guide URL fills only an empty one.
-  void updatePlaylistCounts(std::int64_t live, std::int64_t vod, std::int64_t series,
-                            const std::optional<std::string>& epgUrl);
+  // Counts, update time and health "online"; an absent count keeps the
+  // stored one (its content was kept); a guide URL fills only an empty one.
+  // The playlist counts as fully refreshed until `markNotUpdated`.
+  void updatePlaylistCounts(std::int64_t live, std::optional<std::int64_t> vod,
+                            std::optional<std::int64_t> series, const std::optional<std::string>& epgUrl);
+  // The lists this refresh could not fetch, for the user to see.
+  void markNotUpdated(const std::vector<OptionalPanelList>& lists);
   [[nodiscard]] std::int64_t count(CatalogueTable table);
 
   [[nodiscard]] const std::string& playlistId() const noexcept { return playlistId_; }
@@ -77,6 +93,7 @@ class CatalogueWriter {
   SQLite::Database& conn_;
   std::string playlistId_;
   std::unordered_map<std::string, Flags> keptFlags_;
+  bool episodesAside_ = false;
   std::unique_ptr<ChoiceCarry> carry_;
   std::unique_ptr<SQLite::Statement> category_;
   std::unique_ptr<SQLite::Statement> channel_[2];

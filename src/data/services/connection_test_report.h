@@ -83,7 +83,4 @@ struct ConnectionTestReport {
   std::chrono::microseconds elapsed{0};
 };
 
-// "1.5 KB" below 1 MiB, "1.0 MB" from there.
-[[nodiscard]] QString formatSize(std::int64_t bytes);
-
 }  // namespace kelv

@@ -105,12 +105,6 @@ QString connectionTestStageLabel(ConnectionTestStage stage) {
   return {};
 }
 
-QString formatSize(std::int64_t bytes) {
-  if (bytes < 1'048'576)
-    return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
-  return QString::number(static_cast<double>(bytes) / 1'048'576.0, 'f', 1) + QStringLiteral(" MB");
-}
-
 ConnectionTestService::ConnectionTestService(std::shared_ptr<HttpClient> http, QObject* parent)
     : QObject(parent), http_(std::move(http)), cancelToken_(std::make_shared<HttpCancelToken>()) {}
 

@@ -6,7 +6,8 @@
 
 namespace kelv {
 
-// What one import wrote. Warnings name the optional panel lists that failed.
+// What one import wrote. Warnings name the optional panel lists that failed;
+// what those lists would have replaced stays as stored.
 struct ImportSummary {
   std::int64_t live = 0;
   std::int64_t vod = 0;

@@ -237,7 +237,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
       first->writeTo(writer);
       first.reset();
       while (auto batch = pipe.pop()) batch->writeTo(writer);
-      writer.keepChoices();
+      writer.finish();
       // The worker has finished: the tally is complete.
       writer.updatePlaylistCounts(tally.live, tally.movies, tally.series, tally.epgUrl);
       return true;

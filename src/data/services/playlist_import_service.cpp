@@ -7,6 +7,8 @@
 #include "core/utils/text_normalizer.h"
 #include "data/data_log.h"
 #include "data/datasources/local/app_database.h"
+#include "data/datasources/local/catalogue_repair.h"
+#include "data/datasources/local/database_health.h"
 #include "data/services/catalogue_writer.h"
 #include "data/services/error_text.h"
 #include "data/services/progress_relay.h"
@@ -47,23 +49,47 @@ XtreamApi::Limits PlaylistImportService::panelLimits() const {
   return limits;
 }
 
+QCoro::Task<void> PlaylistImportService::repairCatalogue() {
+  auto find = db_->read([](SQLite::Database& conn) { return CatalogueRepair::findDamaged(conn); });
+  const std::vector<std::string> damaged = co_await std::move(find);
+  if (damaged.empty()) co_return;
+  auto job = [damaged](SQLite::Database& conn) { CatalogueRepair::remake(conn, damaged); };
+  auto remake = db_->write(std::move(job));
+  co_await std::move(remake);
+}
+
+QCoro::Task<ImportSummary> PlaylistImportService::importFrom(Playlist playlist,
+                                                             std::optional<std::string> password,
+                                                             const ImportProgressCallback& onProgress) {
+  switch (playlist.sourceType) {
+    case PlaylistSourceType::xtream:
+      co_return co_await importXtream(std::move(playlist), std::move(password), onProgress);
+    case PlaylistSourceType::m3uUrl:
+    case PlaylistSourceType::m3uFile:
+      co_return co_await importM3u(std::move(playlist), onProgress);
+    case PlaylistSourceType::directStream:
+      co_return co_await importDirectStream(std::move(playlist), onProgress);
+  }
+  throw ValidationFailure(QStringLiteral("Unsupported playlist source."));
+}
+
 QCoro::Task<ImportSummary> PlaylistImportService::import(Playlist playlist,
                                                          std::optional<std::string> password,
                                                          ImportProgressCallback onProgress) {
   std::exception_ptr error;
-  try {
-    switch (playlist.sourceType) {
-      case PlaylistSourceType::xtream:
-        co_return co_await importXtream(std::move(playlist), std::move(password), onProgress);
-      case PlaylistSourceType::m3uUrl:
-      case PlaylistSourceType::m3uFile:
-        co_return co_await importM3u(std::move(playlist), onProgress);
-      case PlaylistSourceType::directStream:
-        co_return co_await importDirectStream(std::move(playlist), onProgress);
+  // A refresh rebuilds the catalogue tables the file's damage took: before
+  // the write when damage is known, and once more when the write met it
+  // first (that write can go no further).
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool damagedBefore = DatabaseHealth::instance().damaged();
+    error = nullptr;
+    try {
+      if (damagedBefore) co_await repairCatalogue();
+      co_return co_await importFrom(playlist, password, onProgress);
+    } catch (...) {
+      error = std::current_exception();
     }
-    throw ValidationFailure(QStringLiteral("Unsupported playlist source."));
-  } catch (...) {
-    error = std::current_exception();
+    if (damagedBefore || !DatabaseHealth::instance().damaged()) break;
   }
   if (onProgress) onProgress({ImportStage::failed, std::nullopt});
   try {
@@ -105,6 +131,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importDirectStream(
     channel.userAgent = playlist.userAgent;
     writer.insertChannel(channel, TextNormalizer::normalize(channel.name));
     writer.insertCategory(*channel.categoryId, kCategory, CategoryKind::live, 0);
+    writer.finish();
     writer.updatePlaylistCounts(1, 0, 0, std::nullopt);
   };
   auto write = db_->write(std::move(job));

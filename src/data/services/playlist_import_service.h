@@ -69,7 +69,8 @@ class PlaylistImportService {
 
   // Replaces everything the playlist contributed to the catalogue. Reports
   // progress through `onProgress` (on the calling thread) and fails with an
-  // AppFailure.
+  // AppFailure. In a damaged file, the catalogue tables found damaged are
+  // made again first, for the import to fill.
   QCoro::Task<ImportSummary> import(Playlist playlist, std::optional<std::string> password = std::nullopt,
                                     ImportProgressCallback onProgress = {});
 
@@ -92,6 +93,10 @@ class PlaylistImportService {
   void cancelAll() { stop_->stop(); }
 
  private:
+  QCoro::Task<ImportSummary> importFrom(Playlist playlist, std::optional<std::string> password,
+                                        const ImportProgressCallback& onProgress);
+  // Makes the catalogue tables SQLite finds damaged again, empty.
+  QCoro::Task<void> repairCatalogue();
   QCoro::Task<ImportSummary> importXtream(Playlist playlist, std::optional<std::string> password,
                                           const ImportProgressCallback& onProgress);
   QCoro::Task<ImportSummary> importM3u(Playlist playlist, const ImportProgressCallback& onProgress);

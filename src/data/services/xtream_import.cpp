@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <unordered_set>
@@ -163,6 +164,20 @@ class XtreamRowProducer {
   CatalogueBatch batch_;
 };
 
+// A kind whose items could not be fetched keeps its categories too, so its
+// stored items and categories stay as they matched.
+KeptContent keptFor(const std::vector<OptionalPanelList>& failed) {
+  const auto missing = [&failed](OptionalPanelList list) {
+    return std::find(failed.begin(), failed.end(), list) != failed.end();
+  };
+  KeptContent kept;
+  kept.movies = missing(OptionalPanelList::vod);
+  kept.movieCategories = kept.movies || missing(OptionalPanelList::vodCategories);
+  kept.series = missing(OptionalPanelList::series);
+  kept.seriesCategories = kept.series || missing(OptionalPanelList::seriesCategories);
+  return kept;
+}
+
 }  // namespace
 
 QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist,
@@ -206,16 +221,21 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
   }
   progress.report({ImportStage::downloading, 0.4});
 
-  // Optional lists: a failure becomes a warning and an empty list.
+  // Optional lists: a failure becomes a warning, and the content the list
+  // would have replaced stays as stored. Together they get one playlist
+  // deadline, not one each.
   struct Optional {
-    const char* label;
+    OptionalPanelList list;
     QCoro::Task<PanelList> (XtreamApi::*fetch)();
     PanelList* into;
   };
-  const Optional optionals[] = {{"vod_categories", &XtreamApi::vodCategories, &lists.vodCategories},
-                                {"vod", &XtreamApi::vodStreams, &lists.vod},
-                                {"series_categories", &XtreamApi::seriesCategories, &lists.seriesCategories},
-                                {"series", &XtreamApi::seriesList, &lists.series}};
+  const Optional optionals[] = {
+      {OptionalPanelList::vodCategories, &XtreamApi::vodCategories, &lists.vodCategories},
+      {OptionalPanelList::vod, &XtreamApi::vodStreams, &lists.vod},
+      {OptionalPanelList::seriesCategories, &XtreamApi::seriesCategories, &lists.seriesCategories},
+      {OptionalPanelList::series, &XtreamApi::seriesList, &lists.series}};
+  api.shareDeadline(limits_.playlistDeadline);
+  std::vector<OptionalPanelList> failed;
   for (const auto& optional : optionals) {
     if (optional.into == &lists.seriesCategories) progress.report({ImportStage::downloading, 0.7});
     std::exception_ptr error;
@@ -226,15 +246,21 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
       error = std::current_exception();
     }
     if (!error) continue;
+    failed.push_back(optional.list);
+    const std::string label(enumName(optional.list));
     const AppFailure& failure = ErrorMapping::failureOf(error);
     const QString kind = failureKindName(failure.kind());
     const QString detail =
         failure.detail() ? QStringLiteral(" (") + AppLogger::sanitize(*failure.detail()) + u')' : QString();
-    warnings.push_back(optional.label + (": " + (kind + detail).toStdString()));
-    record.set(std::string(optional.label) + ".error", kind);
-    log.warning(lcImport(), QStringLiteral("xtream ") + QString::fromLatin1(optional.label) +
+    warnings.push_back(label + ": " + (kind + detail).toStdString());
+    record.set(label + ".error", kind);
+    log.warning(lcImport(), QStringLiteral("xtream ") + QString::fromStdString(label) +
                                 QStringLiteral(" unavailable: ") + kind + detail);
   }
+  const KeptContent kept = keptFor(failed);
+  // Kept categories stay as they were: new ones of that kind would clash with them.
+  if (kept.movieCategories) lists.vodCategories = PanelList{};
+  if (kept.seriesCategories) lists.seriesCategories = PanelList{};
   recordTrace(record, api);
   progress.report({ImportStage::savingChannels, std::nullopt});
 
@@ -244,11 +270,14 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
   auto produce = [&lists, &urls, &tally, playlistId](BulkPipe<CatalogueBatch>& pipe) {
     XtreamRowProducer(lists, urls, playlistId, tally, pipe).run();
   };
-  auto consume = [&tally, playlistId](SQLite::Database& conn, BulkPipe<CatalogueBatch>& pipe) {
+  auto consume = [&tally, playlistId, kept, failed](SQLite::Database& conn, BulkPipe<CatalogueBatch>& pipe) {
     CatalogueWriter writer(conn, playlistId);
-    writer.clearPlaylistContent();
+    writer.clearPlaylistContent(ChoiceKeeping::byId, kept);
     while (auto batch = pipe.pop()) batch->writeTo(writer);
-    writer.updatePlaylistCounts(tally.liveCount, tally.vodCount, tally.seriesCount, std::nullopt);
+    writer.finish();
+    writer.updatePlaylistCounts(tally.liveCount, kept.movies ? std::nullopt : std::optional(tally.vodCount),
+                                kept.series ? std::nullopt : std::optional(tally.seriesCount), std::nullopt);
+    writer.markNotUpdated(failed);
     tally.dbChannels = writer.count(CatalogueTable::channels);
     tally.dbVod = writer.count(CatalogueTable::vodItems);
     tally.dbSeries = writer.count(CatalogueTable::series);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelv {
 
@@ -53,6 +54,16 @@ struct EnumNames<PlaylistHealth> {
                                                          "authFailed"};
 };
 
+// The panel lists an import can do without. When one cannot be fetched, the
+// content it would have replaced stays as stored.
+enum class OptionalPanelList { vodCategories, vod, seriesCategories, series };
+
+template <>
+struct EnumNames<OptionalPanelList> {
+  static constexpr std::array<std::string_view, 4> names{"vod_categories", "vod", "series_categories",
+                                                         "series"};
+};
+
 // One source. The account password lives in the secret store, not here.
 struct Playlist {
   std::string id;
@@ -71,6 +82,8 @@ struct Playlist {
   std::int64_t vodCount = 0;
   std::int64_t seriesCount = 0;
   std::optional<std::string> userAgent;
+  // The lists the last refresh could not fetch: what they hold is older.
+  std::vector<OptionalPanelList> notUpdated;
 
   struct Changes {
     std::optional<std::string> name{};

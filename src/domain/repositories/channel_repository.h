@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelv {
@@ -29,6 +30,10 @@ class ChannelRepository {
   virtual QCoro::Task<std::vector<ContentCategory>> getCategories(CategoryKind kind) = 0;
   // Category id ("" for none) to item count.
   virtual QCoro::Task<std::map<std::string, std::int64_t>> countByCategory(CategoryKind kind) = 0;
+  // The item count of each (playlist id, category id) asked for; live leaves
+  // out the hidden channels.
+  virtual QCoro::Task<std::vector<std::int64_t>> countInCategories(
+      CategoryKind kind, std::vector<std::pair<std::string, std::string>> categories) = 0;
 
   virtual QCoro::Task<std::vector<std::string>> getChannelOrder(std::string profileId, std::string scope) = 0;
   virtual QCoro::Task<std::vector<std::string>> getCategoryOrder(std::string profileId,

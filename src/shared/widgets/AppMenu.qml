@@ -8,9 +8,11 @@ import Kelv
 Menu {
     id: root
 
-    readonly property PopupFocusReturn focusReturn: PopupFocusReturn {
-        popup: root
-    }
+    // The keyboard's owner notes who had the keyboard, gives the declared
+    // `Navigation.firstFocus` the keyboard as it shows, and gives it back.
+    onAboutToShow: Navigation.popupOpening()
+    onVisibleChanged: if (visible) Navigation.popupShown()
+    onClosed: Navigation.popupClosed()
 
     Overlay.modal: Rectangle {
         color: Theme.colors.scrim

@@ -15,7 +15,9 @@ Item {
     // False leaves the place empty while loading and after a failure.
     property bool placeholder: true
     readonly property bool requested: ContentImagePolicy.loads(root.source)
+    // The loader answers what it cannot show with no picture, not an error.
     readonly property bool showsFallback: !root.requested || image.status === Image.Error
+                                          || (image.status === Image.Ready && image.implicitWidth <= 0)
     // Width over height of the picture, once loaded; it stays while a new
     // size decodes, so a box that follows it does not jump back meanwhile.
     property real pictureAspect: 0

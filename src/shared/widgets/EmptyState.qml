@@ -68,8 +68,6 @@ ScrollView {
             text: root.actionLabel
             highlighted: true
             focus: root.hasAction
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             onClicked: {
                 const run = root.action
                 run()

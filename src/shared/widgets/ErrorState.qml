@@ -4,6 +4,8 @@ import QtQuick.Layouts
 import Kelv
 
 // A centred view of a failure with a retry button and optional extra actions.
+// Its failure may be set just after it is made (FailureView): the texts stay
+// empty until then.
 ScrollView {
     id: root
 
@@ -23,7 +25,7 @@ ScrollView {
 
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: IconGlyphs.glyph(root.failure.icon)
+            text: IconGlyphs.glyph(root.failure ? root.failure.icon : "")
             color: "#F5B84C"
             font.pixelSize: 48
         }
@@ -33,24 +35,25 @@ ScrollView {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            text: root.failure.title
+            text: root.failure ? root.failure.title : ""
             font.pixelSize: 24
         }
         Label {
+            objectName: "failureMessage"
             Layout.topMargin: 8
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            text: root.failure.message
+            text: root.failure ? root.failure.message : ""
             opacity: 0.8
         }
         Label {
             Layout.topMargin: 8
             Layout.fillWidth: true
-            visible: root.failure.hasDetail
+            visible: root.failure !== null && root.failure.hasDetail
             textFormat: Text.PlainText
-            text: root.failure.detail
+            text: root.failure ? root.failure.detail : ""
             LayoutMirroring.enabled: false
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -14,12 +14,8 @@ AppDialog {
     title: L10n.newGroupTitle
     modal: true
     anchors.centerIn: parent
-    onVisibleChanged: {
-        if (!visible)
-            return
-        field.text = ""
-        field.forceActiveFocus()
-    }
+    Navigation.firstFocus: field
+    onVisibleChanged: if (visible) field.text = ""
     onRejected: root.cancelled()
 
     TextField {

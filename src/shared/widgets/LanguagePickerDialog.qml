@@ -23,7 +23,7 @@ AppDialog {
     modal: true
     // Focus is taken on opening only: a closed popup with focus would take it
     // from the page that declares it.
-    onVisibleChanged: if (visible) list.forceActiveFocus()
+    Navigation.firstFocus: list
     title: L10n.language
     standardButtons: Dialog.NoButton
 
@@ -66,6 +66,8 @@ AppDialog {
                 spacing: 12
                 Label {
                     objectName: "languageMark"
+                    // A row does not centre its items: the band is taller than the texts.
+                    anchors.verticalCenter: parent.verticalCenter
                     width: 24
                     text: IconGlyphs.glyph(row.selected ? "check" : "radio_off")
                     font.pixelSize: 20
@@ -75,6 +77,7 @@ AppDialog {
                 // side, whatever the direction of its own script.
                 Label {
                     objectName: "languageName"
+                    anchors.verticalCenter: parent.verticalCenter
                     width: row.availableWidth - 36
                     textFormat: Text.PlainText
                     text: row.displayName
@@ -83,8 +86,6 @@ AppDialog {
                 }
             }
 
-            Keys.onReturnPressed: row.clicked()
-            Keys.onEnterPressed: row.clicked()
             onClicked: {
                 languages.choose(row.index)
                 root.close()

@@ -51,8 +51,6 @@ Button {
         }
     }
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
     onClicked: picker.open()
 
     LanguagePickerDialog {
@@ -60,6 +58,5 @@ Button {
         objectName: "languagePicker"
         current: root.current
         onChangeRequested: language => root.changeRequested(language)
-        onClosed: root.forceActiveFocus()
     }
 }

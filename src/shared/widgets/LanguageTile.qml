@@ -54,8 +54,6 @@ ItemDelegate {
         }
     }
 
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
     onClicked: picker.open()
 
     LanguagePickerDialog {
@@ -63,6 +61,5 @@ ItemDelegate {
         objectName: "languagePicker"
         current: root.current
         onChangeRequested: language => root.changeRequested(language)
-        onClosed: root.forceActiveFocus()
     }
 }

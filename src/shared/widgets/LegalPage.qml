@@ -17,8 +17,7 @@ Page {
     focus: true
     background: Rectangle { color: Theme.colors.background }
 
-    Keys.onEscapePressed: root.closed()
-    Keys.onBackPressed: root.closed()
+    Navigation.onBack: root.closed()
 
     header: ToolBar {
         RowLayout {

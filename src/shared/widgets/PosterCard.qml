@@ -10,8 +10,9 @@ Column {
     property string imageUrl
     property string subtitle
     property bool autofocus: false
-    // Grids give long titles a second line; rows of fixed height keep one.
-    property int titleLines: 1
+    // Lines a long title may take; all of them are reserved, so cards side
+    // by side stand as tall whatever their titles.
+    property int titleLines: 2
     readonly property alias artwork: frame
 
     signal tapped
@@ -41,16 +42,24 @@ Column {
         height: 8
     }
     Label {
+        id: titleLabel
         objectName: "posterTitle"
         width: root.width
+        height: Math.max(implicitHeight, Math.ceil(titleMetrics.height) * root.titleLines)
         textFormat: Text.PlainText
-        text: root.title
+        // What tells namesakes apart (the year at the end) is not what is cut.
+        text: TitleFit.fit(root.title, titleLabel.font, titleLabel.width, root.titleLines)
         // Set, so that a name follows the page's direction, not its own script.
         horizontalAlignment: Text.AlignLeft
         font: Theme.text.titleSmall.font
-        wrapMode: root.titleLines > 1 ? Text.Wrap : Text.NoWrap
+        wrapMode: Text.Wrap
         elide: Text.ElideRight
         maximumLineCount: root.titleLines
+
+        FontMetrics {
+            id: titleMetrics
+            font: titleLabel.font
+        }
     }
     Label {
         width: root.width

@@ -14,6 +14,7 @@ FocusScope {
     // Any list model; `delegate` builds one tile per entry.
     property var model
     property Component delegate
+    // At least this tall; taller where a card needs it.
     property real rowHeight: 210
     property bool seeAllShown: false
     readonly property bool empty: tiles.count === 0
@@ -52,9 +53,9 @@ FocusScope {
                 flat: true
                 text: L10n.seeAll
                 onClicked: root.seeAll()
-                Keys.onDownPressed: tiles.forceActiveFocus()
-                Keys.onLeftPressed: tiles.forceActiveFocus()
-                Keys.onRightPressed: tiles.forceActiveFocus()
+                Navigation.down: tiles
+                Navigation.before: tiles
+                Navigation.after: tiles
             }
         }
         ListView {
@@ -62,7 +63,9 @@ FocusScope {
             objectName: "sectionTiles"
             focus: true
             Layout.fillWidth: true
-            Layout.preferredHeight: root.rowHeight
+            // The tallest card decides: a title's second line, a script's taller glyphs.
+            Layout.preferredHeight: Math.max(root.rowHeight,
+                                             tiles.contentItem.childrenRect.height + tiles.topMargin + tiles.bottomMargin)
             orientation: ListView.Horizontal
             leftMargin: 24
             rightMargin: 24
@@ -74,15 +77,9 @@ FocusScope {
             highlightMoveDuration: 120
             model: root.model
             delegate: root.delegate
-            // A model reset leaves no current tile; focus coming in needs one.
-            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
-            Keys.onPressed: event => {
-                const forward = tiles.effectiveLayoutDirection === Qt.RightToLeft ? Qt.Key_Left : Qt.Key_Right
-                if (event.key === forward && tiles.currentIndex === tiles.count - 1 && seeAllButton.visible) {
-                    seeAllButton.forceActiveFocus()
-                    event.accepted = true
-                }
-            }
+            // On from the last tile to see-all.
+            Navigation.across: true
+            Navigation.after: seeAllButton
         }
         Item { Layout.preferredHeight: 16 }
     }

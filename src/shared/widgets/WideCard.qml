@@ -13,6 +13,9 @@ Column {
     // Negative or zero shows no bar; above 1 shows a full one.
     property real progress: -1
     property bool autofocus: false
+    // Lines a long title may take; all of them are reserved, so cards side
+    // by side stand as tall whatever their titles.
+    property int titleLines: 2
     property string fallbackIcon: "movie"
     property int fillMode: Image.PreserveAspectCrop
     readonly property alias artwork: frame
@@ -81,14 +84,24 @@ Column {
         height: 8
     }
     Label {
+        id: titleLabel
+        objectName: "wideTitle"
         width: root.width
+        height: Math.max(implicitHeight, Math.ceil(titleMetrics.height) * root.titleLines)
         textFormat: Text.PlainText
-        text: root.title
+        // What tells namesakes apart (the year at the end) is not what is cut.
+        text: TitleFit.fit(root.title, titleLabel.font, titleLabel.width, root.titleLines)
         // Set, so that a name follows the page's direction, not its own script.
         horizontalAlignment: Text.AlignLeft
         font: Theme.text.titleSmall.font
+        wrapMode: Text.Wrap
         elide: Text.ElideRight
-        maximumLineCount: 1
+        maximumLineCount: root.titleLines
+
+        FontMetrics {
+            id: titleMetrics
+            font: titleLabel.font
+        }
     }
     Label {
         width: root.width

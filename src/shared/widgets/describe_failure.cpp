@@ -26,7 +26,8 @@ QString parseMessage(const AppLocalizations& l10n, ParseReason reason) {
   return l10n.parseGeneric();
 }
 
-FailureDescription describeAppFailure(const AppLocalizations& l10n, const AppFailure& f) {
+FailureDescription describeAppFailure(const AppLocalizations& l10n, const AppFailure& f,
+                                      FailureMoment moment) {
   const QString error = QStringLiteral("error");
   switch (f.kind()) {
     case FailureKind::network:
@@ -34,7 +35,10 @@ FailureDescription describeAppFailure(const AppLocalizations& l10n, const AppFai
     case FailureKind::timeout:
       return {QStringLiteral("hourglass"), l10n.errorTimeoutTitle(), l10n.errorTimeoutMessage(), f.detail()};
     case FailureKind::unauthorized:
-      return {QStringLiteral("lock"), l10n.errorUnauthorizedTitle(), l10n.errorUnauthorizedMessage(),
+      // A source being added has no playlist to edit yet.
+      return {QStringLiteral("lock"), l10n.errorUnauthorizedTitle(),
+              moment == FailureMoment::addingSource ? l10n.errorUnauthorizedAddingMessage()
+                                                    : l10n.errorUnauthorizedMessage(),
               f.detail()};
     case FailureKind::notFound:
       return {QStringLiteral("search_off"), l10n.errorNotFoundTitle(), l10n.errorNotFoundMessage(),
@@ -62,12 +66,13 @@ FailureDescription describeAppFailure(const AppLocalizations& l10n, const AppFai
 
 }  // namespace
 
-FailureDescription describeFailure(const AppLocalizations& l10n, const std::exception_ptr& error) {
+FailureDescription describeFailure(const AppLocalizations& l10n, const std::exception_ptr& error,
+                                   FailureMoment moment) {
   if (error) {
     try {
       std::rethrow_exception(error);
     } catch (const AppFailure& failure) {
-      return describeAppFailure(l10n, failure);
+      return describeAppFailure(l10n, failure, moment);
     } catch (...) {
     }
   }

@@ -17,8 +17,13 @@ struct FailureDescription {
   std::optional<QString> detail;  // the AppFailure's technical detail, already masked
 };
 
+// What the user is doing where the failure shows: advice that names a next
+// step must name one that is there.
+enum class FailureMoment { any, addingSource };
+
 // Icon, title and message of any caught error; an AppFailure gives the best texts.
 [[nodiscard]] FailureDescription describeFailure(const AppLocalizations& l10n,
-                                                 const std::exception_ptr& error);
+                                                 const std::exception_ptr& error,
+                                                 FailureMoment moment = FailureMoment::any);
 
 }  // namespace kelv

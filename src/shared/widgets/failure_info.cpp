@@ -4,11 +4,13 @@
 
 namespace kelv {
 
-FailureInfo::FailureInfo(std::exception_ptr error, QObject* parent)
-    : QObject(parent), error_(std::move(error)) {
+FailureInfo::FailureInfo(std::exception_ptr error, QObject* parent, FailureMoment moment)
+    : QObject(parent), error_(std::move(error)), moment_(moment) {
   connect(&L10n::instance(), &L10n::languageChanged, this, &FailureInfo::changed);
 }
 
-FailureDescription FailureInfo::description() const { return describeFailure(L10n::current(), error_); }
+FailureDescription FailureInfo::description() const {
+  return describeFailure(L10n::current(), error_, moment_);
+}
 
 }  // namespace kelv

@@ -22,7 +22,8 @@ class FailureInfo : public QObject {
   Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY changed)
 
  public:
-  explicit FailureInfo(std::exception_ptr error, QObject* parent = nullptr);
+  explicit FailureInfo(std::exception_ptr error, QObject* parent = nullptr,
+                       FailureMoment moment = FailureMoment::any);
 
   [[nodiscard]] QString icon() const { return description().icon; }
   [[nodiscard]] QString title() const { return description().title; }
@@ -37,6 +38,7 @@ class FailureInfo : public QObject {
  private:
   [[nodiscard]] FailureDescription description() const;
   std::exception_ptr error_;
+  FailureMoment moment_;
 };
 
 }  // namespace kelv

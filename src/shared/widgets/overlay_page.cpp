@@ -1,8 +1,8 @@
 #include "shared/widgets/overlay_page.h"
 
 #include "core/logging/app_logger.h"
+#include "shared/focus/keyboard_owner.h"
 
-#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,12 +37,15 @@ QQuickItem* showOverlayPage(QQuickItem* context, const QUrl& url, const QVariant
   page->setZ(1000);
   component.completeCreate();
 
-  QPointer<QQuickItem> caller = context;
-  QObject::connect(page, SIGNAL(closed()), page, SLOT(deleteLater()));
-  QObject::connect(page, &QObject::destroyed, context, [caller] {
-    if (caller) caller->forceActiveFocus();
-  });
-  page->forceActiveFocus();
+  // The page's `closed()` is declared in QML: found by its signature.
+  const QMetaObject* type = page->metaObject();
+  const int closed = type->indexOfSignal("closed()");
+  if (closed >= 0) {
+    QObject::connect(
+        page, type->method(closed), page,
+        QObject::staticMetaObject.method(QObject::staticMetaObject.indexOfSlot("deleteLater()")));
+  }
+  KeyboardOwner::of(*context->window()).pageOpened(page, context);
   return page;
 }
 

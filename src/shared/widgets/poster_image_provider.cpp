@@ -1,6 +1,7 @@
 #include "shared/widgets/poster_image_provider.h"
 
 #include "core/async/detach.h"
+#include "core/logging/app_logger.h"
 #include "core/network/http_client.h"
 #include "shared/shared_log.h"
 
@@ -39,10 +40,23 @@ class FailedAddresses {
     QMutexLocker lock(&mutex_);
     return urls_.contains(url);
   }
+  // Artwork that is not shown is an expected outcome (a missing poster, a
+  // page for a picture, a slow host): said once per address, and only to a
+  // developer, however many tiles ask for it.
+  void report(const QUrl& url, const QString& reason) {
+    {
+      QMutexLocker lock(&mutex_);
+      if (reported_.contains(url)) return;
+      reported_.insert(url);
+    }
+    AppLogger::instance().debug(lcShared(),
+                                QStringLiteral("artwork not shown (%1): %2").arg(reason, url.toString()));
+  }
 
  private:
   QMutex mutex_;
   QSet<QUrl> urls_;
+  QSet<QUrl> reported_;
 };
 
 // The way back to a response from other threads: the engine may delete the
@@ -52,17 +66,24 @@ struct ResponseLink {
   PosterResponse* response = nullptr;
   std::atomic<bool> cancelled = false;
   QSize requested;
+  QUrl url;
+  std::shared_ptr<FailedAddresses> addresses;
 
   void succeed(QImage image);
-  void fail(const QString& error);
+  // Finishes without a picture: the item shows its fallback. Not as an
+  // error, which Qt's Image reports as a warning for every tile.
+  void fail(const QString& reason);
 };
 
 // One requested picture; finished once, from whichever thread completes it.
 class PosterResponse final : public QQuickImageResponse {
  public:
-  explicit PosterResponse(QSize requested) : link_(std::make_shared<ResponseLink>()) {
+  PosterResponse(QSize requested, QUrl url, std::shared_ptr<FailedAddresses> addresses)
+      : link_(std::make_shared<ResponseLink>()) {
     link_->response = this;
     link_->requested = requested;
+    link_->url = std::move(url);
+    link_->addresses = std::move(addresses);
   }
   ~PosterResponse() override {
     QMutexLocker lock(&link_->mutex);
@@ -72,14 +93,12 @@ class PosterResponse final : public QQuickImageResponse {
   [[nodiscard]] QQuickTextureFactory* textureFactory() const override {
     return QQuickTextureFactory::textureFactoryForImage(image_);
   }
-  [[nodiscard]] QString errorString() const override { return error_; }
   void cancel() override { link_->cancelled = true; }
   [[nodiscard]] const std::shared_ptr<ResponseLink>& link() const { return link_; }
 
  private:
   friend struct ResponseLink;
   QImage image_;
-  QString error_;
   std::shared_ptr<ResponseLink> link_;
 };
 
@@ -90,10 +109,10 @@ void ResponseLink::succeed(QImage image) {
   emit response->finished();
 }
 
-void ResponseLink::fail(const QString& error) {
+void ResponseLink::fail(const QString& reason) {
+  addresses->report(url, reason);
   QMutexLocker lock(&mutex);
   if (!response) return;
-  response->error_ = error;
   emit response->finished();
 }
 
@@ -278,8 +297,8 @@ PosterImageProvider::~PosterImageProvider() {
 
 QQuickImageResponse* PosterImageProvider::requestImageResponse(const QString& id,
                                                                const QSize& requestedSize) {
-  auto* response = new PosterResponse(requestedSize);
   const QUrl url(addressOf(id));
+  auto* response = new PosterResponse(requestedSize, url, failed_);
   const bool web =
       url.isValid() && (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"));
   if (!web || failed_->contains(url)) {

@@ -14,7 +14,7 @@ class PosterFetcher;
 // Artwork from the network for every image of the app ("image://poster/"
 // followed by the address in hex, see ContentImagePolicy.source): a disk
 // cache, downloads capped in size and time, decoding on a worker thread
-// scaled to the size the item asks for, and a failure for anything that is
+// scaled to the size the item asks for, and no picture for anything that is
 // not a picture within the limits (the item then shows its fallback). The
 // UI thread only ever receives finished pictures. An address that gave
 // something that cannot be shown is not asked again while the app runs, and

@@ -1,10 +1,15 @@
 #include "data/datasources/local/app_database.h"
 
-#include "data/datasources/local/newer_database_error.h"
+#include "core/logging/app_logger.h"
+#include "data/data_log.h"
+#include "data/datasources/local/database_errors.h"
+#include "data/datasources/local/database_health.h"
 #include "data/datasources/local/schema_v1.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <SQLiteCpp/Exception.h>
 
 #include <stdexcept>
 #include <string>
@@ -45,37 +50,51 @@ std::unique_ptr<SQLite::Database> openConnection(const QString& path, int flags)
 }
 
 // Read-only, before the writer opens it: setting WAL mode or migrating would
-// already change a file that a later build wrote.
-void refuseNewerSchema(const QString& path) {
+// already change a file that a later build wrote, or that is damaged.
+void checkBeforeOpening(const QString& path) {
   if (!QFileInfo::exists(path)) return;
   int stored = 0;
+  std::int64_t tables = 0;
   {
     SQLite::Database conn(path.toStdString(), SQLite::OPEN_READONLY);
     stored = conn.execAndGet("PRAGMA user_version;").getInt();
+    tables = conn.execAndGet("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table'").getInt64();
   }
   if (stored > kAppSchemaVersion) throw NewerDatabaseError(stored, kAppSchemaVersion);
+  // Version 0 is a new, empty file; one that already holds tables is not ours.
+  if (stored < 0 || (stored == 0 && tables > 0)) throw UnknownDatabaseVersionError(stored);
 }
 
 }  // namespace
 
 std::shared_ptr<AppDatabase> AppDatabase::open(const QString& directory) {
+  DatabaseHealth::instance().reset();
+  if (!DatabaseHealth::listening()) {
+    AppLogger::instance().warning(lcData(), QStringLiteral("SQLite's error log is not available: a damaged "
+                                                           "database file will show only as failed reads"));
+  }
   if (!QDir().mkpath(directory)) {
     throw std::runtime_error("cannot create directory " + directory.toStdString());
   }
   const QString path = QDir(directory).filePath(QString::fromLatin1(kFileName));
-  refuseNewerSchema(path);
-  auto writer = openConnection(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-  writer->exec("PRAGMA journal_mode = WAL;");
-  writer->exec("PRAGMA foreign_keys = ON;");
-  migrate(*writer);
-  // WAL makes a full sync per commit unnecessary; NORMAL stays durable across
-  // application crashes.
-  writer->exec("PRAGMA synchronous = NORMAL;");
-  auto reader = openConnection(path, SQLite::OPEN_READWRITE);
-  // Every write goes through the writer: one that slips onto the UI
-  // connection fails at once instead of waiting for the write lock.
-  reader->exec("PRAGMA query_only = ON;");
-  return std::shared_ptr<AppDatabase>(new AppDatabase(path, std::move(reader), std::move(writer)));
+  try {
+    checkBeforeOpening(path);
+    auto writer = openConnection(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    writer->exec("PRAGMA journal_mode = WAL;");
+    writer->exec("PRAGMA foreign_keys = ON;");
+    migrate(*writer);
+    // WAL makes a full sync per commit unnecessary; NORMAL stays durable across
+    // application crashes.
+    writer->exec("PRAGMA synchronous = NORMAL;");
+    auto reader = openConnection(path, SQLite::OPEN_READWRITE);
+    // Every write goes through the writer: one that slips onto the UI
+    // connection fails at once instead of waiting for the write lock.
+    reader->exec("PRAGMA query_only = ON;");
+    return std::shared_ptr<AppDatabase>(new AppDatabase(path, std::move(reader), std::move(writer)));
+  } catch (const SQLite::Exception& e) {
+    if (DatabaseHealth::isDamage(e)) throw DatabaseDamagedError(path, e.what());
+    throw;
+  }
 }
 
 AppDatabase::AppDatabase(QString path, std::unique_ptr<SQLite::Database> reader,

@@ -56,8 +56,22 @@ XtreamApi::XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http)
 XtreamApi::XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http, Limits limits)
     : urls_(std::move(urls)), http_(std::move(http)), limits_(limits) {}
 
+void XtreamApi::shareDeadline(std::chrono::milliseconds budget) {
+  sharedEnd_ = QDeadlineTimer(budget, Qt::PreciseTimer);
+  sharedBudget_ = budget;
+}
+
 QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::shared_ptr<HttpBodySink> sink,
                                          std::chrono::milliseconds limit) {
+  QString late = QStringLiteral("request exceeded %1 s").arg(limit.count() / 1000);
+  if (sharedEnd_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(sharedEnd_->remainingTimeAsDuration());
+    if (left <= limit) {
+      limit = left;
+      late = QStringLiteral("requests exceeded %1 s together").arg(sharedBudget_.count() / 1000);
+    }
+    if (limit <= std::chrono::milliseconds::zero()) throw TimeoutFailure(late);
+  }
   const QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode);
   HttpOptions options;
   options.maxBodyBytes = maxBytes;
@@ -69,6 +83,7 @@ QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::
   bool deadlinePassed = false;
   QTimer deadline;
   deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
   QObject::connect(&deadline, &QTimer::timeout, options.cancelToken.get(),
                    [&deadlinePassed, token = options.cancelToken] {
                      deadlinePassed = true;
@@ -91,9 +106,7 @@ QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::
   } catch (...) {
     error = std::current_exception();
   }
-  if (deadlinePassed) {
-    throw TimeoutFailure(QStringLiteral("request exceeded %1 s").arg(limit.count() / 1000));
-  }
+  if (deadlinePassed) throw TimeoutFailure(late);
   std::rethrow_exception(HttpClientFactory::mapError(error));
 }
 

@@ -7,10 +7,12 @@
 #include "data/models/json_coercion.h"
 
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,10 @@ class XtreamApi {
   XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http);
   XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http, Limits limits);
 
+  // The requests from now on share one deadline `budget` away: each ends by
+  // it, and one that would start after it fails at once as a timeout.
+  void shareDeadline(std::chrono::milliseconds budget);
+
   // Whether an account answer's "auth" says the user name and password were accepted.
   [[nodiscard]] static bool isAuthorised(const JsonValue& auth);
 
@@ -73,6 +79,8 @@ class XtreamApi {
   XtreamUrlBuilder urls_;
   std::shared_ptr<HttpClient> http_;
   Limits limits_;
+  std::optional<QDeadlineTimer> sharedEnd_;
+  std::chrono::milliseconds sharedBudget_{0};
   std::vector<XtreamResponseInfo> trace_;
 };
 

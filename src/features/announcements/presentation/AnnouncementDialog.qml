@@ -72,10 +72,8 @@ AppDialog {
             highlighted: true
             text: L10n.close
             onClicked: root.close()
-            Keys.onReturnPressed: root.close()
-            Keys.onEnterPressed: root.close()
         }
     }
 
-    onVisibleChanged: if (visible) closeButton.forceActiveFocus()
+    Navigation.firstFocus: closeButton
 }

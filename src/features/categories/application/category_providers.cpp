@@ -3,6 +3,7 @@
 #include "core/state/watched_future.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/categories/application/live_categories.h"
+#include "features/categories/application/special_channel_ids.h"
 #include "features/categories/application/vod_categories.h"
 #include "features/categories/domain/category_ordering.h"
 #include "features/categories/domain/special_category_ids.h"
@@ -10,6 +11,7 @@
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/parental_lock_state.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace kelv {
@@ -31,9 +33,30 @@ QCoro::Task<std::vector<ContentCategory>> watchedCategories(state::Ref& ref, Cat
 
 QCoro::Task<std::map<std::string, std::int64_t>> loadCategoryCounts(state::Ref& ref, CategoryKind kind) {
   ref.watch(playlistsProvider);
+  const ParentalLock lock = watchParentalLock(ref);
   const auto repository = ref.read(channelRepositoryProvider);
   auto query = repository->countByCategory(kind);
-  co_return co_await std::move(query);
+  auto counts = co_await std::move(query);
+  if (!lock.engaged()) co_return counts;
+  // Counted as the lists show them: without what the lock hides. A lock names
+  // one playlist's category, and ids repeat across playlists.
+  for (const std::string& id : lock.hiddenInEveryPlaylist(kind)) counts.erase(id);
+  auto locked = lock.hiddenCategories(kind);
+  auto lockedQuery = repository->countInCategories(kind, locked);
+  const auto lockedCounts = co_await std::move(lockedQuery);
+  for (std::size_t i = 0; i < locked.size() && i < lockedCounts.size(); ++i) {
+    const auto it = counts.find(locked[i].second);
+    if (it != counts.end() && (it->second -= lockedCounts[i]) <= 0) counts.erase(it);
+  }
+  if (kind != CategoryKind::live || lock.lockedChannelIds().empty()) co_return counts;
+  std::vector<std::string> ids(lock.lockedChannelIds().begin(), lock.lockedChannelIds().end());
+  auto lockedChannels = repository->getChannelsByIds(std::move(ids));
+  for (const Channel& c : co_await std::move(lockedChannels)) {
+    // Those of a locked category are not counted already.
+    if (!c.hidden && !lock.hidesCategory(kind, c.playlistId, c.categoryId))
+      --counts[c.categoryId.value_or("")];
+  }
+  co_return counts;
 }
 
 QCoro::Task<std::set<std::string>> loadHiddenCategories(state::Ref& ref, CategoryKind kind) {
@@ -61,16 +84,19 @@ QCoro::Task<std::vector<CategoryEntry>> loadLiveSpecialEntries(state::Ref& ref) 
   auto favorites = state::watchedFuture(ref, favoriteChannelIdsProvider);
   const auto library = ref.read(libraryRepositoryProvider);
   const auto channels = ref.read(channelRepositoryProvider);
+  // Counted as the category lists them: known channels, neither hidden nor locked.
+  const auto listed = [&](std::vector<std::string> ids) -> QCoro::Task<std::int64_t> {
+    auto query = channels->getChannelsByIds(std::move(ids));
+    auto found = co_await std::move(query);
+    const auto shown = lock.filter(std::move(found));
+    co_return std::ranges::count_if(shown, [](const Channel& c) { return !c.hidden; });
+  };
   auto favoriteIds = co_await std::move(favorites);
-  // Counted as the category lists them: without hidden and locked channels.
-  auto listed = channels->getChannelsByIds(std::move(favoriteIds));
-  auto favoriteChannels = co_await std::move(listed);
-  favoriteChannels = lock.filter(std::move(favoriteChannels));
-  std::erase_if(favoriteChannels, [](const Channel& c) { return c.hidden; });
   // Named objects, not braced temporaries: GCC 12 may destroy those twice.
   CategoryEntry favoritesEntry;
   favoritesEntry.id = std::string(SpecialCategoryIds::kFavorites);
-  favoritesEntry.count = static_cast<std::int64_t>(favoriteChannels.size());
+  auto favoriteCount = listed(std::move(favoriteIds));
+  favoritesEntry.count = co_await std::move(favoriteCount);
   favoritesEntry.isSpecial = true;
   entries.push_back(std::move(favoritesEntry));
   auto groups = library->getGroups(profileId);
@@ -78,7 +104,10 @@ QCoro::Task<std::vector<CategoryEntry>> loadLiveSpecialEntries(state::Ref& ref) 
     CategoryEntry entry;
     entry.id = SpecialCategoryIds::forGroup(g.id);
     entry.name = g.name;
-    entry.count = g.itemCount;
+    auto resolved = resolveSpecialChannelIdsWith(library, profileId, entry.id);
+    auto ids = co_await std::move(resolved);
+    auto count = listed(ids.value_or(std::vector<std::string>{}));
+    entry.count = co_await std::move(count);
     entry.isSpecial = true;
     entries.push_back(std::move(entry));
   }

@@ -19,7 +19,7 @@ namespace kelv {
 [[nodiscard]] QCoro::Task<CategoryBrowse> loadCategoryBrowse(state::Ref& ref, CategoryKind kind);
 
 // Items per category id over all playlists ("" for items without one); live
-// leaves out the channels the user hid.
+// leaves out the channels the user hid, and every kind what the lock hides.
 extern const state::Family<state::FutureProvider<std::map<std::string, std::int64_t>>, CategoryKind>
     categoryCountsProvider;
 // The active profile's hidden category ids; empty without a profile.

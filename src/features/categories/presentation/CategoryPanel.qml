@@ -89,7 +89,7 @@ FocusScope {
             inputMethodHints: Qt.ImhNoPredictiveText
             text: root.browser.search
             onTextEdited: root.browser.search = text
-            Keys.onDownPressed: list.forceActiveFocus()
+            Navigation.down: list
 
             ToolButton {
                 objectName: "clearSearch"

@@ -130,12 +130,11 @@ void CategoryBrowserModel::rebuild() {
     rows_.setRows(buildCategoryRows(*b, search_.toStdString(), selected_, allLabel_.toStdString(),
                                     L10n::current().navFavorites().toStdString(), showHidden_));
     order_.setCategories(b->visible);
-    // A custom group deleted elsewhere (on the favourites page) leaves the
-    // list on all channels, not on an empty group that is no longer listed.
-    if (SpecialCategoryIds::groupIdOf(selected_) &&
-        std::ranges::none_of(b->specials, [this](const CategoryEntry& e) { return e.id == selected_; })) {
-      emit chosen(QString());
-    }
+    // A selection no longer listed (a custom group deleted on the favourites
+    // page, a category the lock now hides) leaves the list on all items, not
+    // on an empty list with nothing ticked.
+    const bool listed = b->specialById(selected_) != nullptr || b->byId(selected_) != nullptr;
+    if (selected_ && !listed) emit chosen(QString());
   }
   emit rowsChanged();
   emit selectionTextChanged();

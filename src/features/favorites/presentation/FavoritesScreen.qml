@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelv
 
@@ -18,8 +17,7 @@ FocusScope {
 
     focus: true
     // Escape or Back leaves the page for the sidebar before it.
-    Keys.onEscapePressed: root.nextItemInFocusChain(false).forceActiveFocus()
-    Keys.onBackPressed: root.nextItemInFocusChain(false).forceActiveFocus()
+    Navigation.backLeaves: true
 
     FavoritesViewModel {
         id: vm
@@ -31,14 +29,12 @@ FocusScope {
         running: visible
     }
 
-    Loader {
+    FailureView {
         anchors.fill: parent
-        active: vm.status === "error"
+        shown: vm.status === "error"
         focus: active
-        sourceComponent: ErrorState {
-            failure: vm.failure
-            onRetry: vm.retry()
-        }
+        failure: vm.failure
+        onRetry: vm.retry()
     }
 
     // Its button takes the focus when it is made: it gets its action only
@@ -80,7 +76,7 @@ FocusScope {
                 objectName: "newGroupButton"
                 text: IconGlyphs.glyph("add") + "  " + L10n.newGroupTitle
                 onClicked: namePrompt.open()
-                Keys.onDownPressed: rows.forceActiveFocus()
+                Navigation.down: rows
             }
         }
 
@@ -100,15 +96,8 @@ FocusScope {
             model: vm.rows
             // The arrows pass over an ad slot that has no ad; up from the
             // first row reaches the new-group button.
-            Keys.onUpPressed: {
-                if (!rows.navigation.step(-1))
-                    newGroupButton.forceActiveFocus()
-            }
-            Keys.onDownPressed: event => event.accepted = rows.navigation.step(1)
-
-            property RowNavigation navigation: RowNavigation {
-                view: rows
-            }
+            Navigation.rows: true
+            Navigation.up: newGroupButton
             delegate: FocusScope {
                 id: section
 
@@ -129,13 +118,6 @@ FocusScope {
                 objectName: "favoriteRow-" + section.name
                 width: ListView.view.width
                 height: column.implicitHeight
-                // Up from a group's cards reaches its menu first.
-                Keys.onUpPressed: event => {
-                    if (section.isGroup && !menuButton.activeFocus)
-                        menuButton.forceActiveFocus()
-                    else
-                        event.accepted = false
-                }
 
                 Column {
                     id: column
@@ -171,18 +153,10 @@ FocusScope {
                             focus: section.isGroup && !section.hasCards
                             text: IconGlyphs.glyph("more_horiz")
                             onClicked: groupMenu.open()
-                            Keys.onDownPressed: event => {
-                                if (section.hasCards)
-                                    cardRow.forceActiveFocus()
-                                else
-                                    event.accepted = false
-                            }
+                            Navigation.down: section.hasCards ? cardRow : null
 
                             AppMenu {
                                 id: groupMenu
-                                // Popups sit above the page's item tree: they take the theme here.
-                                Material.theme: Theme.dark ? Material.Dark : Material.Light
-                                Material.accent: Theme.colors.primary
                                 objectName: section.isGroup ? "groupMenu" : ""
                                 y: menuButton.height
                                 MenuItem {
@@ -230,6 +204,8 @@ FocusScope {
                         wide: section.wide
                         cardWidth: section.cardWidth
                         onActivated: index => vm.activate(section.name, index)
+                        // Up from a group's cards reaches its menu first.
+                        Navigation.up: section.isGroup ? menuButton : null
                         onRemoveRequested: index => {
                             if (section.isGroup)
                                 vm.removeFromGroup(section.groupId, index)
@@ -242,28 +218,22 @@ FocusScope {
 
     GroupNamePrompt {
         id: namePrompt
-        // Popups sit above the page's item tree: they take the theme here.
-        Material.theme: Theme.dark ? Material.Dark : Material.Light
-        Material.accent: Theme.colors.primary
         onNameEntered: name => vm.createGroup(name)
     }
 
     AppDialog {
         id: renameDialog
-        // Popups sit above the page's item tree: they take the theme here.
-        Material.theme: Theme.dark ? Material.Dark : Material.Light
-        Material.accent: Theme.colors.primary
         objectName: "renameGroupDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         title: L10n.renameGroup
         modal: true
+        Navigation.firstFocus: renameField
         onVisibleChanged: {
             if (!visible)
                 return
             renameField.text = root.actionGroupName
             renameField.selectAll()
-            renameField.forceActiveFocus()
         }
         onRejected: vm.renameGroup(root.actionGroupId, "")
 
@@ -297,9 +267,6 @@ FocusScope {
 
     ConfirmDeleteDialog {
         id: deleteDialog
-        // Popups sit above the page's item tree: they take the theme here.
-        Material.theme: Theme.dark ? Material.Dark : Material.Light
-        Material.accent: Theme.colors.primary
         title: L10n.messages.deleteGroupTitle(root.actionGroupName)
         body: L10n.deleteGroupBody
         onConfirmed: vm.deleteGroup(root.actionGroupId)

@@ -55,7 +55,7 @@ FocusScope {
     // The focused cell may leave the listed span (wheel, scroll bar): the
     // row itself then takes the keys.
     Keys.onRightPressed: row.enter(true)
-    Keys.onLeftPressed: channelCell.forceActiveFocus()
+    Navigation.before: channelCell
     Keys.onUpPressed: row.step(-1, true)
     Keys.onDownPressed: row.step(1, true)
 
@@ -154,7 +154,7 @@ FocusScope {
                     Keys.onRightPressed: row.focusProgram(cell.program + 1)
                     Keys.onUpPressed: row.step(-1, true)
                     Keys.onDownPressed: row.step(1, true)
-                    Keys.onEscapePressed: channelCell.forceActiveFocus()
+                    Navigation.backTo: channelCell
 
                     Rectangle {
                         anchors.fill: parent

@@ -6,7 +6,7 @@ import QtQuick.Layouts
 import Kelv
 
 // The TV guide: the selected live category's channels against 26 hours of
-// programmes. The ruler and the grid stay left to right in every language.
+// programmes. An empty category says so and offers all channels. The ruler and the grid stay left to right in every language.
 FocusScope {
     id: root
 
@@ -14,8 +14,7 @@ FocusScope {
 
     focus: true
     // Escape or Back leaves the page for the sidebar before it.
-    Keys.onEscapePressed: root.nextItemInFocusChain(false).forceActiveFocus()
-    Keys.onBackPressed: root.nextItemInFocusChain(false).forceActiveFocus()
+    Navigation.backLeaves: true
 
     GuideViewModel {
         id: vm
@@ -27,14 +26,12 @@ FocusScope {
         running: visible
     }
 
-    Loader {
+    FailureView {
         anchors.fill: parent
-        active: vm.status === "error"
+        shown: vm.status === "error"
         focus: active
-        sourceComponent: ErrorState {
-            failure: vm.failure
-            onRetry: vm.retry()
-        }
+        failure: vm.failure
+        onRetry: vm.retry()
     }
 
     // Its button takes the focus when it is made: it gets its action only
@@ -45,10 +42,10 @@ FocusScope {
         visible: vm.status === "empty"
         focus: visible
         icon: "calendar"
-        title: L10n.noGuideTitle
-        body: L10n.noGuideBody
-        actionLabel: vm.status === "empty" ? L10n.goToLiveTv : ""
-        action: () => vm.goToLiveTv()
+        title: vm.categoryEmpty ? L10n.noChannelsInCategoryTitle : L10n.noGuideTitle
+        body: vm.categoryEmpty ? L10n.guideCategoryEmptyBody : L10n.noGuideBody
+        actionLabel: vm.status !== "empty" ? "" : vm.categoryEmpty ? L10n.allChannels : L10n.goToLiveTv
+        action: () => vm.categoryEmpty ? vm.showAllChannels() : vm.goToLiveTv()
     }
 
     ColumnLayout {
@@ -76,7 +73,7 @@ FocusScope {
                 text: IconGlyphs.glyph("schedule") + "  " + L10n.now
                 flat: false
                 onClicked: vm.jumpToNow()
-                Keys.onDownPressed: grid.forceActiveFocus()
+                Navigation.down: grid
             }
         }
 
@@ -138,6 +135,8 @@ FocusScope {
                 height: parent.height - y - hbar.height
                 clip: true
                 focus: true
+                // Its rows move their own focus; the keyboard coming in takes the first row.
+                Navigation.rows: true
                 // Rows outside the view are not made: each fetches its own programmes.
                 cacheBuffer: 0
                 boundsBehavior: Flickable.StopAtBounds

@@ -15,32 +15,21 @@ AppDrawer {
     required property ProgramSheetModel program
 
     objectName: "programSheet"
-    // Popups sit above the page's item tree: they take the theme here.
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.accent: Theme.colors.primary
+    // A sheet on the page's surface, not on the raised one of dialogs.
     Material.background: Theme.colors.surface
-    Material.foreground: Theme.colors.text
     edge: Qt.BottomEdge
     width: Overlay.overlay ? Overlay.overlay.width : 0
     height: sheetColumn.implicitHeight + 48
     modal: true
 
-    // What had the keyboard before the sheet: it has it again once the sheet closes.
-    property Item opener: null
-
     Connections {
         target: sheet.program
         function onRequested() { sheet.open() }
     }
-    onAboutToShow: sheet.opener = sheet.parent ? sheet.parent.Window.activeFocusItem : null
-    onVisibleChanged: if (visible) watchLive.forceActiveFocus()
-    onClosed: if (sheet.opener) sheet.opener.forceActiveFocus()
+    Navigation.firstFocus: watchLive
 
     ColumnLayout {
         id: sheetColumn
-        // Popups do not inherit the page's mirroring.
-        LayoutMirroring.enabled: UiContext.rightToLeft
-        LayoutMirroring.childrenInherit: true
         anchors.fill: parent
         anchors.margins: 24
         spacing: 0

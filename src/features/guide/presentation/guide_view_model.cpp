@@ -49,6 +49,10 @@ QString GuideViewModel::status() const {
   return asyncStatus(value, value.hasValue() && value.value().empty());
 }
 
+bool GuideViewModel::categoryEmpty() const {
+  return status() == QStringLiteral("empty") && container_->read(selectedLiveCategoryProvider).has_value();
+}
+
 void GuideViewModel::updateChannels() {
   const auto& value = container_->read(liveChannelsProvider);
   failure_ = value.hasError() ? std::make_unique<FailureInfo>(value.error()) : nullptr;
@@ -100,6 +104,10 @@ double GuideViewModel::rulerHeight() { return guide::kRulerHeight; }
 void GuideViewModel::retry() { container_->invalidate(liveChannelsProvider); }
 
 void GuideViewModel::goToLiveTv() { container_->read(routerProvider)->go(QStringLiteral("/live")); }
+
+void GuideViewModel::showAllChannels() {
+  container_->set(selectedLiveCategoryProvider, std::optional<std::string>());
+}
 
 void GuideViewModel::jumpToNow() { setOffset(guide::nowOffset(windowStartUtc_, clock_(), viewportWidth_)); }
 

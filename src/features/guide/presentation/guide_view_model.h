@@ -29,6 +29,8 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
   // "loading", "error", "empty" (no channels) or "ready".
   Q_PROPERTY(QString status READ status NOTIFY channelsChanged)
   Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY channelsChanged)
+  // Whether an empty guide is that of the category chosen on Live TV, not of all channels.
+  Q_PROPERTY(bool categoryEmpty READ categoryEmpty NOTIFY channelsChanged)
   Q_PROPERTY(QAbstractItemModel* channels READ channels CONSTANT)
   Q_PROPERTY(QStringList hourLabels READ hourLabels NOTIFY hourLabelsChanged)
   Q_PROPERTY(double offset READ offset WRITE setOffset NOTIFY offsetChanged)
@@ -52,6 +54,7 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
 
   [[nodiscard]] QString status() const;
   [[nodiscard]] FailureInfo* failure() const { return failure_.get(); }
+  [[nodiscard]] bool categoryEmpty() const;
   [[nodiscard]] QAbstractItemModel* channels() { return &channels_; }
   [[nodiscard]] const Channel* channelAt(int row) const { return channels_.channelAt(row); }
   [[nodiscard]] QStringList hourLabels() const;
@@ -76,6 +79,8 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
 
   Q_INVOKABLE void retry();
   Q_INVOKABLE void goToLiveTv();
+  // Leaves the chosen category for all channels, here and on Live TV.
+  Q_INVOKABLE void showAllChannels();
   Q_INVOKABLE void jumpToNow();
   Q_INVOKABLE void scrollBy(double dx);
   // Moves the offset just enough to show the strip span [left, left + width).

@@ -13,8 +13,7 @@ FocusScope {
 
     focus: true
     // Escape or Back leaves the page for the sidebar before it.
-    Keys.onEscapePressed: root.nextItemInFocusChain(false).forceActiveFocus()
-    Keys.onBackPressed: root.nextItemInFocusChain(false).forceActiveFocus()
+    Navigation.backLeaves: true
     Keys.onPressed: event => {
         if (event.key === Qt.Key_F5 || (event.key === Qt.Key_R && (event.modifiers & Qt.ControlModifier))) {
             vm.refresh()
@@ -32,14 +31,12 @@ FocusScope {
         running: visible
     }
 
-    Loader {
+    FailureView {
         anchors.fill: parent
-        active: vm.status === "error"
+        shown: vm.status === "error"
         focus: active
-        sourceComponent: ErrorState {
-            failure: vm.failure
-            onRetry: vm.refresh()
-        }
+        failure: vm.failure
+        onRetry: vm.refresh()
     }
 
     // Its button takes the focus when it is made: it gets its action only
@@ -73,12 +70,7 @@ FocusScope {
         boundsBehavior: Flickable.DragOverBounds
         model: vm.rows
         // The arrows pass over an ad slot that has no ad.
-        Keys.onUpPressed: event => event.accepted = rows.navigation.step(-1)
-        Keys.onDownPressed: event => event.accepted = rows.navigation.step(1)
-
-        property RowNavigation navigation: RowNavigation {
-            view: rows
-        }
+        Navigation.rows: true
         delegate: FocusScope {
             id: entry
 

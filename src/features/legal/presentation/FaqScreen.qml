@@ -56,8 +56,6 @@ LegalPage {
                 focus: entry.ListView.isCurrentItem
                 text: IconGlyphs.glyph(entry.expanded ? "expand_more" : "chevron_forward") + "  " + entry.question
                 font: Theme.text.titleSmall.font
-                Keys.onReturnPressed: faq.toggle(entry.index)
-                Keys.onEnterPressed: faq.toggle(entry.index)
                 onClicked: {
                     list.currentIndex = entry.index
                     faq.toggle(entry.index)

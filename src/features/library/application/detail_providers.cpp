@@ -38,7 +38,7 @@ QCoro::Task<std::vector<VodItem>> loadRelated(state::Ref& ref, std::string id) {
 }
 
 // Whether the series' panel can be asked for its episodes: it can with a
-// stored password; without one the password is needed first.
+// stored password; without one, and none stored, the password is needed first.
 QCoro::Task<void> checkEpisodeSource(state::Ref& ref, const std::string& playlistId, SeriesDetail& detail) {
   auto playlists = ref.read(playlistRepositoryProvider);
   auto readPlaylist = playlists->getPlaylist(playlistId);
@@ -52,7 +52,7 @@ QCoro::Task<void> checkEpisodeSource(state::Ref& ref, const std::string& playlis
   } catch (...) {
   }
   detail.canFetchEpisodes = secret && !secret->empty();
-  detail.passwordNeeded = !detail.canFetchEpisodes;
+  detail.passwordNeeded = !detail.canFetchEpisodes && detail.episodes.empty();
 }
 
 QCoro::Task<std::optional<SeriesDetail>> loadSeries(state::Ref& ref, std::string id) {
@@ -65,10 +65,8 @@ QCoro::Task<std::optional<SeriesDetail>> loadSeries(state::Ref& ref, std::string
   detail.episodes = co_await std::move(readEpisodes);
   auto readSeasons = repository->getSeasons(id);
   detail.seasons = co_await std::move(readSeasons);
-  if (detail.episodes.empty()) {
-    auto check = checkEpisodeSource(ref, series->playlistId, detail);
-    co_await std::move(check);
-  }
+  auto check = checkEpisodeSource(ref, series->playlistId, detail);
+  co_await std::move(check);
   detail.series = std::move(*series);
   co_return detail;
 }
@@ -94,8 +92,6 @@ QCoro::Task<bool> fetchEpisodes(state::Ref& ref, std::string id) {
   auto readSeries = repository->getSeriesById(id);
   const auto series = co_await std::move(readSeries);
   if (!series) co_return false;
-  auto readEpisodes = repository->getEpisodes(id);
-  if (!(co_await std::move(readEpisodes)).empty()) co_return false;
   auto readPlaylist = playlists->getPlaylist(series->playlistId);
   const auto playlist = co_await std::move(readPlaylist);
   if (!playlist) co_return false;

@@ -26,8 +26,9 @@ struct SeriesDetail {
   Series series;
   std::vector<Season> seasons;    // ascending
   std::vector<Episode> episodes;  // by season, then episode
-  // No episodes stored, and the series' playlist has a stored password: the
-  // panel can be asked for them.
+  // The series comes from a panel and its playlist has a stored password:
+  // the panel can be asked for its episodes. Asked even with episodes
+  // stored, since a refresh keeps those and the panel may have added more.
   bool canFetchEpisodes = false;
   // No episodes stored, and the series comes from a panel whose password
   // cannot be read: the page asks for the password instead.
@@ -40,8 +41,8 @@ extern const state::Family<state::FutureProvider<std::optional<SeriesDetail>>, s
 // The active profile's entries of the series' stored episodes.
 extern const state::Family<state::FutureProvider<EpisodeProgress>, std::string> seriesProgressProvider;
 // Asks the panel for the series' seasons and episodes and stores them (true),
-// once per page, only when none are stored and a password exists (false:
-// nothing was sent). A failure is the provider's error; invalidating retries.
+// once per page, when a password exists (false: nothing was sent). A failure
+// is the provider's error; invalidating retries.
 extern const state::Family<state::FutureProvider<bool>, std::string> seriesEpisodeFetchProvider;
 
 }  // namespace kelv

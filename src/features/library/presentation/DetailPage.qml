@@ -24,13 +24,11 @@ FocusScope {
         visible: root.detail.status === "loading"
         running: visible
     }
-    Loader {
+    FailureView {
         anchors.fill: parent
-        active: root.detail.status === "error"
-        sourceComponent: ErrorState {
-            failure: root.detail.failure
-            onRetry: root.detail.retry()
-        }
+        shown: root.detail.status === "error"
+        failure: root.detail.failure
+        onRetry: root.detail.retry()
     }
     EmptyState {
         objectName: "detailMissing"

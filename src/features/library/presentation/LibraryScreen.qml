@@ -78,13 +78,11 @@ FocusScope {
                 visible: library.status === "loading"
                 running: visible
             }
-            Loader {
+            FailureView {
                 anchors.fill: parent
-                active: library.status === "error"
-                sourceComponent: ErrorState {
-                    failure: library.failure
-                    onRetry: library.retry()
-                }
+                shown: library.status === "error"
+                failure: library.failure
+                onRetry: library.retry()
             }
             EmptyState {
                 objectName: "libraryEmpty"

@@ -31,13 +31,11 @@ FocusScope {
         running: visible
     }
 
-    Loader {
+    FailureView {
         anchors.fill: parent
-        active: live.categoriesStatus === "error"
-        sourceComponent: ErrorState {
-            failure: live.categoriesFailure
-            onRetry: live.retryCategories()
-        }
+        shown: live.categoriesStatus === "error"
+        failure: live.categoriesFailure
+        onRetry: live.retryCategories()
     }
 
     EmptyState {
@@ -78,13 +76,11 @@ FocusScope {
                 visible: live.channelsStatus === "loading"
                 running: visible
             }
-            Loader {
+            FailureView {
                 anchors.fill: parent
-                active: live.channelsStatus === "error"
-                sourceComponent: ErrorState {
-                    failure: live.channelsFailure
-                    onRetry: live.retryChannels()
-                }
+                shown: live.channelsStatus === "error"
+                failure: live.channelsFailure
+                onRetry: live.retryChannels()
             }
             EmptyState {
                 objectName: "noChannelsInCategory"
@@ -106,12 +102,7 @@ FocusScope {
                 keyNavigationEnabled: true
                 model: live.channels
                 // The arrows pass over the ad row while it has no ad.
-                Keys.onUpPressed: event => event.accepted = channelList.navigation.step(-1)
-                Keys.onDownPressed: event => event.accepted = channelList.navigation.step(1)
-
-                property RowNavigation navigation: RowNavigation {
-                    view: channelList
-                }
+                Navigation.rows: true
                 delegate: FocusScope {
                     id: row
 

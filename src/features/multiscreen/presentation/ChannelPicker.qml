@@ -22,12 +22,8 @@ AppPopup {
     x: wide ? (parent.width - width) / 2 : 0
     y: wide ? (parent.height - height) / 2 : parent.height - height
     padding: 16
-    onVisibleChanged: {
-        if (!visible)
-            return
-        list.currentIndex = 0;
-        list.forceActiveFocus();
-    }
+    Navigation.firstFocus: list
+    onVisibleChanged: if (visible) list.currentIndex = 0
 
     ColumnLayout {
         anchors.fill: parent
@@ -118,14 +114,9 @@ AppPopup {
                 clip: true
                 model: picker.channels
                 keyNavigationEnabled: true
-                Keys.onReturnPressed: picker.choose(currentIndex)
-                Keys.onEnterPressed: picker.choose(currentIndex)
-                Keys.onUpPressed: event => {
-                    if (currentIndex <= 0)
-                        search.forceActiveFocus();
-                    else
-                        event.accepted = false;
-                }
+                // Up from the first row reaches the search.
+                Navigation.rows: true
+                Navigation.up: search
                 delegate: ItemDelegate {
                     id: row
                     required property int index

@@ -262,7 +262,7 @@ FocusScope {
         modal: true
         anchors.centerIn: parent
         title: L10n.bandwidthWarningTitle
-        onVisibleChanged: if (visible) understood.forceActiveFocus()
+        Navigation.firstFocus: understood
         onClosed: {
             root.vm.closeBandwidthWarning(dontShow.checked);
             root.vm.focusSelected();

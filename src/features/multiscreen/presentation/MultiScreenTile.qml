@@ -64,7 +64,7 @@ FocusScope {
                 tile.hideControls();
             } else {
                 tile.showControls();
-                // The keyboard goes on to the mute button: Space then toggles the sound.
+                // The keyboard goes on to the mute button: Enter or Space then toggles the sound.
                 if (tile.activeFocus)
                     muteButton.forceActiveFocus();
             }

@@ -99,8 +99,6 @@ Page {
                     text: L10n.getStarted
                     highlighted: true
                     focus: true
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     onClicked: model.getStarted()
                 }
 
@@ -163,8 +161,6 @@ Page {
                             objectName: documentButton.modelData.key
                             text: documentButton.modelData.text
                             flat: true
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                             onClicked: LegalNavigator.show(documentButton, documentButton.modelData.document)
                         }
                     }
@@ -177,7 +173,6 @@ Page {
                     text: L10n.legalAccept
                     checked: model.accepted
                     onCheckedChanged: model.accepted = checked
-                    Keys.onReturnPressed: toggle()
                     contentItem: Label {
                         leftPadding: acceptBox.indicator.width + acceptBox.spacing
                         textFormat: Text.PlainText
@@ -192,8 +187,6 @@ Page {
                     text: L10n.iUnderstand
                     highlighted: true
                     enabled: model.accepted
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     onClicked: model.acceptLegal()
                 }
 

@@ -148,7 +148,6 @@ LegalPage {
         function onPinRequested(prompt: PinPromptViewModel) {
             const dialog = pinDialog.createObject(root, {prompt: prompt}) as PinDialog
             dialog.finished.connect(root.viewModel.pinFinished)
-            dialog.finished.connect(() => root.forceActiveFocus())
             dialog.open()
         }
     }

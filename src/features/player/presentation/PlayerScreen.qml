@@ -13,7 +13,6 @@ FocusScope {
     readonly property PlayerScreenModel model: screen
 
     focus: true
-    Component.onCompleted: root.forceActiveFocus()
 
     PlayerScreenModel {
         id: screen
@@ -81,7 +80,7 @@ FocusScope {
         visible: screen.showError
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.87)
-        onVisibleChanged: if (visible) tryAgain.forceActiveFocus()
+        Navigation.firstFocus: tryAgain
 
         ColumnLayout {
             anchors.centerIn: parent

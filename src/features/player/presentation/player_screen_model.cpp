@@ -20,6 +20,7 @@
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
+#include "shared/focus/keyboard_owner.h"
 
 #include <QCoroTimer>
 #include <QKeyEvent>
@@ -177,11 +178,12 @@ void PlayerScreenModel::attachWindow(QQuickWindow* window) {
 }
 
 bool PlayerScreenModel::keyboardOutsidePage(QQuickItem* focused) const {
+  const KeyboardOwner& keyboard = KeyboardOwner::of(*window_);
   for (QQuickItem* up = focused; up; up = up->parentItem()) {
     if (up == page_) return false;
     // Menus, dialogs and sheets live outside the page: an open one's keys
     // are its own.
-    if (up->inherits("QQuickPopupItem")) return up->isVisible();
+    if (keyboard.isOpenPopup(up)) return true;
   }
   return false;
 }

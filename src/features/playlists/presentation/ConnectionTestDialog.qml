@@ -80,6 +80,7 @@ AppDialog {
                     font.bold: true
                 }
                 Label {
+                    objectName: "stepDescription-" + row.stage
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
                     text: row.description

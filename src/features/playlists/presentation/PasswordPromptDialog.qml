@@ -18,7 +18,7 @@ AppDialog {
     title: L10n.passwordNeeded
     closePolicy: Popup.CloseOnEscape
     Component.onCompleted: if (vm.pending) open()
-    onVisibleChanged: if (visible) field.forceActiveFocus()
+    Navigation.firstFocus: field
     onClosed: {
         field.clear()
         if (vm.pending)

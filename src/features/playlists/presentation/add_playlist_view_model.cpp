@@ -214,7 +214,7 @@ void AddPlaylistViewModel::setFailure(std::exception_ptr error) {
     error = std::make_exception_ptr(UnknownFailure());
   }
   if (failure_) failure_->deleteLater();
-  failure_ = new FailureInfo(error, this);
+  failure_ = new FailureInfo(error, this, FailureMoment::addingSource);
   emit resultChanged();
 }
 

@@ -36,9 +36,9 @@ struct StepLine {
   QString operator()(const HttpResponseDetail& d) const {
     QString type = iso(d.contentType);
     if (d.attachment) type += QStringLiteral(" · ") + l10n.ctAttachment();
-    QString size = iso(formatSize(d.bytesRead));
+    QString size = iso(formatSize(l10n, d.bytesRead));
     if (d.declaredLength)
-      size += QStringLiteral(" (") + l10n.ctDeclared(iso(formatSize(*d.declaredLength))) + u')';
+      size += QStringLiteral(" (") + l10n.ctDeclared(iso(formatSize(l10n, *d.declaredLength))) + u')';
     return l10n.ctHttpResponse(d.statusCode, type, size);
   }
   QString operator()(const HttpFailedDetail& d) const {
@@ -52,7 +52,8 @@ struct StepLine {
   QString operator()(const PanelAccountDetail& d) const {
     return l10n.ctHttpFailed(iso(QStringLiteral("status")), iso(d.status));
   }
-  QString operator()(const PanelRefusedDetail&) const { return l10n.errorUnauthorizedMessage(); }
+  // The test runs while a source is being added: its fields are right there.
+  QString operator()(const PanelRefusedDetail&) const { return l10n.errorUnauthorizedAddingMessage(); }
   QString operator()(const NotPanelDetail& d) const {
     return l10n.ctHttpFailed(iso(QStringLiteral("no user_info")), iso(d.firstLine));
   }
@@ -61,6 +62,13 @@ struct StepLine {
 }  // namespace
 
 QString ltrIsolate(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
+
+QString formatSize(const AppLocalizations& l10n, std::int64_t bytes) {
+  if (bytes < 1024) return l10n.sizeBytes(clampedInt(bytes));
+  if (bytes < 1'048'576)
+    return l10n.sizeKilobytes(QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1));
+  return l10n.sizeMegabytes(QString::number(static_cast<double>(bytes) / 1'048'576.0, 'f', 1));
+}
 
 QString describeConnectionStep(const AppLocalizations& l10n, const ConnectionTestDetail& detail,
                                bool rightToLeft) {

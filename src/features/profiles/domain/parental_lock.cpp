@@ -47,6 +47,11 @@ std::vector<std::pair<std::string, std::string>> ParentalLock::hiddenCategories(
   return out;
 }
 
+std::vector<std::string> ParentalLock::hiddenInEveryPlaylist(CategoryKind kind) const {
+  if (!engaged_ || kind != CategoryKind::live) return {};
+  return {settings_.lockedCategoryIds.begin(), settings_.lockedCategoryIds.end()};
+}
+
 std::vector<Channel> ParentalLock::filter(std::vector<Channel> channels) const {
   if (!engaged_) return channels;
   std::erase_if(channels, [this](const Channel& c) { return hides(c); });

@@ -6,6 +6,7 @@
 #include "domain/entities/vod.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +36,13 @@ class ParentalLock {
   // disengaged. Stored bare ids, which lock live categories in any playlist,
   // are not in this list.
   [[nodiscard]] std::vector<std::pair<std::string, std::string>> hiddenCategories(CategoryKind kind) const;
+  // Those stored bare ids, of one kind, while engaged.
+  [[nodiscard]] std::vector<std::string> hiddenInEveryPlaylist(CategoryKind kind) const;
   [[nodiscard]] std::vector<Channel> filter(std::vector<Channel> channels) const;
+  // Channels locked one by one, whatever their category.
+  [[nodiscard]] const std::set<std::string>& lockedChannelIds() const noexcept {
+    return settings_.lockedChannelIds;
+  }
 
  private:
   ParentalControlSettings settings_;

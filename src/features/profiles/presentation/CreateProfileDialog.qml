@@ -26,7 +26,7 @@ AppDialog {
     title: root.editor.title
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onVisibleChanged: if (visible) nameField.forceActiveFocus()
+    Navigation.firstFocus: nameField
     onClosed: {
         root.finished(root.succeeded)
         if (root.destroyOnClose)

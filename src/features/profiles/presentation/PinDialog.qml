@@ -25,7 +25,7 @@ AppDialog {
     title: root.prompt.displayTitle
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onVisibleChanged: if (visible) field.forceActiveFocus()
+    Navigation.firstFocus: field
     onClosed: {
         root.finished(root.succeeded)
         if (root.destroyOnClose)

@@ -72,14 +72,7 @@ Page {
                 Layout.preferredWidth: tiles.columns * (root.tileWidth + root.tileSpacing) - root.tileSpacing
                 spacing: root.tileSpacing
 
-                Keys.onRightPressed: tiles.step(!tiles.LayoutMirroring.enabled)
-                Keys.onLeftPressed: tiles.step(tiles.LayoutMirroring.enabled)
-
-                function step(forward: bool) {
-                    const next = root.Window.activeFocusItem?.nextItemInFocusChain(forward)
-                    if (next && tiles.contains(tiles.mapFromItem(next, 0, 0)))
-                        next.forceActiveFocus()
-                }
+                Navigation.across: true
 
                 Repeater {
                     id: profileTiles
@@ -102,14 +95,6 @@ Page {
             return
         const first = profileTiles.count > 0 ? profileTiles.itemAt(0) : addTile
         first.forceActiveFocus()
-    }
-
-    // A dismissed dialog hands the focus back to the tile that opened it.
-    function returnFocus(tile: Item): var {
-        return () => {
-            if (tile)
-                tile.forceActiveFocus()
-        }
     }
 
     // Once the tiles exist: after this frame's layout.
@@ -141,12 +126,10 @@ Page {
         }
         function onPinRequested(prompt: PinPromptViewModel) {
             const dialog = pinDialog.createObject(root, {prompt: prompt}) as PinDialog
-            dialog.finished.connect(root.returnFocus(root.Window.activeFocusItem))
             dialog.open()
         }
         function onEditorRequested(editor: ProfileEditorViewModel) {
             const dialog = profileDialog.createObject(root, {editor: editor}) as CreateProfileDialog
-            dialog.finished.connect(root.returnFocus(root.Window.activeFocusItem))
             dialog.open()
         }
     }

@@ -172,10 +172,12 @@ Flickable {
             visible: programmeRows.count > 0
             KeyNavigation.up: episodesRow
 
+            // Up from the first row leaves for the rows above.
             ColumnLayout {
                 id: programmesColumn
                 width: parent.width
                 spacing: 4
+                Navigation.rows: true
 
                 Label {
                     Layout.fillWidth: true
@@ -200,18 +202,6 @@ Flickable {
                         label: programme.title
                         onTapped: root.viewModel.activate("programme", programme.index)
                         onActiveFocusChanged: if (activeFocus) root.reveal(programme)
-                        // Up from the first row leaves for the rows above.
-                        Keys.onUpPressed: event => {
-                            const above = programmeRows.itemAt(programme.index - 1)
-                            if (above)
-                                above.forceActiveFocus()
-                            event.accepted = above !== null
-                        }
-                        Keys.onDownPressed: {
-                            const below = programmeRows.itemAt(programme.index + 1)
-                            if (below)
-                                below.forceActiveFocus()
-                        }
 
                         RowLayout {
                             id: programmeLine

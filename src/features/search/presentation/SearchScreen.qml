@@ -14,22 +14,16 @@ FocusScope {
     readonly property alias viewModel: vm
 
     focus: true
-    // Opened from the sidebar too, the page takes the keys at once: typing searches.
-    Component.onCompleted: field.forceActiveFocus()
 
     SearchViewModel {
         id: vm
         onQueryReplaced: text => field.text = text
     }
 
-    Keys.onEscapePressed: event => {
-        if (field.text === "" && vm.view === "idle") {
-            event.accepted = false
-            return
-        }
-        vm.clear()
-        field.forceActiveFocus()
-    }
+    // Escape clears, while there is something to clear.
+    Navigation.backEnabled: field.text !== "" || vm.view !== "idle"
+    Navigation.backTo: field
+    Navigation.onBack: vm.clear()
     Keys.onPressed: event => {
         if (field.activeFocus || !vm.isTyping(event.text, event.modifiers))
             return
@@ -55,7 +49,9 @@ FocusScope {
             rightPadding: UiContext.rightToLeft ? 48 : (clearButton.visible ? 48 : 16)
             Accessible.name: L10n.searchHint
             onTextEdited: vm.setQuery(text)
-            Keys.onDownPressed: content.enter()
+            // Down enters the first row of results, or the first recent search.
+            Navigation.down: vm.view === "results" ? results.first()
+                                                   : vm.view === "idle" && recentChips.count > 0 ? recentChips.itemAt(0) : null
 
             Label {
                 anchors.verticalCenter: parent.verticalCenter
@@ -84,16 +80,6 @@ FocusScope {
         }
 
         Item {
-            id: content
-
-            // Focus from the field: the first recent search or the first result row.
-            function enter() {
-                if (vm.view === "results")
-                    results.first().forceActiveFocus()
-                else if (vm.view === "idle" && recentChips.count > 0)
-                    recentChips.itemAt(0).forceActiveFocus()
-            }
-
             Layout.fillWidth: true
             Layout.fillHeight: true
 
@@ -133,6 +119,8 @@ FocusScope {
                 Flow {
                     Layout.fillWidth: true
                     spacing: 8
+                    Navigation.across: true
+                    Navigation.up: field
 
                     Repeater {
                         id: recentChips
@@ -147,9 +135,6 @@ FocusScope {
                             radius: 20
                             label: chip.modelData
                             onTapped: vm.chooseRecent(chip.modelData)
-                            Keys.onUpPressed: field.forceActiveFocus()
-                            Keys.onRightPressed: chip.nextItemInFocusChain(!UiContext.rightToLeft).forceActiveFocus()
-                            Keys.onLeftPressed: chip.nextItemInFocusChain(UiContext.rightToLeft).forceActiveFocus()
 
                             Rectangle {
                                 anchors.fill: parent

@@ -17,7 +17,7 @@ AppDialog {
     modal: true
     title: L10n.lockedCategories
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onVisibleChanged: if (visible) list.forceActiveFocus()
+    Navigation.firstFocus: list
 
     ListView {
         id: list
@@ -62,8 +62,9 @@ AppDialog {
                 CheckDelegate {
                     id: check
                     objectName: "lockedCategory-" + row.index
+                    // The style's own height: shorter, its hover ripple draws a
+                    // line through the label.
                     width: parent.width
-                    height: 40
                     focus: true
                     text: row.name
                     // Category names come from the source: plain text, not the

@@ -18,12 +18,8 @@ AppDialog {
     modal: true
     title: L10n.autoRefreshTitle
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onVisibleChanged: {
-        if (!visible)
-            return
-        choices.currentIndex = 0
-        choices.forceActiveFocus()
-    }
+    Navigation.firstFocus: choices
+    onVisibleChanged: if (visible) choices.currentIndex = 0
 
     ListView {
         id: choices
@@ -44,7 +40,6 @@ AppDialog {
             text: option.modelData
             focus: ListView.isCurrentItem
             highlighted: ListView.isCurrentItem
-            Keys.onReturnPressed: option.clicked()
             onClicked: {
                 root.close()
                 root.chosen(option.index)

@@ -16,12 +16,12 @@ AppDialog {
     modal: true
     title: L10n.renamePlaylist
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    Navigation.firstFocus: field
     onVisibleChanged: {
         if (!visible)
             return
         field.text = root.currentName
         field.selectAll()
-        field.forceActiveFocus()
     }
     onClosed: field.clear()
 

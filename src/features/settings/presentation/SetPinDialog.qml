@@ -17,7 +17,7 @@ AppDialog {
     modal: true
     title: L10n.parentalPin
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onVisibleChanged: if (visible) newPin.forceActiveFocus()
+    Navigation.firstFocus: newPin
     onClosed: {
         newPin.clear()
         confirmPin.clear()

@@ -18,8 +18,6 @@ ItemDelegate {
     Layout.fillWidth: true
     focusPolicy: Qt.StrongFocus
     Accessible.name: root.title
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
 
     contentItem: RowLayout {
         spacing: 16

@@ -134,8 +134,6 @@ AppDrawer {
                         width: 36
                         height: 36
                         focusPolicy: Qt.StrongFocus
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                         onClicked: editor.setTextColor(swatch.optionValue)
                         background: Rectangle {
                             radius: width / 2

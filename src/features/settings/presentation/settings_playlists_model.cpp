@@ -88,7 +88,8 @@ QVariant SettingsPlaylistsModel::data(const QModelIndex& index, int role) const 
     case SummaryRole: {
       const auto& t = L10n::current();
       const bool passwordNeeded = container_->read(passwordNeededProvider).count(p->id) != 0;
-      QString health = passwordNeeded ? t.passwordNeeded() : playlistHealthLabel(t, p->health);
+      QString health =
+          playlistStateLabel(t, *p, passwordNeeded ? t.passwordNeeded() : playlistHealthLabel(t, p->health));
       if (container_->read(guideFailuresProvider).contains(p->id))
         health += QStringLiteral(" · ") + t.guideNotUpdatedShort();
       return t.playlistSummary(clampedCount(p->liveCount), clampedCount(p->vodCount),
@@ -150,7 +151,15 @@ QCoro::Task<void> SettingsPlaylistsModel::runRefresh(QPointer<SettingsPlaylistsM
   }
   if (!self) co_return;
   const auto& t = L10n::current();
-  emit self->message(ok ? t.playlistRefreshed(name) : t.playlistRefreshFailed(name));
+  const Playlist* refreshed = self->find(QString::fromStdString(id));
+  const QString notUpdated = refreshed ? notUpdatedListNames(t, refreshed->notUpdated) : QString();
+  if (!ok) {
+    emit self->message(t.playlistRefreshFailed(name));
+  } else if (!notUpdated.isEmpty()) {
+    emit self->message(t.playlistRefreshedPartly(name, notUpdated));
+  } else {
+    emit self->message(t.playlistRefreshed(name));
+  }
   self->setBusy(id, false);
 }
 

@@ -46,10 +46,13 @@ QString buildDiagnosticsReport(const DiagnosticsFacts& facts, const std::vector<
        (facts.network == NetworkStatus::online ? QStringLiteral("online") : QStringLiteral("offline")));
   line(QStringLiteral("Playlists:"));
   for (const Playlist& p : facts.playlists) {
+    QStringList notUpdated;
+    for (const OptionalPanelList list : p.notUpdated) notUpdated << nameOf(enumName(list));
     line(QStringLiteral("  - %1: %2, %3 live / %4 vod / %5 series, updated %6")
              .arg(oneLine(p.name), nameOf(enumName(p.health)), QString::number(p.liveCount),
                   QString::number(p.vodCount), QString::number(p.seriesCount),
-                  p.lastUpdated ? utcTimeText(*p.lastUpdated) : QStringLiteral("never")));
+                  p.lastUpdated ? utcTimeText(*p.lastUpdated) : QStringLiteral("never")) +
+         (notUpdated.isEmpty() ? QString() : QStringLiteral(", not updated: ") + notUpdated.join(u", ")));
   }
   line(QStringLiteral("Recent warnings/errors:"));
   QStringList problems;

@@ -34,7 +34,9 @@ LegalPage {
         onCopied: copiedBar.open()
     }
 
-    component InfoRow: RowLayout {
+    // Sized from its texts as laid out at their width; positioned, not laid
+    // out: nested layouts measured wrapped texts before their width was known.
+    component InfoRow: Item {
         id: infoRow
         property string icon
         property color iconColor: Theme.colors.text
@@ -42,21 +44,26 @@ LegalPage {
         property string subtitle
         property int iconSize: 22
         property bool dense: false
+        readonly property real margin: dense ? 4 : 8
         Layout.fillWidth: true
-        Layout.topMargin: dense ? 4 : 8
-        Layout.bottomMargin: dense ? 4 : 8
-        spacing: 16
+        implicitHeight: Math.max(iconLabel.implicitHeight, texts.implicitHeight) + 2 * margin
         Label {
-            Layout.alignment: Qt.AlignTop
+            id: iconLabel
+            anchors.left: parent.left
+            y: infoRow.margin
             text: IconGlyphs.glyph(infoRow.icon)
             color: infoRow.iconColor
             font.pixelSize: infoRow.iconSize
         }
-        ColumnLayout {
-            Layout.fillWidth: true
+        Column {
+            id: texts
+            anchors.left: iconLabel.right
+            anchors.leftMargin: 16
+            anchors.right: parent.right
+            y: infoRow.margin
             spacing: 2
             Label {
-                Layout.fillWidth: true
+                width: parent.width
                 textFormat: Text.PlainText
                 text: infoRow.title
                 wrapMode: Text.Wrap
@@ -66,7 +73,7 @@ LegalPage {
                 horizontalAlignment: Text.AlignLeft
             }
             Label {
-                Layout.fillWidth: true
+                width: parent.width
                 visible: text.length > 0
                 textFormat: Text.PlainText
                 text: infoRow.subtitle

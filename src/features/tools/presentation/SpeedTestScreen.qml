@@ -48,7 +48,7 @@ LegalPage {
             ColumnLayout {
                 objectName: "speedTestIntro"
                 visible: !viewModel.running && !viewModel.hasResult
-                onVisibleChanged: if (visible) startButton.forceActiveFocus()
+                Navigation.firstFocus: startButton
                 Layout.fillWidth: true
                 spacing: 0
 
@@ -83,8 +83,6 @@ LegalPage {
                     text: L10n.startTest
                     focus: true
                     onClicked: viewModel.start()
-                    Keys.onReturnPressed: viewModel.start()
-                    Keys.onEnterPressed: viewModel.start()
                 }
             }
 
@@ -92,7 +90,7 @@ LegalPage {
             ColumnLayout {
                 objectName: "speedTestResult"
                 visible: !viewModel.running && viewModel.hasResult
-                onVisibleChanged: if (visible) runAgainButton.forceActiveFocus()
+                Navigation.firstFocus: runAgainButton
                 Layout.fillWidth: true
                 spacing: 0
 
@@ -134,8 +132,6 @@ LegalPage {
                     Layout.alignment: Qt.AlignHCenter
                     text: IconGlyphs.glyph("refresh") + "  " + L10n.runAgain
                     onClicked: viewModel.start()
-                    Keys.onReturnPressed: viewModel.start()
-                    Keys.onEnterPressed: viewModel.start()
                 }
             }
 

@@ -74,7 +74,7 @@ void DiagnosticsViewModel::rebuild() {
     OptionEntry row;
     row.label = QString::fromStdString(p.name);
     row.value = l10n.playlistSummary(int(p.liveCount), int(p.vodCount), int(p.seriesCount),
-                                     playlistHealthLabel(l10n, p.health)) +
+                                     playlistStateLabel(l10n, p, playlistHealthLabel(l10n, p.health))) +
                 QLatin1Char('\n') + l10n.playlistUpdated(updated);
     row.icon = QString::fromUtf8(enumName(p.health).data());
     playlistRows.push_back(std::move(row));

@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Kelv
 
-// A white icon control of the player overlay with a focus highlight; Enter
-// and Return activate it as Space does.
+// A white icon control of the player overlay with a focus highlight.
 ToolButton {
     id: root
 
@@ -17,9 +16,6 @@ ToolButton {
     Accessible.name: root.tooltip
     ToolTip.visible: root.hovered && root.tooltip !== "" && root.tipAllowed
     ToolTip.text: root.tooltip
-
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
 
     contentItem: Label {
         text: IconGlyphs.glyph(root.iconName)

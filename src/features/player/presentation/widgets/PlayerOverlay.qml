@@ -229,8 +229,6 @@ FocusScope {
                     }
                     ToolTip.visible: hovered && root.screen.overlayVisible
                     ToolTip.text: L10n.playbackSpeed
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     onClicked: speedMenu.popup(this, 0, -speedMenu.height)
                     OptionMenu {
                         id: speedMenu

@@ -38,8 +38,6 @@ AppDialog {
             height: 48
             text: option.optionLabel
             highlighted: option.ListView.isCurrentItem
-            Keys.onReturnPressed: option.clicked()
-            Keys.onEnterPressed: option.clicked()
             onClicked: {
                 root.close()
                 root.chosen(option.optionValue)

@@ -62,8 +62,6 @@ AppDrawer {
                 }
                 checked: row.optionChecked
                 highlighted: row.ListView.isCurrentItem && list.activeFocus
-                Keys.onReturnPressed: row.clicked()
-                Keys.onEnterPressed: row.clicked()
                 onClicked: list.chosen(row.optionValue)
             }
         }

@@ -1,0 +1,53 @@
+#include "core/async/within.h"
+
+#include "core/async/detach.h"
+#include "core/logging/log_categories.h"
+
+#include <QCoroSignal>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+namespace kelv {
+namespace {
+
+struct Race {
+  QTimer wake;  // times out at the limit, or at once when the task ends
+  bool ended = false;
+  std::exception_ptr failure;
+};
+
+QCoro::Task<void> settle(QCoro::Task<void> task, std::weak_ptr<Race> weak) {
+  std::exception_ptr failure;
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  const auto race = weak.lock();
+  if (!race) {
+    // The awaiting side gave up long ago: the failure has no one else to tell.
+    if (failure) std::rethrow_exception(failure);
+    co_return;
+  }
+  race->ended = true;
+  race->failure = failure;
+  race->wake.start(0);
+}
+
+}  // namespace
+
+QCoro::Task<bool> finishedWithin(QCoro::Task<void> task, std::chrono::milliseconds limit) {
+  auto race = std::make_shared<Race>();
+  race->wake.setSingleShot(true);
+  race->wake.start(limit);
+  detach(settle(std::move(task), race), lcStartup(), QStringLiteral("a step left behind failed"));
+  // A task that ended at once goes on at once, with no turn of the loop in
+  // between for other work to slip into.
+  if (!race->ended) co_await qCoro(&race->wake, &QTimer::timeout);
+  if (race->failure) std::rethrow_exception(race->failure);
+  co_return race->ended;
+}
+
+}  // namespace kelv

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+namespace kelv {
+
+// The newest "PRAGMA user_version" this build can migrate to and read.
+inline constexpr int kAppSchemaVersion = 1;
+
+// Why the database file is refused at start-up. Each leaves the file as it
+// was: nothing is migrated, repaired or deleted.
+
+// The database file was written by a later build with a schema this one does
+// not know; it is refused before anything writes to it.
+class NewerDatabaseError : public std::runtime_error {
+ public:
+  NewerDatabaseError(int found, int known)
+      : std::runtime_error("database schema " + std::to_string(found) + " is newer than " +
+                           std::to_string(known)),
+        found_(found),
+        known_(known) {}
+  [[nodiscard]] int found() const noexcept { return found_; }
+  [[nodiscard]] int known() const noexcept { return known_; }
+
+ private:
+  int found_;
+  int known_;
+};
+
+// The file carries a schema version no build writes (below zero), or none
+// while it already holds tables: it is not this app's data as it knows it.
+class UnknownDatabaseVersionError : public std::runtime_error {
+ public:
+  explicit UnknownDatabaseVersionError(int found)
+      : std::runtime_error("database schema " + std::to_string(found) + " is unknown"), found_(found) {}
+  [[nodiscard]] int found() const noexcept { return found_; }
+
+ private:
+  int found_;
+};
+
+// SQLite finds the file damaged ("corrupt", "not a database") where opening
+// it must read.
+class DatabaseDamagedError : public std::runtime_error {
+ public:
+  DatabaseDamagedError(QString path, const std::string& detail)
+      : std::runtime_error("database file damaged: " + detail), path_(std::move(path)) {}
+  [[nodiscard]] const QString& path() const noexcept { return path_; }
+
+ private:
+  QString path_;
+};
+
+}  // namespace kelv

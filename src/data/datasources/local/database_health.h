@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+namespace kelv {
+
+// Whether the database file has shown damage in this run. SQLite reports
+// every "corrupt" and "not a database" error it meets, on any connection and
+// thread, to its error log; here each distinct one is logged as an error (so
+// Diagnostics lists it) and the first makes `damaged` true. Nothing is
+// repaired or deleted here.
+class DatabaseHealth : public QObject {
+  Q_OBJECT
+
+ public:
+  // The one instance; made on the application's thread, where
+  // `damagedChanged` is emitted.
+  static DatabaseHealth& instance();
+  DatabaseHealth();
+
+  [[nodiscard]] bool damaged() const noexcept { return damaged_.load(); }
+  // Damage the user has not been told of yet; `told` once the message is answered.
+  [[nodiscard]] bool untold() const noexcept { return damaged_.load() && !told_.load(); }
+  void told() noexcept { told_ = true; }
+  // A file opened afresh starts healthy.
+  void reset();
+  // What SQLite's error log says, from any thread.
+  void report(int code, const char* message);
+  // Whether SQLite's error log reaches `report` (it must be set before
+  // SQLite starts, so it is set when the program loads).
+  [[nodiscard]] static bool listening() noexcept;
+
+  // An SQLite error code or exception that says the file is damaged.
+  [[nodiscard]] static bool isDamage(int code) noexcept;
+  [[nodiscard]] static bool isDamage(const std::exception& error) noexcept;
+
+ signals:
+  // The first damage of the run, or of the file opened since `reset`.
+  void damagedChanged();
+
+ private:
+  // A damaged page is met again on every read of it: each text is logged once.
+  static constexpr std::size_t kMaxLogged = 50;
+
+  std::atomic<bool> damaged_{false};
+  std::atomic<bool> told_{false};
+  std::mutex mutex_;
+  std::unordered_set<std::string> logged_;
+};
+
+}  // namespace kelv

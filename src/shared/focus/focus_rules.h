@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+namespace kelv::focus {
+
+// Where an arrow key goes. Left and Right move back and forward along the
+// reading direction, so they swap in a mirrored (right-to-left) layout; Up
+// and Down never do.
+enum class Step { none, up, down, back, forward };
+
+[[nodiscard]] Step stepOf(int key, bool mirrored) noexcept;
+
+// The row `delta` (+1 or -1) rows away from `current`, passing over rows
+// that take no room (an ad slot without an ad); nullopt past either end, so
+// the key goes on to what is around the list.
+[[nodiscard]] std::optional<int> nextRow(int current, int delta, int count,
+                                         const std::function<bool(int)>& takesRoom);
+
+// Where a current row that takes no room gives way to: the nearest one that
+// does below it, else above it; nullopt when the current row may stay.
+[[nodiscard]] std::optional<int> settledRow(int current, int count,
+                                            const std::function<bool(int)>& takesRoom);
+
+}  // namespace kelv::focus

@@ -1,0 +1,213 @@
+#include "shared/focus/keyboard_owner.h"
+
+#include "shared/focus/navigation.h"
+
+#include <qqml.h>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace kelv {
+
+namespace {
+
+// The meta-object of Qt Quick's AbstractButton, taken from one made in QML:
+// the button types are not public C++ API. Every button, check box, switch,
+// item delegate and menu item derives from it.
+const QMetaObject* buttonType(QQmlEngine* engine) {
+  static const QMetaObject* type = nullptr;
+  if (type || !engine) return type;
+  QQmlComponent probe(engine);
+  probe.setData("import QtQuick.Templates as T\nT.AbstractButton {}", QUrl());
+  const std::unique_ptr<QObject> button(probe.create());
+  if (button) type = button->metaObject();
+  return type;
+}
+
+bool isButton(const QQuickItem& item) {
+  const QMetaObject* type = buttonType(qmlEngine(&item));
+  return type && item.metaObject()->inherits(type);
+}
+
+// The visual root of a popup, the item it shows in the window's overlay.
+QQuickItem* popupItemOf(const QObject* popup) {
+  auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+  return content ? content->parentItem() : nullptr;
+}
+
+// Every Qt Quick window has its owner from the moment it shows, also one
+// without the app's stage (a screen shown on its own): a filter on the
+// application, which only looks out for a window showing.
+class WindowWatcher : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWindowType()) {
+      if (auto* window = qobject_cast<QQuickWindow*>(watched)) (void)KeyboardOwner::of(*window);
+    }
+    return false;
+  }
+};
+
+void watchWindows() {
+  QCoreApplication::instance()->installEventFilter(new WindowWatcher(QCoreApplication::instance()));
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchWindows)
+
+KeyboardOwner::KeyboardOwner(QQuickWindow& window) : QObject(&window), window_(window) {
+  window_.installEventFilter(this);
+  // Pages and popups go with the window too: nothing is given back then.
+  connect(window_.contentItem(), &QObject::destroyed, this, [this] { closing_ = true; });
+}
+
+KeyboardOwner& KeyboardOwner::of(QQuickWindow& window) {
+  if (auto* owner = window.findChild<KeyboardOwner*>(QString(), Qt::FindDirectChildrenOnly)) return *owner;
+  return *new KeyboardOwner(window);
+}
+
+bool KeyboardOwner::holdsKeyboard(const QQuickItem* item) const {
+  return item && item != window_.contentItem() && item != overlay_ && item->isVisible();
+}
+
+KeyboardOwner::Candidates KeyboardOwner::returnPath(QQuickItem* from, QQuickItem* last) const {
+  Candidates path{from};
+  // The scopes around it take the keyboard should the action remove the
+  // item itself (a deleted row's menu button).
+  for (QQuickItem* up = from ? from->parentItem() : nullptr; up && up != window_.contentItem();
+       up = up->parentItem()) {
+    if (up->isFocusScope()) path.emplace_back(up);
+  }
+  path.emplace_back(last);
+  return path;
+}
+
+void KeyboardOwner::giveBack(const Candidates& candidates) {
+  if (closing_) return;
+  for (QQuickItem* candidate : candidates) {
+    if (candidate && candidate->window() == &window_ && holdsKeyboard(candidate)) {
+      candidate->forceActiveFocus(Qt::PopupFocusReason);
+      return;
+    }
+  }
+  // Everything it came from is gone or covered (the popup's action opened a
+  // page): the page on screen.
+  if (shownPage_ && holdsKeyboard(shownPage_)) shownPage_->forceActiveFocus(Qt::PopupFocusReason);
+}
+
+const KeyboardOwner::OpenPopup* KeyboardOwner::openPopupHolding(const QQuickItem* item) const {
+  for (const QQuickItem* up = item; up; up = up->parentItem()) {
+    const auto it = std::find_if(popups_.begin(), popups_.end(),
+                                 [up](const OpenPopup& open) { return open.popup && open.item == up; });
+    if (it != popups_.end()) return &*it;
+  }
+  return nullptr;
+}
+
+bool KeyboardOwner::isOpenPopup(const QQuickItem* item) const {
+  return item && std::any_of(popups_.begin(), popups_.end(),
+                             [item](const OpenPopup& open) { return open.popup && open.item == item; });
+}
+
+void KeyboardOwner::popupOpening(QObject* popup) {
+  std::erase_if(popups_, [popup](const OpenPopup& open) { return !open.popup || open.popup == popup; });
+  // A popup made inside a row goes with the row its action removes, without closing.
+  connect(popup, &QObject::destroyed, this, &KeyboardOwner::popupDestroyed, Qt::UniqueConnection);
+  QQuickItem* item = popupItemOf(popup);
+  if (item && item->parentItem()) overlay_ = item->parentItem();
+  auto* declaredIn = popup->property("parent").value<QQuickItem*>();
+  QQuickItem* focused = window_.activeFocusItem();
+  // Opened from another popup: back to where the first one came from.
+  if (const OpenPopup* opener = openPopupHolding(focused)) {
+    Candidates back = opener->back;
+    back.emplace_back(declaredIn);
+    popups_.push_back({popup, popup, item, std::move(back)});
+    return;
+  }
+  popups_.push_back({popup, popup, item, returnPath(holdsKeyboard(focused) ? focused : nullptr, declaredIn)});
+}
+
+void KeyboardOwner::popupShown(QQuickItem* firstFocus) {
+  if (firstFocus) firstFocus->forceActiveFocus(Qt::PopupFocusReason);
+}
+
+std::optional<KeyboardOwner::Candidates> KeyboardOwner::forget(const QObject* popup) {
+  const auto it = std::find_if(popups_.begin(), popups_.end(),
+                               [popup](const OpenPopup& open) { return open.key == popup; });
+  if (it == popups_.end()) return std::nullopt;
+  Candidates back = std::move(it->back);
+  popups_.erase(it);
+  return back;
+}
+
+void KeyboardOwner::popupClosed(QObject* popup) {
+  // At once, so that a key pressed right after lands; a closing handler that
+  // opened the next popup or moved the keyboard on purpose, before or after
+  // this one, keeps what it did.
+  if (const auto back = forget(popup); back && !closing_ && !holdsKeyboard(window_.activeFocusItem())) {
+    giveBack(*back);
+  }
+}
+
+void KeyboardOwner::popupDestroyed(QObject* popup) {
+  // Once the popup and the items in it are gone.
+  if (auto back = forget(popup)) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, back = std::move(*back)] {
+          if (!closing_ && !holdsKeyboard(window_.activeFocusItem())) giveBack(back);
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void KeyboardOwner::pageOpened(QQuickItem* page, QQuickItem* opener) {
+  connect(page, &QObject::destroyed, this, [this, back = returnPath(opener, nullptr)] { giveBack(back); });
+  page->forceActiveFocus();
+}
+
+void KeyboardOwner::pageShown(QQuickItem* page) {
+  shownPage_ = page;
+  // Once the stack's focus bindings have followed the change.
+  QMetaObject::invokeMethod(
+      this, [this, page = QPointer<QQuickItem>(page)] { settlePage(page); }, Qt::QueuedConnection);
+}
+
+void KeyboardOwner::settlePage(QQuickItem* page) {
+  if (closing_ || !page || !page->isVisible() || holdsKeyboard(window_.activeFocusItem())) return;
+  page->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+bool KeyboardOwner::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &window_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+    return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+      (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  QQuickItem* focus = window_.activeFocusItem();
+  if (!focus || !focus->isEnabled() || !isButton(*focus)) return false;
+  for (QQuickItem* up = focus; up; up = up->parentItem()) {
+    const auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    if (declared && declared->takesReturn()) return false;
+  }
+  // A button clicks on the release of Space; a held key repeats as a button's
+  // own Space would. Straight to the button: the window's other filters (a
+  // page's key map) have seen the Return and left it to the control.
+  QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat());
+  QCoreApplication::sendEvent(focus, &space);
+  return true;
+}
+
+}  // namespace kelv

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+#include <vector>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace kelv {
+
+// The one place that decides where a window's keyboard goes when something
+// opens over the page or closes again, and what Return does on a button.
+// Pages and popups declare themselves through `Navigation` (navigation.h);
+// the rules:
+// - A popup, as it opens, notes the item that has the keyboard (for a popup
+//   opened from another popup, the item the first one came from); as it
+//   shows, its declared first focus takes the keyboard.
+// - When a popup closes and the keyboard is on nothing shown (Qt hands it to
+//   the window's root), it goes back to that item; should the popup's action
+//   have removed it, to the nearest focus scope around it still shown; else
+//   to the item the popup is declared in; else (a page opened over them all)
+//   to the page on screen. Something real that took the keyboard meanwhile,
+//   such as the next popup, keeps it.
+// - A page opened over another takes the keyboard; when it goes, the item
+//   that opened it takes it back, else the nearest shown scope around that.
+// - A page that shows again (the one above it popped) keeps what had the
+//   keyboard in it while that is shown; else its nearest shown focus scope
+//   takes it, else the page.
+// - Return and Enter on a focused button act as its Space: Qt Quick's
+//   buttons, check boxes and menu items answer Space only. Not inside an
+//   item that declares them its own (a multi-screen tile: Enter toggles its
+//   controls, also from its mute button).
+class KeyboardOwner : public QObject {
+  Q_OBJECT
+
+ public:
+  // The owner of `window`'s keyboard, made on first use; it lives with the window.
+  [[nodiscard]] static KeyboardOwner& of(QQuickWindow& window);
+
+  // `popup` is a Popup, Dialog, Menu or Drawer of Qt Quick Controls.
+  void popupOpening(QObject* popup);
+  void popupShown(QQuickItem* firstFocus);
+  void popupClosed(QObject* popup);
+  // True when `item` is the visual root of a popup that is open.
+  [[nodiscard]] bool isOpenPopup(const QQuickItem* item) const;
+
+  // `page` (closing destroys it) is shown over `opener`.
+  void pageOpened(QQuickItem* page, QQuickItem* opener);
+  // `page` shows again, or for the first time.
+  void pageShown(QQuickItem* page);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Where the keyboard goes back to, best first.
+  using Candidates = std::vector<QPointer<QQuickItem>>;
+  struct OpenPopup {
+    QPointer<QObject> popup;
+    // Still there to find it by once the popup is destroyed.
+    const QObject* key;
+    QPointer<QQuickItem> item;
+    Candidates back;
+  };
+
+  explicit KeyboardOwner(QQuickWindow& window);
+
+  [[nodiscard]] bool holdsKeyboard(const QQuickItem* item) const;
+  [[nodiscard]] Candidates returnPath(QQuickItem* from, QQuickItem* last) const;
+  [[nodiscard]] std::optional<Candidates> forget(const QObject* popup);
+  // A popup made in a row goes with the row its action removed, unclosed.
+  void popupDestroyed(QObject* popup);
+  void giveBack(const Candidates& candidates);
+  [[nodiscard]] const OpenPopup* openPopupHolding(const QQuickItem* item) const;
+  void settlePage(QQuickItem* page);
+
+  QQuickWindow& window_;
+  std::vector<OpenPopup> popups_;
+  // Where popups are shown: never a place for the keyboard.
+  QPointer<QQuickItem> overlay_;
+  // The page of the stack shown last.
+  QPointer<QQuickItem> shownPage_;
+  bool closing_ = false;
+};
+
+}  // namespace kelv

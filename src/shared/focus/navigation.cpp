@@ -1,0 +1,247 @@
+#include "shared/focus/navigation.h"
+
+#include "shared/focus/focus_rules.h"
+#include "shared/focus/keyboard_owner.h"
+
+#include <qqml.h>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <utility>
+
+namespace kelv {
+
+namespace {
+
+// A list view (ListView, GridView) by its QML interface: the view types
+// themselves are not public API.
+bool isView(const QObject& object) {
+  const QMetaObject* type = object.metaObject();
+  return type->indexOfProperty("currentIndex") >= 0 && type->indexOfProperty("count") >= 0 &&
+         type->indexOfProperty("currentItem") >= 0 && type->indexOfMethod("itemAtIndex(int)") >= 0;
+}
+
+QQuickItem* rowAt(QObject& view, int index) {
+  QQuickItem* row = nullptr;
+  QMetaObject::invokeMethod(&view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+  return row;
+}
+
+// A row not made yet is taken to take room: it is made as the list scrolls to it.
+bool takesRoom(QObject& view, int index) {
+  const QQuickItem* row = rowAt(view, index);
+  return !row || (row->width() > 0 && row->height() > 0);
+}
+
+bool isBack(const QKeyEvent& key) { return key.key() == Qt::Key_Escape || key.key() == Qt::Key_Back; }
+
+// True when `first` comes before `second` in the order items are declared
+// under `root`, the order of the focus chain; both are `root` or inside it.
+bool declaredBefore(QQuickItem* first, QQuickItem* second, QQuickItem* root) {
+  if (first == second) return false;
+  if (first == root || first->isAncestorOf(second)) return true;
+  if (second == root || second->isAncestorOf(first)) return false;
+  // Below their nearest common ancestor, the order of the children they are in.
+  QQuickItem* a = first;
+  while (a->parentItem() && !a->parentItem()->isAncestorOf(second)) a = a->parentItem();
+  QQuickItem* b = second;
+  while (b->parentItem() != a->parentItem()) b = b->parentItem();
+  const QList<QQuickItem*> siblings = a->parentItem()->childItems();
+  return siblings.indexOf(a) < siblings.indexOf(b);
+}
+
+}  // namespace
+
+Navigation::Navigation(QObject* parent) : QObject(parent) {
+  settleTimer_.setSingleShot(true);
+  settleTimer_.setInterval(0);
+  connect(&settleTimer_, &QTimer::timeout, this, &Navigation::settle);
+  if (QQuickItem* own = item()) {
+    own->installEventFilter(this);
+    connect(own, &QQuickItem::visibleChanged, this, &Navigation::shown);
+  }
+  // The window it shows in has an owner of its keyboard from then on: a
+  // popup's is the window of the item it is declared in.
+  for (QObject* up = parent; up; up = up->parent()) {
+    if (auto* anchor = qobject_cast<QQuickItem*>(up)) {
+      connect(anchor, &QQuickItem::windowChanged, this, &Navigation::attachWindow);
+      attachWindow(anchor->window());
+      break;
+    }
+  }
+}
+
+Navigation* Navigation::qmlAttachedProperties(QObject* object) { return new Navigation(object); }
+
+QQuickItem* Navigation::item() const { return qobject_cast<QQuickItem*>(parent()); }
+
+QQuickWindow* Navigation::window() const {
+  if (QQuickItem* own = item()) return own->window();
+  // A popup: its visual root is in the window's overlay while it is open.
+  auto* content = parent() ? parent()->property("contentItem").value<QQuickItem*>() : nullptr;
+  return content ? content->window() : nullptr;
+}
+
+void Navigation::shown() {
+  QQuickItem* own = item();
+  if (!own->isVisible()) return;
+  if (firstFocus_) firstFocus_->forceActiveFocus(Qt::OtherFocusReason);
+  if (page_ && own->window()) KeyboardOwner::of(*own->window()).pageShown(own);
+}
+
+void Navigation::attachWindow(QQuickWindow* window) {
+  if (window) (void)KeyboardOwner::of(*window);
+}
+
+void Navigation::setRows(bool rows) {
+  declare(rows_, rows);
+  if (rows_) watchView();
+}
+
+void Navigation::setAcross(bool across) {
+  declare(across_, across);
+  if (across_) watchView();
+}
+
+void Navigation::popupOpening() {
+  popupWindow_ = window();
+  if (popupWindow_) KeyboardOwner::of(*popupWindow_).popupOpening(parent());
+}
+
+void Navigation::popupShown() {
+  if (QQuickWindow* shown = window()) KeyboardOwner::of(*shown).popupShown(firstFocus_);
+}
+
+void Navigation::popupClosed() {
+  if (popupWindow_) KeyboardOwner::of(*popupWindow_).popupClosed(parent());
+}
+
+bool Navigation::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != parent() || event->type() != QEvent::KeyPress) return false;
+  const auto& key = *static_cast<QKeyEvent*>(event);
+  if (isBack(key)) return takeBack();
+  const bool sideways = key.key() == Qt::Key_Left || key.key() == Qt::Key_Right;
+  const focus::Step step = focus::stepOf(key.key(), sideways && mirrored());
+  return move(step) || follow(step);
+}
+
+bool Navigation::move(focus::Step step) {
+  if (step == focus::Step::none) return false;
+  const bool vertical = step == focus::Step::up || step == focus::Step::down;
+  if (!(vertical ? rows_ : across_)) return false;
+  return moveBy(step == focus::Step::up || step == focus::Step::back ? -1 : 1);
+}
+
+bool Navigation::follow(focus::Step step) {
+  static constexpr std::array<std::pair<focus::Step, Link>, 4> kLinks{{{focus::Step::up, kUp},
+                                                                       {focus::Step::down, kDown},
+                                                                       {focus::Step::back, kBefore},
+                                                                       {focus::Step::forward, kAfter}}};
+  const auto* link =
+      std::find_if(kLinks.begin(), kLinks.end(), [step](const auto& each) { return each.first == step; });
+  QQuickItem* target = link != kLinks.end() ? links_[link->second].data() : nullptr;
+  if (!target || !target->isVisible() || !target->isEnabled()) return false;
+  const bool onward = step == focus::Step::down || step == focus::Step::forward;
+  target->forceActiveFocus(onward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+bool Navigation::takeBack() {
+  const bool action = isSignalConnected(QMetaMethod::fromSignal(&Navigation::back));
+  if (!backEnabled_ || (!action && !backTo_ && !backLeaves_)) return false;
+  QQuickItem* target = backTo_ ? backTo_.data() : nullptr;
+  if (!target && backLeaves_ && item()) target = item()->nextItemInFocusChain(false);
+  emit back();
+  if (target) target->forceActiveFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+bool Navigation::moveBy(int delta) {
+  QQuickItem* own = item();
+  if (!own) return false;
+  if (!isView(*own)) return moveAlongChain(delta > 0);
+  const int count = own->property("count").toInt();
+  const auto next = focus::nextRow(own->property("currentIndex").toInt(), delta, count,
+                                   [own](int index) { return takesRoom(*own, index); });
+  if (!next) return false;
+  own->setProperty("currentIndex", *next);
+  return true;
+}
+
+bool Navigation::moveAlongChain(bool forward) {
+  QQuickItem* own = item();
+  QQuickWindow* shown = window();
+  QQuickItem* from = shown ? shown->activeFocusItem() : nullptr;
+  if (!own || !from) return false;
+  // The focus chain runs through the items in the order they are declared,
+  // so the items inside are one stretch of it; coming round to its other
+  // end is passing the end.
+  for (QQuickItem* next = from->nextItemInFocusChain(forward); next && next != from;
+       next = next->nextItemInFocusChain(forward)) {
+    if (next != own && !own->isAncestorOf(next)) return false;
+    if (forward ? !declaredBefore(from, next, own) : !declaredBefore(next, from, own)) return false;
+    if (next->isVisible() && next->isEnabled() && next->width() > 0 && next->height() > 0) {
+      next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Navigation::watchView() {
+  QQuickItem* own = item();
+  if (watchingView_ || !own || !isView(*own)) return;
+  watchingView_ = true;
+  const QMetaObject* type = own->metaObject();
+  const QMetaMethod changed = QMetaMethod::fromSignal(&Navigation::viewChanged);
+  for (const char* name : {"currentItem", "count"}) {
+    connect(own, type->property(type->indexOfProperty(name)).notifySignal(), this, changed);
+  }
+  connect(this, &Navigation::viewChanged, this, &Navigation::watchCurrentRow);
+  // Rows that arrive after the list was made leave it without a current
+  // row: the keyboard coming in takes the first one.
+  connect(own, &QQuickItem::activeFocusChanged, this, &Navigation::enterList);
+  watchCurrentRow();
+}
+
+void Navigation::watchCurrentRow() {
+  auto* current = item()->property("currentItem").value<QQuickItem*>();
+  if (current != currentRow_) {
+    disconnect(currentRowHeight_);
+    currentRow_ = current;
+    if (current) {
+      currentRowHeight_ =
+          connect(current, &QQuickItem::heightChanged, &settleTimer_, qOverload<>(&QTimer::start));
+    }
+  }
+  settleTimer_.start();
+}
+
+void Navigation::settle() {
+  QQuickItem* own = item();
+  if (!own || (!rows_ && !across_)) return;
+  const auto next = focus::settledRow(own->property("currentIndex").toInt(), own->property("count").toInt(),
+                                      [own](int index) { return takesRoom(*own, index); });
+  if (next) own->setProperty("currentIndex", *next);
+}
+
+void Navigation::enterList(bool active) {
+  QQuickItem* own = item();
+  if (!active || !own || (!rows_ && !across_) || own->property("currentIndex").toInt() >= 0) return;
+  const auto first = focus::nextRow(-1, 1, own->property("count").toInt(),
+                                    [own](int index) { return takesRoom(*own, index); });
+  if (first) own->setProperty("currentIndex", *first);
+}
+
+bool Navigation::mirrored() const {
+  QQuickItem* own = item();
+  QQmlContext* context = own ? qmlContext(own) : nullptr;
+  return context && QQmlProperty(own, QStringLiteral("LayoutMirroring.enabled"), context).read().toBool();
+}
+
+}  // namespace kelv

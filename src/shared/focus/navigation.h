@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace kelv {
+
+namespace focus {
+enum class Step;
+}
+
+// What a page, list or popup declares about the keyboard; the moves
+// themselves are decided here and in KeyboardOwner, once for every page.
+//
+//   ListView { Navigation.rows: true }           Up/Down over its rows
+//   Flow { Navigation.across: true }             Left/Right along its items
+//   Button { Navigation.down: list }             Down from here: to the list
+//   FocusScope { Navigation.backLeaves: true }   Escape/Back: to the sidebar before it
+//   Focusable { Navigation.backTo: channelCell } Escape/Back: to that item
+//   Item { Navigation.onBack: root.closed() }    Escape/Back: this action
+//   AppDialog { Navigation.firstFocus: field }   the field takes the keyboard as it shows
+//   Loader { Navigation.page: true }             a page of the stack
+//   FocusScope { Navigation.takesReturn: true }  Return inside it is its own
+//
+// A key reaches the declarations of the focused item and then of each item
+// around it, before the item's own key handling, until one takes it.
+// Rows: Up and Down move the current row of a list (or the focus over the
+// items inside anything else) by one, passing over rows that take no room;
+// a list whose current row takes no room moves off it, and the keyboard
+// coming into a list without a current row takes its first. Across: Left and
+// Right do the same along a row, backwards and forwards in the reading
+// direction, so they swap in right-to-left. At an end, or where nothing is
+// declared, a link takes the key (`before` and `after` in the reading
+// direction), when the item it names is shown; else the key goes on to what
+// is around. Links go one way: unlike KeyNavigation, declaring one adds
+// none back. Escape and Back: the open popup closes (Qt's own close
+// policy); else the nearest item that declares a back takes them.
+class Navigation : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Navigation is attached: Navigation.rows: true")
+  QML_ATTACHED(kelv::Navigation)
+  Q_PROPERTY(bool rows READ rows WRITE setRows NOTIFY declared)
+  Q_PROPERTY(bool across READ across WRITE setAcross NOTIFY declared)
+  Q_PROPERTY(QQuickItem* up READ up WRITE setUp NOTIFY declared)
+  Q_PROPERTY(QQuickItem* down READ down WRITE setDown NOTIFY declared)
+  Q_PROPERTY(QQuickItem* before READ before WRITE setBefore NOTIFY declared)
+  Q_PROPERTY(QQuickItem* after READ after WRITE setAfter NOTIFY declared)
+  Q_PROPERTY(QQuickItem* backTo READ backTo WRITE setBackTo NOTIFY declared)
+  Q_PROPERTY(bool backLeaves READ backLeaves WRITE setBackLeaves NOTIFY declared)
+  // Return and Enter inside it are its own keys: the owner does not make
+  // them act on a button in it.
+  Q_PROPERTY(bool takesReturn READ takesReturn WRITE setTakesReturn NOTIFY declared)
+  // While false, Escape and Back pass on as if nothing were declared.
+  Q_PROPERTY(bool backEnabled READ backEnabled WRITE setBackEnabled NOTIFY declared)
+  // The item that takes the keyboard as this popup or item shows.
+  Q_PROPERTY(QQuickItem* firstFocus READ firstFocus WRITE setFirstFocus NOTIFY declared)
+  // On the item a page of the stack is shown in: when it shows, the keyboard
+  // lands on something shown in it.
+  Q_PROPERTY(bool page READ page WRITE setPage NOTIFY declared)
+  // On the window's stage: the keyboard's owner starts with the window, as
+  // it does with any declaration shown in it.
+  Q_PROPERTY(bool stage READ stage WRITE setStage NOTIFY declared)
+
+ public:
+  explicit Navigation(QObject* parent = nullptr);
+
+  static Navigation* qmlAttachedProperties(QObject* object);
+
+  [[nodiscard]] bool rows() const { return rows_; }
+  void setRows(bool rows);
+  [[nodiscard]] bool across() const { return across_; }
+  void setAcross(bool across);
+  [[nodiscard]] QQuickItem* up() const { return links_[kUp]; }
+  void setUp(QQuickItem* item) { declare(links_[kUp], item); }
+  [[nodiscard]] QQuickItem* down() const { return links_[kDown]; }
+  void setDown(QQuickItem* item) { declare(links_[kDown], item); }
+  [[nodiscard]] QQuickItem* before() const { return links_[kBefore]; }
+  void setBefore(QQuickItem* item) { declare(links_[kBefore], item); }
+  [[nodiscard]] QQuickItem* after() const { return links_[kAfter]; }
+  void setAfter(QQuickItem* item) { declare(links_[kAfter], item); }
+  [[nodiscard]] QQuickItem* backTo() const { return backTo_; }
+  void setBackTo(QQuickItem* item) { declare(backTo_, item); }
+  [[nodiscard]] bool backLeaves() const { return backLeaves_; }
+  void setBackLeaves(bool leaves) { declare(backLeaves_, leaves); }
+  [[nodiscard]] bool takesReturn() const { return takesReturn_; }
+  void setTakesReturn(bool takes) { declare(takesReturn_, takes); }
+  [[nodiscard]] bool backEnabled() const { return backEnabled_; }
+  void setBackEnabled(bool enabled) { declare(backEnabled_, enabled); }
+  [[nodiscard]] QQuickItem* firstFocus() const { return firstFocus_; }
+  void setFirstFocus(QQuickItem* item) { declare(firstFocus_, item); }
+  [[nodiscard]] bool page() const { return page_; }
+  void setPage(bool page) { declare(page_, page); }
+  [[nodiscard]] bool stage() const { return stage_; }
+  void setStage(bool stage) { declare(stage_, stage); }
+
+  // From the popup bases (AppPopup, AppDialog, AppMenu, AppDrawer): their
+  // aboutToShow, their visible turning true, and closed.
+  Q_INVOKABLE void popupOpening();
+  Q_INVOKABLE void popupShown();
+  Q_INVOKABLE void popupClosed();
+
+ signals:
+  void declared();
+  // Escape or Back reached the item; declaring a handler declares a back.
+  void back();
+  // The list's current row or row count changed (an item view's own signals
+  // are connected here, as their types are not public API).
+  void viewChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  enum Link { kUp, kDown, kBefore, kAfter };
+
+  template <class Field, class Value>
+  void declare(Field& field, Value value) {
+    if (field == value) return;
+    field = value;
+    emit declared();
+  }
+
+  [[nodiscard]] QQuickItem* item() const;
+  [[nodiscard]] QQuickWindow* window() const;
+  static void attachWindow(QQuickWindow* window);
+  void shown();
+  bool takeBack();
+  bool move(focus::Step step);
+  bool moveBy(int delta);
+  bool moveAlongChain(bool forward);
+  bool follow(focus::Step step);
+  void watchView();
+  void watchCurrentRow();
+  void settle();
+  void enterList(bool active);
+  [[nodiscard]] bool mirrored() const;
+
+  bool rows_ = false;
+  bool across_ = false;
+  std::array<QPointer<QQuickItem>, 4> links_;
+  QPointer<QQuickItem> backTo_;
+  bool backLeaves_ = false;
+  bool takesReturn_ = false;
+  bool backEnabled_ = true;
+  QPointer<QQuickItem> firstFocus_;
+  bool page_ = false;
+  bool stage_ = false;
+  bool watchingView_ = false;
+  // Where the popup this is attached to opened: a closed popup's item has left it.
+  QPointer<QQuickWindow> popupWindow_;
+  QPointer<QQuickItem> currentRow_;
+  QMetaObject::Connection currentRowHeight_;
+  // Once the list has laid out the change.
+  QTimer settleTimer_;
+};
+
+}  // namespace kelv
