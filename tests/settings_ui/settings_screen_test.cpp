@@ -369,6 +369,47 @@ TEST_F(SettingsScreenTest, AFailedGuideShowsOnItsRowAndInTheMessage) {
   L10n::setCurrentLanguage(QStringLiteral("en"));
 }
 
+// A list from a dynamic endpoint (chunks, no length) whose refresh is cut
+// within a chunk: the refresh is said to have failed, the row says the
+// source is offline, and the channels stored before are all still there.
+TEST_F(SettingsScreenTest, ARefreshCutBeforeTheLastChunkSaysSoAndKeepsTheChannels) {
+  QByteArray list = "#EXTM3U\n";
+  for (int i = 1; i <= 400; ++i)
+    list += "#EXTINF:-1,Channel " + QByteArray::number(i) + "\nhttp://127.0.0.1/" + QByteArray::number(i) +
+            ".ts\n";
+  test::LoopbackResponse whole = test::LoopbackResponse::ok(list);
+  whole.chunked = true;
+  test::LoopbackHttpServer server;
+  server.route("/list.m3u", whole);
+  NewPlaylist request;
+  request.name = "News";
+  request.url = server.url("/list.m3u").toString().toStdString();
+  test::runTask(container().notifier(playlistsProvider).addPlaylist(request));
+  const std::string channels = "SELECT COUNT(*) FROM channels";
+  ASSERT_EQ(app().data.count(channels), 400);
+  server.route("/list.m3u", test::BodyCut{"within a chunk", false, true, false, true}.of(list));
+
+  for (const char* language : {"en", "ar"}) {
+    const QSize size = std::string_view(language) == "en" ? QSize(1280, 800) : QSize(900, 600);
+    SCOPED_TRACE(language);
+    test::ScreenWindow screen(
+        container(), QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"), {},
+        size);
+    ASSERT_NE(screen.item, nullptr);
+    ASSERT_TRUE(L10n::setCurrentLanguage(QString::fromLatin1(language)));
+    const auto& t = L10n::current();
+    ASSERT_TRUE(screen.click(QStringLiteral("refreshButton")));
+    auto* snack = screen.find<QObject>(QStringLiteral("snack"));
+    KELV_WAIT_TRUE(snack->property("text").toString() == t.playlistRefreshFailed(QStringLiteral("News")) &&
+                   snack->property("opened").toBool());
+    EXPECT_EQ(container().read(playlistsProvider).value().at(0).health, PlaylistHealth::offline);
+    EXPECT_EQ(app().data.count(channels), 400);
+    screen.grab(
+        QStringLiteral("settings-refresh-cut-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
+  }
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+}
+
 // A panel refresh whose movie and series lists fail: the message and the
 // row name what was not updated, in both directions and both window sizes.
 TEST_F(SettingsScreenTest, APartialPanelRefreshShowsOnItsRowAndInTheMessage) {
