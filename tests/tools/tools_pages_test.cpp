@@ -1,5 +1,4 @@
 #include "app/providers.h"
-#include "app/providers_http.h"
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
