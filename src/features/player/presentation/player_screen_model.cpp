@@ -1,39 +1,24 @@
 #include "features/player/presentation/player_screen_model.h"
 
 #include "core/async/detach.h"
-#include "core/platform/platform_providers.h"
-#include "data/datasources/local/store_providers.h"
-#include "domain/repositories/repository_providers.h"
 #include "features/ads/application/player_visible.h"
-#include "features/live_tv/application/live_tv_providers.h"
 #include "features/player/application/player_providers.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/player/application/video_display_controller.h"
 #include "features/player/player_log.h"
 #include "features/player/presentation/player_key_map.h"
-#include "features/player/presentation/player_menus.h"
 #include "features/player/presentation/player_overlay_model.h"
 #include "features/player/presentation/widgets/track_selector_model.h"
 #include "features/player/presentation/widgets/video_viewport_model.h"
-#include "features/player/presentation/zap_order.h"
-#include "features/profiles/application/parental_lock_state.h"
-#include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
-#include "routing/router_provider.h"
-#include "shared/focus/keyboard_owner.h"
 
-#include <QCoroTimer>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QQuickWindow>
 
 #include <algorithm>
 
 namespace kelv {
 
 namespace {
-
-const QString kPlayerRoute = QStringLiteral("/player");
 
 const NowPlayingChannel* playingChannel(const PlayerSessionState& state) {
   return state.nowPlaying ? std::get_if<NowPlayingChannel>(&state.nowPlaying->kind()) : nullptr;
@@ -52,10 +37,21 @@ PlayerScreenModel::PlayerScreenModel(state::Container& container, PlayerScreenTi
 PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, PlayerScreenTimers timers, QObject* parent)
     : QObject(parent),
       timing_(timing),
+      numberTimer_(std::move(timers.number)),
       overlay_(std::make_unique<PlayerOverlayModel>(*this)),
       tracks_(std::make_unique<TrackSelectorModel>()),
-      numberTimer_(timing.numberDelay, std::move(timers.number)),
-      sleepTimer_(timers.sleep ? std::move(timers.sleep) : Debouncer::Timer::qt()) {
+      input_(std::make_unique<PlayerPageInput>(PlayerPageInput::Handlers{
+          [this](const QKeyEvent& key) {
+            return handleKey(key.key(), key.modifiers().toInt(), key.text(), key.isAutoRepeat());
+          },
+          [this] {
+            // The pointer over the page shows the controls.
+            if (shown()) showOverlay();
+          },
+          [this] { engageControls(); }, [this] { firstFrame(); }})),
+      sleep_(timing.minute, std::move(timers.sleep), [this] {
+        if (shown()) exit();
+      }) {
   hideTimer_.setSingleShot(true);
   hideTimer_.setInterval(timing_.hideDelay);
   connect(&hideTimer_, &QTimer::timeout, this, [this] {
@@ -65,14 +61,17 @@ PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, PlayerScreenTime
     overlayPassive_ = false;
     emit changed();
   });
-  sleepOptions_.setEntries(player_menus::sleepTimerOptions(L10n::current()));
   connect(overlay_.get(), &PlayerOverlayModel::changed, this, &PlayerScreenModel::changed);
 }
 
 void PlayerScreenModel::attach(state::Container& container) {
   container_ = &container;
-  wakeLock_ = std::make_unique<platform::WakeLockHold>(container.read(wakeLockProvider));
-  windowService_ = container.read(desktopWindowProvider);
+  windowSync_ = std::make_unique<PlayerWindowSync>(container);
+  zapper_ = std::make_unique<PlayerChannelZapper>(container, timing_.numberDelay, std::move(numberTimer_));
+  connect(zapper_.get(), &PlayerChannelZapper::numberChanged, this, &PlayerScreenModel::changed);
+  connect(zapper_.get(), &PlayerChannelZapper::zapped, this, &PlayerScreenModel::showOverlayForChannel);
+  autoplay_ = std::make_unique<PlayerEpisodeAutoplay>(container);
+  connect(autoplay_.get(), &PlayerEpisodeAutoplay::decided, this, &PlayerScreenModel::autoplayDecided);
   viewport_ = std::make_unique<VideoViewportModel>(container);
   tracks_->setPlayer(player());
   viewport_->setHandlers(VideoViewportModel::Handlers{[this] { toggleOverlay(); }, std::nullopt, std::nullopt,
@@ -80,27 +79,20 @@ void PlayerScreenModel::attach(state::Container& container) {
 
   subscriptions_.push_back(container_->listen(playerSessionProvider, [this] { onSessionChanged(); }));
   subscriptions_.push_back(container_->listen(videoDisplayProvider, [this] { onDisplayChanged(); }));
-  lastFullscreen_ = container_->read(videoDisplayProvider).fullscreen;
-  if (const auto& router = container_->read(routerProvider)) {
-    routeCount_ = playerRouteCount();
-    routerConnection_ =
-        connect(router.get(), &AppRouter::stackChanged, this, &PlayerScreenModel::onRouterChanged);
-  }
+  route_ = std::make_unique<PlayerRouteWatch>(container);
+  connect(route_.get(), &PlayerRouteWatch::routePopped, this, &PlayerScreenModel::onRoutePopped);
   scheduleHide();
   onSessionChanged();
   onDisplayChanged();
 }
 
 PlayerScreenModel::~PlayerScreenModel() {
-  // The page may go before the router has told us it was popped.
-  disconnect(routerConnection_);
-  if (window_) window_->removeEventFilter(this);
-  onRouterChanged();
+  input_.reset();
+  route_->finish();
   hideTimer_.stop();
-  numberTimer_.dispose();
-  sleepTimer_->stop();
-  wakeLock_.reset();
-  if (fullscreenApplied_) applyFullscreen(false);
+  zapper_->stop();
+  sleep_.stop();
+  windowSync_.reset();
   subscriptions_.clear();
   try {
     container_->set(playerVisibleProvider, false);
@@ -155,80 +147,10 @@ bool PlayerScreenModel::showError() const {
 int PlayerScreenModel::bannerOffset() const { return overlayVisible_ && !isChannel() ? kBannerOffset : 0; }
 
 void PlayerScreenModel::setPage(QQuickItem* page) {
-  if (page_ == page) return;
-  if (page_) disconnect(page_.data(), nullptr, this, nullptr);
-  page_ = page;
-  if (page_) {
-    connect(page_, &QQuickItem::windowChanged, this, &PlayerScreenModel::attachWindow);
-    attachWindow(page_->window());
-  }
-  emit pageChanged();
+  if (input_->setPage(page)) emit pageChanged();
 }
 
-void PlayerScreenModel::attachWindow(QQuickWindow* window) {
-  if (window_ == window) return;
-  if (window_) {
-    window_->removeEventFilter(this);
-    disconnect(window_.data(), nullptr, this, nullptr);
-  }
-  window_ = window;
-  if (!window_) return;
-  window_->installEventFilter(this);
-  connect(window_, &QQuickWindow::frameSwapped, this, &PlayerScreenModel::firstFrame, Qt::QueuedConnection);
-}
-
-bool PlayerScreenModel::keyboardOutsidePage(QQuickItem* focused) const {
-  const KeyboardOwner& keyboard = KeyboardOwner::of(*window_);
-  for (QQuickItem* up = focused; up; up = up->parentItem()) {
-    if (up == page_) return false;
-    // Menus, dialogs and sheets live outside the page: an open one's keys
-    // are its own.
-    if (keyboard.isOpenPopup(up)) return true;
-  }
-  return false;
-}
-
-bool PlayerScreenModel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != window_ || !page_ || !page_->isVisible()) return false;
-  switch (event->type()) {
-    case QEvent::MouseMove: {
-      // The pointer over the page shows the controls; a window reporting the
-      // same place again is no movement.
-      const QPointF at = static_cast<QMouseEvent*>(event)->scenePosition();
-      if (at != lastPointer_ && shown()) showOverlay();
-      lastPointer_ = at;
-      return false;
-    }
-    case QEvent::MouseButtonPress:
-      // A click that only closes a menu or sheet is not a move into the controls.
-      if (!keyboardOutsidePage(window_->activeFocusItem())) engageControls();
-      return false;
-    case QEvent::KeyPress:
-      break;
-    default:
-      return false;
-  }
-  QQuickItem* focused = window_->activeFocusItem();
-  if (keyboardOutsidePage(focused)) return false;
-  // The keyboard fell out of the page (onto the window's root, or into a
-  // closed popup): the page on screen takes it back.
-  if (!focused || (focused != page_ && !page_->isAncestorOf(focused))) page_->forceActiveFocus();
-  const auto* key = static_cast<QKeyEvent*>(event);
-  return handleKey(key->key(), key->modifiers().toInt(), key->text(), key->isAutoRepeat());
-}
-
-bool PlayerScreenModel::moveFocus(int key, bool mirrored) {
-  if (!window_ || !page_) return false;
-  if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) return false;
-  // In a mirrored page the controls run from the right: Left goes on.
-  const bool forward = key == (mirrored ? Qt::Key_Left : Qt::Key_Right) || key == Qt::Key_Down;
-  QQuickItem* from = window_->activeFocusItem();
-  if (!from) return false;
-  QQuickItem* next = from->nextItemInFocusChain(forward);
-  if (!next || next == from || !page_->isAncestorOf(next)) return false;
-  next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  return true;
-}
+bool PlayerScreenModel::moveFocus(int key, bool mirrored) { return input_->moveFocus(key, mirrored); }
 
 bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, bool autoRepeat) {
   const PlayerKeyPress press{key, Qt::KeyboardModifiers::fromInt(modifiers), text, autoRepeat};
@@ -299,7 +221,8 @@ bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, b
       engageControls();
       break;
     case PlayerKeyAction::digit:
-      onNumericInput(text.at(0));
+      zapper_->typeDigit(text.at(0));
+      showOverlay();
       break;
   }
   return true;
@@ -347,12 +270,7 @@ void PlayerScreenModel::seekBy(int milliseconds) {
   showOverlay();
 }
 
-void PlayerScreenModel::exit() {
-  // Not guarded by the pop guard: a player page on screen can always be
-  // left. Only the player's own route is popped, never the page below it.
-  const auto& router = container_->read(routerProvider);
-  if (router && router->location() == kPlayerRoute) router->pop();
-}
+void PlayerScreenModel::exit() { route_->leave(); }
 
 void PlayerScreenModel::retry() { detach(session().retryNow(), lcPlayer()); }
 
@@ -361,20 +279,8 @@ void PlayerScreenModel::chooseSleepTimer() {
 }
 
 void PlayerScreenModel::setSleepTimer(int minutes) {
-  if (!shown() || std::find(player_menus::kSleepMinutes.begin(), player_menus::kSleepMinutes.end(),
-                            minutes) == player_menus::kSleepMinutes.end()) {
-    return;
-  }
-  sleepTimer_->stop();
-  if (minutes == 0) {
-    sleepEnd_.reset();
-  } else {
-    sleepEnd_ = std::chrono::system_clock::now() + std::chrono::minutes(minutes);
-    sleepTimer_->start(timing_.minute * minutes, [this] {
-      if (shown()) exit();
-    });
-    emit notice(L10n::current().sleepTimerSet(minutes));
-  }
+  if (!shown() || !sleep_.set(minutes)) return;
+  if (minutes != 0) emit notice(L10n::current().sleepTimerSet(minutes));
   overlay_->refresh();
   emit changed();
 }
@@ -382,62 +288,16 @@ void PlayerScreenModel::setSleepTimer(int minutes) {
 void PlayerScreenModel::firstFrame() {
   if (firstFrameDone_ || !shown()) return;
   firstFrameDone_ = true;
-  if (window_) disconnect(window_.data(), &QQuickWindow::frameSwapped, this, &PlayerScreenModel::firstFrame);
   container_->set(playerVisibleProvider, true);
   container_->set(playerOnScreenProvider, true);
-  if (container_->read(videoDisplayProvider).fullscreen) applyFullscreen(true);
+  windowSync_->firstFrame();
 }
 
-QCoro::Task<void> PlayerScreenModel::zapChannel(int step) {
-  if (!isChannel()) co_return;
-  QPointer<PlayerScreenModel> self(this);
-  PlayerSessionController* session = &this->session();
-  const std::vector<Channel> list = co_await container_->future(liveChannelsProvider);
-  if (!self || list.empty()) co_return;
-  const NowPlayingChannel* playing = playingChannel(sessionState());
-  if (!playing) co_return;
-  // Read after the wait: presses quicker than the session starts a channel
-  // step on from the one the previous press asked for.
-  const std::string from = pendingZap_.value_or(playing->channel.id);
-  if (const auto target = zapTarget(list, from, step)) {
-    pendingZap_ = list[*target].id;
-    detach(session->playChannel(list[*target]), lcPlayer());
-  }
-  showOverlayForChannel();
-}
-
-void PlayerScreenModel::onNumericInput(QChar digit) {
-  numberEntry_.append(digit);
-  showOverlay();
-  numberTimer_.run([this] { onNumberTimer(); });
-  emit changed();
-}
-
-void PlayerScreenModel::onNumberTimer() {
-  const auto number = numberEntry_.take();
-  emit changed();
-  if (number) detach(playNumber(*number), lcPlayer());
-}
-
-QCoro::Task<void> PlayerScreenModel::playNumber(std::int64_t number) {
-  QPointer<PlayerScreenModel> self(this);
-  const auto repository = container_->read(channelRepositoryProvider);
-  const std::optional<Channel> channel = co_await repository->getByNumber(number);
-  if (!self || !shown() || !channel) co_return;
-  const ParentalLock lock = readParentalLock(*container_);
-  if (lock.hides(*channel)) co_return;
-  pendingZap_.reset();
-  detach(session().playChannel(*channel), lcPlayer());
-}
+QCoro::Task<void> PlayerScreenModel::zapChannel(int step) { return zapper_->zap(step); }
 
 void PlayerScreenModel::onSessionChanged() {
   const PlayerSessionState& state = sessionState();
-  const NowPlayingChannel* playing = playingChannel(state);
-  if (playing && playing->channel.id != channelId_) {
-    channelId_ = playing->channel.id;
-    if (pendingZap_ == channelId_) pendingZap_.reset();
-    if (shown()) showOverlayForChannel();
-  }
+  if (zapper_->followSession(state) && shown()) showOverlayForChannel();
   const bool nowPaused = state.playerState.status == PlaybackStatus::paused;
   if (nowPaused != wasPaused_) {
     wasPaused_ = nowPaused;
@@ -460,7 +320,7 @@ void PlayerScreenModel::onSessionChanged() {
               : std::nullopt,
       [this] { showOverlay(); }});
   overlay_->refresh();
-  maybeAutoplayNext();
+  autoplay_->followSession(sessionState());
   emit changed();
 }
 
@@ -468,72 +328,15 @@ void PlayerScreenModel::onDisplayChanged() {
   const VideoDisplayState& display = container_->read(videoDisplayProvider);
   viewport_->setDisplay(display);
   overlay_->refresh();
-  if (display.fullscreen != lastFullscreen_) {
-    lastFullscreen_ = display.fullscreen;
-    applyFullscreen(display.fullscreen);
-  }
+  windowSync_->followDisplay();
   emit changed();
 }
 
-void PlayerScreenModel::applyFullscreen(bool fullscreen) {
-  fullscreenApplied_ = fullscreen;
-  if (windowService_) detach(windowService_->setFullScreen(fullscreen), lcPlayer());
-}
-
-void PlayerScreenModel::maybeAutoplayNext() {
-  const PlayerSessionState& state = sessionState();
-  if (autoplayLookup_ || state.playerState.status != PlaybackStatus::ended || !state.nowPlaying) return;
-  const auto* episode = std::get_if<NowPlayingEpisode>(&state.nowPlaying->kind());
-  if (!episode) return;
-  if (!container_->read(settingsProvider).autoPlayNextEpisode || episode->episode.id == episodeWithoutNext_) {
-    emit autoplayDecided(false);
-    return;
-  }
-  autoplayLookup_ = true;
-  detach(autoplayNext(episode->episode, episode->seriesName), lcPlayer());
-}
-
-QCoro::Task<void> PlayerScreenModel::autoplayNext(Episode episode, std::optional<std::string> seriesName) {
-  QPointer<PlayerScreenModel> self(this);
-  const auto repository = container_->read(vodRepositoryProvider);
-  // A later turn of the event loop, not inside the state notification.
-  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-  if (!self) co_return;
-  const std::string endedId = episode.id;
-  // Tasks are made before they are awaited (GCC 12 argument temporaries).
-  auto lookup = repository->getNextEpisode(std::move(episode));
-  const std::optional<Episode> next = co_await std::move(lookup);
-  if (!self) co_return;
-  if (!next || !shown()) {
-    autoplayLookup_ = false;
-    // The ended state stays, however often the engine reports it again.
-    if (!next) episodeWithoutNext_ = endedId;
-    emit autoplayDecided(false);
-    co_return;
-  }
-  // Until the next episode is opened, the one that ended is still reported.
-  auto playing = session().playEpisode(*next, std::move(seriesName));
-  co_await std::move(playing);
-  if (!self) co_return;
-  autoplayLookup_ = false;
-  emit autoplayDecided(true);
-}
-
-int PlayerScreenModel::playerRouteCount() const {
-  const auto& router = container_->read(routerProvider);
-  if (!router) return 0;
-  const auto& entries = router->entries();
-  return static_cast<int>(std::count_if(entries.begin(), entries.end(),
-                                        [](const RouteMatch& m) { return m.location == kPlayerRoute; }));
-}
-
-void PlayerScreenModel::onRouterChanged() {
-  if (popped_ || routeCount_ == 0 || playerRouteCount() >= routeCount_) return;
-  // The pop guard: however the route went, the session stops.
-  popped_ = true;
+void PlayerScreenModel::onRoutePopped() {
   hideTimer_.stop();
-  numberTimer_.dispose();
-  sleepTimer_->stop();
+  zapper_->stop();
+  autoplay_->stop();
+  sleep_.stop();
   detach(session().stop(), lcPlayer());
 }
 

@@ -1,31 +1,31 @@
 #pragma once
 
-#include "core/platform/wake_lock.h"
 #include "core/state/qml_container.h"
 #include "core/utils/debouncer.h"
 #include "features/player/application/player_session_state.h"
 #include "features/player/domain/media_player_service.h"
-#include "features/player/presentation/number_entry.h"
+#include "features/player/presentation/player_channel_zapper.h"
+#include "features/player/presentation/player_episode_autoplay.h"
 #include "features/player/presentation/player_overlay_model.h"
+#include "features/player/presentation/player_page_input.h"
+#include "features/player/presentation/player_route_watch.h"
+#include "features/player/presentation/player_sleep_timer.h"
+#include "features/player/presentation/player_window_sync.h"
 #include "features/player/presentation/widgets/track_selector_model.h"
 #include "features/player/presentation/widgets/video_viewport_model.h"
 #include "shared/widgets/popups/option_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QPointer>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTimer>
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kelv {
 
-class DesktopWindowService;
 class PlayerSessionController;
 
 // The player page's timers (tests shorten them).
@@ -42,10 +42,9 @@ struct PlayerScreenTimers {
 };
 
 // The full-window player page: turns keys into session, engine and display
-// commands, zaps through the live channel list, takes typed channel numbers,
-// shows and hides the overlay, runs the sleep timer, keeps the window's full
-// screen in step with the display state, keeps the screen awake, plays the
-// next episode, and stops the session once its route is popped.
+// commands, shows and hides the overlay, and stops the session once its route
+// is popped. Its parts zap and take channel numbers, run the sleep timer, keep
+// the window in step and awake, and play the next episode.
 class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
@@ -84,8 +83,8 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] bool overlayVisible() const noexcept { return overlayVisible_; }
   // The overlay's hiding is still to come (its timer runs).
   [[nodiscard]] bool hideScheduled() const { return hideTimer_.isActive(); }
-  [[nodiscard]] QString numberText() const { return numberEntry_.text(); }
-  [[nodiscard]] bool sleepRunning() const noexcept { return sleepEnd_.has_value(); }
+  [[nodiscard]] QString numberText() const { return zapper_->numberText(); }
+  [[nodiscard]] bool sleepRunning() const noexcept { return sleep_.running(); }
   [[nodiscard]] bool isChannel() const;
   // A channel whose stream has no duration (a catch-up replay has one).
   [[nodiscard]] bool isLive() const;
@@ -100,15 +99,15 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] PlayerOverlayModel* overlay() const { return overlay_.get(); }
   [[nodiscard]] TrackSelectorModel* tracks() const { return tracks_.get(); }
   [[nodiscard]] VideoViewportModel* viewport() const { return viewport_.get(); }
-  [[nodiscard]] OptionListModel* sleepOptions() { return &sleepOptions_; }
-  [[nodiscard]] QQuickItem* page() const { return page_; }
+  [[nodiscard]] OptionListModel* sleepOptions() { return sleep_.options(); }
+  [[nodiscard]] QQuickItem* page() const { return input_->page(); }
   void setPage(QQuickItem* page);
 
   [[nodiscard]] state::Container& container() const noexcept { return *container_; }
   [[nodiscard]] PlayerSessionController& session() const;
   [[nodiscard]] const PlayerSessionState& sessionState() const;
   // Shown from construction until the route is popped.
-  [[nodiscard]] bool shown() const noexcept { return !popped_; }
+  [[nodiscard]] bool shown() const noexcept { return !route_ || !route_->popped(); }
 
   // Key-down events of the page; true when handled.
   Q_INVOKABLE bool handleKey(int key, int modifiers, const QString& text, bool autoRepeat);
@@ -145,11 +144,7 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   // state stays (the setting is off, or there is no next episode).
   void autoplayDecided(bool playsNext);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void attachWindow(QQuickWindow* window);
   void scheduleHide();
   // A zap or another channel change shows the overlay without taking Up and
   // Down from zapping.
@@ -157,18 +152,11 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   // Tab, Left, Right or a click: the user works the overlay's controls.
   void engageControls();
   [[nodiscard]] bool paused() const;
-  [[nodiscard]] bool keyboardOutsidePage(QQuickItem* focused) const;
   void onSessionChanged();
   void onDisplayChanged();
-  void onRouterChanged();
-  void onNumericInput(QChar digit);
-  void onNumberTimer();
-  QCoro::Task<void> playNumber(std::int64_t number);
-  void maybeAutoplayNext();
-  QCoro::Task<void> autoplayNext(Episode episode, std::optional<std::string> seriesName);
-  void applyFullscreen(bool fullscreen);
+  // The pop guard: however the route went, the session stops.
+  void onRoutePopped();
   void setVolume(double volume);
-  [[nodiscard]] int playerRouteCount() const;
 
   // What both constructors share; the container comes with attach().
   PlayerScreenModel(PlayerScreenTiming timing, PlayerScreenTimers timers, QObject* parent);
@@ -176,39 +164,25 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
 
   state::Container* container_ = nullptr;
   PlayerScreenTiming timing_;
-  std::shared_ptr<DesktopWindowService> windowService_;
-  std::unique_ptr<platform::WakeLockHold> wakeLock_;
+  // A test's number timer, until the zapper comes with the container.
+  std::unique_ptr<Debouncer::Timer> numberTimer_;
   std::unique_ptr<PlayerOverlayModel> overlay_;
   std::unique_ptr<TrackSelectorModel> tracks_;
   std::unique_ptr<VideoViewportModel> viewport_;
-  OptionListModel sleepOptions_;
+  std::unique_ptr<PlayerPageInput> input_;
+  PlayerSleepTimer sleep_;
+  // These come with the container.
+  std::unique_ptr<PlayerWindowSync> windowSync_;
+  std::unique_ptr<PlayerChannelZapper> zapper_;
+  std::unique_ptr<PlayerEpisodeAutoplay> autoplay_;
+  std::unique_ptr<PlayerRouteWatch> route_;
   std::vector<state::Subscription> subscriptions_;
-  QMetaObject::Connection routerConnection_;
-  QPointer<QQuickItem> page_;
-  QPointer<QQuickWindow> window_;
 
   bool overlayVisible_ = true;
   bool overlayPassive_ = false;
   bool wasPaused_ = false;
-  // The playing channel as last seen, and the one the last zap asked for
-  // while the session has not reached it yet: quick presses step on from it.
-  std::string channelId_;
-  std::optional<std::string> pendingZap_;
-  QPointF lastPointer_{-1, -1};
   QTimer hideTimer_;
-  NumberEntry numberEntry_;
-  Debouncer numberTimer_;
-  // The next episode is being looked up or opened; the episode found to have
-  // no next one, so that its ended state repeated is not looked up again.
-  bool autoplayLookup_ = false;
-  std::string episodeWithoutNext_;
-  bool fullscreenApplied_ = false;
-  bool lastFullscreen_ = false;
-  std::unique_ptr<Debouncer::Timer> sleepTimer_;
-  std::optional<std::chrono::system_clock::time_point> sleepEnd_;
   bool firstFrameDone_ = false;
-  int routeCount_ = 0;
-  bool popped_ = false;
 };
 
 }  // namespace kelv

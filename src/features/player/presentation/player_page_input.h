@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace kelv {
+
+// Brings the window's keys, pointer moves and clicks to the player page
+// before its focused control, and moves the keyboard between its controls.
+class PlayerPageInput : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Handlers {
+    // A key pressed while the keyboard is in the page; true when handled.
+    std::function<bool(const QKeyEvent&)> key;
+    // The pointer moved over the page.
+    std::function<void()> pointerMoved;
+    // A click on the page, other than one that only closes a popup.
+    std::function<void()> clicked;
+    // The page's window showed its first frame since it got the page.
+    std::function<void()> firstFrame;
+  };
+
+  explicit PlayerPageInput(Handlers handlers, QObject* parent = nullptr);
+  ~PlayerPageInput() override;
+
+  [[nodiscard]] QQuickItem* page() const { return page_; }
+  // False when `page` is the page already.
+  bool setPage(QQuickItem* page);
+  // An arrow key no control took moves the focus to the previous or next
+  // control of the page; true when it moved.
+  bool moveFocus(int key, bool mirrored);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void attachWindow(QQuickWindow* window);
+  [[nodiscard]] bool keyboardOutsidePage(QQuickItem* focused) const;
+
+  Handlers handlers_;
+  QPointer<QQuickItem> page_;
+  QPointer<QQuickWindow> window_;
+  QPointF lastPointer_{-1, -1};
+};
+
+}  // namespace kelv
