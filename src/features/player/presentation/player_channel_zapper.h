@@ -16,8 +16,7 @@
 
 namespace kelv {
 
-// Changes the playing channel: zaps through the live channel list and plays
-// typed channel numbers.
+// Changes the channel: zaps through the live channel list and plays typed numbers.
 class PlayerChannelZapper : public QObject {
   Q_OBJECT
 

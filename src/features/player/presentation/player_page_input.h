@@ -12,8 +12,7 @@ class QKeyEvent;
 
 namespace kelv {
 
-// Brings the window's keys, pointer moves and clicks to the player page
-// before its focused control, and moves the keyboard between its controls.
+// Brings the window's keys, pointer and clicks to the page; moves the focus between its controls.
 class PlayerPageInput : public QObject {
   Q_OBJECT
 

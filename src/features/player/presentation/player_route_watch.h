@@ -6,8 +6,7 @@
 
 namespace kelv {
 
-// Tells once that the player's route was popped, however it went, and pops
-// it when the page asks to leave.
+// Tells once that the player's route was popped, however it went, and pops it to leave.
 class PlayerRouteWatch : public QObject {
   Q_OBJECT
 

@@ -87,6 +87,8 @@ void PlayerScreenModel::attach(state::Container& container) {
 }
 
 PlayerScreenModel::~PlayerScreenModel() {
+  // The window's events stop first; the page may go before the router has
+  // told us it was popped.
   input_.reset();
   route_->finish();
   hideTimer_.stop();

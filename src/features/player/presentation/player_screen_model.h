@@ -100,7 +100,7 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] TrackSelectorModel* tracks() const { return tracks_.get(); }
   [[nodiscard]] VideoViewportModel* viewport() const { return viewport_.get(); }
   [[nodiscard]] OptionListModel* sleepOptions() { return sleep_.options(); }
-  [[nodiscard]] QQuickItem* page() const { return input_->page(); }
+  [[nodiscard]] QQuickItem* page() const { return input_ ? input_->page() : nullptr; }
   void setPage(QQuickItem* page);
 
   [[nodiscard]] state::Container& container() const noexcept { return *container_; }

@@ -10,8 +10,7 @@
 
 namespace kelv {
 
-// The player page's sleep timer: the chooser's options and the countdown
-// that ends playback.
+// The player page's sleep timer: the chooser's options and the countdown that ends playback.
 class PlayerSleepTimer {
  public:
   // `minute` is how long a minute lasts (tests shorten it); `expired` runs

@@ -9,8 +9,7 @@ namespace kelv {
 
 class DesktopWindowService;
 
-// Keeps the screen awake while the player page lives, and the window's full
-// screen in step with the display state.
+// Keeps the screen awake, and the window's full screen in step with the display state.
 class PlayerWindowSync {
  public:
   explicit PlayerWindowSync(state::Container& container);
