@@ -232,7 +232,7 @@ void PlayerOverlayModel::restartProgram() {
   if (!url) return;
   // The same channel (id, headers and all) on the replay URL, so zapping
   // still finds it in the live list.
-  detach(screen_.session().playChannel(channel->copyWith(*url)), lcPlayer());
+  detach(screen_.session().playReplay(channel->copyWith(*url)), lcPlayer());
   screen_.showOverlay();
 }
 

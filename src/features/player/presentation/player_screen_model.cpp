@@ -123,7 +123,9 @@ MediaPlayerService* PlayerScreenModel::player() const { return &session().servic
 bool PlayerScreenModel::isChannel() const { return playingChannel(sessionState()) != nullptr; }
 
 bool PlayerScreenModel::isLive() const {
-  return isChannel() && sessionState().playerState.duration == Duration::zero();
+  // The engine's answer; isChannel() guards against the last content's
+  // state while other content is on its way.
+  return isChannel() && sessionState().playerState.live;
 }
 
 bool PlayerScreenModel::showSpinner() const {

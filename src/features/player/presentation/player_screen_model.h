@@ -87,7 +87,8 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] QString numberText() const { return numberEntry_.text(); }
   [[nodiscard]] bool sleepRunning() const noexcept { return sleepEnd_.has_value(); }
   [[nodiscard]] bool isChannel() const;
-  // A channel whose stream has no duration (a catch-up replay has one).
+  // A live channel: not a catch-up replay, and its stream not an ordinary
+  // file (no seeking, no end), as the engine tells.
   [[nodiscard]] bool isLive() const;
   [[nodiscard]] bool showSpinner() const;
   [[nodiscard]] bool showRetryBanner() const;
