@@ -524,8 +524,9 @@ QCoro::Task<void> MpvPlayerService::waitForRenderContext() {
 
 void MpvPlayerService::load(const QByteArray& url, const std::vector<QByteArray>& headerFields,
                             std::optional<Duration> start) {
-  // Between two channels the last picture stays until the new one's first.
-  core_->holdPicture(core_->hasRenderContext() && currentState().videoWidth > 0);
+  // Between two channels the last picture stays until the new one's first,
+  // also when the channel before was left before it had shown any.
+  core_->holdPicture(core_->hasRenderContext());
   resetReportsForNewStream();
   loadedWithoutPicture_ = config_.video == mpv::VideoOutput::views && !core_->hasRenderContext();
   if (loadedWithoutPicture_) {
