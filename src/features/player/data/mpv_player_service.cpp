@@ -190,7 +190,8 @@ void MpvPlayerService::handleEvent(const mpv_event& event) {
       break;
     }
     case MPV_EVENT_PLAYBACK_RESTART:
-      // The new stream's first picture is ready: the old one may go.
+      // The new stream's first frame went through libmpv's output: it is the
+      // frame a view draws now, so the old picture may go without black between.
       if (!awaitingStart_) core_->holdPicture(false);
       break;
     case MPV_EVENT_FILE_LOADED:
@@ -285,8 +286,6 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
     case kVideoParams: {
       auto [width, height] =
           mpv::displaySizeOf(p.format == MPV_FORMAT_NODE ? static_cast<mpv_node*>(p.data) : nullptr);
-      // The new stream's picture is decoded: the old one may go.
-      if (width > 0 && !awaitingStart_) core_->holdPicture(false);
       if (width != state.videoWidth || height != state.videoHeight) {
         update({.videoWidth = width, .videoHeight = height});
       }
