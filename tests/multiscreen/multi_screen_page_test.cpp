@@ -462,15 +462,19 @@ TEST_F(MultiScreenQmlTest, KeyboardPicksAChannelForTheSelectedTile) {
   ASSERT_TRUE(QTest::qWaitFor([picker] { return !picker->property("visible").toBool(); }));
   test::drainEvents();
   auto* controls = findItem(find(QStringLiteral("tile-1")), QStringLiteral("tileControls"));
-  EXPECT_FALSE(controls->isVisible());
+  // Hidden controls stay laid out, transparent and out of reach.
+  const auto shown = [controls] {
+    return controls->isVisible() && controls->opacity() > 0 && controls->isEnabled();
+  };
+  EXPECT_FALSE(shown());
   key(Qt::Key_Return);
-  EXPECT_TRUE(controls->isVisible()) << "Enter on an occupied tile shows its controls";
+  EXPECT_TRUE(shown()) << "Enter on an occupied tile shows its controls";
   const bool muted = state().session.slot(1).muted;
   key(Qt::Key_Return);
   EXPECT_NE(state().session.slot(1).muted, muted) << "Enter on the mute button it focused acts on it";
-  EXPECT_TRUE(controls->isVisible());
+  EXPECT_TRUE(shown());
   // They hide on their own; the name shows again.
-  ASSERT_TRUE(QTest::qWaitFor([controls] { return !controls->isVisible(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 60000));
   auto* chip = findItem(find(QStringLiteral("tile-1")), QStringLiteral("nameChip"));
   ASSERT_NE(chip, nullptr);
   EXPECT_TRUE(chip->isVisible());

@@ -219,7 +219,12 @@ FocusScope {
         Rectangle {
             objectName: "tileControls"
             anchors.fill: parent
-            visible: tile.controlsVisible && tile.hasChannel
+            // Laid out while hidden too: a click that comes with the pointer
+            // (which shows them) lands on the control it aims at, not on the
+            // tile under a row that is still to be placed.
+            visible: tile.hasChannel
+            opacity: tile.controlsVisible ? 1 : 0
+            enabled: tile.controlsVisible
             gradient: Gradient {
                 GradientStop {
                     position: 0
