@@ -1,6 +1,7 @@
 // The player page's controls over real playback (libmpv under Xvfb, streams
 // from a loopback server), driven with the mouse and keys: which layout a
-// live channel, a catch-up replay and a film get.
+// live channel, a catch-up replay and a film get, and what the overlay does
+// while a channel retries.
 #include "features/player/presentation/player_overlay_model.h"
 #include "l10n/l10n.h"
 #include "support/player_page_fixture.h"
@@ -136,6 +137,33 @@ TEST_F(LiveControlsTest, CatchupReplayAndFilmGetTheSeekBar) {
     EXPECT_EQ(moreMenuRows(page), (QStringList{"sleep", "info"})) << i;
     closeMenu(page, QStringLiteral("player-more-menu"));
   }
+}
+
+TEST_F(LiveControlsTest, DeadChannelRetriesUnderASpinnerNotAPlayIcon) {
+  server_.setDelivery(Delivery::notFound);
+  test::ScreenWindow page(*container_, kPlayerPage, {}, {1280, 800});
+  PlayerScreenModel* model = modelOf(page);
+  auto* spinner = page.find<QQuickItem>(QStringLiteral("player-spinner"));
+  auto* control = page.find<QQuickItem>(QStringLiteral("live-play-pause"));
+  ASSERT_TRUE(model && spinner && control);
+  // Every state the page went through while it retried, as drawn.
+  int retrying = 0;
+  QStringList wrong;
+  QObject::connect(model, &PlayerScreenModel::changed, model, [&] {
+    if (!model->showRetryBanner()) return;
+    ++retrying;
+    if (!spinner->isVisible()) wrong << QStringLiteral("no spinner");
+    if (shown(page, QStringLiteral("live-play-pause")) &&
+        control->property("iconName") == QStringLiteral("play"))
+      wrong << QStringLiteral("a play icon");
+  });
+  play(channelAt(QStringLiteral("gone.ts")));
+  QTest::mouseMove(&page.window, QPoint(400, 500));
+
+  ASSERT_TRUE(test::waitFor([&] { return shown(page, QStringLiteral("error-view")); }));
+  EXPECT_GT(retrying, 0);
+  wrong.removeDuplicates();
+  EXPECT_TRUE(wrong.isEmpty()) << "while retrying: " << wrong.join(u", ").toStdString();
 }
 
 }  // namespace

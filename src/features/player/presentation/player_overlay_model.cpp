@@ -112,6 +112,8 @@ bool PlayerOverlayModel::playing() const {
   return screen_.sessionState().playerState.status == PlaybackStatus::playing;
 }
 
+bool PlayerOverlayModel::waiting() const { return screen_.showSpinner(); }
+
 std::optional<EpgProgram> PlayerOverlayModel::restartableProgram() const {
   const Channel* channel = playingChannel(screen_.sessionState());
   if (!channel || (channel->catchupDays <= 0 && channel->timeshiftHours <= 0)) return std::nullopt;

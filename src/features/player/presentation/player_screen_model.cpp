@@ -130,7 +130,7 @@ bool PlayerScreenModel::isLive() const {
 
 bool PlayerScreenModel::showSpinner() const {
   const PlayerState& state = sessionState().playerState;
-  return state.isBuffering || state.status == PlaybackStatus::loading;
+  return state.isBuffering || state.status == PlaybackStatus::loading || showRetryBanner();
 }
 
 bool PlayerScreenModel::showRetryBanner() const {

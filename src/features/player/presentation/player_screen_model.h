@@ -90,6 +90,7 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   // A live channel: not a catch-up replay, and its stream not an ordinary
   // file (no seeking, no end), as the engine tells.
   [[nodiscard]] bool isLive() const;
+  // Waiting for the stream: it opens, buffers or is opened again.
   [[nodiscard]] bool showSpinner() const;
   [[nodiscard]] bool showRetryBanner() const;
   [[nodiscard]] QString retryText() const;

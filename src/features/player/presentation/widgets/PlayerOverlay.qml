@@ -124,6 +124,8 @@ FocusScope {
         OverlayIconButton {
             tipAllowed: root.screen.overlayVisible
             objectName: "live-play-pause"
+            // The page's spinner takes its place while the stream is awaited.
+            opacity: root.model.waiting ? 0 : 1
             anchors.centerIn: parent
             iconName: root.model.playing ? "pause" : "play"
             iconSize: 72
