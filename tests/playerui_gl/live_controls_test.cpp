@@ -1,7 +1,7 @@
 // The player page's controls over real playback (libmpv under Xvfb, streams
 // from a loopback server), driven with the mouse and keys: which layout a
 // live channel, a catch-up replay and a film get, and what the overlay does
-// while a channel retries.
+// while a channel retries and while one of its menus is open.
 #include "features/player/presentation/player_overlay_model.h"
 #include "l10n/l10n.h"
 #include "support/player_page_fixture.h"
@@ -9,6 +9,7 @@
 #include "support/screen_window.h"
 #include "support/wait.h"
 
+#include <QQmlExpression>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
@@ -24,6 +25,12 @@ const QString kPlayerPage = QStringLiteral("qrc:/qt/qml/Kelv/features/player/pre
 bool shown(const test::ScreenWindow& page, const QString& name) {
   auto* item = page.find<QQuickItem>(name);
   return item && item->isVisible() && item->opacity() > 0;
+}
+
+// The control's attached tooltip, as the viewer sees it.
+bool tooltipShown(QQuickItem* control) {
+  QQmlExpression visible(qmlContext(control), control, QStringLiteral("ToolTip.visible"));
+  return visible.evaluate().toBool();
 }
 
 class LiveControlsTest : public test::PlayerPageFixture {
@@ -164,6 +171,46 @@ TEST_F(LiveControlsTest, DeadChannelRetriesUnderASpinnerNotAPlayIcon) {
   EXPECT_GT(retrying, 0);
   wrong.removeDuplicates();
   EXPECT_TRUE(wrong.isEmpty()) << "while retrying: " << wrong.join(u", ").toStdString();
+}
+
+TEST_F(LiveControlsTest, OpenMenuKeepsTheControlsAndItsButtonsTooltipGoes) {
+  ASSERT_FALSE(stream_.isEmpty());
+  test::ScreenWindow page(*container_, kPlayerPage, {}, {1280, 800});
+  PlayerScreenModel* model = modelOf(page);
+  ASSERT_NE(model, nullptr);
+  VodItem film;
+  film.id = "m1";
+  film.title = "Harbour Lights";
+  film.streamUrl = server_.url(stream_).toString().toStdString();
+  test::runTask(session().playMovie(film, false));
+  ASSERT_TRUE(test::waitFor([&] { return playedAWhile(); }));
+
+  struct Case {
+    const char* button;
+    const char* menu;
+  };
+  for (const Case& c : {Case{"player-speed", "speed-menu"}, Case{"player-display-menu", "display-menu"},
+                        Case{"player-more", "player-more-menu"}}) {
+    auto* button = page.find<QQuickItem>(QString::fromLatin1(c.button));
+    ASSERT_NE(button, nullptr) << c.button;
+    // The pointer rests on the button: its tooltip shows.
+    QTest::mouseMove(&page.window,
+                     button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    ASSERT_TRUE(test::waitFor([&] { return tooltipShown(button); })) << c.button;
+
+    // WHEN it is clicked: the menu opens, the tooltip goes, the controls stay.
+    ASSERT_TRUE(page.click(button));
+    auto* menu = page.find(QString::fromLatin1(c.menu));
+    ASSERT_TRUE(menu && test::waitFor([&] { return menu->property("opened").toBool(); })) << c.menu;
+    EXPECT_TRUE(test::waitFor([&] { return !tooltipShown(button); }))
+        << c.button << ": a tooltip beside its menu";
+    EXPECT_TRUE(model->overlayVisible()) << c.menu;
+    EXPECT_FALSE(model->hideScheduled()) << c.menu << ": the controls would hide under the open menu";
+
+    // Closed, the controls hide in their time again.
+    closeMenu(page, QString::fromLatin1(c.menu));
+    EXPECT_TRUE(model->hideScheduled()) << c.menu;
+  }
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, PlayerScreenTime
   hideTimer_.setSingleShot(true);
   hideTimer_.setInterval(timing_.hideDelay);
   connect(&hideTimer_, &QTimer::timeout, this, [this] {
-    // While paused the controls stay: the viewer is about to use them.
-    if (!shown() || !overlayVisible_ || paused()) return;
+    // While paused or a menu is open the controls stay: the viewer is about
+    // to use them.
+    if (!shown() || !overlayVisible_ || paused() || openMenus_ > 0) return;
     overlayVisible_ = false;
     overlayPassive_ = false;
     emit changed();
@@ -332,9 +333,26 @@ void PlayerScreenModel::popupClosed() {
   if (overlayVisible_) overlayPassive_ = true;
 }
 
+void PlayerScreenModel::menuOpened() {
+  ++openMenus_;
+  showOverlay();
+}
+
+void PlayerScreenModel::menuClosed() {
+  openMenus_ = std::max(0, openMenus_ - 1);
+  if (overlayVisible_) scheduleHide();
+  popupClosed();
+}
+
 bool PlayerScreenModel::paused() const { return sessionState().playerState.status == PlaybackStatus::paused; }
 
-void PlayerScreenModel::scheduleHide() { hideTimer_.start(); }
+void PlayerScreenModel::scheduleHide() {
+  if (openMenus_ > 0) {
+    hideTimer_.stop();
+  } else {
+    hideTimer_.start();
+  }
+}
 
 void PlayerScreenModel::toggleOverlay() {
   overlayVisible_ = !overlayVisible_;

@@ -122,6 +122,10 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   // A menu, dialog or sheet of the page closed: while the overlay still
   // shows, Up and Down zap again until the user moves into its controls.
   Q_INVOKABLE void popupClosed();
+  // A menu of the overlay opened or closed: the controls it came from show
+  // for as long as it is open.
+  Q_INVOKABLE void menuOpened();
+  Q_INVOKABLE void menuClosed();
   Q_INVOKABLE void seekBy(int milliseconds);
   Q_INVOKABLE void exit();
   Q_INVOKABLE void retry();
@@ -188,6 +192,7 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
 
   bool overlayVisible_ = true;
   bool overlayPassive_ = false;
+  int openMenus_ = 0;
   bool wasPaused_ = false;
   // The playing channel as last seen, and the one the last zap asked for
   // while the session has not reached it yet: quick presses step on from it.
