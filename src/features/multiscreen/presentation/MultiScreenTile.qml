@@ -270,6 +270,9 @@ FocusScope {
                     Slider {
                         objectName: "tile-volume"
                         visible: tile.vm.multipleAudio && !tile.compact
+                        // Placed at once: until the row's next layout it would
+                        // lie over the mute button at its start and take its click.
+                        onVisibleChanged: controlRow.forceLayout()
                         width: 120
                         from: 0
                         to: 1
