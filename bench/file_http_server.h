@@ -22,9 +22,10 @@ class FileHttpServer {
   // Maps the request (path and query) to the file that answers it.
   using Route = std::function<QString(const QString& path, const QUrlQuery& query)>;
 
-  // `headers` ("Name: value\r\n" lines) go into every answer's head.
-  explicit FileHttpServer(Route route, QByteArray headers = {})
-      : route_(std::move(route)), headers_(std::move(headers)) {
+  // `headers` ("Name: value\r\n" lines) go into every answer's head;
+  // `chunked` sends bodies in chunks without a length, as dynamic endpoints do.
+  explicit FileHttpServer(Route route, QByteArray headers = {}, bool chunked = false)
+      : route_(std::move(route)), headers_(std::move(headers)), chunked_(chunked) {
     thread_.start();
     context_.moveToThread(&thread_);
     QMetaObject::invokeMethod(
@@ -74,10 +75,16 @@ class FileHttpServer {
     const QByteArray type = path.endsWith(QStringLiteral(".json"))  ? "application/json"
                             : path.endsWith(QStringLiteral(".jpg")) ? "image/jpeg"
                                                                     : "application/xml";
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
-                  QByteArray::number(file->size()) + "\r\n" + headers_ + "Connection: close\r\n\r\n");
-    auto pump = [socket, file] {
-      while (socket->bytesToWrite() < (1 << 20) && !file->atEnd()) socket->write(file->read(256 * 1024));
+    const QByteArray framing = chunked_ ? QByteArray("Transfer-Encoding: chunked\r\n")
+                                        : "Content-Length: " + QByteArray::number(file->size()) + "\r\n";
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\n" + framing + headers_ +
+                  "Connection: close\r\n\r\n");
+    auto pump = [socket, file, chunked = chunked_] {
+      while (socket->bytesToWrite() < (1 << 20) && !file->atEnd()) {
+        const QByteArray piece = file->read(256 * 1024);
+        socket->write(chunked ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n" : piece);
+        if (chunked && file->atEnd()) socket->write("0\r\n\r\n");
+      }
       if (file->atEnd() && socket->bytesToWrite() == 0) socket->disconnectFromHost();
     };
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
@@ -86,6 +93,7 @@ class FileHttpServer {
 
   Route route_;
   QByteArray headers_;
+  bool chunked_;
   QThread thread_;
   QObject context_;
   std::unique_ptr<QTcpServer> server_;

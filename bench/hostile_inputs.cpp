@@ -16,7 +16,7 @@
 #include "data/parsers/guide_file.h"
 #include "data/parsers/m3u_parser.h"
 #include "data/parsers/xmltv_parser.h"
-#include "shared/widgets/poster_image_provider.h"
+#include "shared/widgets/images/poster_image_provider.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

@@ -16,6 +16,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <QTemporaryDir>
@@ -106,6 +107,31 @@ struct BenchImport {
   std::unique_ptr<PlaylistImportService> service;
   Playlist playlist;
 };
+
+// The application a benchmark runs in, without a screen.
+struct OffscreenApp {
+  OffscreenApp(int& argc, char** argv) : app(offscreen(argc), argv) {}
+
+  // The platform is chosen before the application exists.
+  static int& offscreen(int& argc) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return argc;
+  }
+
+  QGuiApplication app;
+};
+
+// The M3U a benchmark reads: `given` where there is one, else a synthetic
+// playlist of `entries` written into `dir`; read once, so that the disk
+// stays out of the figures.
+inline std::string benchM3u(const QTemporaryDir& dir, std::string given, std::size_t entries = 300'000) {
+  if (given.empty()) {
+    given = dir.filePath(QStringLiteral("bench.m3u")).toStdString();
+    writeM3u(given, entries);
+  }
+  warmPageCache(given);
+  return given;
+}
 
 // A fresh store holding the synthetic catalogue of `entries` M3U entries,
 // imported from a file in `dir`; prints what it holds.

@@ -11,12 +11,11 @@
 #include "synthetic_data.h"
 
 #include "app/providers.h"
-#include "app/providers_repos.h"
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
 #include "features/library/application/library_providers.h"
 #include "routing/router_provider.h"
-#include "shared/widgets/content_image_policy.h"
+#include "shared/widgets/images/content_image_policy.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -23,8 +23,8 @@
 #include "l10n/l10n.h"
 #include "routing/launch_file.h"
 #include "routing/router_provider.h"
-#include "shared/widgets/content_image_policy.h"
-#include "shared/widgets/window_style.h"
+#include "shared/widgets/images/content_image_policy.h"
+#include "shared/window/window_style.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "app/app_shell_model.h"
 
+#include "app/shell_layout.h"
 #include "core/async/detach.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/profiles/application/active_profile.h"
 #include "routing/router_provider.h"
-#include "shared/navigation/shell_layout.h"
 #include "shared/shared_log.h"
 
 namespace kelv {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/sidebar_destinations_model.h"
 #include "core/state/qml_container.h"
-#include "shared/navigation/sidebar_destinations_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

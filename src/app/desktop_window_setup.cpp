@@ -1,8 +1,8 @@
 #include "app/desktop_window_setup.h"
 
-#include "app/providers_http.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/log_categories.h"
+#include "data/datasources/local/store_providers.h"
 
 #include <QWindow>
 

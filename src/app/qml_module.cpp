@@ -1,6 +1,6 @@
 #include "app/qml_module.h"
 
-#include "shared/widgets/icon_font.h"
+#include "shared/widgets/icons/icon_font.h"
 
 #include <QQmlEngine>
 

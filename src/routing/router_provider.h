@@ -8,7 +8,8 @@
 namespace kelv {
 
 // The app router, made once; its gate reads playlists and the active profile
-// at each navigation.
+// at each navigation. Defined in app/router_provider.cpp: the gate needs the
+// playlists, profiles and settings features, which routing sits below.
 extern const state::Provider<std::shared_ptr<AppRouter>> routerProvider;
 
 }  // namespace kelv

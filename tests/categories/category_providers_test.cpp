@@ -1,6 +1,6 @@
 // The category browse data and preferences over a real catalogue.
 #include "features/categories/application/category_providers.h"
-#include "app/providers_repos.h"
+#include "data/datasources/local/app_database_provider.h"
 #include "data/repositories/library_repository_impl.h"
 #include "features/categories/application/category_preferences.h"
 #include "features/categories/application/live_categories.h"

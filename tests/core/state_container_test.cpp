@@ -1,6 +1,7 @@
 #include "core/state/providers.h"
 #include "core/state/watched_future.h"
 #include "support/coro_test.h"
+#include "support/wait.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -91,6 +92,21 @@ const FutureProvider<int> sumProvider{"sum",
                                         co_return a + b;
                                       },
                                       /*autoDispose=*/true};
+
+// Reads again once its gate opens, as a factory does after a read on a
+// reader thread; records whether that second read was refused.
+std::shared_ptr<QPromise<void>> g_lateGate;
+bool g_lateReadRefused = false;
+const FutureProvider<int> lateReadProvider{"lateRead", [](Ref& ref) -> QCoro::Task<int> {
+                                             auto opened = g_lateGate->future();
+                                             co_await opened;
+                                             try {
+                                               co_return ref.read(baseProvider);
+                                             } catch (const Abandoned&) {
+                                               g_lateReadRefused = true;
+                                               throw;
+                                             }
+                                           }};
 
 class Counter : public Notifier<int> {
  public:
@@ -216,6 +232,26 @@ TEST(ContainerTest, AwaitedLoadsSettlingDoNotStartTheAwaiterOver) {
   EXPECT_EQ(test::runTask(c.future(sumProvider)), 3);
   EXPECT_EQ(g_loads["sum"], 2);
   EXPECT_EQ(g_loads["slow"], 2);
+}
+
+// Loads finish on other threads and changes resume their waiters through
+// the event loop: either may come after the container ended.
+TEST(ContainerTest, WorkResumingAfterItsContainerEndedTouchesNothingOfIt) {
+  // GIVEN a wait for a settled value whose change was told just before the end
+  auto c = std::make_unique<Container>();
+  auto settled = c->future(asyncProvider);
+  c->set(counterProvider, 1);
+  // and a load whose factory reads again once its gate opens
+  g_lateGate = std::make_shared<QPromise<void>>();
+  g_lateGate->start();
+  g_lateReadRefused = false;
+  static_cast<void>(c->read(lateReadProvider));
+  // WHEN the container ends, then both resume
+  c.reset();
+  g_lateGate->finish();
+  // THEN the wait ends as abandoned and the factory's read is refused
+  EXPECT_THROW(test::runTask(std::move(settled)), Abandoned);
+  EXPECT_TRUE(test::waitFor([] { return g_lateReadRefused; }));
 }
 
 TEST(ContainerTest, NotifierPublishesEveryNewState) {

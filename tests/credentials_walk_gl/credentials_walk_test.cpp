@@ -15,7 +15,7 @@
 #include "l10n/l10n.h"
 #include "library/library_app.h"
 #include "routing/router_provider.h"
-#include "shared/widgets/window_style.h"
+#include "shared/window/window_style.h"
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
 #include "support/fake_media_player.h"

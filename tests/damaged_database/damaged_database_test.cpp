@@ -36,41 +36,7 @@ QQuickItem* findIn(QQuickView& view, const char* name) {
   return qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(view.contentItem(), QString::fromLatin1(name)));
 }
 
-// The message as it is drawn, in both directions and window sizes.
-TEST(DamagedDatabaseTest, TheMessageFitsInBothDirectionsAndSizes) {
-  test::TempDatabase data;
-  state::Container container({appDatabaseProvider.overrideWithValue(data.db)});
-  for (const char* language : {"en", "ar"}) {
-    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
-      SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
-      test::useLanguage(container, language);
-      DatabaseHealth::instance().reset();
-      test::ScreenWindow screen(
-          container, QByteArray("import QtQuick\nimport Kelv\nItem { DatabaseDamagedDialog {} }"), size);
-      // What SQLite's log says when a read meets a damaged page.
-      DatabaseHealth::instance().report(11, "database corruption at line 1 of [test]");
-      auto* dialog = screen.find<QObject>(QStringLiteral("databaseDamagedDialog"));
-      ASSERT_NE(dialog, nullptr);
-      KELV_WAIT_TRUE(dialog->property("opened").toBool());
-      auto* message = screen.find<QQuickItem>(QStringLiteral("databaseDamagedMessage"));
-      ASSERT_NE(message, nullptr);
-      EXPECT_EQ(message->property("text").toString(), L10n::current().databaseDamagedMessage());
-      EXPECT_TRUE(
-          screen.textsFit({QStringLiteral("databaseDamagedMessage"), QStringLiteral("databaseDamagedRefresh"),
-                           QStringLiteral("databaseDamagedClose")}));
-      screen.grab(QStringLiteral("damaged-database-message-%1-%2")
-                      .arg(QString::fromLatin1(language))
-                      .arg(size.width()));
-      ASSERT_TRUE(screen.click(QStringLiteral("databaseDamagedClose")));
-      KELV_WAIT_TRUE(!message->isVisible());
-      EXPECT_FALSE(DatabaseHealth::instance().untold());
-    }
-  }
-  test::useLanguage(container, "en");
-}
-
-// The whole start-up runs once per process: this program walks it once, last
-// (a container ended with its pages' reads still waiting may not be run past).
+// The whole start-up runs once per process: this program walks it once.
 TEST(DamagedDatabaseTest, TheDamageIsSaidOnceAndItsRefreshRebuildsTheSeries) {
   L10n::setCurrentLanguage(QStringLiteral("en"));
   test::LoopbackHttpServer server;
@@ -172,6 +138,39 @@ TEST(DamagedDatabaseTest, TheDamageIsSaidOnceAndItsRefreshRebuildsTheSeries) {
                                                                     "with a long enough name")) != nullptr);
   EXPECT_FALSE(dialog->property("visible").toBool());
   EXPECT_FALSE(DatabaseHealth::instance().untold());
+}
+
+// The message as it is drawn, in both directions and window sizes.
+TEST(DamagedDatabaseTest, TheMessageFitsInBothDirectionsAndSizes) {
+  test::TempDatabase data;
+  state::Container container({appDatabaseProvider.overrideWithValue(data.db)});
+  for (const char* language : {"en", "ar"}) {
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+      test::useLanguage(container, language);
+      DatabaseHealth::instance().reset();
+      test::ScreenWindow screen(
+          container, QByteArray("import QtQuick\nimport Kelv\nItem { DatabaseDamagedDialog {} }"), size);
+      // What SQLite's log says when a read meets a damaged page.
+      DatabaseHealth::instance().report(11, "database corruption at line 1 of [test]");
+      auto* dialog = screen.find<QObject>(QStringLiteral("databaseDamagedDialog"));
+      ASSERT_NE(dialog, nullptr);
+      KELV_WAIT_TRUE(dialog->property("opened").toBool());
+      auto* message = screen.find<QQuickItem>(QStringLiteral("databaseDamagedMessage"));
+      ASSERT_NE(message, nullptr);
+      EXPECT_EQ(message->property("text").toString(), L10n::current().databaseDamagedMessage());
+      EXPECT_TRUE(
+          screen.textsFit({QStringLiteral("databaseDamagedMessage"), QStringLiteral("databaseDamagedRefresh"),
+                           QStringLiteral("databaseDamagedClose")}));
+      screen.grab(QStringLiteral("damaged-database-message-%1-%2")
+                      .arg(QString::fromLatin1(language))
+                      .arg(size.width()));
+      ASSERT_TRUE(screen.click(QStringLiteral("databaseDamagedClose")));
+      KELV_WAIT_TRUE(!message->isVisible());
+      EXPECT_FALSE(DatabaseHealth::instance().untold());
+    }
+  }
+  test::useLanguage(container, "en");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Catch-up templates and stream URLs turned into replay URLs.
-#include "features/epg/application/catchup_service.h"
+#include "features/catchup/application/catchup_service.h"
 
 #include <cstring>
 

@@ -340,18 +340,21 @@ TEST_F(HostileSourceTest, EveryFaultOfEverySourceFailsAndKeepsWhatWasStored) {
   }
 }
 
-// A body cut halfway, however it was sent, is never imported as complete.
+// A body cut halfway, however it was sent, is never imported as complete:
+// each cut fifty times in a row, as a cut that is taken for the end only
+// now and then is the one that costs a catalogue.
 TEST_F(HostileSourceTest, ABodyCutHalfwayIsNeverImportedFiftyTimesInARow) {
   for (const Source source : {Source::playlist, Source::guide, Source::panel}) {
     SCOPED_TRACE(nameOf(source));
     storeGoodSource(source);
     const QByteArray body = goodAnswer(source);
-    for (int run = 0; run < 50; ++run) {
-      const BodyCut& cut = kBodyCuts[run % std::size(kBodyCuts)];
+    for (const BodyCut& cut : kBodyCuts) {
       SCOPED_TRACE(cut.name);
       serveFault(source, cut.of(body));
-      EXPECT_EQ(refreshFailure(source).kind(), FailureKind::network);
-      ASSERT_EQ(storedRows(), stored) << "run " << run;
+      for (int run = 0; run < 50; ++run) {
+        EXPECT_EQ(refreshFailure(source).kind(), FailureKind::network);
+        ASSERT_EQ(storedRows(), stored) << "run " << run;
+      }
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "features/epg/application/catchup_service.h"
+#include "features/catchup/application/catchup_service.h"
 
 #include <gtest/gtest.h>
 

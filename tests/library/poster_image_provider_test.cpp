@@ -1,6 +1,6 @@
 // The poster loader: pictures decoded at the size asked for, kept on disk,
 // and no picture (the fallback) for oversized or broken downloads.
-#include "shared/widgets/poster_image_provider.h"
+#include "shared/widgets/images/poster_image_provider.h"
 #include "support/loopback_http_server.h"
 #include "support/wait.h"
 

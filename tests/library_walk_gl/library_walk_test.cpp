@@ -3,7 +3,7 @@
 // the end, change sort and category, play a movie and stop at 40 s, see the
 // resume offer, open a series whose episodes are fetched on the way. With
 // KELV_SCREENSHOT_DIR set, each step is saved there in English and Arabic.
-#include "app/providers_import.h"
+#include "data/services/import_service_provider.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/library/application/library_providers.h"
 #include "features/player/application/player_session_controller.h"
@@ -17,7 +17,7 @@
 #include "support/house_ads.h"
 #include "support/loopback_http_server.h"
 
-#include "shared/widgets/content_image_policy.h"
+#include "shared/widgets/images/content_image_policy.h"
 
 #include <QBuffer>
 #include <QDir>

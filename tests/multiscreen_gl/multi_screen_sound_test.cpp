@@ -6,7 +6,7 @@
 #include "l10n/l10n.h"
 #include "multiscreen/multi_screen_world.h"
 #include "multiscreen_gl/picked_tiles.h"
-#include "shared/widgets/icon_font.h"
+#include "shared/widgets/icons/icon_font.h"
 #include "support/real_playback.h"
 #include "support/screen_window.h"
 #include "support/wait.h"

@@ -1,5 +1,6 @@
 #include "core/network/connectivity_service.h"
-#include "app/providers_http.h"
+#include "core/network/connectivity_providers.h"
+#include "core/platform/platform_providers.h"
 #include "support/coro_test.h"
 #include "support/fake_connectivity_monitor.h"
 

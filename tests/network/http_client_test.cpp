@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -407,6 +408,260 @@ TEST_F(HttpClientTest, ABodyCutShortFailsAsClosedBeforeTheEnd) {
       EXPECT_TRUE(text.startsWith(streamed));
     }
   }
+}
+
+// The answer's framing is read by the client itself: a body runs to its
+// length, its last chunk or the close, whatever else the answer holds.
+TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRetry) {
+  struct Case {
+    const char* name;
+    QByteArray method;
+    QByteArray raw;
+    QByteArray body;
+    QString error = {};
+  };
+  const Case cases[] = {
+      {"no length: up to the close", "GET", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n#EXTM3U\nend",
+       "#EXTM3U\nend"},
+      {"chunks with extensions and trailers", "GET",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: "
+       "chunked\r\n\r\n7;x=1\r\n#EXTM3U\r\nA\r\n\n#EXTINF:0\r\n0\r\nX-Sum: 2\r\n\r\n",
+       "#EXTM3U\n#EXTINF:0"},
+      {"an interim answer first", "GET",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok"},
+      {"HEAD: a length and no body", "HEAD", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", ""},
+      {"bad chunk size", "GET",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n", "",
+       "malformed answer: bad chunk size"},
+      {"head too long", "GET", "HTTP/1.1 200 OK\r\nX-Big: " + QByteArray(70'000, 'x') + "\r\n\r\n", "",
+       "malformed answer: head too long"},
+  };
+  HttpClient client = makeClient();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackResponse raw;
+    raw.raw = c.raw;
+    server.route("/answer", raw);
+    const int hitsBefore = server.hits("/answer");
+    const HttpRequest request{c.method, server.url(QStringLiteral("/answer")), {}, {}};
+    if (c.error.isEmpty()) {
+      const HttpResponse response = test::runTask(client.send(request));
+      EXPECT_EQ(response.status, 200);
+      EXPECT_EQ(response.body, c.body);
+      continue;
+    }
+    const HttpError error = failureOf(client.send(request));
+    EXPECT_EQ(error.message(), c.error);
+    EXPECT_EQ(server.hits("/answer") - hitsBefore, 1);
+    const auto mapped = ErrorMapping::mapError(std::make_exception_ptr(error));
+    EXPECT_EQ(ErrorMapping::failureOf(mapped).kind(), FailureKind::network);
+  }
+  EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(HttpClientTest, RedirectsKeepOrChangeTheMethodAsBrowsersDo) {
+  struct Case {
+    int status;
+    QByteArray method;
+    QByteArray body;
+  };
+  const Case cases[] = {{301, "GET", ""},
+                        {302, "GET", ""},
+                        {303, "GET", ""},
+                        {307, "POST", "payload"},
+                        {308, "POST", "payload"}};
+  server.route("/to", LoopbackResponse::ok("arrived"));
+  HttpClient client = makeClient();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    LoopbackResponse moved = LoopbackResponse::withStatus(c.status, "moved");
+    moved.headers.append(qMakePair(QByteArray("Location"), QByteArray("../to")));
+    server.route("/from/here", moved);
+
+    const HttpResponse response =
+        test::runTask(client.post(server.url(QStringLiteral("/from/here")), "payload"));
+
+    EXPECT_EQ(response.body, "arrived");
+    EXPECT_EQ(response.redirects, 1);
+    EXPECT_EQ(response.url, server.url(QStringLiteral("/to")));
+    EXPECT_EQ(server.requests().back().method, c.method);
+    EXPECT_EQ(server.requests().back().body, c.body);
+  }
+}
+
+// What the network stack used to add is still sent: a browser's user agent,
+// the cookies servers set, the credentials of an address when asked for them.
+TEST_F(HttpClientTest, CookiesAndCredentialsOfTheAddressAreSentWhereServersExpectThem) {
+  LoopbackResponse login = LoopbackResponse::withStatus(302);
+  login.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc; Path=/")));
+  login.headers.append(qMakePair(QByteArray("Location"), QByteArray("/home")));
+  server.route("/login", login);
+  server.route("/home", LoopbackResponse::ok("home"));
+  server.routeHandler("/private", [](const test::LoopbackRequest& request) {
+    if (request.header("authorization") == "Basic " + QByteArray("user:pa ss").toBase64())
+      return LoopbackResponse::ok("secret");
+    LoopbackResponse challenge = LoopbackResponse::withStatus(401, "who are you");
+    challenge.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"list\"")));
+    return challenge;
+  });
+  HttpClient client = makeClient();
+
+  EXPECT_EQ(test::runTask(client.get(server.url(QStringLiteral("/login")))).body, "home");
+  EXPECT_EQ(server.requests().back().header("cookie"), "session=abc");
+  const test::LoopbackRequest& first = server.requests().front();
+  EXPECT_EQ(first.header("user-agent"), "Mozilla/5.0");
+  EXPECT_EQ(first.header("accept-encoding"), "gzip");
+  EXPECT_EQ(first.header("connection"), "close");
+
+  QUrl withCredentials = server.url(QStringLiteral("/private"));
+  withCredentials.setUserName(QStringLiteral("user"));
+  withCredentials.setPassword(QStringLiteral("pa ss"));
+  const HttpResponse allowed = test::runTask(client.get(withCredentials));
+  EXPECT_EQ(allowed.body, "secret");
+  EXPECT_EQ(server.hits("/private"), 2);
+  EXPECT_EQ(server.requests().back().header("cookie"), "session=abc");
+  EXPECT_EQ(test::runTask(client.get(server.url(QStringLiteral("/private")))).status, 401);
+  EXPECT_EQ(server.hits("/private"), 3);
+}
+
+TEST_F(HttpClientTest, TheSystemProxyGetsPlainRequestsWhole) {
+  // This server stands for the proxy: the address asked for is never resolved.
+  const QNetworkProxy previous = QNetworkProxy::applicationProxy();
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                   server.port(), QStringLiteral("me"),
+                                                   QStringLiteral("secret")));
+  server.route("http://playlists.invalid/list.m3u", LoopbackResponse::ok("#EXTM3U\n"));
+  HttpClient client = makeClient();
+
+  const HttpResponse response =
+      test::runTask(client.get(QUrl(QStringLiteral("http://playlists.invalid/list.m3u"))));
+  QNetworkProxy::setApplicationProxy(previous);
+
+  EXPECT_EQ(response.body, "#EXTM3U\n");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests().front().header("host"), "playlists.invalid");
+  EXPECT_EQ(server.requests().front().header("proxy-authorization"),
+            "Basic " + QByteArray("me:secret").toBase64());
+}
+
+TEST_F(HttpClientTest, AHostNameIsReachedOverTheFamilyThatAnswers) {
+  // Only 127.0.0.1 listens; "localhost" may name ::1 first.
+  server.route("/list.m3u", LoopbackResponse::ok("#EXTM3U\n"));
+  HttpClient client = makeClient();
+
+  const HttpResponse response =
+      test::runTask(client.get(QUrl(QStringLiteral("http://localhost:%1/list.m3u").arg(server.port()))));
+
+  EXPECT_EQ(response.body, "#EXTM3U\n");
+  EXPECT_EQ(server.requests().front().header("host"), "localhost:" + QByteArray::number(server.port()));
+  EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(HttpClientTest, TlsChecksTheCertificateCarriesChunkedBodiesAndNeverRedirectsToPlainHttp) {
+  const test::LoopbackTls tls = test::LoopbackTls::fixture();
+  LoopbackHttpServer secure(tls);
+  LoopbackResponse list = LoopbackResponse::ok(QByteArray(20'000, 'x'));
+  list.chunked = true;
+  secure.route("/list", list);
+  LoopbackResponse down = LoopbackResponse::withStatus(302);
+  down.headers.append(qMakePair(QByteArray("Location"), server.url(QStringLiteral("/plain")).toEncoded()));
+  secure.route("/down", down);
+  server.route("/plain", LoopbackResponse::ok("plain"));
+  HttpClient client = makeClient();
+
+  const HttpError untrusted = failureOf(client.get(secure.url(QStringLiteral("/list"))));
+  EXPECT_EQ(untrusted.type(), HttpError::Type::badCertificate);
+  const auto mapped = ErrorMapping::mapError(std::make_exception_ptr(untrusted));
+  EXPECT_EQ(ErrorMapping::failureOf(mapped).kind(), FailureKind::network);
+  EXPECT_THAT(ErrorMapping::failureOf(mapped).detail().value_or(QString()).toStdString(),
+              HasSubstr("SSL handshake failed"));
+  EXPECT_EQ(secure.hits("/list"), 0);
+
+  const test::TrustLoopbackCertificate trust(tls);
+  EXPECT_EQ(test::runTask(client.get(secure.url(QStringLiteral("/list")))).body, QByteArray(20'000, 'x'));
+  const HttpError insecure = failureOf(client.get(secure.url(QStringLiteral("/down"))));
+  const auto refused = ErrorMapping::mapError(std::make_exception_ptr(insecure));
+  EXPECT_EQ(ErrorMapping::failureOf(refused).kind(), FailureKind::serverError);
+  EXPECT_EQ(ErrorMapping::failureOf(refused).detail(),
+            QStringLiteral("redirect not followed: Insecure redirect"));
+  EXPECT_EQ(server.hits("/plain"), 0);
+  EXPECT_TRUE(waits.empty());
+}
+
+// Bytes are read into one buffer; a sink that runs the event loop (as a
+// dialog would) must not have the next bytes read over the ones it is given.
+TEST_F(HttpClientTest, ASinkThatRunsTheEventLoopGetsTheBodyInOrderAndThenItsEnd) {
+  QByteArray text;
+  for (int i = 0; i < 20'000; ++i)
+    text += "#EXTINF:-1,Channel " + QByteArray::number(i) + "\nhttp://h/1.ts\n";
+  LoopbackResponse list = LoopbackResponse::ok(text);
+  list.chunked = true;
+  server.route("/list", list);
+  HttpClient client = makeClient();
+  QByteArray received;
+  HttpBodySink sink;
+  sink.onChunk = [&received](QByteArrayView chunk) {
+    received += chunk;
+    QCoreApplication::processEvents();
+    return true;
+  };
+
+  const HttpResponse response = test::runTask(client.getStream(server.url(QStringLiteral("/list")), sink));
+
+  EXPECT_EQ(response.status, 200);
+  EXPECT_TRUE(received == text) << received.size() << " bytes of " << text.size();
+}
+
+// As the network stack did: six connections to one server at once, the
+// next waits for a place within its connect limit; other servers are not held.
+TEST_F(HttpClientTest, SixConnectionsGoToOneServerAtOnceAndTheNextWaitsItsTurn) {
+  LoopbackResponse stall;
+  stall.stall = true;
+  server.route("/stall", stall);
+  server.route("/list.m3u", LoopbackResponse::ok("#EXTM3U\n"));
+  LoopbackHttpServer other;
+  other.route("/list.m3u", LoopbackResponse::ok("#EXTM3U\n"));
+  HttpClient client = makeClient(60s, 300ms);
+  std::vector<std::shared_ptr<HttpCancelToken>> tokens;
+  int ended = 0;
+  for (int i = 0; i < 6; ++i) {
+    HttpOptions options;
+    options.cancelToken = tokens.emplace_back(std::make_shared<HttpCancelToken>());
+    detach(
+        [](QCoro::Task<HttpResponse> request, int& ended) -> QCoro::Task<void> {
+          try {
+            co_await std::move(request);
+          } catch (const HttpError&) {
+          }
+          ++ended;
+        }(client.get(server.url(QStringLiteral("/stall")), options), ended),
+        QStringLiteral("test"));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.hits("/stall") == 6; }, 10'000));
+
+  EXPECT_EQ(test::runTask(client.get(other.url(QStringLiteral("/list.m3u")))).body, "#EXTM3U\n");
+  const HttpError waited = failureOf(client.get(server.url(QStringLiteral("/list.m3u"))));
+  EXPECT_EQ(waited.type(), HttpError::Type::connectionTimeout);
+  EXPECT_EQ(server.hits("/list.m3u"), 0);
+
+  tokens.front()->cancel();
+  EXPECT_EQ(test::runTask(client.get(server.url(QStringLiteral("/list.m3u")))).body, "#EXTM3U\n");
+  for (const auto& token : tokens) token->cancel();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 6; }, 10'000));
+
+  // A burst: places come back several at once while others wait.
+  LoopbackResponse logo = LoopbackResponse::ok("png");
+  logo.delay = 10ms;
+  server.route("/logo.png", logo);
+  int answered = 0;
+  for (int i = 0; i < 30; ++i) {
+    detach(
+        [](QCoro::Task<HttpResponse> request, int& answered) -> QCoro::Task<void> {
+          if ((co_await std::move(request)).body == "png") ++answered;
+        }(client.get(server.url(QStringLiteral("/logo.png"))), answered),
+        QStringLiteral("test"));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered == 30; }, 30'000));
 }
 
 TEST_F(HttpClientTest, CancelledRequestMapsToCancelledFailure) {

@@ -1,5 +1,4 @@
 // The playback session against a scripted engine and an in-memory library.
-#include "app/providers_repos.h"
 #include "app/providers_stores.h"
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"

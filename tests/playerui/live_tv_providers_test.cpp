@@ -1,6 +1,6 @@
 // The live channel list and its now/next map, over a real catalogue.
 #include "features/live_tv/application/live_tv_providers.h"
-#include "app/providers_repos.h"
+#include "data/datasources/local/app_database_provider.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/parental_control_controller.h"
 #include "support/catalogue_seed.h"

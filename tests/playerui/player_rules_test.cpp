@@ -7,7 +7,7 @@
 #include "features/player/presentation/player_menus.h"
 #include "features/player/presentation/zap_order.h"
 #include "l10n/locale_resolution.h"
-#include "shared/widgets/option_list_model.h"
+#include "shared/widgets/popups/option_list_model.h"
 
 #include <gtest/gtest.h>
 

@@ -338,18 +338,24 @@ TEST_F(PlayerScreenTest, AnyPopStopsTheSessionOnce) {
 
 TEST_F(PlayerScreenTest, AnEndedEpisodeAutoplaysTheNextOnlyOnce) {
   auto& screen = open();
+  QSignalSpy decisions(&screen, &PlayerScreenModel::autoplayDecided);
   const auto first = test::runTask(container_->read(vodRepositoryProvider)->getEpisode("e1"));
   test::runTask(session().playEpisode(*first, std::string("Harbour")));
   drainEvents();
   engine_->report({.status = PlaybackStatus::ended});
-  ASSERT_TRUE(test::waitFor([&] { return engine_->opened.size() == 2; }));
+  ASSERT_TRUE(test::waitFor([&] { return decisions.size() == 1; }));
+  EXPECT_TRUE(decisions.at(0).at(0).toBool());
+  EXPECT_EQ(engine_->opened.size(), 2u);
   EXPECT_EQ(screen.overlay()->title(), QStringLiteral("Harbour \u2014 S1 \u00B7 E2"));
 
   engine_->report({.status = PlaybackStatus::ended});
-  QTest::qWait(100);
+  ASSERT_TRUE(test::waitFor([&] { return decisions.size() == 2; }));
+  EXPECT_FALSE(decisions.at(1).at(0).toBool()) << "the last episode has no next";
   engine_->report({.status = PlaybackStatus::playing});
   engine_->report({.status = PlaybackStatus::ended});
-  QTest::qWait(100);
+  ASSERT_TRUE(test::waitFor([&] { return decisions.size() == 3; }));
+  EXPECT_FALSE(decisions.at(2).at(0).toBool());
+  drainEvents();
   EXPECT_EQ(engine_->opened.size(), 2u) << "after the last episode the ended state stays";
 }
 
@@ -357,11 +363,14 @@ TEST_F(PlayerScreenTest, AutoplayFollowsTheSetting) {
   container_->notifier(settingsProvider).update([](const AppSettings& s) {
     return s.copyWith({.autoPlayNextEpisode = false});
   });
-  open();
+  auto& screen = open();
+  QSignalSpy decisions(&screen, &PlayerScreenModel::autoplayDecided);
   const auto first = test::runTask(container_->read(vodRepositoryProvider)->getEpisode("e1"));
   test::runTask(session().playEpisode(*first));
   engine_->report({.status = PlaybackStatus::ended});
-  QTest::qWait(100);
+  ASSERT_TRUE(test::waitFor([&] { return decisions.size() == 1; }));
+  EXPECT_FALSE(decisions.at(0).at(0).toBool());
+  drainEvents();
   EXPECT_EQ(engine_->opened.size(), 1u);
 }
 

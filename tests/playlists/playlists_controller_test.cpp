@@ -1,5 +1,4 @@
 #include "features/playlists/application/playlists_controller.h"
-#include "app/providers_import.h"
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
 #include "core/errors/app_failure.h"

@@ -5,8 +5,8 @@
 #include "features/profiles/presentation/profile_editor_view_model.h"
 #include "features/profiles/presentation/profile_list_model.h"
 #include "profiles/gate_app.h"
-#include "shared/widgets/avatar_gradient.h"
-#include "shared/widgets/avatar_style.h"
+#include "shared/widgets/avatars/avatar_gradient.h"
+#include "shared/widgets/avatars/avatar_style.h"
 
 #include <QAbstractItemModelTester>
 #include <QImage>

@@ -1,4 +1,5 @@
-#include "app/providers_repos.h"
+#include "data/datasources/local/app_database_provider.h"
+#include "domain/repositories/repository_providers.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "features/settings/application/parental_control_controller.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
-#include "shared/widgets/ui_context.h"
+#include "shared/window/ui_context.h"
 #include "support/coro_test.h"
 
 #include <gtest/gtest.h>

@@ -1,113 +1,23 @@
-#include "settings_app.h"
+#include "settings_screen.h"
 
-#include "app/qml_module.h"
-#include "core/state/qml_container.h"
-#include "features/diagnostics/presentation/playlist_health_label.h"
-#include "features/pairing/presentation/pairing_host_view_model.h"
 #include "features/playlists/application/playlists_controller.h"
+#include "features/playlists/presentation/playlist_health_label.h"
 #include "features/profiles/domain/pin_hash.h"
-#include "features/settings/presentation/parental_settings_view_model.h"
-#include "features/settings/presentation/settings_view_model.h"
 #include "l10n/l10n.h"
-#include "shared/widgets/icon_font.h"
+#include "shared/widgets/icons/icon_font.h"
 #include "support/fake_panel_server.h"
 #include "support/loopback_http_server.h"
-#include "support/mouse_click.h"
 #include "support/quick_find.h"
-#include "support/raw_http_client.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
 
-#include <QProcess>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace kelv {
 namespace {
 
+using test::SettingsScreenTest;
 using test::waitFor;
-
-// The settings page in its own window, driven with real key events.
-class SettingsScreenTest : public test::SettingsAppTest {
- protected:
-  void SetUp() override {
-    SettingsAppTest::SetUp();
-    window.resize(1000, 800);
-    addAppModuleImportPath(engine);
-    state::setQmlContainer(engine, container());
-  }
-
-  void load() {
-    QQmlComponent component(
-        &engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml")));
-    // Qt 6.4 crashes creating a component that failed to load.
-    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-    root.reset(component.create());
-    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
-    auto* item = qobject_cast<QQuickItem*>(root.get());
-    item->setParentItem(window.contentItem());
-    item->setSize(window.size());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    model = root->property("viewModel").value<SettingsViewModel*>();
-    parentalModel =
-        find<QObject>("parentalSection")->property("viewModel").value<ParentalSettingsViewModel*>();
-    ASSERT_NE(model, nullptr);
-    ASSERT_NE(parentalModel, nullptr);
-  }
-
-  template <class T = QQuickItem>
-  T* find(const char* name) const {
-    return root->findChild<T*>(QString::fromLatin1(name));
-  }
-  // Popups live in the window's overlay, outside the page's item tree.
-  QObject* popup(const char* name) const { return root->findChild<QObject*>(QString::fromLatin1(name)); }
-  bool popupVisible(const char* name) const { return isShown(popup(name)); }
-  static bool isShown(const QObject* popup) { return popup && popup->property("visible").toBool(); }
-  QQuickItem* inside(const char* parent, const char* child) const {
-    return find(parent)->findChild<QQuickItem*>(QString::fromLatin1(child));
-  }
-
-  // Repeater rows are not QObject children of the page.
-  template <class T = QQuickItem>
-  T* inPlaylistRow(const char* name) const {
-    QQuickItem* row = nullptr;
-    QMetaObject::invokeMethod(find<QObject>("playlistRows"), "itemAt", Q_RETURN_ARG(QQuickItem*, row),
-                              Q_ARG(int, 0));
-    return row ? row->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-  }
-
-  // Opens the first playlist's menu with the keyboard and activates an entry.
-  void choosePlaylistMenuItem(const char* item) {
-    ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow("menuButton")));
-    key(Qt::Key_Space);
-    ASSERT_TRUE(waitFor([this] { return isShown(inPlaylistRow<QObject>("playlistMenu")); }));
-    ASSERT_NO_FATAL_FAILURE(focus(inPlaylistRow(item)));
-    key(Qt::Key_Space);
-  }
-
-  void key(Qt::Key k) { QTest::keyClick(&window, k); }
-  void type(const QString& text) {
-    for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
-  }
-  void focus(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    item->forceActiveFocus();
-    ASSERT_TRUE(item->hasActiveFocus());
-  }
-
-  QQmlEngine engine;
-  QQuickWindow window;
-  std::unique_ptr<QObject> root;
-  SettingsViewModel* model = nullptr;
-  ParentalSettingsViewModel* parentalModel = nullptr;
-};
 
 TEST_F(SettingsScreenTest, KeysChangeDropdownsAndSwitches) {
   ASSERT_NO_FATAL_FAILURE(load());
@@ -459,6 +369,47 @@ TEST_F(SettingsScreenTest, AFailedGuideShowsOnItsRowAndInTheMessage) {
   L10n::setCurrentLanguage(QStringLiteral("en"));
 }
 
+// A list from a dynamic endpoint (chunks, no length) whose refresh is cut
+// within a chunk: the refresh is said to have failed, the row says the
+// source is offline, and the channels stored before are all still there.
+TEST_F(SettingsScreenTest, ARefreshCutBeforeTheLastChunkSaysSoAndKeepsTheChannels) {
+  QByteArray list = "#EXTM3U\n";
+  for (int i = 1; i <= 400; ++i)
+    list += "#EXTINF:-1,Channel " + QByteArray::number(i) + "\nhttp://127.0.0.1/" + QByteArray::number(i) +
+            ".ts\n";
+  test::LoopbackResponse whole = test::LoopbackResponse::ok(list);
+  whole.chunked = true;
+  test::LoopbackHttpServer server;
+  server.route("/list.m3u", whole);
+  NewPlaylist request;
+  request.name = "News";
+  request.url = server.url("/list.m3u").toString().toStdString();
+  test::runTask(container().notifier(playlistsProvider).addPlaylist(request));
+  const std::string channels = "SELECT COUNT(*) FROM channels";
+  ASSERT_EQ(app().data.count(channels), 400);
+  server.route("/list.m3u", test::BodyCut{"within a chunk", false, true, false, true}.of(list));
+
+  for (const char* language : {"en", "ar"}) {
+    const QSize size = std::string_view(language) == "en" ? QSize(1280, 800) : QSize(900, 600);
+    SCOPED_TRACE(language);
+    test::ScreenWindow screen(
+        container(), QStringLiteral("qrc:/qt/qml/Kelv/features/settings/presentation/SettingsScreen.qml"), {},
+        size);
+    ASSERT_NE(screen.item, nullptr);
+    ASSERT_TRUE(L10n::setCurrentLanguage(QString::fromLatin1(language)));
+    const auto& t = L10n::current();
+    ASSERT_TRUE(screen.click(QStringLiteral("refreshButton")));
+    auto* snack = screen.find<QObject>(QStringLiteral("snack"));
+    KELV_WAIT_TRUE(snack->property("text").toString() == t.playlistRefreshFailed(QStringLiteral("News")) &&
+                   snack->property("opened").toBool());
+    EXPECT_EQ(container().read(playlistsProvider).value().at(0).health, PlaylistHealth::offline);
+    EXPECT_EQ(app().data.count(channels), 400);
+    screen.grab(
+        QStringLiteral("settings-refresh-cut-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
+  }
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+}
+
 // A panel refresh whose movie and series lists fail: the message and the
 // row name what was not updated, in both directions and both window sizes.
 TEST_F(SettingsScreenTest, APartialPanelRefreshShowsOnItsRowAndInTheMessage) {
@@ -639,160 +590,6 @@ TEST_F(SettingsScreenTest, ChevronsAndLanguageNamesFollowTheDirectionOfTheLangua
 
   L10n::setCurrentLanguage(QStringLiteral("en"));
   KELV_WAIT_EQ(chevrons(), QStringList({right, right}));
-}
-
-}  // namespace
-}  // namespace kelv
-
-namespace kelv {
-namespace {
-
-using test::waitFor;
-
-// "Pair with phone" from the settings list, with a phone played by a raw
-// client posting to the page's loopback server.
-class PairingScreenTest : public SettingsScreenTest {
- protected:
-  QQuickItem* item(const char* name) const {
-    return test::findItem(window.contentItem(), QString::fromLatin1(name));
-  }
-  QQuickItem* page() const { return item("pairingHostScreen"); }
-  PairingHostViewModel* pairing() const {
-    return page() ? page()->property("viewModel").value<PairingHostViewModel*>() : nullptr;
-  }
-
-  // Brings a row of the scrolling list into view, as the wheel would.
-  void scrollTo(QQuickItem* row) {
-    ASSERT_NE(row, nullptr);
-    QQuickItem* flick = row->parentItem();
-    while (flick && !flick->inherits("QQuickFlickable")) flick = flick->parentItem();
-    ASSERT_NE(flick, nullptr);
-    const QPointF at = row->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
-    flick->setProperty("contentY", std::max(0.0, at.y() - 100));
-  }
-  void click(QQuickItem* target) {
-    ASSERT_NE(target, nullptr);
-    test::clickCentre(window, *target);
-  }
-
-  // The page's server port and token, read from the QR text.
-  std::pair<quint16, QByteArray> address() const {
-    const QString qr = item("qrCode")->property("text").toString();
-    const auto match =
-        QRegularExpression(QStringLiteral("^quorvanta-pair://127\\.0\\.0\\.1:(\\d+)/([A-Za-z0-9_-]{12})$"))
-            .match(qr);
-    EXPECT_TRUE(match.hasMatch()) << qr.toStdString();
-    return {static_cast<quint16>(match.captured(1).toUInt()), match.captured(2).toLatin1()};
-  }
-  int phonePosts(const QByteArray& body) {
-    const auto [port, token] = address();
-    test::RawHttpClient phone(port);
-    EXPECT_TRUE(phone.connected());
-    phone.send(test::RawHttpClient::post("/" + token, body));
-    EXPECT_TRUE(waitFor([&phone] { return phone.closed(); }));
-    return phone.status();
-  }
-  void openByMouse() {
-    ASSERT_NO_FATAL_FAILURE(scrollTo(find("pairWithPhoneRow")));
-    ASSERT_NO_FATAL_FAILURE(click(find("pairWithPhoneRow")));
-    ASSERT_TRUE(
-        waitFor([this] { return pairing() && pairing()->view() == PairingHostViewModel::View::Ready; }));
-  }
-  static std::optional<Profile> active() { return container().read(activeProfileProvider); }
-  static ProfileList storedProfiles() {
-    return test::runTask(container().notifier(profilesProvider).profiles());
-  }
-};
-
-TEST_F(PairingScreenTest, MouseOpensQrCodeAndAPostCreatesAndSelectsTheProfile) {
-  ASSERT_NO_FATAL_FAILURE(load());
-  EXPECT_EQ(find("syncTile")->property("subtitle").toString(), L10n::current().syncNotConfigured());
-  ASSERT_NO_FATAL_FAILURE(openByMouse());
-  EXPECT_EQ(item("codeHint")->property("text").toString(), L10n::current().pairingCodeHint(5));
-
-  // What a camera sees: the screenshot decodes to the advertised text.
-  const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-  ASSERT_FALSE(zbar.isEmpty()) << "zbar-tools is missing: run scripts/setup";
-  QTemporaryDir shots;
-  const QString shot = shots.filePath(QStringLiteral("pairing.png"));
-  ASSERT_TRUE(window.grabWindow().save(shot));
-  QProcess reader;
-  reader.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), shot});
-  ASSERT_TRUE(reader.waitForFinished(20000));
-  EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(),
-            item("qrCode")->property("text").toString());
-
-  EXPECT_EQ(phonePosts(R"({"profileName":"  Living Room ","avatarIndex":5.7})"), 200);
-  ASSERT_TRUE(waitFor([this] { return pairing()->view() == PairingHostViewModel::View::Paired; }));
-  EXPECT_EQ(item("pairedTitle")->property("text").toString(), QStringLiteral("Paired!"));
-  ASSERT_TRUE(active());
-  EXPECT_EQ(active()->name, "Living Room");
-  EXPECT_EQ(active()->avatarIndex, 5);
-  EXPECT_FALSE(active()->hasPin());
-  EXPECT_EQ(settings().lastProfileId, active()->id);
-}
-
-TEST_F(PairingScreenTest, KeyboardOpensItAndANameMatchingInAnyCaseSelectsTheExistingProfile) {
-  const Profile ana = test::runTask(container().notifier(profilesProvider).createProfile("Ana", 2));
-  ASSERT_NO_FATAL_FAILURE(load());
-  ASSERT_NO_FATAL_FAILURE(focus(find("pairWithPhoneRow")));
-  key(Qt::Key_Return);
-  ASSERT_TRUE(
-      waitFor([this] { return pairing() && pairing()->view() == PairingHostViewModel::View::Ready; }));
-  const quint16 port = address().first;
-
-  EXPECT_EQ(phonePosts(R"({"profileName":" ANA ","avatarIndex":6})"), 200);
-  ASSERT_TRUE(waitFor([] { return active().has_value(); }));
-  EXPECT_EQ(active()->id, ana.id);
-  EXPECT_EQ(storedProfiles().size(), 1u) << "no second profile";
-
-  // Leaving the page closes its server.
-  key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([this] { return page() == nullptr; }));
-  EXPECT_TRUE(find("pairWithPhoneRow")->hasActiveFocus());
-  QTcpSocket late;
-  late.connectToHost(QHostAddress::LocalHost, port);
-  EXPECT_FALSE(late.waitForConnected(2000));
-}
-
-TEST_F(PairingScreenTest, ProfileWithPinIsAppliedOnlyAfterItsPin) {
-  test::runTask(container().notifier(profilesProvider).createProfile("Dad", 1, {.pin = std::string("4321")}));
-  ASSERT_NO_FATAL_FAILURE(load());
-
-  // Cancelled: the page says so, nothing becomes active.
-  ASSERT_NO_FATAL_FAILURE(openByMouse());
-  EXPECT_EQ(phonePosts(R"({"profileName":"dad"})"), 200);
-  ASSERT_TRUE(waitFor([this] { return popupVisible("pinDialog"); }));
-  key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([this] { return pairing()->view() == PairingHostViewModel::View::NotApplied; }));
-  EXPECT_EQ(item("pairedTitle")->property("text").toString(), L10n::current().pairingNotApplied());
-  EXPECT_FALSE(active());
-  key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([this] { return page() == nullptr; }));
-
-  // Entered: the profile becomes active.
-  ASSERT_NO_FATAL_FAILURE(openByMouse());
-  EXPECT_EQ(phonePosts(R"({"profileName":"Dad"})"), 200);
-  ASSERT_TRUE(waitFor([this] { return popupVisible("pinDialog"); }));
-  type(QStringLiteral("4321"));
-  key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([this] { return pairing()->view() == PairingHostViewModel::View::Paired; }));
-  ASSERT_TRUE(active());
-  EXPECT_EQ(active()->name, "Dad");
-}
-
-TEST_F(PairingScreenTest, WithoutANetworkTryAgainStartsOnceOneIsThere) {
-  app().lanUp = false;
-  ASSERT_NO_FATAL_FAILURE(load());
-  ASSERT_NO_FATAL_FAILURE(scrollTo(find("pairWithPhoneRow")));
-  ASSERT_NO_FATAL_FAILURE(click(find("pairWithPhoneRow")));
-  ASSERT_TRUE(
-      waitFor([this] { return pairing() && pairing()->view() == PairingHostViewModel::View::NoNetwork; }));
-  EXPECT_EQ(item("noNetworkTitle")->property("text").toString(), QStringLiteral("No local network"));
-  app().lanUp = true;
-  ASSERT_NO_FATAL_FAILURE(click(item("tryAgainButton")));
-  ASSERT_TRUE(waitFor([this] { return pairing()->view() == PairingHostViewModel::View::Ready; }));
-  EXPECT_FALSE(address().second.isEmpty());
 }
 
 }  // namespace

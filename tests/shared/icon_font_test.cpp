@@ -1,13 +1,13 @@
 // Icons are characters of the bundled Material Icons font: every name a
 // screen uses must draw a glyph of that font, never a box or nothing.
-#include "shared/widgets/icon_font.h"
+#include "shared/widgets/icons/icon_font.h"
+#include "app/sidebar_destinations_model.h"
 #include "core/errors/app_failure.h"
 #include "features/announcements/presentation/announcement_texts.h"
 #include "l10n/l10n.h"
 #include "l10n/locale_resolution.h"
-#include "shared/navigation/sidebar_destinations_model.h"
-#include "shared/widgets/avatar_style.h"
-#include "shared/widgets/describe_failure.h"
+#include "shared/widgets/avatars/avatar_style.h"
+#include "shared/widgets/states/describe_failure.h"
 
 #include <QDirIterator>
 #include <QFile>

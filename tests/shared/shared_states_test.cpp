@@ -1,6 +1,6 @@
 #include "app/qml_module.h"
 #include "l10n/l10n.h"
-#include "shared/widgets/language_list_model.h"
+#include "shared/widgets/language/language_list_model.h"
 #include "support/quick_find.h"
 
 #include <QAbstractItemModelTester>

@@ -1,8 +1,8 @@
 #include "core/errors/app_failure.h"
 #include "l10n/locale_resolution.h"
-#include "shared/widgets/describe_failure.h"
-#include "shared/widgets/failure_info.h"
-#include "shared/widgets/title_fit.h"
+#include "shared/widgets/cards/title_fit.h"
+#include "shared/widgets/states/describe_failure.h"
+#include "shared/widgets/states/failure_info.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -46,8 +46,7 @@ TEST(DescribeFailureTest, PicksTextsByKindAndReason) {
 }
 
 std::unique_ptr<QObject> create(QQmlEngine& engine, const char* file, const QVariantMap& props) {
-  QQmlComponent component(&engine,
-                          QUrl(QStringLiteral("qrc:/qt/qml/Kelv/shared/widgets/") + QLatin1String(file)));
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Kelv/shared/") + QLatin1String(file)));
   std::unique_ptr<QObject> object(component.createWithInitialProperties(props));
   EXPECT_NE(object, nullptr) << component.errorString().toStdString();
   return object;
@@ -92,7 +91,8 @@ TEST(TitleFitTest, KeepsTheEndThatTellsNamesakesApart) {
 TEST(WidgetsQmlTest, ErrorStateRetriesAndShowsDetail) {
   QQmlEngine engine;
   FailureInfo failure(std::make_exception_ptr(UnauthorizedFailure(QStringLiteral("HTTP 401"))));
-  auto view = create(engine, "ErrorState.qml", {{QStringLiteral("failure"), QVariant::fromValue(&failure)}});
+  auto view = create(engine, "widgets/states/ErrorState.qml",
+                     {{QStringLiteral("failure"), QVariant::fromValue(&failure)}});
   ASSERT_NE(view, nullptr);
   QSignalSpy retried(view.get(), SIGNAL(retry()));
   auto* button = view->findChild<QObject*>(QStringLiteral("retryButton"));
@@ -104,7 +104,7 @@ TEST(WidgetsQmlTest, ErrorStateRetriesAndShowsDetail) {
 TEST(WidgetsQmlTest, FocusableActivatesWithTheKeyboard) {
   QQmlEngine engine;
   QQuickWindow window;
-  auto item = create(engine, "Focusable.qml", {{QStringLiteral("label"), QStringLiteral("Play")}});
+  auto item = create(engine, "focus/Focusable.qml", {{QStringLiteral("label"), QStringLiteral("Play")}});
   ASSERT_NE(item, nullptr);
   auto* quickItem = qobject_cast<QQuickItem*>(item.get());
   quickItem->setParentItem(window.contentItem());

@@ -2,7 +2,7 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/ads/application/ad_manager.h"
 #include "features/home/application/home_content_provider.h"
-#include "shared/widgets/content_image_policy.h"
+#include "shared/widgets/images/content_image_policy.h"
 #include "shell_app.h"
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"

@@ -1,10 +1,10 @@
 #include "app/app_shell_model.h"
+#include "app/shell_layout.h"
+#include "app/sidebar_destinations_model.h"
 #include "core/theme/app_theme.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
-#include "shared/navigation/shell_layout.h"
-#include "shared/navigation/sidebar_destinations_model.h"
 #include "shell_app.h"
 
 #include <QAbstractItemModelTester>

@@ -1,5 +1,5 @@
-#include "shared/widgets/card_rows_model.h"
-#include "shared/widgets/content_image_policy.h"
+#include "shared/widgets/cards/card_rows_model.h"
+#include "shared/widgets/images/content_image_policy.h"
 #include "shell_app.h"
 
 #include <QAbstractItemModelTester>
@@ -25,7 +25,7 @@ TEST(ContentImageTest, OnlyWebAddressesAreRequested) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ContentImagePolicy::loads(QString::fromUtf8(c.address)), c.requested) << c.address;
-    test::QmlWindow view(kWidgets + QStringLiteral("ContentImage.qml"),
+    test::QmlWindow view(kWidgets + QStringLiteral("images/ContentImage.qml"),
                          {{QStringLiteral("source"), QString::fromUtf8(c.address)}}, {120, 180});
     ASSERT_NE(view.item, nullptr);
     auto* image = view.find<QQuickItem>(QStringLiteral("image"));
@@ -40,7 +40,7 @@ TEST(ContentImageTest, OnlyWebAddressesAreRequested) {
 TEST(ContentImageTest, FailedLoadFallsBack) {
   (void)test::shellApp();
   // Port 9 (discard) on loopback refuses the connection at once.
-  test::QmlWindow view(kWidgets + QStringLiteral("ContentImage.qml"),
+  test::QmlWindow view(kWidgets + QStringLiteral("images/ContentImage.qml"),
                        {{QStringLiteral("source"), QStringLiteral("http://127.0.0.1:9/poster.png")}},
                        {120, 180});
   ASSERT_NE(view.item, nullptr);
@@ -55,7 +55,7 @@ TEST(WideCardTest, ProgressIsClampedAndZeroShowsNoBar) {
     double fraction;
   } cases[] = {{1.7, true, 1.0}, {0.25, true, 0.25}, {0, false, 0}, {-0.5, false, 0}};
   for (const auto& c : cases) {
-    test::QmlWindow view(kWidgets + QStringLiteral("WideCard.qml"),
+    test::QmlWindow view(kWidgets + QStringLiteral("cards/WideCard.qml"),
                          {{QStringLiteral("title"), QStringLiteral("News")},
                           {QStringLiteral("progress"), c.progress},
                           {QStringLiteral("badge"), QStringLiteral("LIVE")}},
@@ -75,7 +75,7 @@ TEST(WideCardTest, ProgressIsClampedAndZeroShowsNoBar) {
 TEST(PosterCardTest, ArtworkTakesFocusScalesAndActivatesWithTheKeyboard) {
   (void)test::shellApp();
   test::QmlWindow view(
-      kWidgets + QStringLiteral("PosterCard.qml"),
+      kWidgets + QStringLiteral("cards/PosterCard.qml"),
       {{QStringLiteral("title"), QStringLiteral("Heat")}, {QStringLiteral("autofocus"), true}}, {140, 260});
   ASSERT_NE(view.item, nullptr);
   auto* art = view.find<QQuickItem>(QStringLiteral("posterArtwork"));
@@ -91,7 +91,7 @@ TEST(PosterCardTest, ArtworkTakesFocusScalesAndActivatesWithTheKeyboard) {
 TEST(PosterCardTest, ALatinTitleFollowsAnArabicPage) {
   test::useLanguage(*test::shellApp().container, "ar");
   {
-    test::QmlWindow view(kWidgets + QStringLiteral("PosterCard.qml"),
+    test::QmlWindow view(kWidgets + QStringLiteral("cards/PosterCard.qml"),
                          {{QStringLiteral("title"), QStringLiteral("Heat")}}, {140, 260});
     ASSERT_NE(view.item, nullptr);
     EXPECT_EQ(view.find<QQuickItem>(QStringLiteral("posterTitle"))

@@ -1,6 +1,6 @@
 // The live TV page over a real catalogue: channel rows, actions and the
 // wiring of its QML with real key events.
-#include "app/providers_repos.h"
+#include "domain/repositories/repository_providers.h"
 #include "features/ads/application/ad_providers.h"
 #include "features/ads/data/house_ad_service.h"
 #include "features/categories/application/category_preferences.h"

@@ -7,7 +7,7 @@
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "routing/route_table.h"
-#include "shared/widgets/icon_font.h"
+#include "shared/widgets/icons/icon_font.h"
 #include "shell_app.h"
 #include "support/coro_test.h"
 

@@ -5,6 +5,7 @@
 #include "features/profiles/application/active_profile.h"
 #include "l10n/l10n.h"
 #include "support/catalogue_seed.h"
+#include "support/coro_test.h"
 
 namespace kelv::test {
 namespace {
@@ -14,13 +15,35 @@ ShellApp* g_app = nullptr;
 class ShellEnvironment : public ::testing::Environment {
  public:
   void TearDown() override {
-    for (const auto& e : AppLogger::instance().recentErrors()) qWarning().noquote() << e.toString();
+    // The failed requests are the broken artwork some tests serve; any other
+    // warning stands for a fault.
+    for (const auto& e : AppLogger::instance().recentErrors()) {
+      qWarning().noquote() << e.toString();
+      if (e.tag != QStringLiteral("http")) ADD_FAILURE() << "logged: " << e.toString().toStdString();
+    }
     delete g_app;
     g_app = nullptr;
   }
 };
 
+// Tests open the player route without its page, which would stop the session
+// when left: each test's playback is stopped here instead, or it would go on
+// saving its position every ten seconds under whatever profile a later test
+// makes active.
+class LeaveThePlayer : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    if (!g_app || !g_app->container->exists(playerSessionProvider)) return;
+    if (g_app->container->read(playerSessionProvider).nowPlaying) {
+      runTask(g_app->container->notifier(playerSessionProvider).stop());
+    }
+  }
+};
+
 [[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
+[[maybe_unused]] const bool kLeavesThePlayer = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new LeaveThePlayer);
+  return true;
+}();
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 
 #include "support/gzip_bytes.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -56,8 +58,19 @@ QByteArray chunkedBody(const QByteArray& body) {
   return out;
 }
 
+// The chunks of `body` up to `cut` bytes of it, ending within the chunk that
+// holds byte `cut` (so after one byte of it when `cut` falls between two).
+QByteArray chunkedWithin(const QByteArray& body, qsizetype cut) {
+  const qsizetype whole = cut / 4096 * 4096;
+  const QByteArray piece = body.mid(whole, 4096);
+  return chunkedBody(body.left(whole)) + QByteArray::number(piece.size(), 16) + "\r\n" +
+         piece.left(std::max<qsizetype>(cut - whole, 1));
+}
+
 // Ends the connection with a reset: the peer sees it fail, not end.
 void resetConnection(QTcpSocket* socket) {
+  // The client may have gone already (it read what it needed).
+  if (socket->state() != QAbstractSocket::ConnectedState) return socket->abort();
   socket->flush();
   socket->waitForBytesWritten(1000);
   const linger now{1, 0};
@@ -107,23 +120,59 @@ LoopbackResponse BodyCut::of(const QByteArray& body, QByteArray contentType) con
                                    : LoopbackResponse::ok(body, std::move(contentType));
   response.dropAfter = response.body.size() / 2;
   response.chunked = chunked;
+  response.insideChunk = insideChunk;
   response.reset = reset;
   return response;
 }
 
-LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
-  connect(&server_, &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
-  if (!server_.listen(QHostAddress::LocalHost, 0)) {
-    qFatal("loopback server: cannot listen: %s", qPrintable(server_.errorString()));
+LoopbackTls LoopbackTls::fixture() {
+  const auto read = [](const char* name) {
+    QFile file(QStringLiteral(KELV_SOURCE_DIR "/tests/support/tls/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("loopback TLS: cannot read %s", name);
+    return file.readAll();
+  };
+  return LoopbackTls{QSslCertificate(read("loopback_cert.pem")), QSslKey(read("loopback_key.pem"), QSsl::Ec)};
+}
+
+TrustLoopbackCertificate::TrustLoopbackCertificate(const LoopbackTls& tls)
+    : previous_(QSslConfiguration::defaultConfiguration()) {
+  QSslConfiguration trusting = previous_;
+  trusting.addCaCertificate(tls.certificate);
+  QSslConfiguration::setDefaultConfiguration(trusting);
+}
+
+TrustLoopbackCertificate::~TrustLoopbackCertificate() {
+  QSslConfiguration::setDefaultConfiguration(previous_);
+}
+
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
+    : QObject(parent), server_(std::make_unique<QTcpServer>()) {
+  connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &LoopbackHttpServer::onNewConnection);
+  if (!server_->listen(QHostAddress::LocalHost, 0)) {
+    qFatal("loopback server: cannot listen: %s", qPrintable(server_->errorString()));
+  }
+  clock_.start();
+}
+
+LoopbackHttpServer::LoopbackHttpServer(const LoopbackTls& tls, QObject* parent) : QObject(parent) {
+  auto server = std::make_unique<QSslServer>();
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  configuration.setLocalCertificate(tls.certificate);
+  configuration.setPrivateKey(tls.key);
+  server->setSslConfiguration(configuration);
+  server_ = std::move(server);
+  connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &LoopbackHttpServer::onNewConnection);
+  if (!server_->listen(QHostAddress::LocalHost, 0)) {
+    qFatal("loopback server: cannot listen: %s", qPrintable(server_->errorString()));
   }
   clock_.start();
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-  server_.close();
+  server_->close();
   // A socket's destruction emits `disconnected`, whose handler needs members
   // that are gone by the time server_ deletes its children.
-  for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
+  for (QTcpSocket* socket : server_->findChildren<QTcpSocket*>()) {
     socket->disconnect(this);
     delete socket;
   }
@@ -145,16 +194,20 @@ void LoopbackHttpServer::routeHandler(const QByteArray& path, Handler handler) {
   handlers_.insert(path, std::move(handler));
 }
 
-quint16 LoopbackHttpServer::port() const { return server_.serverPort(); }
+quint16 LoopbackHttpServer::port() const { return server_->serverPort(); }
 
 QUrl LoopbackHttpServer::url(const QString& pathAndQuery) const {
-  return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+  const bool tls = qobject_cast<const QSslServer*>(server_.get()) != nullptr;
+  return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                  .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+                  .arg(port())
+                  .arg(pathAndQuery));
 }
 
 int LoopbackHttpServer::hits(const QByteArray& path) const { return hits_.value(path); }
 
 void LoopbackHttpServer::closeConnections() {
-  for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) socket->abort();
+  for (QTcpSocket* socket : server_->findChildren<QTcpSocket*>()) socket->abort();
 }
 
 quint16 LoopbackHttpServer::refusedPort() {
@@ -166,7 +219,7 @@ quint16 LoopbackHttpServer::refusedPort() {
 }
 
 void LoopbackHttpServer::onNewConnection() {
-  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+  while (QTcpSocket* socket = server_->nextPendingConnection()) {
     buffers_.insert(socket, {});
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -225,6 +278,11 @@ void LoopbackHttpServer::write(QTcpSocket* socket, const LoopbackResponse& respo
     socket->disconnectFromHost();
     return;
   }
+  if (response.raw) {
+    socket->write(*response.raw);
+    socket->disconnectFromHost();
+    return;
+  }
   QByteArray head =
       "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
   for (const auto& [key, value] : response.headers) head += key + ": " + value + "\r\n";
@@ -241,7 +299,12 @@ void LoopbackHttpServer::write(QTcpSocket* socket, const LoopbackResponse& respo
   }
   if (response.dropAfter) {
     const QByteArray part = response.body.left(*response.dropAfter);
-    socket->write(response.chunked ? chunkedBody(part) : part);
+    if (!response.chunked) {
+      socket->write(part);
+    } else {
+      socket->write(response.insideChunk ? chunkedWithin(response.body, *response.dropAfter)
+                                         : chunkedBody(part));
+    }
     if (response.reset) {
       resetConnection(socket);
     } else {

@@ -6,11 +6,15 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,8 +45,12 @@ struct LoopbackResponse {
   std::optional<qsizetype> stallAfter;  // send the head and this many body bytes, then go silent
   std::optional<qsizetype> dropAfter;   // send the head and this many body bytes, then close
   bool reset = false;                   // end a dropAfter with a reset instead of a close
-  // Send the body in chunks (Transfer-Encoding: chunked); a dropAfter leaves out the last one.
+  // Send the body in chunks (Transfer-Encoding: chunked); a dropAfter leaves
+  // out the last one, ending after a whole chunk or, with insideChunk, within one.
   bool chunked = false;
+  bool insideChunk = false;
+  // Sent as it is in place of an answer, then the connection closes.
+  std::optional<QByteArray> raw;
   // Send the body this many bytes at a time, one piece per interval, then close.
   struct Trickle {
     qsizetype bytes = 50;
@@ -57,26 +65,52 @@ struct LoopbackResponse {
 };
 
 // Ways an answer breaks off halfway: closed or reset, its body as it is,
-// gzip-encoded, or in chunks.
+// gzip-encoded, or in chunks (cut after a whole chunk or within one).
 struct BodyCut {
   const char* name;
   bool gzip;
   bool chunked;
   bool reset;
+  bool insideChunk = false;
 
   // `body` as an answer that ends after half of what it sends.
   [[nodiscard]] LoopbackResponse of(const QByteArray& body, QByteArray contentType = "text/plain") const;
 };
-// Every cut a client can tell from a whole body (a chunked body as it is
-// cannot be told apart by Qt's client: it ends as complete when closed).
+// Every cut a client can tell from a whole body.
 inline constexpr BodyCut kBodyCuts[] = {{"closed", false, false, false},
                                         {"reset", false, false, true},
                                         {"gzip, closed", true, false, false},
                                         {"gzip, reset", true, false, true},
-                                        {"gzip chunked, closed", true, true, false}};
+                                        {"gzip chunked, closed", true, true, false},
+                                        {"chunked, closed after a chunk", false, true, false},
+                                        {"chunked, reset after a chunk", false, true, true},
+                                        {"chunked, closed within a chunk", false, true, false, true},
+                                        {"chunked, reset within a chunk", false, true, true, true}};
 
-// A scriptable HTTP/1.1 server on 127.0.0.1 (port 0) for tests. Every answer
-// closes its connection; unknown paths answer 404.
+// A certificate and its key for a TLS server on 127.0.0.1 (valid for that
+// address and "localhost"), trusted by no one unless a test says so.
+struct LoopbackTls {
+  QSslCertificate certificate;
+  QSslKey key;
+
+  static LoopbackTls fixture();
+};
+
+// Trusts the fixture's certificate in the default TLS settings while it lives.
+class TrustLoopbackCertificate {
+ public:
+  explicit TrustLoopbackCertificate(const LoopbackTls& tls);
+  ~TrustLoopbackCertificate();
+  TrustLoopbackCertificate(const TrustLoopbackCertificate&) = delete;
+  TrustLoopbackCertificate& operator=(const TrustLoopbackCertificate&) = delete;
+
+ private:
+  QSslConfiguration previous_;
+};
+
+// A scriptable HTTP/1.1 server on 127.0.0.1 (port 0) for tests, over TLS
+// when given an identity. Every answer closes its connection; unknown paths
+// answer 404.
 class LoopbackHttpServer : public QObject {
   Q_OBJECT
 
@@ -84,6 +118,7 @@ class LoopbackHttpServer : public QObject {
   using Handler = std::function<LoopbackResponse(const LoopbackRequest&)>;
 
   explicit LoopbackHttpServer(QObject* parent = nullptr);
+  explicit LoopbackHttpServer(const LoopbackTls& tls, QObject* parent = nullptr);
   ~LoopbackHttpServer() override;
 
   // The same answer on every hit.
@@ -93,7 +128,7 @@ class LoopbackHttpServer : public QObject {
   void routeHandler(const QByteArray& path, Handler handler);
 
   [[nodiscard]] quint16 port() const;
-  // http://127.0.0.1:<port><pathAndQuery>
+  // http://127.0.0.1:<port><pathAndQuery> (https with TLS)
   [[nodiscard]] QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
   [[nodiscard]] int hits(const QByteArray& path) const;
   // Closes every connection still open (a stalled answer among them).
@@ -110,7 +145,7 @@ class LoopbackHttpServer : public QObject {
   void write(QTcpSocket* socket, const LoopbackResponse& response);
   void trickle(QTcpSocket* socket, QByteArray body, LoopbackResponse::Trickle pace);
 
-  QTcpServer server_;
+  std::unique_ptr<QTcpServer> server_;
   QElapsedTimer clock_;
   QHash<QByteArray, Handler> handlers_;
   QHash<QByteArray, int> hits_;

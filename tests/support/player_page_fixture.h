@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/providers_http.h"
-#include "app/providers_repos.h"
 #include "app/providers_stores.h"
 #include "features/player/application/player_providers.h"
 #include "features/player/application/player_session_controller.h"

@@ -6,8 +6,8 @@
 #include "domain/entities/app_language.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
-#include "shared/widgets/content_image_policy.h"
-#include "shared/widgets/window_style.h"
+#include "shared/widgets/images/content_image_policy.h"
+#include "shared/window/window_style.h"
 
 #include <QtQuickTest/quicktest.h>
 #include <QCoreApplication>

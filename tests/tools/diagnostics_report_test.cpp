@@ -1,5 +1,5 @@
 #include "features/tools/domain/diagnostics_report.h"
-#include "features/diagnostics/presentation/playlist_health_label.h"
+#include "features/playlists/presentation/playlist_health_label.h"
 #include "features/tools/domain/speed_test_result.h"
 #include "l10n/l10n.h"
 

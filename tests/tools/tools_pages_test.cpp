@@ -1,5 +1,4 @@
 #include "app/providers.h"
-#include "app/providers_http.h"
 #include "app/providers_stores.h"
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
@@ -122,11 +121,14 @@ TEST_F(SpeedTestTest, ClosingThePageMidRunLeavesNothingBehind) {
   auto* page = new SpeedTestViewModel;
   page->setProperty("probeUrl", server.url(QStringLiteral("/generate_204")));
   page->setProperty("downloadUrl", server.url(QStringLiteral("/__down")));
-  page->start();
+  // The run the page's button detaches, held here so its end is known: left
+  // running, it would log its failure into a later test once the server goes.
+  QCoro::Task<void> run = page->run();
   EXPECT_TRUE(page->running());
   delete page;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return server.hits("/generate_204") >= 1; }));
-  QTest::qWait(400);  // the run goes on to its end without touching the page
+  // The run goes on to its end without touching the page.
+  test::runTask(std::move(run));
+  EXPECT_EQ(server.hits("/generate_204"), SpeedTestViewModel::kProbes);
   EXPECT_EQ(server.hits("/__down"), 0);
 }
 
@@ -142,12 +144,12 @@ TEST_F(SpeedTestTest, PageRunsFromTheKeyboardAndShowsTheFigures) {
 
   // A failed run first: the intro shows the failure text.
   server.route("/__down", LoopbackResponse::withStatus(503));
-  ASSERT_TRUE(QTest::qWaitFor([&] {
+  ASSERT_TRUE(test::waitFor([&] {
     return test::findItem(page, QStringLiteral("startTestButton"))->hasActiveFocus();
   })) << (host.window.activeFocusItem() ? host.window.activeFocusItem()->metaObject()->className() : "none");
   QTest::keyClick(&host.window, Qt::Key_Return);
   EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestSpinner"))->isVisible());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model->failed(); }));
+  ASSERT_TRUE(test::waitFor([&] { return model->failed(); }));
   auto* message = test::findItem(page, QStringLiteral("speedTestMessage"));
   EXPECT_TRUE(message->property("text").toString().startsWith(u"The test could not complete"));
 
@@ -155,9 +157,9 @@ TEST_F(SpeedTestTest, PageRunsFromTheKeyboardAndShowsTheFigures) {
   QTest::keyClick(&host.window, Qt::Key_Return);
   EXPECT_TRUE(test::findItem(page, QStringLiteral("speedTestSpinner"))->isVisible());
   EXPECT_FALSE(test::findItem(page, QStringLiteral("speedTestIntro"))->isVisible());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model->hasResult(); }));
+  ASSERT_TRUE(test::waitFor([&] { return model->hasResult(); }));
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return test::findItem(page, QStringLiteral("speedTestResult"))->isVisible(); }));
+      test::waitFor([&] { return test::findItem(page, QStringLiteral("speedTestResult"))->isVisible(); }));
   const QString download =
       test::findItem(page, QStringLiteral("speedTestValue-download"))->property("text").toString();
   EXPECT_TRUE(download == u"0.0 Mbps" || download == u"—") << download.toStdString();
@@ -171,7 +173,7 @@ TEST_F(SpeedTestTest, PageRunsFromTheKeyboardAndShowsTheFigures) {
                   .endsWith(u"ms spread"));
 
   QTest::keyClick(&host.window, Qt::Key_Escape);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+  EXPECT_TRUE(test::waitFor([&] { return page.isNull(); }));
   EXPECT_TRUE(host.caller->hasActiveFocus());
 }
 
@@ -249,7 +251,7 @@ TEST_F(DiagnosticsTest, FollowsPlaylistsSettingsAndNetwork) {
   EXPECT_EQ(vm.engineText(), QStringLiteral("Platform native"));
 
   monitor->report({platform::ConnectionKind::none});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !vm.online(); }));
+  EXPECT_TRUE(test::waitFor([&] { return !vm.online(); }));
   const QString report = vm.report();
   EXPECT_TRUE(report.contains(u"Player: platformNative\n"));
   EXPECT_TRUE(report.contains(u"Network: offline\n"));
@@ -316,10 +318,10 @@ TEST_F(DiagnosticsTest, PageShowsTheNewestFifteenAndCopiesThemAll) {
   EXPECT_FALSE(copied.contains(u"just info"));
   auto* bar = page->findChild<QObject*>(QStringLiteral("diagnosticsCopied"));
   ASSERT_NE(bar, nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->property("opened").toBool(); }));
+  EXPECT_TRUE(test::waitFor([&] { return bar->property("opened").toBool(); }));
 
   QTest::keyClick(&host.window, Qt::Key_Escape);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+  EXPECT_TRUE(test::waitFor([&] { return page.isNull(); }));
 }
 
 // Long and many-line messages: each row is as tall as its text, so no time
@@ -338,13 +340,13 @@ TEST_F(DiagnosticsTest, ProblemRowsStackWithoutOverlap) {
   auto* rows = page->findChild<QObject*>(QStringLiteral("diagnosticsProblems"));
   ASSERT_NE(rows, nullptr);
   const auto stacked = [rows] { return problemsStacked(rows); };
-  EXPECT_TRUE(QTest::qWaitFor(stacked));
+  EXPECT_TRUE(test::waitFor(stacked));
   host.window.grabWindow().save(QCoreApplication::applicationDirPath() +
                                 QStringLiteral("/screens/diagnostics-problems.png"));
   host.window.resize(600, 800);
-  EXPECT_TRUE(QTest::qWaitFor(stacked)) << "narrower, the texts wrap to more lines";
+  EXPECT_TRUE(test::waitFor(stacked)) << "narrower, the texts wrap to more lines";
   QTest::keyClick(&host.window, Qt::Key_Escape);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+  EXPECT_TRUE(test::waitFor([&] { return page.isNull(); }));
 }
 
 // Two refreshes of a stopped panel, then Diagnostics from the settings with
@@ -400,10 +402,10 @@ TEST_F(DiagnosticsTest, NoProblemsRow) {
   PageHost host(&container);
   QPointer<QQuickItem> page = host.navigator.show(host.caller.get(), ToolsNavigator::Diagnostics);
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(QTest::qWaitFor(
+  EXPECT_TRUE(test::waitFor(
       [&] { return test::findItem(page, QStringLiteral("diagnosticsNoProblems"))->isVisible(); }));
   QTest::keyClick(&host.window, Qt::Key_Escape);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+  EXPECT_TRUE(test::waitFor([&] { return page.isNull(); }));
 }
 
 }  // namespace

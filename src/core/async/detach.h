@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/abandoned.h"
 #include "core/logging/app_logger.h"
 
 #include <QCoroTask>
@@ -16,6 +17,8 @@ void detach(QCoro::Task<T> task, LogTag tag, QString what = QStringLiteral("back
   [](QCoro::Task<T> t, LogTag tag, QString what) -> QCoro::Task<void> {
     try {
       co_await std::move(t);
+    } catch (const Abandoned&) {
+      // Its owner went while it waited: nothing failed.
     } catch (...) {
       AppLogger::instance().warning(tag, what, std::current_exception());
     }

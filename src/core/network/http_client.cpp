@@ -2,17 +2,19 @@
 
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
+#include "core/network/http_connection.h"
 #include "core/network/retry_interceptor.h"
+#include "core/network/server_slots.h"
 #include "core/utils/gzip_inflater.h"
 
-#include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QLocale>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QTimer>
 
 #include <limits>
@@ -21,8 +23,13 @@ namespace kelv {
 
 namespace {
 
-// What happened to one sending, shared with the reply's signal handlers so
-// that a handler that aborts the reply never outlives what it touches.
+constexpr int kMaxRedirects = 50;
+// What a declared length may reserve ahead of the bytes (address space only,
+// until they arrive).
+constexpr qint64 kMaxReserve = qint64(256) << 20;
+
+// What happened to one sending, shared with the connection's handlers, which
+// may run after the sending has given up on them.
 struct Transfer {
   std::optional<HttpError::Type> ownTimeout;
   bool deadlinePassed = false;
@@ -35,70 +42,39 @@ struct Transfer {
   std::optional<qint64> maxBodyBytes;  // of the buffer or the sink
   HttpBodySink* sink = nullptr;
   std::exception_ptr sinkError;
-  // The body as sent: its declared length, the bytes that came, and the
-  // inflater of a gzip-encoded one (Qt's own decoding is left off, so that
-  // the declared length stays checkable and a bomb ends at the bound).
-  std::optional<qint64> declaredLength;
-  qint64 sentBytes = 0;
+  // The inflater of a gzip-encoded body, which is counted against the bound
+  // by what it inflates to, so a bomb ends at the bound.
   std::unique_ptr<GzipInflater> inflater;
   // A body that cannot be read as it was sent: cut short or damaged.
   std::optional<HttpError> bodyFailure;
+  // The answer of the current hop sends the request elsewhere, or asks for
+  // the address's credentials.
+  std::optional<QUrl> redirect;
+  bool authenticate = false;
+  int hopStatus = 0;
+  HttpHeaders hopHeaders;
   HttpResponse response;
 };
 
 // Ends the inflating of a body from inside the inflater's output.
 struct BodyEnded {};
 
-struct ReplyDeleter {
-  void operator()(QNetworkReply* reply) const {
-    // Later, as the reply may still be emitting; it stays the manager's child
-    // because it must not outlive the manager.
-    if (reply) reply->deleteLater();
+struct LaterDeleter {
+  // Later: the connection may still be inside one of its sockets' signals.
+  void operator()(QObject* object) const {
+    if (object) object->deleteLater();
   }
 };
 
 bool accepted(int status, bool acceptAnyStatus) { return acceptAnyStatus || status < 500; }
 
-// Qt reports HTTP error statuses as reply errors too; those are answers here.
-bool isStatusError(QNetworkReply::NetworkError code, int status) {
-  if (status < 400) return false;
-  return code >= QNetworkReply::ContentAccessDenied ||
-         (code == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
+bool isRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-HttpError transportError(QNetworkReply::NetworkError code, const QString& text) {
-  using Type = HttpError::Type;
-  const auto socketError = [&text](const QString& typeName) {
-    return std::make_exception_ptr(SocketError(typeName, text));
-  };
-  switch (code) {
-    case QNetworkReply::TimeoutError:
-      return HttpError(Type::connectionTimeout, std::nullopt, socketError(QStringLiteral("SocketException")));
-    case QNetworkReply::SslHandshakeFailedError:
-      return HttpError(Type::badCertificate, std::nullopt, socketError(QStringLiteral("HandshakeException")));
-    case QNetworkReply::OperationCanceledError:
-      return HttpError(Type::cancel);
-    // The network's answer, but not a transient one: sending again would loop again.
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError:
-      return HttpError(Type::unknown, text, socketError(QStringLiteral("RedirectException")));
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::BackgroundRequestNotAllowedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::UnknownProxyError:
-      return HttpError(Type::connectionError, std::nullopt, socketError(QStringLiteral("SocketException")));
-    default:
-      return HttpError(Type::unknown, text);
-  }
+HttpError redirectFailure(const QString& text) {
+  return HttpError(HttpError::Type::unknown, text,
+                   std::make_exception_ptr(SocketError(QStringLiteral("RedirectException"), text)));
 }
 
 void checkRequest(const HttpRequest& request) {
@@ -116,27 +92,22 @@ void checkRequest(const HttpRequest& request) {
   }
 }
 
-void takeHead(QNetworkReply& reply, HttpResponse& response) {
-  response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  response.headers = reply.rawHeaderPairs();
-  response.url = reply.url();
+// The languages a request asks for when its caller names none.
+QByteArray acceptLanguage() {
+  const QString system = QLocale::system().name().replace(u'_', u'-');
+  if (system == u"C") return "en,*";
+  return (system + (system.startsWith(u"en-") ? QStringLiteral(",*") : QStringLiteral(",en,*"))).toLatin1();
 }
 
-// True when an answer whose body would be read declares a length over the bound.
-bool declaredTooLarge(const QNetworkReply& reply, const Transfer& transfer) {
-  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (!transfer.maxBodyBytes || (status >= 300 && status < 400) ||
-      !accepted(status, transfer.acceptAnyStatus)) {
-    return false;
+// Whether a 401 offers Basic authentication.
+bool offersBasic(const HttpHeaders& headers) {
+  for (const auto& [name, value] : headers) {
+    if (QByteArrayView(name).compare("www-authenticate", Qt::CaseInsensitive) == 0 &&
+        value.trimmed().toLower().startsWith("basic")) {
+      return true;
+    }
   }
-  const QVariant declared = reply.header(QNetworkRequest::ContentLengthHeader);
-  return declared.isValid() && declared.toLongLong() > *transfer.maxBodyBytes;
-}
-
-HttpError closedBeforeTheEnd() {
-  const QString text = QStringLiteral("connection closed before the end");
-  return HttpError(HttpError::Type::connectionError, text,
-                   std::make_exception_ptr(SocketError(QStringLiteral("SocketException"), text)));
+  return false;
 }
 
 // Hands body bytes, inflated where they were sent compressed, to the sink or
@@ -159,8 +130,9 @@ bool deliver(Transfer& transfer, QByteArrayView piece) {
 }
 
 // How the body of the answer whose head was just taken is read.
-void prepareBody(const QNetworkReply& reply, Transfer& transfer) {
-  const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+void prepareBody(const HttpHead& head, Transfer& transfer) {
+  const QByteArray coding =
+      headerOf(head.headers, "content-encoding").value_or(QByteArray()).trimmed().toLower();
   if (coding == "gzip" || coding == "x-gzip") {
     Transfer* target = &transfer;
     transfer.inflater = std::make_unique<GzipInflater>(
@@ -172,41 +144,14 @@ void prepareBody(const QNetworkReply& reply, Transfer& transfer) {
     throw FormatError(QStringLiteral("unsupported content encoding: ") +
                       QString::fromLatin1(coding.left(40)));
   }
-  const QVariant declared = reply.header(QNetworkRequest::ContentLengthHeader);
-  if (declared.isValid() && !reply.rawHeader("Transfer-Encoding").toLower().contains("chunked"))
-    transfer.declaredLength = declared.toLongLong();
 }
 
-// Reads what has arrived: hands the head over once, then the body bytes to
-// the sink or the buffer. Returns false when the reply must be aborted.
-bool pump(QNetworkReply& reply, Transfer& transfer) {
+// Runs a step of the body's reading; false when the body must stop. What
+// fails is kept in the transfer, so that nothing escapes into a socket's signal.
+template <class Step>
+bool guarded(Transfer& transfer, Step step) {
   try {
-    if (!transfer.headDelivered) {
-      transfer.headDelivered = true;
-      takeHead(reply, transfer.response);
-      if (!accepted(transfer.response.status, transfer.acceptAnyStatus)) {
-        transfer.skipBody = true;
-      } else if (declaredTooLarge(reply, transfer)) {
-        transfer.tooLarge = true;
-        return false;
-      } else if (transfer.sink && transfer.sink->onHead && !transfer.sink->onHead(transfer.response)) {
-        transfer.skipBody = true;
-      }
-      if (!transfer.skipBody) prepareBody(reply, transfer);
-    }
-    const QByteArray chunk = reply.readAll();
-    if (transfer.skipBody || chunk.isEmpty()) return true;
-    transfer.sentBytes += chunk.size();
-    // More than declared can only be a second answer to the same request
-    // (the network stack sends it again on a broken connection): never
-    // appended to the first one.
-    if (transfer.declaredLength && transfer.sentBytes > *transfer.declaredLength) {
-      transfer.bodyFailure = closedBeforeTheEnd();
-      return false;
-    }
-    if (!transfer.inflater) return deliver(transfer, chunk);
-    transfer.inflater->feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-    return true;
+    return step();
   } catch (const BodyEnded&) {
     return false;
   } catch (const FormatError& e) {
@@ -218,19 +163,200 @@ bool pump(QNetworkReply& reply, Transfer& transfer) {
   }
 }
 
-// Whether everything the head announced arrived: the declared length, and
-// the end of a compressed stream.
-void checkComplete(Transfer& transfer) {
-  if (transfer.skipBody || transfer.stopped || !transfer.headDelivered) return;
-  if (transfer.declaredLength && transfer.sentBytes < *transfer.declaredLength) {
-    transfer.bodyFailure = closedBeforeTheEnd();
-  } else if (transfer.inflater) {
-    try {
-      transfer.inflater->finish();
-    } catch (const FormatError&) {
-      transfer.bodyFailure = closedBeforeTheEnd();
+// The head of one hop's answer: one that sends the request elsewhere or asks
+// for credentials ends the hop; the final one is handed over. False when its
+// body is not read.
+bool takeHead(Transfer& transfer, const HttpHead& head, const QUrl& url, bool mayAuthenticate) {
+  transfer.hopStatus = head.status;
+  transfer.hopHeaders = head.headers;
+  if (isRedirect(head.status)) {
+    if (const auto location = headerOf(head.headers, "location");
+        location && !location->trimmed().isEmpty()) {
+      transfer.redirect = url.resolved(QUrl(QString::fromUtf8(location->trimmed())));
+      return false;
     }
   }
+  if (head.status == 401 && mayAuthenticate && offersBasic(head.headers)) {
+    transfer.authenticate = true;
+    return false;
+  }
+  return guarded(transfer, [&] {
+    transfer.headDelivered = true;
+    transfer.response.status = head.status;
+    transfer.response.headers = head.headers;
+    transfer.response.url = url;
+    if (!accepted(head.status, transfer.acceptAnyStatus)) {
+      transfer.skipBody = true;
+      return false;
+    }
+    if (transfer.maxBodyBytes && head.length && *head.length > *transfer.maxBodyBytes) {
+      transfer.tooLarge = true;
+      return false;
+    }
+    if (transfer.sink && transfer.sink->onHead && !transfer.sink->onHead(transfer.response)) {
+      transfer.skipBody = true;
+      return false;
+    }
+    prepareBody(head, transfer);
+    // A buffer grown piece by piece copies a large body several times over.
+    if (!transfer.sink && !transfer.inflater && head.length) {
+      transfer.response.body.reserve(static_cast<qsizetype>(std::min<qint64>(*head.length, kMaxReserve)));
+    }
+    return true;
+  });
+}
+
+bool takeBody(Transfer& transfer, QByteArrayView piece) {
+  return guarded(transfer, [&] {
+    if (!transfer.inflater) return deliver(transfer, piece);
+    transfer.inflater->feed(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())));
+    return true;
+  });
+}
+
+// A compressed body that arrived whole must also end its stream.
+void finishBody(Transfer& transfer) {
+  if (!transfer.inflater || transfer.skipBody || transfer.stopped) return;
+  try {
+    transfer.inflater->finish();
+  } catch (const BodyEnded&) {
+  } catch (const FormatError&) {
+    transfer.bodyFailure = closedBeforeTheEnd();
+  } catch (...) {
+    transfer.sinkError = std::current_exception();
+  }
+}
+
+// The limits of one sending.
+struct Limits {
+  std::chrono::milliseconds connect;
+  std::chrono::milliseconds receive;
+  std::optional<QDeadlineTimer> deadline;
+  std::optional<std::chrono::milliseconds> overall;  // as the caller gave it
+  // The connect limit of the current hop, a wait for a place at the server included.
+  QDeadlineTimer connectBy;
+};
+
+HttpError overallLimitPassed(const Limits& limits) {
+  return HttpError(
+      HttpError::Type::receiveTimeout,
+      QStringLiteral("not complete within the overall limit of %1 ms").arg(limits.overall->count()));
+}
+
+HttpError connectLimitPassed(const Limits& limits) {
+  return HttpError(HttpError::Type::connectionTimeout,
+                   QStringLiteral("no answer within %1 ms").arg(limits.connect.count()));
+}
+
+// The server a connection counts against: scheme, host and port.
+QString serverOf(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme + QStringLiteral("://") + url.host().toLower() + u':' +
+         QString::number(url.port(scheme == u"https" ? 443 : 80));
+}
+
+// Waits for a place at the hop's server within the connect limit and the
+// overall one; a cancel ends the wait.
+QCoro::Task<ServerSlots::Slot> placeAt(std::shared_ptr<ServerSlots> places, QUrl url, Limits limits,
+                                       std::shared_ptr<HttpCancelToken> cancelToken) {
+  QDeadlineTimer until = limits.connectBy;
+  if (limits.deadline && limits.deadline->deadline() < until.deadline()) until = *limits.deadline;
+  std::optional<ServerSlots::Slot> slot =
+      co_await ServerSlots::take(std::move(places), serverOf(url), until, cancelToken);
+  if (slot) co_return std::move(*slot);
+  if (cancelToken && cancelToken->isCancelled()) throw HttpError(HttpError::Type::cancel);
+  if (limits.deadline && limits.deadline->hasExpired()) throw overallLimitPassed(limits);
+  throw connectLimitPassed(limits);
+}
+
+// Ends `connection` at its connect, receive and overall limits or when the
+// caller cancels, and says why in the transfer. The timers are the
+// connection's children, so they and their handlers go with it.
+void watch(HttpConnection& connection, const std::shared_ptr<Transfer>& transfer, const Limits& limits,
+           const std::shared_ptr<HttpCancelToken>& cancelToken) {
+  HttpConnection* raw = &connection;
+  const auto abortFor = [raw, transfer](HttpError::Type type) {
+    if (raw->isFinished()) return;
+    transfer->ownTimeout = type;
+    raw->abort();
+  };
+  const auto timer = [raw](auto onTimeout) {
+    auto* timer = new QTimer(raw);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, raw, onTimeout);
+    return timer;
+  };
+  QTimer* connectTimer = timer([abortFor] { abortFor(HttpError::Type::connectionTimeout); });
+  QTimer* receiveTimer = timer([abortFor] { abortFor(HttpError::Type::receiveTimeout); });
+  receiveTimer->setInterval(limits.receive);
+  if (limits.deadline) {
+    timer([raw, transfer, abortFor] {
+      if (raw->isFinished()) return;
+      transfer->deadlinePassed = true;
+      abortFor(HttpError::Type::receiveTimeout);
+    })->start(std::chrono::milliseconds(limits.deadline->remainingTime()));
+  }
+  // A live connection ends the connect limit; every later sign of progress
+  // restarts the receive limit.
+  QObject::connect(raw, &HttpConnection::connected, raw, [connectTimer, receiveTimer] {
+    connectTimer->stop();
+    receiveTimer->start();
+  });
+  QObject::connect(raw, &HttpConnection::progressed, receiveTimer, qOverload<>(&QTimer::start));
+  if (cancelToken) {
+    QObject::connect(cancelToken.get(), &HttpCancelToken::cancelled, raw, [raw, transfer] {
+      if (raw->isFinished()) return;
+      transfer->cancelled = true;
+      raw->abort();
+    });
+  }
+  connectTimer->start(std::chrono::milliseconds(limits.connectBy.remainingTime()));
+}
+
+// The connection goes later; what it left running must not fire before.
+void stopWatching(HttpConnection& connection, const std::shared_ptr<HttpCancelToken>& cancelToken) {
+  for (QTimer* timer : connection.findChildren<QTimer*>()) timer->stop();
+  if (cancelToken) cancelToken->disconnect(&connection);
+}
+
+// Throws what ended a hop, if anything did, in the order that names the cause.
+void throwIfFailed(const Transfer& done, const HttpConnection& connection, const Limits& limits) {
+  if (done.sinkError) std::rethrow_exception(done.sinkError);
+  if (done.deadlinePassed) {
+    throw HttpError(
+        HttpError::Type::receiveTimeout,
+        QStringLiteral("not complete within the overall limit of %1 ms").arg(limits.overall->count()));
+  }
+  if (done.ownTimeout) {
+    const auto limit =
+        *done.ownTimeout == HttpError::Type::connectionTimeout ? limits.connect : limits.receive;
+    throw HttpError(*done.ownTimeout, QStringLiteral("no answer within %1 ms").arg(limit.count()));
+  }
+  if (done.cancelled) throw HttpError(HttpError::Type::cancel);
+  if (done.tooLarge) throw BodyTooLargeError(*done.maxBodyBytes);
+  if (done.bodyFailure) throw *done.bodyFailure;
+  if (connection.outcome() == HttpConnection::Outcome::failed) std::rethrow_exception(connection.failure());
+}
+
+// Points `hop` where the answer sent it, or refuses to.
+void follow(HttpRequest& hop, Transfer& transfer) {
+  const QUrl& target = *transfer.redirect;
+  const QString scheme = target.scheme().toLower();
+  if (transfer.response.redirects >= kMaxRedirects)
+    throw redirectFailure(QStringLiteral("Too many redirects"));
+  if (!target.isValid() || (scheme != u"http" && scheme != u"https") || target.host().isEmpty()) {
+    throw redirectFailure(QStringLiteral("Redirect to an unsupported address"));
+  }
+  if (hop.url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && scheme == u"http")
+    throw redirectFailure(QStringLiteral("Insecure redirect"));
+  // 303 asks for the result with a GET; 301 and 302 do so for a POST too, as browsers do.
+  const int status = transfer.hopStatus;
+  if (status == 303 ? hop.method != "HEAD" : (status == 301 || status == 302) && hop.method == "POST") {
+    hop.method = "GET";
+    hop.body.clear();
+  }
+  transfer.response.redirects += 1;
+  hop.url = target;
 }
 
 }  // namespace
@@ -241,24 +367,18 @@ void HttpCancelToken::cancel() {
   emit cancelled();
 }
 
-std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const {
-  for (const auto& [key, value] : headers) {
-    if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) return value;
-  }
-  return std::nullopt;
-}
+std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const { return headerOf(headers, name); }
 
 HttpClient::HttpClient(HttpClientConfig config)
-    : config_(std::move(config)), manager_(std::make_unique<QNetworkAccessManager>()) {
+    : config_(std::move(config)),
+      cookies_(std::make_unique<QNetworkCookieJar>()),
+      slots_(std::make_shared<ServerSlots>()) {
   if (!config_.retryWait) {
     config_.retryWait = [](std::chrono::milliseconds delay) { return QCoro::sleepFor(delay); };
   }
 }
 
-// The last owner may let go from inside a reply's own signal (a sink that
-// fails aborts the reply and ends the request there); the manager deletes
-// its replies with it, so it goes once that signal has returned.
-HttpClient::~HttpClient() { manager_.release()->deleteLater(); }
+HttpClient::~HttpClient() = default;
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpOptions options) {
   return send(HttpRequest{"GET", std::move(url), {}, std::move(options)});
@@ -331,134 +451,106 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, std::shared_ptr<
   }
 }
 
+HttpHeaders HttpClient::headersFor(const HttpRequest& request, const QUrl& url, bool authorize) const {
+  HttpHeaders headers;
+  const auto has = [&headers](QByteArrayView name) { return headerOf(headers, name).has_value(); };
+  const auto add = [&headers](const QByteArray& name, const QByteArray& value) {
+    headers.append(qMakePair(name, value));
+  };
+  for (const auto& [name, value] : request.options.headers) {
+    // The framing of the request is this client's, and so is the connection.
+    const QByteArray key = name.trimmed().toLower();
+    if (key == "connection" || key == "content-length" || key == "transfer-encoding") continue;
+    headers.append({name, value});
+  }
+  if (!has("user-agent")) add("User-Agent", "Mozilla/5.0");
+  // Asked for here, a compressed body is inflated as it arrives and counted
+  // against the bound by what it inflates to, whatever the ratio.
+  if (!has("accept-encoding")) add("Accept-Encoding", "gzip");
+  if (!has("accept-language")) add("Accept-Language", acceptLanguage());
+  if (!has("cookie")) {
+    QByteArray cookie;
+    for (const QNetworkCookie& each : cookies_->cookiesForUrl(url)) {
+      cookie += (cookie.isEmpty() ? "" : "; ") + each.toRawForm(QNetworkCookie::NameAndValueOnly);
+    }
+    if (!cookie.isEmpty()) add("Cookie", cookie);
+  }
+  if (authorize) {
+    const QString credentials = url.userName(QUrl::FullyDecoded) + u':' + url.password(QUrl::FullyDecoded);
+    add("Authorization", "Basic " + credentials.toUtf8().toBase64());
+  }
+  if (!request.body.isEmpty() || request.method == "POST" || request.method == "PUT" ||
+      request.method == "PATCH") {
+    if (!request.body.isEmpty() && !has("content-type"))
+      add("Content-Type", "application/x-www-form-urlencoded");
+    add("Content-Length", QByteArray::number(request.body.size()));
+  }
+  add("Connection", "close");
+  return headers;
+}
+
 QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
                                                const std::shared_ptr<HttpBodySink>& sink,
                                                std::optional<std::chrono::milliseconds> timeLeft,
                                                bool& headDelivered) {
   checkRequest(request);
   const HttpOptions& options = request.options;
-  if (options.cancelToken && options.cancelToken->isCancelled()) throw HttpError(HttpError::Type::cancel);
-
-  QNetworkRequest networkRequest(request.url);
-  for (const auto& [name, value] : options.headers) networkRequest.setRawHeader(name, value);
-  // Asked for here, a compressed body reaches pump() as sent: inflated as it
-  // arrives and counted against the bound by what it inflates to, whatever
-  // the ratio, with its declared length and its end checked. Qt's decoding
-  // inflates whole buffers first and drops the declared length.
-  if (!networkRequest.hasRawHeader("Accept-Encoding")) networkRequest.setRawHeader("Accept-Encoding", "gzip");
-  const std::optional<qint64> bound =
-      sink ? options.maxStreamBytes : std::optional<qint64>(options.maxBodyBytes);
-  std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-      request.body.isEmpty() && request.method == "GET"
-          ? manager_->get(networkRequest)
-          : manager_->sendCustomRequest(networkRequest, request.method, request.body));
-  QNetworkReply* raw = reply.get();
-  // Every body is read as it arrives; a bounded buffer makes a fast server
-  // wait for the reader instead of piling the body up in memory, and keeps
-  // the network thread from flooding the event loop with a whole panel list
-  // at once (hundreds of ms without a frame on a fast link).
-  raw->setReadBufferSize(qint64(1) << 20);
 
   auto transfer = std::make_shared<Transfer>();
   transfer->acceptAnyStatus = options.acceptAnyStatus;
-  transfer->maxBodyBytes = bound;
+  transfer->maxBodyBytes = sink ? options.maxStreamBytes : std::optional<qint64>(options.maxBodyBytes);
   transfer->sink = sink.get();
-  const auto receiveTimeout = options.receiveTimeout.value_or(config_.receiveTimeout);
-  // Both timers belong to the reply, so they and their handlers go with it.
-  auto* connectTimer = new QTimer(raw);
-  auto* receiveTimer = new QTimer(raw);
-  connectTimer->setSingleShot(true);
-  receiveTimer->setSingleShot(true);
-  receiveTimer->setInterval(receiveTimeout);
-  // Qt reports an abort as cancellation; remember why the client aborted.
-  const auto abortFor = [raw, transfer](HttpError::Type type) {
-    if (raw->isFinished()) return;
-    transfer->ownTimeout = type;
-    raw->abort();
-  };
-  QObject::connect(connectTimer, &QTimer::timeout, raw,
-                   [abortFor] { abortFor(HttpError::Type::connectionTimeout); });
-  QObject::connect(receiveTimer, &QTimer::timeout, raw,
-                   [abortFor] { abortFor(HttpError::Type::receiveTimeout); });
-  if (timeLeft) {
-    auto* deadlineTimer = new QTimer(raw);
-    deadlineTimer->setSingleShot(true);
-    QObject::connect(deadlineTimer, &QTimer::timeout, raw, [abortFor, transfer] {
-      transfer->deadlinePassed = true;
-      abortFor(HttpError::Type::receiveTimeout);
-    });
-    deadlineTimer->start(std::max(*timeLeft, std::chrono::milliseconds(0)));
-  }
-  // Any sign of a live connection ends the connect limit; every later sign
-  // of progress restarts the receive limit.
-  const auto progress = [connectTimer, receiveTimer] {
-    connectTimer->stop();
-    receiveTimer->start();
-  };
-  QObject::connect(raw, &QNetworkReply::requestSent, raw, progress);
-  QObject::connect(raw, &QNetworkReply::encrypted, raw, progress);
-  QObject::connect(raw, &QNetworkReply::uploadProgress, raw, progress);
-  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, progress);
-  // The head alone can say that the body is too large: fail before it comes.
-  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, transfer] {
-    if (!transfer->tooLarge && declaredTooLarge(*raw, *transfer)) {
-      transfer->tooLarge = true;
-      raw->abort();
+  Limits limits{
+      config_.connectTimeout, options.receiveTimeout.value_or(config_.receiveTimeout), {}, options.deadline};
+  if (timeLeft) limits.deadline.emplace(std::max(*timeLeft, std::chrono::milliseconds(0)));
+  const bool callerAuthorizes = headerOf(options.headers, "authorization").has_value();
+  const bool hasCredentials = !request.url.userName().isEmpty() && !request.url.password().isEmpty();
+
+  // One hop per answer that sends the request elsewhere or asks for credentials.
+  HttpRequest hop = request;
+  bool authorized = false;
+  for (;;) {
+    // Also between hops: a cancel that came as one ended reached no connection.
+    if (options.cancelToken && options.cancelToken->isCancelled()) throw HttpError(HttpError::Type::cancel);
+    transfer->redirect.reset();
+    transfer->authenticate = false;
+    transfer->hopStatus = 0;
+    transfer->hopHeaders.clear();
+    const QUrl url = hop.url;
+    limits.connectBy = QDeadlineTimer(limits.connect);
+    const ServerSlots::Slot place = co_await placeAt(slots_, url, limits, options.cancelToken);
+    const bool mayAuthenticate = hasCredentials && !authorized && !callerAuthorizes;
+    std::unique_ptr<HttpConnection, LaterDeleter> connection(new HttpConnection(
+        HttpConnection::Request{hop.method, url, headersFor(hop, url, authorized), hop.body},
+        [transfer, url, mayAuthenticate](const HttpHead& head) {
+          return takeHead(*transfer, head, url, mayAuthenticate);
+        },
+        [transfer](QByteArrayView piece) { return takeBody(*transfer, piece); }));
+    watch(*connection, transfer, limits, options.cancelToken);
+    connection->start();
+    if (!connection->isFinished()) co_await qCoro(connection.get(), &HttpConnection::finished);
+    stopWatching(*connection, options.cancelToken);
+
+    if (connection->outcome() == HttpConnection::Outcome::complete) finishBody(*transfer);
+    for (const auto& [name, value] : transfer->hopHeaders) {
+      if (QByteArrayView(name).compare("set-cookie", Qt::CaseInsensitive) == 0)
+        cookies_->setCookiesFromUrl(QNetworkCookie::parseCookies(value), url);
     }
-  });
-  QObject::connect(raw, &QNetworkReply::redirected, raw, [transfer] { ++transfer->response.redirects; });
-  QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, transfer, sink, progress] {
-    progress();
-    if (transfer->stopped || transfer->tooLarge || transfer->sinkError || transfer->bodyFailure) return;
-    if (!pump(*raw, *transfer)) raw->abort();
-  });
-  if (options.cancelToken) {
-    QObject::connect(options.cancelToken.get(), &HttpCancelToken::cancelled, raw, [raw, transfer] {
-      if (raw->isFinished()) return;
-      transfer->cancelled = true;
-      raw->abort();
-    });
+    headDelivered = transfer->headDelivered;
+    throwIfFailed(*transfer, *connection, limits);
+    if (transfer->authenticate) {
+      authorized = true;
+    } else if (transfer->redirect) {
+      follow(hop, *transfer);
+    } else {
+      break;
+    }
   }
-  connectTimer->start(config_.connectTimeout);
-
-  co_await raw;
-  connectTimer->stop();
-  receiveTimer->stop();
-
-  const QNetworkReply::NetworkError code = raw->error();
-  const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  const bool hasStatus = statusAttribute.isValid();
-  const bool aborted = transfer->ownTimeout || transfer->cancelled || transfer->stopped ||
-                       transfer->tooLarge || transfer->sinkError || transfer->bodyFailure;
-  const bool transportFailed = !aborted && code != QNetworkReply::NoError &&
-                               !(hasStatus && isStatusError(code, statusAttribute.toInt()));
-  // The rest of the body, or the head of an answer without one.
-  if (!aborted && !transportFailed && pump(*raw, *transfer)) checkComplete(*transfer);
 
   const Transfer& done = *transfer;
-  headDelivered = done.headDelivered;
-  if (done.sinkError) std::rethrow_exception(done.sinkError);
-  if (done.deadlinePassed) {
-    throw HttpError(
-        HttpError::Type::receiveTimeout,
-        QStringLiteral("not complete within the overall limit of %1 ms").arg(options.deadline->count()));
-  }
-  if (done.ownTimeout) {
-    const auto limit =
-        *done.ownTimeout == HttpError::Type::connectionTimeout ? config_.connectTimeout : receiveTimeout;
-    throw HttpError(*done.ownTimeout, QStringLiteral("no answer within %1 ms").arg(limit.count()));
-  }
-  if (done.cancelled) throw HttpError(HttpError::Type::cancel);
-  if (done.tooLarge) throw BodyTooLargeError(*done.maxBodyBytes);
-  if (done.bodyFailure) throw *done.bodyFailure;
-  if (transportFailed) {
-    if (code == QNetworkReply::RemoteHostClosedError && done.headDelivered) throw closedBeforeTheEnd();
-    throw transportError(code, raw->errorString());
-  }
   if (done.stopped) co_return done.response;
-  if (!hasStatus || !accepted(done.response.status, done.acceptAnyStatus)) {
-    throw HttpError(HttpError::Type::badResponse, std::nullopt, nullptr,
-                    hasStatus ? std::optional<int>(done.response.status) : std::nullopt);
+  if (!accepted(done.response.status, done.acceptAnyStatus)) {
+    throw HttpError(HttpError::Type::badResponse, std::nullopt, nullptr, done.response.status);
   }
   co_return done.response;
 }

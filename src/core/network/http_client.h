@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/network/http_error.h"
+#include "core/network/http_wire.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCoroTask>
-#include <QList>
 #include <QObject>
-#include <QPair>
 #include <QUrl>
 
 #include <chrono>
@@ -15,11 +14,13 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
+class QNetworkCookieJar;
 
 namespace kelv {
+class ServerSlots;
+}
 
-using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+namespace kelv {
 
 // Lets a caller abandon a request; the request then fails with HttpError::Type::cancel.
 class HttpCancelToken : public QObject {
@@ -91,14 +92,17 @@ struct HttpClientConfig {
   RetryWait retryWait;  // QCoro::sleepFor when empty
 };
 
-// A thin layer over QNetworkAccessManager: separate connect and receive
-// limits, every status below 500 is a response, transient GET failures are
-// sent again (RetryInterceptor), except a receive timeout once the body has
-// begun. A body over its bound fails with BodyTooLargeError, at once when its
-// declared length says so; a gzip-encoded body is inflated as it arrives and
-// counts by what it inflates to. A body shorter than its declared length, or
-// a compressed one whose stream did not end, fails as a connection error
-// ("connection closed before the end"). Lives on the thread that made it;
+// HTTP/1.1 over a connection per request (HttpConnection), which reads the
+// answer's framing itself: separate connect and receive limits, every status
+// below 500 is a response, redirects are followed (never from https to
+// http), transient GET failures are sent again (RetryInterceptor), except a
+// receive timeout once the body has begun. A body over its bound fails with
+// BodyTooLargeError, at once when its declared length says so; a
+// gzip-encoded body is inflated as it arrives and counts by what it inflates
+// to. A body shorter than its declared length, a chunked one without its last
+// chunk, or a compressed one whose stream did not end, fails as a connection
+// error ("connection closed before the end"). At most six connections go to
+// one server at once; cookies are kept for the client's later requests. Lives on the thread that made it;
 // keep it alive while its requests run.
 class HttpClient {
  public:
@@ -122,9 +126,12 @@ class HttpClient {
  private:
   QCoro::Task<HttpResponse> sendOnce(const HttpRequest& request, const std::shared_ptr<HttpBodySink>& sink,
                                      std::optional<std::chrono::milliseconds> timeLeft, bool& headDelivered);
+  [[nodiscard]] HttpHeaders headersFor(const HttpRequest& request, const QUrl& url, bool authorize) const;
 
   HttpClientConfig config_;
-  std::unique_ptr<QNetworkAccessManager> manager_;
+  std::unique_ptr<QNetworkCookieJar> cookies_;
+  // Shared with the places it gives, which may outlive the client.
+  std::shared_ptr<ServerSlots> slots_;
 };
 
 }  // namespace kelv

@@ -1,5 +1,7 @@
 #include "core/network/http_error.h"
 
+#include "core/errors/app_failure.h"
+
 namespace kelv {
 
 HttpError::HttpError(Type type, std::optional<QString> message, std::exception_ptr underlying,
@@ -13,6 +15,12 @@ HttpError::HttpError(Type type, std::optional<QString> message, std::exception_p
 BodyTooLargeError::BodyTooLargeError(qint64 limit)
     : HttpError(Type::unknown, QStringLiteral("response body larger than %1 bytes").arg(limit)),
       limit_(limit) {}
+
+HttpError closedBeforeTheEnd() {
+  const QString text = QStringLiteral("connection closed before the end");
+  return HttpError(HttpError::Type::connectionError, text,
+                   std::make_exception_ptr(SocketError(QStringLiteral("SocketException"), text)));
+}
 
 QString HttpError::typeName(Type type) {
   switch (type) {

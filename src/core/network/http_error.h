@@ -54,4 +54,8 @@ class BodyTooLargeError : public HttpError {
   qint64 limit_;
 };
 
+// A connection that ended before the body its head announced: cut short,
+// without its last chunk, or a compressed stream without its end.
+[[nodiscard]] HttpError closedBeforeTheEnd();
+
 }  // namespace kelv

@@ -24,7 +24,12 @@ void Subscription::reset() {
   container_ = nullptr;
 }
 
+ElementBase::~ElementBase() {
+  if (ref_) ref_->gone_ = true;
+}
+
 void Ref::invalidateSelf() {
+  ensureLive();
   // Deferred: the factory may still be running.
   auto alive = std::weak_ptr<bool>(container_.alive_);
   Container* container = &container_;
@@ -35,6 +40,7 @@ void Ref::invalidateSelf() {
 }
 
 void Ref::awaitSettling(const ProviderBase& p) {
+  ensureLive();
   auto it = container_.elements_.find(&p);
   if (it != container_.elements_.end() && it->second->dependants_.contains(&element_)) {
     it->second->awaiting_.insert(&element_);
@@ -66,7 +72,7 @@ ElementBase& Container::elementFor(const ProviderBase& p) {
   auto ov = overrides_.find(&p);
   std::unique_ptr<ElementBase> element = ov != overrides_.end() ? ov->second.make() : p.createElement();
   element->provider_ = &p;
-  element->ref_ = std::make_unique<Ref>(*this, *element);
+  element->ref_ = std::make_shared<Ref>(*this, *element);
   creationOrder_.push_back(&p);
   return *elements_.emplace(&p, std::move(element)).first->second;
 }
@@ -183,9 +189,13 @@ void Container::valueChanged(ElementBase& element) {
 }
 
 QCoro::Task<void> Container::nextChange(const ProviderBase& p) {
+  const std::weak_ptr<bool> alive = alive_;
   ChangeWaiter waiter;
   auto subscription = listen(p, [&waiter] { emit waiter.fired(); });
+  // The resume is queued: a change told just before the container ends
+  // resumes this after it, and the caller would go on with a freed container.
   co_await qCoro(&waiter, &ChangeWaiter::fired);
+  if (alive.expired()) throw Abandoned();
 }
 
 }  // namespace kelv::state

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/abandoned.h"
 #include "core/state/async_value.h"
 
 #include <QCoroSignal>
@@ -26,16 +27,21 @@ class ProviderBase;
 // One provider's live value inside a container.
 class ElementBase {
  public:
-  virtual ~ElementBase() = default;
+  virtual ~ElementBase();
   virtual void build(Ref& ref) = 0;
   virtual void clear() = 0;
   [[nodiscard]] Ref& ref() const noexcept { return *ref_; }
+
+ protected:
+  // For work that may outlive this element: the Ref stays valid memory and
+  // refuses every use once the element is gone.
+  [[nodiscard]] std::shared_ptr<Ref> sharedRef() const noexcept { return ref_; }
 
  private:
   friend class Container;
   friend class Ref;
   const ProviderBase* provider_ = nullptr;
-  std::unique_ptr<Ref> ref_;
+  std::shared_ptr<Ref> ref_;
   bool built_ = false;
   bool building_ = false;
   std::set<ElementBase*> dependencies_;
@@ -90,6 +96,9 @@ class Subscription {
 };
 
 // Handed to a provider's factory: reads other providers and registers clean-up.
+// A factory's task may resume after its element (or the whole container) went,
+// when a load it awaited finishes on another thread: every use then throws
+// Abandoned instead of touching what is gone.
 class Ref {
  public:
   Ref(Container& container, ElementBase& element) : container_(container), element_(element) {}
@@ -103,13 +112,25 @@ class Ref {
   // After `watch(p)` found it loading: this provider awaits that load, so
   // its settling does not rebuild this provider; later changes still do.
   void awaitSettling(const ProviderBase& p);
-  void onDispose(std::function<void()> action) { element_.disposers_.push_back(std::move(action)); }
+  void onDispose(std::function<void()> action) {
+    ensureLive();
+    element_.disposers_.push_back(std::move(action));
+  }
   void invalidateSelf();
-  [[nodiscard]] Container& container() const noexcept { return container_; }
+  [[nodiscard]] Container& container() const {
+    ensureLive();
+    return container_;
+  }
 
  private:
+  friend class ElementBase;
+  void ensureLive() const {
+    if (gone_) throw Abandoned();
+  }
+
   Container& container_;
   ElementBase& element_;
+  bool gone_ = false;
 };
 
 class ChangeWaiter : public QObject {
@@ -143,11 +164,16 @@ class Container {
   void invalidate(const ProviderBase& p);
   [[nodiscard]] bool exists(const ProviderBase& p) const { return elements_.count(&p) != 0; }
 
-  // Completes at the provider's next change notification.
+  // Completes at the provider's next change notification; throws Abandoned
+  // when the container went before its waiter could resume.
   QCoro::Task<void> nextChange(const ProviderBase& p);
   // The first settled value of an asynchronous provider (its data, or its error thrown).
   template <class P>
   auto future(const P& p) -> QCoro::Task<typename P::Value>;
+
+  // Lives exactly as long as the container: the context of deferred work that
+  // uses it, so that work is dropped when the container ends first.
+  [[nodiscard]] QObject* lifetime() const noexcept { return context_.get(); }
 
   // Used by elements whose value changed on their own (state set, notifier, async result).
   void valueChanged(ElementBase& element);
@@ -172,11 +198,13 @@ class Container {
 
 template <class P>
 decltype(auto) Ref::watch(const P& p) {
+  ensureLive();
   return P::valueOf(container_.ensureBuilt(p, &element_));
 }
 
 template <class P>
 decltype(auto) Ref::read(const P& p) {
+  ensureLive();
   return P::valueOf(container_.ensureBuilt(p, nullptr));
 }
 

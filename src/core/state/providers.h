@@ -91,11 +91,12 @@ template <class T, class Factory>
 class FutureElement : public ElementBase {
  public:
   explicit FutureElement(Factory factory) : factory_(std::move(factory)) {}
-  void build(Ref& ref) override {
+  // The task gets this element's Ref as shared: it may outlive the element.
+  void build(Ref& /*ref*/) override {
     const int generation = ++generation_;
     value_ = previous_ ? previous_->reloading() : AsyncValue<T>::loading();
     inBuild_ = true;
-    run(ref, generation, alive_);
+    run(sharedRef(), generation, alive_);
     inBuild_ = false;
   }
   void clear() override {
@@ -107,7 +108,10 @@ class FutureElement : public ElementBase {
   AsyncValue<T>& value() { return *value_; }
 
  private:
-  QCoro::Task<void> run(Ref& ref, int generation, std::shared_ptr<bool> alive) {
+  // Holds the Ref for as long as the factory's task runs, which may be
+  // longer than this element lives.
+  QCoro::Task<void> run(std::shared_ptr<Ref> shared, int generation, std::shared_ptr<bool> alive) {
+    Ref& ref = *shared;
     std::optional<T> data;
     std::exception_ptr error;
     try {

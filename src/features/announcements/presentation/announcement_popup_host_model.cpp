@@ -20,8 +20,10 @@ AnnouncementPopupHostModel::AnnouncementPopupHostModel(state::Container& contain
 void AnnouncementPopupHostModel::attach(state::Container& container) {
   container_ = &container;
   QPointer<AnnouncementPopupHostModel> self(this);
-  // Set after the first frame; it stays set when the host is gone and then does nothing.
-  QTimer::singleShot(0, this, [self, container = container_] {
+  // Set after the first frame; it stays set when the host is gone and then
+  // does nothing. Pages may outlive the container they were made in.
+  QTimer::singleShot(0, container.lifetime(), [self, container = container_] {
+    if (!self) return;
     container->set(notificationTapProvider, std::function<void()>([self, container] {
                      if (self) container->read(routerProvider)->push(QStringLiteral("/notifications"));
                    }));
@@ -34,7 +36,10 @@ void AnnouncementPopupHostModel::attach(state::Container& container) {
 
 void AnnouncementPopupHostModel::showPendingLater() {
   if (!container_->read(announcementsProvider).pendingPopup()) return;
-  QTimer::singleShot(0, this, &AnnouncementPopupHostModel::maybeShow);
+  QPointer<AnnouncementPopupHostModel> self(this);
+  QTimer::singleShot(0, container_->lifetime(), [self] {
+    if (self) self->maybeShow();
+  });
 }
 
 void AnnouncementPopupHostModel::maybeShow() {

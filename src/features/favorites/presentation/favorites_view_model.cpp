@@ -11,7 +11,7 @@
 #include "features/profiles/application/active_profile.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
-#include "shared/widgets/async_status.h"
+#include "shared/widgets/states/async_status.h"
 
 namespace kelv {
 namespace {

@@ -9,7 +9,7 @@
 #include "features/playlists/application/playlists_controller.h"
 #include "l10n/date_formats.h"
 #include "routing/router_provider.h"
-#include "shared/widgets/async_status.h"
+#include "shared/widgets/states/async_status.h"
 
 namespace kelv {
 

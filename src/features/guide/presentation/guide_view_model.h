@@ -6,7 +6,7 @@
 #include "domain/entities/epg.h"
 #include "features/guide/presentation/guide_channels_model.h"
 #include "features/guide/presentation/program_sheet_model.h"
-#include "shared/widgets/failure_info.h"
+#include "shared/widgets/states/failure_info.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "core/state/container.h"
 #include "domain/entities/channel.h"
 #include "domain/entities/epg.h"
-#include "features/epg/application/catchup_service.h"
+#include "features/catchup/application/catchup_service.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

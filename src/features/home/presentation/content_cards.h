@@ -3,7 +3,7 @@
 #include "domain/entities/channel.h"
 #include "domain/entities/vod.h"
 #include "features/home/domain/home_content.h"
-#include "shared/widgets/card_list_model.h"
+#include "shared/widgets/cards/card_list_model.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include "features/player/application/player_session_controller.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
-#include "shared/widgets/async_status.h"
+#include "shared/widgets/states/async_status.h"
 
 namespace kelv {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "core/state/qml_container.h"
 #include "features/home/domain/home_content.h"
-#include "shared/widgets/card_list_model.h"
-#include "shared/widgets/card_rows_model.h"
-#include "shared/widgets/failure_info.h"
+#include "shared/widgets/cards/card_list_model.h"
+#include "shared/widgets/cards/card_rows_model.h"
+#include "shared/widgets/states/failure_info.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "features/legal/domain/legal_document.h"
 #include "features/legal/legal_log.h"
-#include "shared/widgets/overlay_page.h"
+#include "shared/widgets/pages/overlay_page.h"
 
 namespace kelv {
 

@@ -2,7 +2,7 @@
 
 #include "core/state/qml_container.h"
 #include "domain/entities/library.h"
-#include "shared/widgets/failure_info.h"
+#include "shared/widgets/states/failure_info.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

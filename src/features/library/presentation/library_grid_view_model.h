@@ -2,8 +2,8 @@
 
 #include "core/state/qml_container.h"
 #include "features/library/presentation/poster_grid_model.h"
-#include "shared/widgets/failure_info.h"
-#include "shared/widgets/option_list_model.h"
+#include "shared/widgets/popups/option_list_model.h"
+#include "shared/widgets/states/failure_info.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "features/library/domain/episode_choice.h"
 #include "features/library/presentation/detail_view_model.h"
 #include "features/library/presentation/episode_list_model.h"
-#include "shared/widgets/option_list_model.h"
+#include "shared/widgets/popups/option_list_model.h"
 
 namespace kelv {
 

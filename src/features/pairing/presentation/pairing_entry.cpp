@@ -4,7 +4,7 @@
 #include "features/pairing/pairing_log.h"
 #include "features/pairing/presentation/pairing_host_view_model.h"
 #include "l10n/l10n.h"
-#include "shared/widgets/overlay_page.h"
+#include "shared/widgets/pages/overlay_page.h"
 
 #include <QQuickItem>
 

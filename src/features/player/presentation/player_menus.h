@@ -5,7 +5,7 @@
 #include "features/player/domain/playback_diagnostics.h"
 #include "features/player/domain/player_state.h"
 #include "l10n/app_localizations.h"
-#include "shared/widgets/option_list_model.h"
+#include "shared/widgets/popups/option_list_model.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "core/async/detach.h"
 #include "core/extensions/duration_extensions.h"
 #include "core/logging/app_logger.h"
-#include "features/epg/application/catchup_service.h"
+#include "features/catchup/application/catchup_service.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/player/application/video_display_controller.h"

@@ -502,10 +502,14 @@ void PlayerScreenModel::applyFullscreen(bool fullscreen) {
 
 void PlayerScreenModel::maybeAutoplayNext() {
   const PlayerSessionState& state = sessionState();
-  if (autoplayPending_ || state.playerState.status != PlaybackStatus::ended || !state.nowPlaying) return;
+  if (autoplayLookup_ || state.playerState.status != PlaybackStatus::ended || !state.nowPlaying) return;
   const auto* episode = std::get_if<NowPlayingEpisode>(&state.nowPlaying->kind());
-  if (!episode || !container_->read(settingsProvider).autoPlayNextEpisode) return;
-  autoplayPending_ = true;
+  if (!episode) return;
+  if (!container_->read(settingsProvider).autoPlayNextEpisode || episode->episode.id == episodeWithoutNext_) {
+    emit autoplayDecided(false);
+    return;
+  }
+  autoplayLookup_ = true;
   detach(autoplayNext(episode->episode, episode->seriesName), lcPlayer());
 }
 
@@ -515,14 +519,24 @@ QCoro::Task<void> PlayerScreenModel::autoplayNext(Episode episode, std::optional
   // A later turn of the event loop, not inside the state notification.
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   if (!self) co_return;
+  const std::string endedId = episode.id;
   // Tasks are made before they are awaited (GCC 12 argument temporaries).
   auto lookup = repository->getNextEpisode(std::move(episode));
   const std::optional<Episode> next = co_await std::move(lookup);
-  // Without a next episode autoplay stays pending: the ended state stays.
-  if (!next || !self || !shown()) co_return;
+  if (!self) co_return;
+  if (!next || !shown()) {
+    autoplayLookup_ = false;
+    // The ended state stays, however often the engine reports it again.
+    if (!next) episodeWithoutNext_ = endedId;
+    emit autoplayDecided(false);
+    co_return;
+  }
+  // Until the next episode is opened, the one that ended is still reported.
   auto playing = session().playEpisode(*next, std::move(seriesName));
   co_await std::move(playing);
-  if (self) autoplayPending_ = false;
+  if (!self) co_return;
+  autoplayLookup_ = false;
+  emit autoplayDecided(true);
 }
 
 int PlayerScreenModel::playerRouteCount() const {

@@ -9,7 +9,7 @@
 #include "features/player/presentation/player_overlay_model.h"
 #include "features/player/presentation/widgets/track_selector_model.h"
 #include "features/player/presentation/widgets/video_viewport_model.h"
-#include "shared/widgets/option_list_model.h"
+#include "shared/widgets/popups/option_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -147,6 +147,9 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   void diagnosticsRequested();
   // A short message for the page to show briefly.
   void notice(const QString& text);
+  // An ended episode was dealt with: the next one was opened, or the ended
+  // state stays (the setting is off, or there is no next episode).
+  void autoplayDecided(bool playsNext);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -202,7 +205,10 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   QTimer hideTimer_;
   NumberEntry numberEntry_;
   Debouncer numberTimer_;
-  bool autoplayPending_ = false;
+  // The next episode is being looked up or opened; the episode found to have
+  // no next one, so that its ended state repeated is not looked up again.
+  bool autoplayLookup_ = false;
+  std::string episodeWithoutNext_;
   bool fullscreenApplied_ = false;
   bool lastFullscreen_ = false;
   std::unique_ptr<Debouncer::Timer> sleepTimer_;

@@ -4,7 +4,7 @@
 #include "data/services/import_progress.h"
 #include "data/services/import_summary.h"
 #include "features/playlists/presentation/add_playlist_form.h"
-#include "shared/widgets/failure_info.h"
+#include "shared/widgets/states/failure_info.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

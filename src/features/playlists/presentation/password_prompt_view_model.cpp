@@ -4,7 +4,7 @@
 #include "data/data_log.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "l10n/l10n.h"
-#include "shared/widgets/describe_failure.h"
+#include "shared/widgets/states/describe_failure.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include "features/profiles/domain/pin_hash.h"
 #include "features/profiles/profiles_log.h"
 #include "l10n/l10n.h"
-#include "shared/widgets/avatar_style.h"
-#include "shared/widgets/describe_failure.h"
+#include "shared/widgets/avatars/avatar_style.h"
+#include "shared/widgets/states/describe_failure.h"
 
 namespace kelv {
 

@@ -1,7 +1,6 @@
 #include "features/settings/application/settings_controller.h"
 
 #include "data/datasources/local/store_providers.h"
-#include "shared/widgets/ui_context.h"
 
 namespace kelv {
 
@@ -24,11 +23,5 @@ QCoro::Task<void> SettingsController::update(const std::function<AppSettings(con
 
 const state::NotifierProvider<SettingsController> settingsProvider{
     "settingsProvider", [](state::Ref& ref) { return std::make_unique<SettingsController>(ref); }};
-
-const state::Provider<AppLanguage> interfaceLanguageProvider{
-    "interfaceLanguageProvider", [](state::Ref& ref) { return ref.watch(settingsProvider).appLanguage; }};
-
-const state::Provider<bool> reduceAnimationsProvider{
-    "reduceAnimationsProvider", [](state::Ref& ref) { return ref.watch(settingsProvider).reduceAnimations; }};
 
 }  // namespace kelv

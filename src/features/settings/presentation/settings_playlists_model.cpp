@@ -1,8 +1,8 @@
 #include "features/settings/presentation/settings_playlists_model.h"
 
 #include "core/async/detach.h"
-#include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/playlists/application/playlists_controller.h"
+#include "features/playlists/presentation/playlist_health_label.h"
 #include "features/settings/presentation/listed_rows.h"
 #include "features/settings/settings_log.h"
 #include "l10n/l10n.h"

@@ -2,7 +2,7 @@
 
 #include "core/state/qml_container.h"
 #include "domain/entities/profile.h"
-#include "shared/widgets/option_list_model.h"
+#include "shared/widgets/popups/option_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>

@@ -2,8 +2,8 @@
 
 #include "build_settings.h"
 #include "core/network/connectivity_providers.h"
-#include "features/diagnostics/presentation/playlist_health_label.h"
 #include "features/playlists/application/playlists_controller.h"
+#include "features/playlists/presentation/playlist_health_label.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/date_formats.h"
 #include "l10n/l10n.h"

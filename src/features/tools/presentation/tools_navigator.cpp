@@ -1,6 +1,6 @@
 #include "features/tools/presentation/tools_navigator.h"
 
-#include "shared/widgets/overlay_page.h"
+#include "shared/widgets/pages/overlay_page.h"
 
 namespace kelv {
 

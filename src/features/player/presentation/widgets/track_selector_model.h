@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/player/domain/player_state.h"
-#include "shared/widgets/option_list_model.h"
+#include "shared/widgets/popups/option_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

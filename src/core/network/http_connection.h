@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/network/http_wire.h"
+
+#include <QAbstractSocket>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <vector>
+
+class QTcpSocket;
+
+namespace kelv {
+
+// One HTTP/1.1 request and its answer over a connection of its own
+// ("Connection: close"): nothing is ever sent twice on it, and the answer's
+// framing is read here, so a body cut before its declared length or its last
+// chunk fails instead of ending as complete. The proxy is the one the system
+// settings give for the address: a plain request goes whole to an HTTP proxy,
+// anything else through a tunnel. A host name is tried over IPv6 first, and
+// over IPv4 as well once that fails or takes 300 ms. TLS checks certificates
+// as QSslSocket does by default. Delete it later, never from its own signals.
+class HttpConnection final : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Request {
+    QByteArray method;
+    QUrl url;
+    HttpHeaders headers;
+    QByteArray body;
+  };
+  enum class Outcome { running, complete, stopped, failed, aborted };
+
+  static constexpr std::chrono::milliseconds kFamilyFallback{300};
+
+  // The handlers run as the answer arrives; returning false stops it.
+  HttpConnection(Request request, HttpResponseParser::HeadHandler onHead,
+                 HttpResponseParser::BodyHandler onBody);
+  ~HttpConnection() override;
+
+  // May finish before it returns (an unusable proxy setting).
+  void start();
+  // Ends the exchange as Outcome::aborted.
+  void abort();
+
+  [[nodiscard]] Outcome outcome() const noexcept { return outcome_; }
+  [[nodiscard]] bool isFinished() const noexcept { return outcome_ != Outcome::running; }
+  // Of a failed exchange: an HttpError, or what a handler threw.
+  [[nodiscard]] const std::exception_ptr& failure() const noexcept { return failure_; }
+  [[nodiscard]] bool headReceived() const noexcept { return parser_.headReceived(); }
+
+ signals:
+  // The connection (with its TLS) is up; the request goes now.
+  void connected();
+  // Bytes went out or came in.
+  void progressed();
+  void finished();
+
+ private:
+  // Where the socket connects, and how.
+  struct Route {
+    QNetworkProxy socketProxy{QNetworkProxy::NoProxy};
+    QString host;
+    quint16 port = 0;
+    bool forwarded = false;  // to an HTTP proxy, the target written whole
+    QByteArray proxyAuthorization;
+  };
+  struct AttemptError {
+    QAbstractSocket::SocketError code;
+    QString text;
+  };
+
+  [[nodiscard]] std::optional<Route> routeFor(const QUrl& url) const;
+  void attempt(QAbstractSocket::NetworkLayerProtocol protocol);
+  void onAttemptConnected(QTcpSocket* socket);
+  void onAttemptFailed(QTcpSocket* socket, QAbstractSocket::NetworkLayerProtocol protocol,
+                       QAbstractSocket::SocketError code);
+  void sendRequest();
+  void onReadable();
+  void readAvailable();
+  void onSocketError(QAbstractSocket::SocketError code);
+  void onClosed();
+  void feed(QByteArrayView bytes);
+  void finishFromParser();
+  void finish(Outcome outcome, std::exception_ptr failure = nullptr);
+
+  Request request_;
+  bool tls_ = false;
+  Route route_;
+  HttpResponseParser parser_;
+  Outcome outcome_ = Outcome::running;
+  std::exception_ptr failure_;
+  std::vector<QTcpSocket*> attempts_;  // still connecting
+  QTcpSocket* socket_ = nullptr;       // the attempt that connected
+  QByteArray readBuffer_;
+  bool reading_ = false;
+  bool closed_ = false;
+  QTimer fallback_;
+  bool fallbackPending_ = false;
+  std::optional<AttemptError> attemptError_;
+};
+
+}  // namespace kelv
