@@ -87,8 +87,10 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] QString numberText() const { return numberEntry_.text(); }
   [[nodiscard]] bool sleepRunning() const noexcept { return sleepEnd_.has_value(); }
   [[nodiscard]] bool isChannel() const;
-  // A channel whose stream has no duration (a catch-up replay has one).
+  // A live channel: not a catch-up replay, and its stream not an ordinary
+  // file (no seeking, no end), as the engine tells.
   [[nodiscard]] bool isLive() const;
+  // Waiting for the stream: it opens, buffers or is opened again.
   [[nodiscard]] bool showSpinner() const;
   [[nodiscard]] bool showRetryBanner() const;
   [[nodiscard]] QString retryText() const;
@@ -120,6 +122,10 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   // A menu, dialog or sheet of the page closed: while the overlay still
   // shows, Up and Down zap again until the user moves into its controls.
   Q_INVOKABLE void popupClosed();
+  // A menu of the overlay opened or closed: the controls it came from show
+  // for as long as it is open.
+  Q_INVOKABLE void menuOpened();
+  Q_INVOKABLE void menuClosed();
   Q_INVOKABLE void seekBy(int milliseconds);
   Q_INVOKABLE void exit();
   Q_INVOKABLE void retry();
@@ -189,6 +195,7 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
 
   bool overlayVisible_ = true;
   bool overlayPassive_ = false;
+  int openMenus_ = 0;
   bool wasPaused_ = false;
   // The playing channel as last seen, and the one the last zap asked for
   // while the session has not reached it yet: quick presses step on from it.
