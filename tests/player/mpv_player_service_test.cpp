@@ -107,8 +107,13 @@ TEST_F(MpvPlayerServiceTest, OpenReportsLoadingThenPlayingWithTracksSizeAndDiagn
 
 TEST_F(MpvPlayerServiceTest, SubtitleTextIsTrimmedAndSubtitlesCanBeSwitchedOff) {
   open(movie_);
-  ASSERT_TRUE(waitFor([](const PlayerState& s) { return s.subtitleTracks.size() == 2; }));
+  // As a viewer does: the track is chosen once the film plays; then back to
+  // the start, where the subtitle shows, however long a loaded machine took.
+  ASSERT_TRUE(waitFor([](const PlayerState& s) {
+    return s.subtitleTracks.size() == 2 && s.status == PlaybackStatus::playing && s.position > 0ms;
+  }));
   QCoro::waitFor(engine_->setSubtitleTrack(engine_->currentState().subtitleTracks[1]));
+  QCoro::waitFor(engine_->seek(0ms));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !engine_->subtitleText().isEmpty(); }, 10000));
   EXPECT_EQ(engine_->subtitleText(), QStringLiteral("Hello there"));
 
