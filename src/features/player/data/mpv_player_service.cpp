@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
 #include "features/player/data/mpv_node.h"
+#include "features/player/data/mpv_properties.h"
 #include "features/player/data/mpv_video_view.h"
 #include "features/player/player_log.h"
 
@@ -18,98 +19,13 @@
 
 namespace kelv {
 
+using namespace mpv;
+
 namespace {
 
 // How long an open waits for a view's render context before it plays
 // without a picture (a view built later then opens the stream again).
 constexpr std::chrono::milliseconds kRenderWait{3000};
-
-// reply_userdata of each observed property.
-enum Observed : std::uint64_t {
-  kPause = 1,
-  kEofReached,
-  kTimePos,
-  kDuration,
-  kCacheTime,
-  kPausedForCache,
-  kCoreIdle,
-  kVolume,
-  kSpeed,
-  kVideoParams,
-  kTrackList,
-  kAid,
-  kSid,
-  kSubText,
-  kSecondarySubText,
-};
-
-// reply_userdata of the reads that tell whether a loaded stream is live:
-// kLiveRead + the stream's read number * kLiveFacts + the fact.
-constexpr std::uint64_t kLiveRead = std::uint64_t(1) << 32;
-enum LiveFact : std::uint64_t { kSeekable, kOnlyInCache, kLoadedDuration, kLiveFacts };
-
-constexpr std::pair<const char*, mpv_format> kLiveFactProperties[] = {
-    {"seekable", MPV_FORMAT_FLAG},
-    // Seekable only within what the cache holds: the server cannot seek.
-    {"partially-seekable", MPV_FORMAT_FLAG},
-    {"duration", MPV_FORMAT_DOUBLE},
-};
-
-struct ObservedProperty {
-  Observed id;
-  const char* name;
-  mpv_format format;
-};
-
-constexpr ObservedProperty kObserved[] = {
-    {kPause, "pause", MPV_FORMAT_FLAG},
-    {kEofReached, "eof-reached", MPV_FORMAT_FLAG},
-    {kTimePos, "time-pos", MPV_FORMAT_DOUBLE},
-    {kDuration, "duration", MPV_FORMAT_DOUBLE},
-    {kCacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE},
-    {kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG},
-    {kCoreIdle, "core-idle", MPV_FORMAT_FLAG},
-    {kVolume, "volume", MPV_FORMAT_DOUBLE},
-    {kSpeed, "speed", MPV_FORMAT_DOUBLE},
-    {kVideoParams, "video-params", MPV_FORMAT_NODE},
-    {kTrackList, "track-list", MPV_FORMAT_NODE},
-    {kAid, "aid", MPV_FORMAT_STRING},
-    {kSid, "sid", MPV_FORMAT_STRING},
-    {kSubText, "sub-text", MPV_FORMAT_STRING},
-    {kSecondarySubText, "secondary-sub-text", MPV_FORMAT_STRING},
-};
-
-std::optional<bool> flagOf(const mpv_event_property& p) {
-  if (p.format != MPV_FORMAT_FLAG || !p.data) return std::nullopt;
-  return *static_cast<int*>(p.data) != 0;
-}
-
-std::optional<double> doubleOf(const mpv_event_property& p) {
-  if (p.format != MPV_FORMAT_DOUBLE || !p.data) return std::nullopt;
-  const double value = *static_cast<double*>(p.data);
-  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-QString stringOf(const mpv_event_property& p) {
-  if (p.format != MPV_FORMAT_STRING || !p.data) return {};
-  const char* text = *static_cast<char**>(p.data);
-  return text ? QString::fromUtf8(text) : QString();
-}
-
-Duration secondsToDuration(std::optional<double> seconds) {
-  if (!seconds || *seconds <= 0) return Duration(0);
-  // Bounded so an absurd report cannot overflow the conversion.
-  return Duration(static_cast<Duration::rep>(std::min(*seconds, 1e12) * 1000.0));
-}
-
-QString trimmedLines(const QString& text) {
-  QStringList lines;
-  for (const QString& line : text.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    if (!trimmed.isEmpty()) lines << trimmed;
-  }
-  return lines.join(QLatin1Char('\n'));
-}
 
 }  // namespace
 
