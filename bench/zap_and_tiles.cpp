@@ -2,8 +2,10 @@
 // without byte ranges (not seekable), as IPTV servers send it.
 // - zap: time from the open (what a click in the channel list or a channel
 //   key starts) to the first new frame on screen, 20 zaps between two
-//   channels in a running player; plus the very first open, made before its
-//   view exists, as from the channel list.
+//   channels in a running player, with where the time goes (stream started,
+//   opened and probed, first picture decoded, first frame through libmpv's
+//   output); plus the very first open, made before its view exists, as from
+//   the channel list.
 // - tiles: eight players, each with its own view, all showing frames.
 // Needs an X display with OpenGL (run it under xvfb-run).
 #include "core/async/detach.h"
@@ -21,10 +23,13 @@
 #include <QSGRendererInterface>
 #include <QTest>
 
+#include <mpv/client.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -100,6 +105,70 @@ class FirstFrame {
   QMetaObject::Connection connection_;
 };
 
+// A second libmpv client on the engine's core: it sees the same playback
+// events as the engine, on a thread of its own, and notes when each stage of
+// the newest zap was reached, in ms since `clock` started.
+class Stages {
+ public:
+  enum Stage { started, loaded, decoded, restarted, count };
+
+  Stages(const kelv::MpvCore& core, const QElapsedTimer& clock)
+      : client_(mpv_create_client(core.handle(), "bench")), clock_(clock) {
+    mpv_observe_property(client_, 0, "width", MPV_FORMAT_INT64);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~Stages() {
+    quit_ = true;
+    mpv_wakeup(client_);
+    thread_.join();
+    mpv_destroy(client_);
+  }
+  // The next zap starts: its stages are still to come.
+  void arm() {
+    for (auto& at : at_) at.store(-1);
+  }
+  [[nodiscard]] double at(Stage stage) const { return at_[stage].load(); }
+
+ private:
+  void run() {
+    while (!quit_) {
+      const mpv_event* event = mpv_wait_event(client_, 1.0);
+      const double now = clock_.nsecsElapsed() / 1e6;
+      switch (event->event_id) {
+        case MPV_EVENT_START_FILE:
+          note(started, now);
+          break;
+        case MPV_EVENT_FILE_LOADED:
+          note(loaded, now);
+          break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+          note(restarted, now);
+          break;
+        case MPV_EVENT_PROPERTY_CHANGE: {
+          const auto* property = static_cast<const mpv_event_property*>(event->data);
+          // The new stream's picture size: its first picture went through the decoder.
+          if (property->format == MPV_FORMAT_INT64 && at_[started].load() >= 0) note(decoded, now);
+          break;
+        }
+        case MPV_EVENT_SHUTDOWN:
+          return;
+        default:
+          break;
+      }
+    }
+  }
+  void note(Stage stage, double now) {
+    double unset = -1;
+    at_[stage].compare_exchange_strong(unset, now);
+  }
+
+  mpv_handle* client_;
+  const QElapsedTimer& clock_;
+  std::atomic<double> at_[count] = {-1, -1, -1, -1};
+  std::atomic<bool> quit_{false};
+  std::thread thread_;
+};
+
 void report(const char* name, std::vector<double> samples) {
   if (samples.empty()) return;
   std::sort(samples.begin(), samples.end());
@@ -156,18 +225,27 @@ int main(int argc, char** argv) {
     (void)QTest::qWaitFor([&] { return player.engine->core()->renderedFrames() > 10; }, 10000);
     std::vector<double> samples;
     std::vector<double> decoded;
+    std::vector<double> stages[Stages::count];
+    QElapsedTimer clock;
+    Stages seen(*player.engine->core(), clock);
     for (int i = 1; i <= 20; ++i) {
-      QElapsedTimer clock;
+      seen.arm();
       clock.start();
       FirstFrame frame(window, *player.engine, clock);
       startOpen(*player.engine, urls[i % 2]);
       samples.push_back(frame.wait(10000) ? frame.at() : -1);
       decoded.push_back(frame.sizeAt());
+      for (int stage = 0; stage < Stages::count; ++stage)
+        stages[stage].push_back(seen.at(Stages::Stage(stage)));
       // Watch a moment, as a viewer does, before the next zap.
       QTest::qWait(300);
     }
     report("zap: open -> first new frame on screen (20 zaps)", samples);
-    report("  of which open -> new picture size reported", decoded);
+    report("  open -> libmpv starts the new stream", stages[Stages::started]);
+    report("  open -> stream opened and probed", stages[Stages::loaded]);
+    report("  open -> first picture decoded", stages[Stages::decoded]);
+    report("  open -> first frame through libmpv's output", stages[Stages::restarted]);
+    report("  open -> engine reports the new picture size", decoded);
     player.view.reset();
     QCoro::waitFor(player.engine->dispose());
   }

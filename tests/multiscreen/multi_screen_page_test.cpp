@@ -364,6 +364,64 @@ TEST_F(MultiScreenPageTest, OpenedFromTheRouterItTakesDigitsAtOnceAndItsMenusSta
   app.grab(QStringLiteral("multiscreen-more"));
 }
 
+// Each text of the entry lies inside the window and inside its own box.
+::testing::AssertionResult entryInsideWindow(const QQuickWindow& window, QQuickItem* entry) {
+  if (!entry) return ::testing::AssertionFailure() << "no entry";
+  QList<QQuickItem*> items{entry};
+  while (!items.isEmpty()) {
+    QQuickItem* item = items.takeFirst();
+    items.append(item->childItems());
+    const QString text = item->property("text").toString();
+    if (!item->isVisible() || !item->property("contentWidth").isValid() || text.isEmpty()) continue;
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (item->property("contentWidth").toReal() > item->width() + 1 || box.left() < 0 ||
+        box.right() > window.width()) {
+      return ::testing::AssertionFailure()
+             << "\"" << text.toStdString() << "\" runs from " << box.left() << " to " << box.right() << " ("
+             << item->property("contentWidth").toReal() << " px of text in " << item->width() << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(MultiScreenPageTest, ToolbarMenusKeepTheirEntriesInsideTheWindow) {
+  for (const char* language : {"en", "ar"}) {
+    test::useLanguage(*world().container, language);
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      test::ScreenWindow page(
+          *world().container,
+          QStringLiteral("qrc:/qt/qml/Kelv/features/multiscreen/presentation/MultiScreenScreen.qml"), {},
+          size);
+      KELV_WAIT_TRUE(state().restored);
+      const std::string where = std::string(language) + " " + std::to_string(size.width());
+      struct Menu {
+        const char* button;
+        const char* menu;
+        std::vector<const char*> entries;
+      };
+      for (const Menu& m :
+           {Menu{"multiscreen-more", "moreMenu", {"muteAll", "single", "multiple", "remember"}},
+            Menu{"quality-menu", "qualityMenu", {"qualityHint", "quality-0", "quality-3"}}}) {
+        ASSERT_TRUE(page.click(QString::fromLatin1(m.button))) << where;
+        auto* menu = page.find(QString::fromLatin1(m.menu));
+        ASSERT_NE(menu, nullptr) << m.menu;
+        KELV_WAIT_TRUE(menu->property("opened").toBool());
+        for (const char* entry : m.entries) {
+          EXPECT_TRUE(entryInsideWindow(page.window, page.find<QQuickItem>(QString::fromLatin1(entry))))
+              << where << " " << entry;
+        }
+        page.grab(QStringLiteral("multiscreen-%1-%2-%3x%4")
+                      .arg(QLatin1String(m.menu), QLatin1String(language))
+                      .arg(size.width())
+                      .arg(size.height()));
+        QTest::keyClick(&page.window, Qt::Key_Escape);
+        KELV_WAIT_TRUE(!menu->property("visible").toBool());
+      }
+    }
+  }
+  test::useLanguage(*world().container, "en");
+}
+
 // The page in its own window, driven with real key events.
 class MultiScreenQmlTest : public MultiScreenPageTest {
  protected:
@@ -462,15 +520,19 @@ TEST_F(MultiScreenQmlTest, KeyboardPicksAChannelForTheSelectedTile) {
   ASSERT_TRUE(QTest::qWaitFor([picker] { return !picker->property("visible").toBool(); }));
   test::drainEvents();
   auto* controls = findItem(find(QStringLiteral("tile-1")), QStringLiteral("tileControls"));
-  EXPECT_FALSE(controls->isVisible());
+  // Hidden controls stay laid out, transparent and out of reach.
+  const auto shown = [controls] {
+    return controls->isVisible() && controls->opacity() > 0 && controls->isEnabled();
+  };
+  EXPECT_FALSE(shown());
   key(Qt::Key_Return);
-  EXPECT_TRUE(controls->isVisible()) << "Enter on an occupied tile shows its controls";
+  EXPECT_TRUE(shown()) << "Enter on an occupied tile shows its controls";
   const bool muted = state().session.slot(1).muted;
   key(Qt::Key_Return);
   EXPECT_NE(state().session.slot(1).muted, muted) << "Enter on the mute button it focused acts on it";
-  EXPECT_TRUE(controls->isVisible());
+  EXPECT_TRUE(shown());
   // They hide on their own; the name shows again.
-  ASSERT_TRUE(QTest::qWaitFor([controls] { return !controls->isVisible(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 60000));
   auto* chip = findItem(find(QStringLiteral("tile-1")), QStringLiteral("nameChip"));
   ASSERT_NE(chip, nullptr);
   EXPECT_TRUE(chip->isVisible());

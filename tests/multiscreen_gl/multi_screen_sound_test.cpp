@@ -10,7 +10,9 @@
 #include "support/real_playback.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
+#include "support/x_pointer.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
@@ -128,6 +130,60 @@ TEST_F(MultiScreenSoundTest, TilesChosenWithThePickerStartMutedAndUnmuteMakesThe
   EXPECT_FALSE(badgeSaysMuted(page, 0));
   EXPECT_FALSE(badgeSaysMuted(page, 5));
   for (int tile : {1, 2, 3, 4}) EXPECT_TRUE(silent(tile)) << tile;
+}
+
+TEST_F(MultiScreenSoundTest, EveryMouseClickOnATilesMuteButtonActs) {
+  ASSERT_FALSE(stream_.isEmpty());
+  test::ScreenWindow page(*world_.container, kPage, {}, {1280, 800});
+  // The X server's pointer: what a pointer's arrival sets off is still under
+  // way when its click comes, as with a person's mouse.
+  test::XPointer pointer(page.window);
+  ASSERT_TRUE(pointer.valid()) << "needs an X display with XTest";
+  ASSERT_TRUE(test::waitFor([&] { return state().restored; }));
+  QPoint buttons[4];
+  int clicks = 0;
+  QStringList missed;
+  const auto clickMute = [&](int tile, const QString& when) {
+    pointer.moveTo(buttons[tile]);
+    const bool before = state().session.slot(tile).muted;
+    ASSERT_TRUE(pointer.click()) << when.toStdString();
+    ++clicks;
+    if (state().session.slot(tile).muted == before) missed << when;
+  };
+
+  // GIVEN four tiles filled with the picker; after each, the viewer clicks
+  // the button of the tile before, the pointer coming from the new tile.
+  const char* ids[] = {"a", "b", "c", "d"};
+  for (int tile = 0; tile < 4; ++tile) {
+    test::pickChannel(page, world_, tile, ids[tile]);
+    // The pointer on the tile shows its controls: where its button is drawn.
+    auto* tileItem = page.find<QQuickItem>(QStringLiteral("tile-%1").arg(tile));
+    pointer.moveTo(tileItem->mapToScene(QPointF(tileItem->width() / 2, 20)).toPoint());
+    ASSERT_TRUE(test::waitFor([&] { return tileItem->property("controlsVisible").toBool(); }));
+    QQuickTest::qWaitForPolish(&page.window);
+    auto* button =
+        qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(tileItem, QStringLiteral("tile-mute")));
+    ASSERT_NE(button, nullptr);
+    buttons[tile] = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    if (tile > 0) clickMute(tile - 1, QStringLiteral("tile %1 after the picker").arg(tile - 1));
+  }
+  ASSERT_TRUE(test::waitFor([&] { return allPlaying(4); }));
+
+  // WHEN the viewer clicks on and on, moving from tile to tile and then
+  // staying on one button, in single and then in multiple audio.
+  for (const char* mode : {"single", "multiple"}) {
+    for (int i = 0; i < 8; ++i) clickMute(i % 4, QStringLiteral("%1: tile %2").arg(mode).arg(i % 4));
+    for (int i = 0; i < 4; ++i) clickMute(2, QStringLiteral("%1: again on tile 2").arg(mode));
+    pointer.moveTo(*page.find<QQuickItem>(QStringLiteral("audio-mode")));
+    ASSERT_TRUE(pointer.click());
+  }
+  ASSERT_EQ(state().session.audioMode(), MultiScreenAudioMode::single)
+      << "the mode button went back and forth";
+
+  // THEN every click changed the tile's sound, and its engine follows.
+  EXPECT_TRUE(missed.isEmpty()) << missed.size() << " of " << clicks
+                                << " clicks did nothing: " << missed.join(u", ").toStdString();
+  EXPECT_TRUE(test::waitFor([&] { return state().session.slot(2).muted ? silent(2) : audible(2); }));
 }
 
 }  // namespace

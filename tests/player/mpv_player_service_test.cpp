@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace kelv {
@@ -50,8 +51,9 @@ class MpvPlayerServiceTest : public ::testing::Test {
   void TearDown() override { QCoro::waitFor(engine_->dispose()); }
 
   void open(const QString& path, std::map<QString, QString> headers = {},
-            std::optional<Duration> start = std::nullopt) {
-    QCoro::waitFor(engine_->open(MediaRequest{server_.url(path).toString(), std::move(headers), start, {}}));
+            std::optional<Duration> start = std::nullopt, bool onDemand = false) {
+    QCoro::waitFor(
+        engine_->open(MediaRequest{server_.url(path).toString(), std::move(headers), start, {}, onDemand}));
   }
   bool waitFor(const std::function<bool(const PlayerState&)>& condition, int ms = 10000) {
     return QTest::qWaitFor([&] { return condition(engine_->currentState()); }, ms);
@@ -105,8 +107,13 @@ TEST_F(MpvPlayerServiceTest, OpenReportsLoadingThenPlayingWithTracksSizeAndDiagn
 
 TEST_F(MpvPlayerServiceTest, SubtitleTextIsTrimmedAndSubtitlesCanBeSwitchedOff) {
   open(movie_);
-  ASSERT_TRUE(waitFor([](const PlayerState& s) { return s.subtitleTracks.size() == 2; }));
+  // As a viewer does: the track is chosen once the film plays; then back to
+  // the start, where the subtitle shows, however long a loaded machine took.
+  ASSERT_TRUE(waitFor([](const PlayerState& s) {
+    return s.subtitleTracks.size() == 2 && s.status == PlaybackStatus::playing && s.position > 0ms;
+  }));
   QCoro::waitFor(engine_->setSubtitleTrack(engine_->currentState().subtitleTracks[1]));
+  QCoro::waitFor(engine_->seek(0ms));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !engine_->subtitleText().isEmpty(); }, 10000));
   EXPECT_EQ(engine_->subtitleText(), QStringLiteral("Hello there"));
 
@@ -211,29 +218,38 @@ TEST_F(MpvPlayerServiceTest, TransportStreamWithoutRangesOrChunkedPlays) {
   }
 }
 
-TEST_F(MpvPlayerServiceTest, LiveStreamThatStallsOrEndsFailsWhereAFilmEnds) {
+TEST_F(MpvPlayerServiceTest, LiveStreamThatStallsOrEndsFailsWhereFilmsAndReplaysEnd) {
   using Delivery = test::MediaHttpServer::Delivery;
   struct Case {
     const char* name;
     Delivery delivery;
     QString path;
+    bool onDemand;
+    bool live;
     PlaybackStatus last;
     const char* message;
   };
   const Case cases[] = {
-      {"live server that goes silent", Delivery::stalling, stream_, PlaybackStatus::error,
+      {"live server that goes silent", Delivery::stalling, stream_, false, true, PlaybackStatus::error,
        "playback stalled"},
-      {"live server that closes after its data", Delivery::noRanges, stream_, PlaybackStatus::error,
-       "live stream ended"},
-      {"film", Delivery::ranges, movie_, PlaybackStatus::ended, ""},
+      // libmpv holds all of it in its cache and reports a duration: still live.
+      {"live server that closes after its data", Delivery::noRanges, stream_, false, true,
+       PlaybackStatus::error, "live stream ended"},
+      {"film", Delivery::ranges, movie_, true, false, PlaybackStatus::ended, ""},
+      {"film served without byte ranges", Delivery::noRanges, movie_, true, false, PlaybackStatus::ended, ""},
+      {"catch-up replay served without byte ranges", Delivery::noRanges, stream_, true, false,
+       PlaybackStatus::ended, ""},
+      {"channel whose stream is an ordinary file", Delivery::ranges, movie_, false, false,
+       PlaybackStatus::ended, ""},
   };
   for (const Case& c : cases) {
     makeEngine(600ms);
     server_.setDelivery(c.delivery);
     // About a second of the stream before the server goes silent.
     server_.setStallAfter(QFileInfo(QDir(fixtures_->dir()).filePath(stream_)).size() / 6);
-    open(c.path);
+    open(c.path, {}, std::nullopt, c.onDemand);
     ASSERT_TRUE(waitFor([](const PlayerState& s) { return s.position > 200ms; })) << c.name;
+    EXPECT_EQ(engine_->currentState().live, c.live) << c.name;
     ASSERT_TRUE(waitFor([](const PlayerState& s) {
       return s.status == PlaybackStatus::error || s.status == PlaybackStatus::ended;
     })) << c.name;
@@ -243,6 +259,19 @@ TEST_F(MpvPlayerServiceTest, LiveStreamThatStallsOrEndsFailsWhereAFilmEnds) {
       EXPECT_TRUE(state.errorMessage.value_or(QString()).startsWith(QLatin1String(c.message))) << c.name;
     }
   }
+}
+
+TEST_F(MpvPlayerServiceTest, LiveStreamOpenedAgainStaysLiveWhileItLoads) {
+  server_.setDelivery(test::MediaHttpServer::Delivery::noRanges);
+  open(stream_);
+  ASSERT_TRUE(waitForStatus(PlaybackStatus::error, 20000)) << "the closing server's stream never ended";
+  ASSERT_TRUE(engine_->currentState().live);
+  seen_.clear();
+  open(stream_);
+  ASSERT_TRUE(waitFor([](const PlayerState& s) { return s.position > 200ms; }));
+  ASSERT_FALSE(seen_.empty());
+  EXPECT_TRUE(std::all_of(seen_.begin(), seen_.end(), [](const PlayerState& s) { return s.live; }))
+      << "a reopen of the same stream looked like something else on its way";
 }
 
 TEST_F(MpvPlayerServiceTest, RemotePlaylistsReachNoLocalFilesOrDataButLocalOnesMay) {

@@ -27,7 +27,7 @@ enum class Close { escape, clickOutside, choice };
 
 struct PopupCase {
   const char* name;
-  // A catch-up replay (a channel with a duration) shows the control row;
+  // A catch-up replay (with its duration) shows the control row;
   // live shows only the top bar and the large play control.
   bool replay;
   // Clicked in turn to open the popup.
@@ -100,10 +100,14 @@ class PlayerPageWalkTest : public test::PlayerPageFixture, public ::testing::Wit
   bool arabic() const { return QString::fromLatin1(GetParam()) == QStringLiteral("ar"); }
 
   // Channel One playing on a freshly opened page, with an audio and a
-  // subtitle choice; `replay` gives it a duration.
+  // subtitle choice; `replay` plays a catch-up replay of it, with a duration.
   std::unique_ptr<test::ScreenWindow> openPage(bool replay) {
     if (router_->location() != QStringLiteral("/player")) router_->push(QStringLiteral("/player"));
-    play(channel("c1"));
+    if (replay) {
+      test::runTask(session().playReplay(channel("c1")));
+    } else {
+      play(channel("c1"));
+    }
     engine_->report(
         {.audioTracks = std::vector<MediaTrack>{{QStringLiteral("1"), QStringLiteral("Main"), {}},
                                                 {QStringLiteral("2"), {}, QStringLiteral("ger")}},

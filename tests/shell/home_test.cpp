@@ -15,7 +15,9 @@
 #include "support/fake_panel_server.h"
 #include "support/fake_platform.h"
 #include "support/loopback_http_server.h"
+#include "support/screen_window.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QRegularExpression>
@@ -266,6 +268,53 @@ TEST(HomeScreenTest, AnEpisodeInProgressStaysOnHomeAfterARefresh) {
     KELV_WAIT_TRUE(app.container->read(playerSessionProvider).nowPlaying &&
                    app.container->read(playerSessionProvider).nowPlaying->streamUrl() == url);
   }
+}
+
+TEST(HomeScreenTest, TheFocusedFirstCardShowsWholeUnderItsRowsHeading) {
+  auto& app = test::shellApp();
+  app.signIn(std::nullopt);
+  app.router().go(QStringLiteral("/home"));
+  for (const char* language : {"en", "ar"}) {
+    test::useLanguage(*app.container, language);
+    for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+      const std::string where = std::string(language) + " " + std::to_string(size.width());
+      // A new viewer's home, Live Now first (or what earlier tests added):
+      // the first row's first card has the focus.
+      test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/home/presentation/HomeScreen.qml"), {},
+                           size);
+      const auto grown = [](QQuickItem* c) {
+        return c->property("scaleOnFocus").toBool() &&
+               (!c->property("animate").toBool() || qFuzzyCompare(c->scale(), 1.06));
+      };
+      QQuickItem* card = nullptr;
+      KELV_WAIT_TRUE((card = page.window.activeFocusItem()) && grown(card));
+      QQuickItem* row = card;
+      while (row && !row->objectName().startsWith(QStringLiteral("homeRow-"))) row = row->parentItem();
+      ASSERT_NE(row, nullptr) << where;
+      QQuickTest::qWaitForPolish(&page.window);
+      // The card grown by its focus, with the glow of its ring.
+      const QRectF ring = card->mapRectToScene(QRectF(-6, -6, card->width() + 12, card->height() + 12));
+      // What draws it: the nearest item that clips.
+      QQuickItem* clipper = card->parentItem();
+      while (clipper && !clipper->clip()) clipper = clipper->parentItem();
+      ASSERT_NE(clipper, nullptr);
+      QQuickItem* heading = nullptr;
+      for (QObject* each : test::ScreenWindow::findAllIn(row, QString())) {
+        auto* item = qobject_cast<QQuickItem*>(each);
+        if (item && item->property("text").toString() == row->property("title").toString()) heading = item;
+      }
+      ASSERT_NE(heading, nullptr) << where;
+      const QRectF title = heading->mapRectToScene(QRectF(0, 0, heading->width(), heading->height()));
+      EXPECT_GE(ring.top(), clipper->mapToScene(QPointF(0, 0)).y())
+          << where << ": its top is cut off, at " << clipper->mapToScene(QPointF(0, 0)).y();
+      EXPECT_GE(ring.top(), title.bottom()) << where << ": the card runs into the heading";
+      page.grab(QStringLiteral("home-first-row-%1-%2x%3")
+                    .arg(QLatin1String(language))
+                    .arg(size.width())
+                    .arg(size.height()));
+    }
+  }
+  test::useLanguage(*app.container, "en");
 }
 
 }  // namespace

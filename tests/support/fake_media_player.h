@@ -12,7 +12,8 @@
 namespace kelv::test {
 
 // A scripted engine: keeps every command it takes and publishes the states a
-// test asks for. `open` publishes loading and, unless told otherwise, playing.
+// test asks for. `open` publishes loading (live unless on demand) and, unless
+// told otherwise, playing.
 // A seek publishes its position only when `seekMovesPosition` is set; else its
 // effect arrives with the next reported position.
 class FakeMediaPlayer final : public MediaPlayerService {
@@ -46,6 +47,7 @@ class FakeMediaPlayer final : public MediaPlayerService {
     update({.status = PlaybackStatus::loading,
             .position = Duration(0),
             .duration = Duration(0),
+            .live = !opened.back().onDemand,
             .clearError = true});
     if (playOnOpen) update({.status = PlaybackStatus::playing});
     co_return;

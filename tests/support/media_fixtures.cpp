@@ -16,6 +16,15 @@ QStringList pictureInput(int seconds, QSize size = {320, 240}) {
               .arg(seconds)};
 }
 
+QStringList plainPicture(const QString& colour, int seconds, QSize size) {
+  return {"-f", "lavfi", "-i",
+          QStringLiteral("color=c=%1:s=%2x%3:r=25:d=%4")
+              .arg(colour)
+              .arg(size.width())
+              .arg(size.height())
+              .arg(seconds)};
+}
+
 QStringList toneInput(int seconds, int frequency) {
   return {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds)};
 }
@@ -67,6 +76,13 @@ QString MediaFixtures::transportStream(int seconds, QSize size, const QString& n
   QStringList args = pictureInput(seconds, size) + toneInput(seconds, 440) + encoderArguments();
   args += QStringList{"-f", "mpegts", dir_.filePath(name)};
   return run(args) ? name : QString();
+}
+
+QString MediaFixtures::colourChannel(const QString& name, const QString& colour, int seconds, QSize size) {
+  const QString file = name + QStringLiteral(".ts");
+  QStringList args = plainPicture(colour, seconds, size) + toneInput(seconds, 440) + encoderArguments();
+  args += QStringList{"-f", "mpegts", dir_.filePath(file)};
+  return run(args) ? file : QString();
 }
 
 QString MediaFixtures::hlsStream(int seconds) {

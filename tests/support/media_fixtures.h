@@ -24,6 +24,10 @@ class MediaFixtures {
   // The same as HLS with one-second segments: "hls/index.m3u8" and
   // "hls/segNNN.ts".
   QString hlsStream(int seconds = 6);
+  // A channel whose whole picture is one colour (an ffmpeg colour: "gold",
+  // "0x3366FF"), with a tone, in MPEG-TS; "<name>.ts".
+  QString colourChannel(const QString& name, const QString& colour, int seconds = 10,
+                        QSize size = {320, 180});
 
  private:
   bool run(const QStringList& arguments);

@@ -43,20 +43,21 @@ QString ProgramSheetModel::description() const {
   return program_ ? QString::fromStdString(program_->description.value_or(std::string())) : QString();
 }
 
-void ProgramSheetModel::play(const Channel& channel) {
+void ProgramSheetModel::play(const Channel& channel, bool replay) {
   if (!container_) return;
-  detach(container_->notifier(playerSessionProvider).playChannel(channel), lcGuide());
+  auto& session = container_->notifier(playerSessionProvider);
+  detach(replay ? session.playReplay(channel) : session.playChannel(channel), lcGuide());
   container_->read(routerProvider)->push(QStringLiteral("/player"));
 }
 
 void ProgramSheetModel::watchLive() {
-  if (channel_) play(*channel_);
+  if (channel_) play(*channel_, false);
 }
 
 void ProgramSheetModel::watchFromStart() {
   if (!channel_ || !program_) return;
   const auto url = catchup_.buildUrl(*channel_, *program_);
-  if (url) play(channel_->copyWith(*url));
+  if (url) play(channel_->copyWith(*url), true);
 }
 
 }  // namespace kelv

@@ -49,7 +49,8 @@ class ProgramSheetModel : public QObject {
   void requested();
 
  private:
-  void play(const Channel& channel);
+  // `replay`: the channel on a catch-up URL.
+  void play(const Channel& channel, bool replay);
 
   state::Container* container_ = nullptr;
   CatchupService catchup_;

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kelv
 
@@ -14,6 +15,25 @@ FocusScope {
     readonly property bool wide: width >= 700
     property MultiScreenViewModel vm: MultiScreenViewModel {}
     property int menuSlot: -1
+
+    // An entry of the toolbar's menus whose text wraps inside the menu instead
+    // of running past its edge (a hint under its title, a long translation).
+    component WrappingMenuItem: MenuItem {
+        id: entry
+        contentItem: Label {
+            readonly property real indicatorSpace: entry.checkable && entry.indicator ? entry.indicator.width + entry.spacing : 0
+            leftPadding: entry.mirrored ? 0 : indicatorSpace
+            rightPadding: entry.mirrored ? indicatorSpace : 0
+            textFormat: Text.PlainText
+            text: entry.text
+            font: entry.font
+            color: entry.enabled ? entry.Material.foreground : entry.Material.hintTextColor
+            // Set, so that the text follows the page's direction.
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+        }
+    }
 
     Keys.onPressed: event => {
         if (!event.isAutoRepeat && root.vm.pageKey(event.key))
@@ -125,19 +145,22 @@ FocusScope {
                     objectName: "quality-menu"
                     text: IconGlyphs.glyph("hd")
                     font.pixelSize: 20
-                    ToolTip.visible: hovered
+                    ToolTip.visible: hovered && !qualityMenu.visible
                     ToolTip.text: L10n.quality
                     onClicked: qualityMenu.open()
 
                     AppMenu {
                         id: qualityMenu
+                        objectName: "qualityMenu"
                         // Opens under its button, aligned to the button's end edge, inside the window.
                         x: qualityButton.mirrored ? 0 : qualityButton.width - width
-                        // Wide enough for the two-line entries and the hint.
-                        width: Math.min(400, root.width - 16)
+                        // As wide as its entries, at most the window: longer ones wrap.
+                        width: Math.min(Math.max(implicitWidth, qualityHint.implicitWidth), root.width - 16)
                         y: qualityButton.height
                         margins: 8
-                        MenuItem {
+                        WrappingMenuItem {
+                            id: qualityHint
+                            objectName: "qualityHint"
                             enabled: false
                             text: L10n.smartQualityHint
                         }
@@ -160,7 +183,7 @@ FocusScope {
                     objectName: "multiscreen-more"
                     text: IconGlyphs.glyph("more_vert")
                     font.pixelSize: 20
-                    ToolTip.visible: hovered
+                    ToolTip.visible: hovered && !moreMenu.visible
                     ToolTip.text: L10n.more
                     onClicked: moreMenu.open()
 
@@ -169,8 +192,9 @@ FocusScope {
                         objectName: "moreMenu"
                         // Opens under its button, aligned to the button's end edge, inside the window.
                         x: moreButton.mirrored ? 0 : moreButton.width - width
-                        // Wide enough for the two-line entries and the hint.
-                        width: Math.min(400, root.width - 16)
+                        // As wide as its entries, at most the window: longer ones wrap.
+                        width: Math.min(Math.max(implicitWidth, singleEntry.implicitWidth, multipleEntry.implicitWidth,
+                                                 rememberEntry.implicitWidth), root.width - 16)
                         y: moreButton.height
                         margins: 8
                         MenuItem {
@@ -179,14 +203,16 @@ FocusScope {
                             onTriggered: root.vm.muteAll()
                         }
                         MenuSeparator {}
-                        MenuItem {
+                        WrappingMenuItem {
+                            id: singleEntry
                             objectName: "single"
                             text: L10n.audioSingle + "\n" + L10n.audioSingleHint
                             checkable: true
                             checked: !root.vm.multipleAudio
                             onTriggered: root.vm.setMultipleAudio(false)
                         }
-                        MenuItem {
+                        WrappingMenuItem {
+                            id: multipleEntry
                             objectName: "multiple"
                             text: L10n.audioMultiple + "\n" + L10n.audioMultipleHint
                             checkable: true
@@ -194,7 +220,8 @@ FocusScope {
                             onTriggered: root.vm.setMultipleAudio(true)
                         }
                         MenuSeparator {}
-                        MenuItem {
+                        WrappingMenuItem {
+                            id: rememberEntry
                             objectName: "remember"
                             text: L10n.rememberMultiScreenLayout
                             checkable: true

@@ -219,7 +219,12 @@ FocusScope {
         Rectangle {
             objectName: "tileControls"
             anchors.fill: parent
-            visible: tile.controlsVisible && tile.hasChannel
+            // Laid out while hidden too: a click that comes with the pointer
+            // (which shows them) lands on the control it aims at, not on the
+            // tile under a row that is still to be placed.
+            visible: tile.hasChannel
+            opacity: tile.controlsVisible ? 1 : 0
+            enabled: tile.controlsVisible
             gradient: Gradient {
                 GradientStop {
                     position: 0
@@ -265,6 +270,9 @@ FocusScope {
                     Slider {
                         objectName: "tile-volume"
                         visible: tile.vm.multipleAudio && !tile.compact
+                        // Placed at once: until the row's next layout it would
+                        // lie over the mute button at its start and take its click.
+                        onVisibleChanged: controlRow.forceLayout()
                         width: 120
                         from: 0
                         to: 1

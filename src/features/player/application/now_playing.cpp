@@ -21,6 +21,11 @@ const std::string& NowPlaying::streamUrl() const {
       kind_);
 }
 
+bool NowPlaying::isOnDemand() const noexcept {
+  const auto* channel = std::get_if<NowPlayingChannel>(&kind_);
+  return !channel || channel->replay;
+}
+
 std::string NowPlaying::title() const {
   return std::visit(Overloaded{[](const NowPlayingChannel& c) { return c.channel.name; },
                                [](const NowPlayingMovie& m) { return m.movie.title; },

@@ -16,6 +16,9 @@ namespace kelv {
 
 struct NowPlayingChannel {
   Channel channel;
+  // A past programme of the channel from its catch-up archive, on the
+  // channel's place (same id and headers, the replay's URL).
+  bool replay = false;
 };
 struct NowPlayingMovie {
   VodItem movie;
@@ -36,6 +39,8 @@ class NowPlaying {
 
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   [[nodiscard]] bool isChannel() const noexcept { return std::holds_alternative<NowPlayingChannel>(kind_); }
+  // A catch-up replay, a film or an episode: it has a start and an end.
+  [[nodiscard]] bool isOnDemand() const noexcept;
   [[nodiscard]] const std::string& streamUrl() const;
   // Channel name, movie title, or "Series — S2 · E5" for an episode with a series name.
   [[nodiscard]] std::string title() const;

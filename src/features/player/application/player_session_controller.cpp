@@ -61,6 +61,11 @@ QCoro::Task<void> PlayerSessionController::playChannel(Channel channel) {
   co_await std::move(task);
 }
 
+QCoro::Task<void> PlayerSessionController::playReplay(Channel replay) {
+  auto task = start(NowPlayingChannel{std::move(replay), true}, true);
+  co_await std::move(task);
+}
+
 QCoro::Task<void> PlayerSessionController::playMovie(VodItem movie, bool resume) {
   auto task = start(NowPlayingMovie{std::move(movie)}, resume);
   co_await std::move(task);
@@ -157,8 +162,9 @@ QCoro::Task<void> PlayerSessionController::openInternal(NowPlaying content, bool
     }
   }
   MediaPlayerService& engine = service();
-  auto opening = engine.open(MediaRequest{QString::fromStdString(content.streamUrl()), content.headers(),
-                                          startAt, QString::fromStdString(content.title())});
+  auto opening =
+      engine.open(MediaRequest{QString::fromStdString(content.streamUrl()), content.headers(), startAt,
+                               QString::fromStdString(content.title()), content.isOnDemand()});
   co_await std::move(opening);
 }
 

@@ -34,6 +34,9 @@ class PlayerSessionController : public state::Notifier<PlayerSessionState> {
   ~PlayerSessionController() override;
 
   QCoro::Task<void> playChannel(Channel channel);
+  // A past programme from the channel's catch-up archive: `replay` is the
+  // channel with the replay's URL.
+  QCoro::Task<void> playReplay(Channel replay);
   QCoro::Task<void> playMovie(VodItem movie, bool resume = true);
   QCoro::Task<void> playEpisode(Episode episode, std::optional<std::string> seriesName = std::nullopt);
   QCoro::Task<void> retryNow();

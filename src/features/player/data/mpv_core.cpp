@@ -111,23 +111,29 @@ bool MpvCore::ensureRenderContext(QQuickWindow* window) {
 bool MpvCore::render(QOpenGLFramebufferObject* target, bool targetDrawn) {
   std::lock_guard lock(mutex_);
   if (!context_ || contextGl_ != QOpenGLContext::currentContext()) return false;
-  const std::uint64_t flags = mpv_render_context_update(context_);
-  // The target keeps what was drawn last.
-  if (targetDrawn && holdPicture_.load()) return true;
+  const bool newFrame = mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME;
+  // Held, the target keeps what was drawn last. libmpv's frames are still
+  // taken, without drawing: its output waits up to 200 ms for each frame it
+  // hands over, and holds up the opening of the next stream meanwhile.
+  int skip = targetDrawn && holdPicture_.load() ? 1 : 0;
+  if (skip && !newFrame) return true;
   mpv_opengl_fbo fbo{static_cast<int>(target->handle()), target->width(), target->height(), 0};
   int flipY = 0;
   mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                               {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
                                {MPV_RENDER_PARAM_INVALID, nullptr}};
   mpv_render_context_render(context_, params);
   QQuickOpenGLUtils::resetOpenGLState();
-  if (flags & MPV_RENDER_UPDATE_FRAME) renderedFrames_.fetch_add(1);
+  // A new picture on the target: a new frame, or the first draw after a hold.
+  if (!skip && (newFrame || releasedUndrawn_.exchange(false))) renderedFrames_.fetch_add(1);
   return true;
 }
 
 void MpvCore::holdPicture(bool hold) {
-  // Released: draw what libmpv has now, even if no new frame comes soon.
   if (!holdPicture_.exchange(hold) || hold) return;
+  // Released: draw libmpv's current frame now, even if no new frame comes soon.
+  releasedUndrawn_.store(true);
   QMetaObject::invokeMethod(this, &MpvCore::frameReady, Qt::QueuedConnection);
 }
 

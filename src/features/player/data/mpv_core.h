@@ -51,6 +51,7 @@ class MpvCore : public QObject, public std::enable_shared_from_this<MpvCore> {
   // `targetDrawn`: the target holds an earlier picture, which a held core
   // leaves as it is.
   bool render(QOpenGLFramebufferObject* target, bool targetDrawn);
+  // Pictures drawn on a target so far.
   [[nodiscard]] quint64 renderedFrames() const noexcept { return renderedFrames_.load(); }
   // While held, views keep the picture they drew last instead of the black
   // libmpv draws between two streams (any thread).
@@ -78,6 +79,8 @@ class MpvCore : public QObject, public std::enable_shared_from_this<MpvCore> {
   std::atomic<bool> hasContext_{false};
   std::atomic<quint64> renderedFrames_{0};
   std::atomic<bool> holdPicture_{false};
+  // The hold went and the target does not show libmpv's current frame yet.
+  std::atomic<bool> releasedUndrawn_{false};
 
   // Guarded by mutex_: touched by render threads and by release().
   std::mutex mutex_;

@@ -3,6 +3,7 @@
 #include "core/async/detach.h"
 #include "core/logging/app_logger.h"
 #include "features/player/data/mpv_node.h"
+#include "features/player/data/mpv_properties.h"
 #include "features/player/data/mpv_video_view.h"
 #include "features/player/player_log.h"
 
@@ -18,86 +19,13 @@
 
 namespace kelv {
 
+using namespace mpv;
+
 namespace {
 
 // How long an open waits for a view's render context before it plays
 // without a picture (a view built later then opens the stream again).
 constexpr std::chrono::milliseconds kRenderWait{3000};
-
-// reply_userdata of each observed property.
-enum Observed : std::uint64_t {
-  kPause = 1,
-  kEofReached,
-  kTimePos,
-  kDuration,
-  kCacheTime,
-  kPausedForCache,
-  kCoreIdle,
-  kVolume,
-  kSpeed,
-  kVideoParams,
-  kTrackList,
-  kAid,
-  kSid,
-  kSubText,
-  kSecondarySubText,
-};
-
-struct ObservedProperty {
-  Observed id;
-  const char* name;
-  mpv_format format;
-};
-
-constexpr ObservedProperty kObserved[] = {
-    {kPause, "pause", MPV_FORMAT_FLAG},
-    {kEofReached, "eof-reached", MPV_FORMAT_FLAG},
-    {kTimePos, "time-pos", MPV_FORMAT_DOUBLE},
-    {kDuration, "duration", MPV_FORMAT_DOUBLE},
-    {kCacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE},
-    {kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG},
-    {kCoreIdle, "core-idle", MPV_FORMAT_FLAG},
-    {kVolume, "volume", MPV_FORMAT_DOUBLE},
-    {kSpeed, "speed", MPV_FORMAT_DOUBLE},
-    {kVideoParams, "video-params", MPV_FORMAT_NODE},
-    {kTrackList, "track-list", MPV_FORMAT_NODE},
-    {kAid, "aid", MPV_FORMAT_STRING},
-    {kSid, "sid", MPV_FORMAT_STRING},
-    {kSubText, "sub-text", MPV_FORMAT_STRING},
-    {kSecondarySubText, "secondary-sub-text", MPV_FORMAT_STRING},
-};
-
-std::optional<bool> flagOf(const mpv_event_property& p) {
-  if (p.format != MPV_FORMAT_FLAG || !p.data) return std::nullopt;
-  return *static_cast<int*>(p.data) != 0;
-}
-
-std::optional<double> doubleOf(const mpv_event_property& p) {
-  if (p.format != MPV_FORMAT_DOUBLE || !p.data) return std::nullopt;
-  const double value = *static_cast<double*>(p.data);
-  return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
-QString stringOf(const mpv_event_property& p) {
-  if (p.format != MPV_FORMAT_STRING || !p.data) return {};
-  const char* text = *static_cast<char**>(p.data);
-  return text ? QString::fromUtf8(text) : QString();
-}
-
-Duration secondsToDuration(std::optional<double> seconds) {
-  if (!seconds || *seconds <= 0) return Duration(0);
-  // Bounded so an absurd report cannot overflow the conversion.
-  return Duration(static_cast<Duration::rep>(std::min(*seconds, 1e12) * 1000.0));
-}
-
-QString trimmedLines(const QString& text) {
-  QStringList lines;
-  for (const QString& line : text.split(QLatin1Char('\n'))) {
-    const QString trimmed = line.trimmed();
-    if (!trimmed.isEmpty()) lines << trimmed;
-  }
-  return lines.join(QLatin1Char('\n'));
-}
 
 }  // namespace
 
@@ -178,8 +106,30 @@ void MpvPlayerService::handleEvent(const mpv_event& event) {
       break;
     }
     case MPV_EVENT_PLAYBACK_RESTART:
-      // The new stream's first picture is ready: the old one may go.
+      // The new stream's first frame went through libmpv's output: it is the
+      // frame a view draws now, so the old picture may go without black between.
       if (!awaitingStart_) core_->holdPicture(false);
+      break;
+    case MPV_EVENT_FILE_LOADED:
+      // Opened and probed: how the stream behaves can be read now. Read
+      // without waiting: a read waits for libmpv's core, which may wait for a
+      // frame that only this thread lets a view take.
+      if (!awaitingStart_) readLiveFacts();
+      break;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+      if (event.reply_userdata >= kLiveRead) {
+        const std::uint64_t read = (event.reply_userdata - kLiveRead) / kLiveFacts;
+        if (read != liveRead_) break;
+        const auto* p = static_cast<mpv_event_property*>(event.data);
+        // An unavailable property counts as no.
+        liveFacts_[(event.reply_userdata - kLiveRead) % kLiveFacts] =
+            event.error < 0 ? 0.0
+                            : (p->format == MPV_FORMAT_FLAG ? double(*flagOf(*p)) : doubleOf(*p).value_or(0));
+        if (std::all_of(liveFacts_.begin(), liveFacts_.end(), [](auto fact) { return fact.has_value(); }) &&
+            currentState().live != isLive()) {
+          update({.live = isLive()});
+        }
+      }
       break;
     case MPV_EVENT_START_FILE:
       if (awaitingStart_) {
@@ -252,8 +202,6 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
     case kVideoParams: {
       auto [width, height] =
           mpv::displaySizeOf(p.format == MPV_FORMAT_NODE ? static_cast<mpv_node*>(p.data) : nullptr);
-      // The new stream's picture is decoded: the old one may go.
-      if (width > 0 && !awaitingStart_) core_->holdPicture(false);
       if (width != state.videoWidth || height != state.videoHeight) {
         update({.videoWidth = width, .videoHeight = height});
       }
@@ -326,14 +274,19 @@ void MpvPlayerService::checkStall() {
                         .arg(config_.stallLimit.count()));
 }
 
-bool MpvPlayerService::isLive() {
-  if (currentState().duration <= Duration(0)) return true;
-  int seekable = 0;
-  int onlyInCache = 0;
-  mpv_get_property(core_->handle(), "seekable", MPV_FORMAT_FLAG, &seekable);
-  // Seekable only within what the cache holds: the server cannot seek.
-  mpv_get_property(core_->handle(), "partially-seekable", MPV_FORMAT_FLAG, &onlyInCache);
-  return !seekable || onlyInCache;
+void MpvPlayerService::readLiveFacts() {
+  ++liveRead_;
+  liveFacts_.fill(std::nullopt);
+  for (std::uint64_t fact = 0; fact < kLiveFacts; ++fact) {
+    const auto& [name, format] = kLiveFactProperties[fact];
+    mpv_get_property_async(core_->handle(), kLiveRead + liveRead_ * kLiveFacts + fact, name, format);
+  }
+}
+
+bool MpvPlayerService::isLive() const {
+  if (!request_ || request_->onDemand) return false;
+  return liveFacts_[kLoadedDuration].value_or(0) <= 0 || liveFacts_[kSeekable].value_or(0) == 0 ||
+         liveFacts_[kOnlyInCache].value_or(0) != 0;
 }
 
 void MpvPlayerService::reportPlaying(bool playing) {
@@ -351,7 +304,7 @@ void MpvPlayerService::reportEndReached(bool reached) {
   endReached_ = reached;
   const PlaybackStatus status = currentState().status;
   if (status == PlaybackStatus::error || status == PlaybackStatus::idle) return;
-  if (reached && isLive()) {
+  if (reached && currentState().live) {
     // A live stream has no end: its server dropped it or closed the
     // connection after what it had, so it is opened again.
     handleStreamError(QStringLiteral("live stream ended"));
@@ -439,9 +392,14 @@ void MpvPlayerService::command(std::initializer_list<const char*> args) {
 QCoro::Task<void> MpvPlayerService::open(MediaRequest request) {
   if (disposed_) co_return;
   const int generation = ++generation_;
+  // Until the stream is loaded: a reopen of the same stream stays as it was
+  // (a live channel whose server closed stays live), anything else is what
+  // it was opened as.
+  const bool reopen = request_ && request_->url == request.url && request_->onDemand == request.onDemand;
   update({.status = PlaybackStatus::loading,
           .position = Duration(0),
           .duration = Duration(0),
+          .live = reopen ? currentState().live : !request.onDemand,
           .clearError = true});
   QPointer<MpvPlayerService> self(this);
   try {
@@ -481,8 +439,9 @@ QCoro::Task<void> MpvPlayerService::waitForRenderContext() {
 
 void MpvPlayerService::load(const QByteArray& url, const std::vector<QByteArray>& headerFields,
                             std::optional<Duration> start) {
-  // Between two channels the last picture stays until the new one's first.
-  core_->holdPicture(core_->hasRenderContext() && currentState().videoWidth > 0);
+  // Between two channels the last picture stays until the new one's first,
+  // also when the channel before was left before it had shown any.
+  core_->holdPicture(core_->hasRenderContext());
   resetReportsForNewStream();
   loadedWithoutPicture_ = config_.video == mpv::VideoOutput::views && !core_->hasRenderContext();
   if (loadedWithoutPicture_) {

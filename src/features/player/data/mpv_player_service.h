@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -61,8 +62,11 @@ class MpvPlayerService : public MediaPlayerService {
             std::optional<Duration> start);
   void onRenderContextChanged(bool present);
   void checkStall();
-  // Not seekable or without a duration: its end is a failure, not an end.
-  [[nodiscard]] bool isLive();
+  // Reads, without waiting, what tells whether the stream just loaded is live.
+  void readLiveFacts();
+  // A channel whose stream is not seekable, seekable only within the cache,
+  // or without a duration: its end is a failure, not an end.
+  [[nodiscard]] bool isLive() const;
 
   void reportPlaying(bool playing);
   void reportEndReached(bool reached);
@@ -97,6 +101,9 @@ class MpvPlayerService : public MediaPlayerService {
 
   // The newest open, to open again when its picture had no render context.
   std::optional<MediaRequest> request_;
+  // The newest stream's reads of its seekability and duration, as they come.
+  std::uint64_t liveRead_ = 0;
+  std::array<std::optional<double>, 3> liveFacts_;
   bool loadedWithoutPicture_ = false;
   bool positionReported_ = false;
   StallWatch stallWatch_;

@@ -35,6 +35,7 @@ PlayerState PlayerState::copyWith(const PlayerStateChange& c) const {
   if (c.activeSubtitleTrack) next.activeSubtitleTrack = *c.activeSubtitleTrack;
   if (c.videoWidth) next.videoWidth = *c.videoWidth;
   if (c.videoHeight) next.videoHeight = *c.videoHeight;
+  if (c.live) next.live = *c.live;
   if (c.clearError) {
     next.errorMessage.reset();
   } else if (c.errorMessage) {

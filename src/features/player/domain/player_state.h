@@ -31,6 +31,7 @@ struct PlayerStateChange {
   std::optional<MediaTrack> activeSubtitleTrack{};
   std::optional<int> videoWidth{};
   std::optional<int> videoHeight{};
+  std::optional<bool> live{};
   std::optional<QString> errorMessage{};
   // Drops errorMessage whatever else is given.
   bool clearError = false;
@@ -51,6 +52,10 @@ struct PlayerState {
   std::optional<MediaTrack> activeSubtitleTrack;
   int videoWidth = 0;
   int videoHeight = 0;
+  // What plays is live: no end, no seeking. The engine's one answer, from
+  // what was opened and how its stream behaves; a reopen of the same stream
+  // keeps it until the stream tells otherwise.
+  bool live = false;
   std::optional<QString> errorMessage;
 
   [[nodiscard]] PlayerState copyWith(const PlayerStateChange& change) const;

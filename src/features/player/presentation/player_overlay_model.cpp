@@ -112,6 +112,8 @@ bool PlayerOverlayModel::playing() const {
   return screen_.sessionState().playerState.status == PlaybackStatus::playing;
 }
 
+bool PlayerOverlayModel::waiting() const { return screen_.showSpinner(); }
+
 std::optional<EpgProgram> PlayerOverlayModel::restartableProgram() const {
   const Channel* channel = playingChannel(screen_.sessionState());
   if (!channel || (channel->catchupDays <= 0 && channel->timeshiftHours <= 0)) return std::nullopt;
@@ -232,7 +234,7 @@ void PlayerOverlayModel::restartProgram() {
   if (!url) return;
   // The same channel (id, headers and all) on the replay URL, so zapping
   // still finds it in the live list.
-  detach(screen_.session().playChannel(channel->copyWith(*url)), lcPlayer());
+  detach(screen_.session().playReplay(channel->copyWith(*url)), lcPlayer());
   screen_.showOverlay();
 }
 

@@ -34,6 +34,8 @@ class PlayerOverlayModel : public QObject {
   Q_PROPERTY(QString positionLabel READ positionLabel NOTIFY changed)
   Q_PROPERTY(QString durationLabel READ durationLabel NOTIFY changed)
   Q_PROPERTY(bool playing READ playing NOTIFY changed)
+  // The stream opens, buffers or is opened again: a spinner shows, not play/pause.
+  Q_PROPERTY(bool waiting READ waiting NOTIFY changed)
   Q_PROPERTY(bool showRestart READ showRestart NOTIFY changed)
   Q_PROPERTY(double pageWidth READ pageWidth WRITE setPageWidth NOTIFY changed)
   Q_PROPERTY(bool compact READ compact NOTIFY changed)
@@ -66,6 +68,7 @@ class PlayerOverlayModel : public QObject {
   [[nodiscard]] QString positionLabel() const;
   [[nodiscard]] QString durationLabel() const;
   [[nodiscard]] bool playing() const;
+  [[nodiscard]] bool waiting() const;
   [[nodiscard]] bool showRestart() const;
   [[nodiscard]] double pageWidth() const noexcept { return pageWidth_; }
   void setPageWidth(double width);

@@ -55,8 +55,9 @@ PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, PlayerScreenTime
   hideTimer_.setSingleShot(true);
   hideTimer_.setInterval(timing_.hideDelay);
   connect(&hideTimer_, &QTimer::timeout, this, [this] {
-    // While paused the controls stay: the viewer is about to use them.
-    if (!shown() || !overlayVisible_ || paused()) return;
+    // While paused or a menu is open the controls stay: the viewer is about
+    // to use them.
+    if (!shown() || !overlayVisible_ || paused() || openMenus_ > 0) return;
     overlayVisible_ = false;
     overlayPassive_ = false;
     emit changed();
@@ -117,12 +118,14 @@ MediaPlayerService* PlayerScreenModel::player() const { return &session().servic
 bool PlayerScreenModel::isChannel() const { return playingChannel(sessionState()) != nullptr; }
 
 bool PlayerScreenModel::isLive() const {
-  return isChannel() && sessionState().playerState.duration == Duration::zero();
+  // The engine's answer; isChannel() guards against the last content's
+  // state while other content is on its way.
+  return isChannel() && sessionState().playerState.live;
 }
 
 bool PlayerScreenModel::showSpinner() const {
   const PlayerState& state = sessionState().playerState;
-  return state.isBuffering || state.status == PlaybackStatus::loading;
+  return state.isBuffering || state.status == PlaybackStatus::loading || showRetryBanner();
 }
 
 bool PlayerScreenModel::showRetryBanner() const {
@@ -255,9 +258,26 @@ void PlayerScreenModel::popupClosed() {
   if (overlayVisible_) overlayPassive_ = true;
 }
 
+void PlayerScreenModel::menuOpened() {
+  ++openMenus_;
+  showOverlay();
+}
+
+void PlayerScreenModel::menuClosed() {
+  openMenus_ = std::max(0, openMenus_ - 1);
+  if (overlayVisible_) scheduleHide();
+  popupClosed();
+}
+
 bool PlayerScreenModel::paused() const { return sessionState().playerState.status == PlaybackStatus::paused; }
 
-void PlayerScreenModel::scheduleHide() { hideTimer_.start(); }
+void PlayerScreenModel::scheduleHide() {
+  if (openMenus_ > 0) {
+    hideTimer_.stop();
+  } else {
+    hideTimer_.start();
+  }
+}
 
 void PlayerScreenModel::toggleOverlay() {
   overlayVisible_ = !overlayVisible_;

@@ -86,8 +86,10 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] QString numberText() const { return zapper_->numberText(); }
   [[nodiscard]] bool sleepRunning() const noexcept { return sleep_.running(); }
   [[nodiscard]] bool isChannel() const;
-  // A channel whose stream has no duration (a catch-up replay has one).
+  // A live channel: not a catch-up replay, and its stream not an ordinary
+  // file (no seeking, no end), as the engine tells.
   [[nodiscard]] bool isLive() const;
+  // Waiting for the stream: it opens, buffers or is opened again.
   [[nodiscard]] bool showSpinner() const;
   [[nodiscard]] bool showRetryBanner() const;
   [[nodiscard]] QString retryText() const;
@@ -119,6 +121,10 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   // A menu, dialog or sheet of the page closed: while the overlay still
   // shows, Up and Down zap again until the user moves into its controls.
   Q_INVOKABLE void popupClosed();
+  // A menu of the overlay opened or closed: the controls it came from show
+  // for as long as it is open.
+  Q_INVOKABLE void menuOpened();
+  Q_INVOKABLE void menuClosed();
   Q_INVOKABLE void seekBy(int milliseconds);
   Q_INVOKABLE void exit();
   Q_INVOKABLE void retry();
@@ -180,6 +186,7 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
 
   bool overlayVisible_ = true;
   bool overlayPassive_ = false;
+  int openMenus_ = 0;
   bool wasPaused_ = false;
   QTimer hideTimer_;
   bool firstFrameDone_ = false;

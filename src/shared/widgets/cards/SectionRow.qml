@@ -18,6 +18,9 @@ FocusScope {
     property real rowHeight: 210
     property bool seeAllShown: false
     readonly property bool empty: tiles.count === 0
+    // What a focused tile takes beyond its edges: it grows by its focus and
+    // rings itself (Focusable), up to about 13 px for the tallest posters.
+    readonly property real focusRoom: 14
 
     signal seeAll
 
@@ -37,7 +40,7 @@ FocusScope {
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.topMargin: 8
-            Layout.bottomMargin: 8
+            Layout.bottomMargin: root.focusRoom
 
             Label {
                 Layout.fillWidth: true
@@ -58,29 +61,38 @@ FocusScope {
                 Navigation.after: tiles
             }
         }
-        ListView {
-            id: tiles
-            objectName: "sectionTiles"
-            focus: true
+        // Clips the tiles sideways, with the room above them that a focused
+        // tile takes: the list's own edge would cut it off under the heading.
+        Item {
             Layout.fillWidth: true
-            // The tallest card decides: a title's second line, a script's taller glyphs.
-            Layout.preferredHeight: Math.max(root.rowHeight,
-                                             tiles.contentItem.childrenRect.height + tiles.topMargin + tiles.bottomMargin)
-            orientation: ListView.Horizontal
-            leftMargin: 24
-            rightMargin: 24
-            topMargin: 4
-            bottomMargin: 4
-            spacing: 16
+            Layout.topMargin: -root.focusRoom
+            Layout.preferredHeight: tiles.height + root.focusRoom
             clip: true
-            keyNavigationEnabled: true
-            highlightMoveDuration: 120
-            model: root.model
-            delegate: root.delegate
-            // On from the last tile to see-all.
-            Navigation.across: true
-            Navigation.after: seeAllButton
+
+            ListView {
+                id: tiles
+                objectName: "sectionTiles"
+                focus: true
+                y: root.focusRoom
+                width: parent.width
+                // The tallest card decides: a title's second line, a script's taller glyphs.
+                height: Math.max(root.rowHeight, tiles.contentItem.childrenRect.height + tiles.topMargin + tiles.bottomMargin)
+                orientation: ListView.Horizontal
+                leftMargin: 24
+                rightMargin: 24
+                topMargin: 4
+                bottomMargin: 4
+                spacing: 16
+                keyNavigationEnabled: true
+                highlightMoveDuration: 120
+                model: root.model
+                delegate: root.delegate
+                // On from the last tile to see-all.
+                Navigation.across: true
+                Navigation.after: seeAllButton
+            }
         }
-        Item { Layout.preferredHeight: 16 }
+        // With the heading's wider bottom margin, the row as tall as before.
+        Item { Layout.preferredHeight: 10 }
     }
 }

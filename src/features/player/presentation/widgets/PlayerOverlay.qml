@@ -101,7 +101,8 @@ FocusScope {
             color: "white"
         }
         OverlayIconButton {
-            tipAllowed: root.screen.overlayVisible
+            // No tooltip beside the button's own open menu.
+            tipAllowed: root.screen.overlayVisible && !moreMenu.visible
             objectName: "player-more"
             iconName: "more_vert"
             tooltip: L10n.more
@@ -111,7 +112,8 @@ FocusScope {
                 objectName: "player-more-menu"
                 entries: root.model.moreMenu
                 onChosen: value => root.model.chooseMore(value)
-                onClosed: root.screen.popupClosed()
+                onOpened: root.screen.menuOpened()
+                onClosed: root.screen.menuClosed()
             }
         }
     }
@@ -124,6 +126,8 @@ FocusScope {
         OverlayIconButton {
             tipAllowed: root.screen.overlayVisible
             objectName: "live-play-pause"
+            // The page's spinner takes its place while the stream is awaited.
+            opacity: root.model.waiting ? 0 : 1
             anchors.centerIn: parent
             iconName: root.model.playing ? "pause" : "play"
             iconSize: 72
@@ -227,7 +231,7 @@ FocusScope {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
-                    ToolTip.visible: hovered && root.screen.overlayVisible
+                    ToolTip.visible: hovered && root.screen.overlayVisible && !speedMenu.visible
                     ToolTip.text: L10n.playbackSpeed
                     onClicked: speedMenu.popup(this, 0, -speedMenu.height)
                     OptionMenu {
@@ -235,11 +239,12 @@ FocusScope {
                         objectName: "speed-menu"
                         entries: root.model.speedMenu
                         onChosen: value => root.model.chooseSpeed(value)
-                        onClosed: root.screen.popupClosed()
+                        onOpened: root.screen.menuOpened()
+                        onClosed: root.screen.menuClosed()
                     }
                 }
                 OverlayIconButton {
-                    tipAllowed: root.screen.overlayVisible
+                    tipAllowed: root.screen.overlayVisible && !displayMenu.visible
                     objectName: "player-display-menu"
                     iconName: "aspect_ratio"
                     tooltip: L10n.displayMode
@@ -249,7 +254,8 @@ FocusScope {
                         objectName: "display-menu"
                         entries: root.model.displayMenu
                         onChosen: value => root.model.chooseDisplay(value)
-                        onClosed: root.screen.popupClosed()
+                        onOpened: root.screen.menuOpened()
+                        onClosed: root.screen.menuClosed()
                     }
                 }
                 OverlayIconButton {
