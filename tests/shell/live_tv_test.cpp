@@ -386,6 +386,28 @@ TEST_F(LiveTvTest, AHiddenCategoryIsRestoredFromTheRail) {
       << "restoring does not select the category";
 }
 
+// A selection that is not listed (a group deleted, a category hidden
+// elsewhere) gives way to all channels, ticked, whether it was stored before
+// the page was made or arrives while it shows; the fallback does not fight
+// the page's own binding of the selection.
+TEST_F(LiveTvTest, ASelectionNoLongerListedGivesWayToAllChannels) {
+  const auto gone = std::optional<std::string>("category-group:gone");
+  app().container->set(selectedLiveCategoryProvider, gone);
+  test::runTask(app().container->future(categoryBrowseProvider(CategoryKind::live)));
+  test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"), {},
+                       {1280, 800});
+  const auto allTicked = [&page] {
+    auto* all = page.find<QQuickItem>(QStringLiteral("category-all"));
+    return all != nullptr && all->property("selected").toBool();
+  };
+  KELV_WAIT_EQ(app().container->read(selectedLiveCategoryProvider), std::optional<std::string>());
+  KELV_WAIT_TRUE(allTicked());
+
+  app().container->set(selectedLiveCategoryProvider, gone);
+  KELV_WAIT_EQ(app().container->read(selectedLiveCategoryProvider), std::optional<std::string>());
+  KELV_WAIT_TRUE(allTicked());
+}
+
 // Down from the eighth channel passes over the ad row, which has no ad here,
 // to the ninth, and Up comes back; Enter plays the channel with the focus.
 TEST_F(LiveTvTest, TheArrowsPassOverTheEmptyAdRow) {

@@ -8,6 +8,8 @@
 #include "features/categories/domain/special_category_ids.h"
 #include "l10n/l10n.h"
 
+#include <utility>
+
 namespace kelv {
 namespace {
 
@@ -132,12 +134,25 @@ void CategoryBrowserModel::rebuild() {
     order_.setCategories(b->visible);
     // A selection no longer listed (a custom group deleted on the favourites
     // page, a category the lock now hides) leaves the list on all items, not
-    // on an empty list with nothing ticked.
-    const bool listed = b->specialById(selected_) != nullptr || b->byId(selected_) != nullptr;
-    if (selected_ && !listed) emit chosen(QString());
+    // on an empty list with nothing ticked. Told from the event loop: the
+    // selection may come from the page's binding, which the answer changes.
+    if (selectionUnlisted() && !std::exchange(fallbackQueued_, true)) {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            fallbackQueued_ = false;
+            if (selectionUnlisted()) emit chosen(QString());
+          },
+          Qt::QueuedConnection);
+    }
   }
   emit rowsChanged();
   emit selectionTextChanged();
+}
+
+bool CategoryBrowserModel::selectionUnlisted() const {
+  const auto* b = browse();
+  return b && selected_ && b->specialById(selected_) == nullptr && b->byId(selected_) == nullptr;
 }
 
 void CategoryBrowserModel::activate(int row) {

@@ -99,6 +99,8 @@ class CategoryBrowserModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] const CategoryBrowse* browse() const;
   void listen();
   void rebuild();
+  // The list's selection is no longer listed: all items instead.
+  [[nodiscard]] bool selectionUnlisted() const;
 
   void attach(state::Container& container) override;
 
@@ -111,6 +113,7 @@ class CategoryBrowserModel : public QObject, public state::QmlContainerUser {
   QString search_;
   bool reordering_ = false;
   bool showHidden_ = false;
+  bool fallbackQueued_ = false;
   CategoryRowsModel rows_;
   CategoryOrderModel order_;
 };
