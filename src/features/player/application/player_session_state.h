@@ -4,6 +4,7 @@
 #include "features/player/domain/player_state.h"
 
 #include <optional>
+#include <variant>
 
 namespace kelv {
 
@@ -20,6 +21,11 @@ struct PlayerSessionState {
   // The content has played (its position moved) since it was started: a
   // later failure interrupts it rather than keeping it from opening.
   bool streamStarted = false;
+
+  // The live channel playing, if that is what plays.
+  [[nodiscard]] const NowPlayingChannel* playingChannel() const {
+    return nowPlaying ? std::get_if<NowPlayingChannel>(&nowPlaying->kind()) : nullptr;
+  }
 
   struct Changes {
     std::optional<NowPlaying> nowPlaying{};

@@ -13,25 +13,17 @@
 
 namespace kelv {
 
-namespace {
-
-const NowPlayingChannel* playingChannel(const PlayerSessionState& state) {
-  return state.nowPlaying ? std::get_if<NowPlayingChannel>(&state.nowPlaying->kind()) : nullptr;
-}
-
-}  // namespace
-
 PlayerChannelZapper::PlayerChannelZapper(state::Container& container, std::chrono::milliseconds numberDelay,
                                          std::unique_ptr<Debouncer::Timer> numberTimer, QObject* parent)
     : QObject(parent), container_(container), numberTimer_(numberDelay, std::move(numberTimer)) {}
 
 QCoro::Task<void> PlayerChannelZapper::zap(int step) {
-  if (!playingChannel(container_.read(playerSessionProvider))) co_return;
+  if (!container_.read(playerSessionProvider).playingChannel()) co_return;
   QPointer<PlayerChannelZapper> self(this);
   PlayerSessionController* session = &container_.notifier(playerSessionProvider);
   const std::vector<Channel> list = co_await container_.future(liveChannelsProvider);
   if (!self || list.empty()) co_return;
-  const NowPlayingChannel* playing = playingChannel(container_.read(playerSessionProvider));
+  const NowPlayingChannel* playing = container_.read(playerSessionProvider).playingChannel();
   if (!playing) co_return;
   // Read after the wait: presses quicker than the session starts a channel
   // step on from the one the previous press asked for.
@@ -67,7 +59,7 @@ QCoro::Task<void> PlayerChannelZapper::playNumber(std::int64_t number) {
 }
 
 bool PlayerChannelZapper::followSession(const PlayerSessionState& state) {
-  const NowPlayingChannel* playing = playingChannel(state);
+  const NowPlayingChannel* playing = state.playingChannel();
   if (!playing || playing->channel.id == channelId_) return false;
   channelId_ = playing->channel.id;
   if (pendingZap_ == channelId_) pendingZap_.reset();

@@ -20,9 +20,8 @@ namespace kelv {
 namespace {
 
 const Channel* playingChannel(const PlayerSessionState& state) {
-  if (!state.nowPlaying) return nullptr;
-  const auto* channel = std::get_if<NowPlayingChannel>(&state.nowPlaying->kind());
-  return channel ? &channel->channel : nullptr;
+  const auto* playing = state.playingChannel();
+  return playing ? &playing->channel : nullptr;
 }
 
 }  // namespace

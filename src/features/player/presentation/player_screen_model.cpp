@@ -18,14 +18,6 @@
 
 namespace kelv {
 
-namespace {
-
-const NowPlayingChannel* playingChannel(const PlayerSessionState& state) {
-  return state.nowPlaying ? std::get_if<NowPlayingChannel>(&state.nowPlaying->kind()) : nullptr;
-}
-
-}  // namespace
-
 PlayerScreenModel::PlayerScreenModel(QObject* parent) : PlayerScreenModel(PlayerScreenTiming{}, {}, parent) {}
 
 PlayerScreenModel::PlayerScreenModel(state::Container& container, PlayerScreenTiming timing,
@@ -115,7 +107,7 @@ const PlayerSessionState& PlayerScreenModel::sessionState() const {
 
 MediaPlayerService* PlayerScreenModel::player() const { return &session().service(); }
 
-bool PlayerScreenModel::isChannel() const { return playingChannel(sessionState()) != nullptr; }
+bool PlayerScreenModel::isChannel() const { return sessionState().playingChannel() != nullptr; }
 
 bool PlayerScreenModel::isLive() const {
   // The engine's answer; isChannel() guards against the last content's
