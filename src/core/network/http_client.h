@@ -100,9 +100,10 @@ struct HttpClientConfig {
 // BodyTooLargeError, at once when its declared length says so; a
 // gzip-encoded body is inflated as it arrives and counts by what it inflates
 // to. A body shorter than its declared length, a chunked one without its last
-// chunk, or a compressed one whose stream did not end, fails as a connection
-// error ("connection closed before the end"). At most six connections go to
-// one server at once; cookies are kept for the client's later requests. Lives on the thread that made it;
+// chunk, one without either that a reset ended, or a compressed one whose
+// stream did not end, fails as a connection error ("connection closed before
+// the end"). At most six connections go to one server at once; cookies are
+// kept for the client's later requests. Lives on the thread that made it;
 // keep it alive while its requests run.
 class HttpClient {
  public:

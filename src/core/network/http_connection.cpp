@@ -166,6 +166,7 @@ void HttpConnection::onAttemptConnected(QTcpSocket* socket) {
   }
   attempts_.clear();
   socket_ = socket;
+  end_ = SocketEndProbe(socket_->socketDescriptor());
   connect(socket_, &QIODevice::readyRead, this, &HttpConnection::onReadable);
   connect(socket_, &QIODevice::bytesWritten, this, &HttpConnection::progressed);
   connect(socket_, &QAbstractSocket::disconnected, this, &HttpConnection::onClosed);
@@ -227,7 +228,7 @@ void HttpConnection::readAvailable() {
   reading_ = false;
   // The end of the connection follows the bytes that came before it.
   if (closed_ && !isFinished()) {
-    parser_.close();
+    parser_.close(end_.end() != SocketEndProbe::End::broken);
     finishFromParser();
   }
 }
@@ -297,6 +298,7 @@ void HttpConnection::finish(Outcome outcome, std::exception_ptr failure) {
     socket_->disconnect(this);
     socket_->abort();
   }
+  end_.release();
   emit finished();
 }
 

@@ -105,11 +105,11 @@ HttpResponseParser::State HttpResponseParser::feed(QByteArrayView bytes) {
   return state_;
 }
 
-HttpResponseParser::State HttpResponseParser::close() {
+HttpResponseParser::State HttpResponseParser::close(bool orderly) {
   if (state_ == State::head) {
     fail(Failure::cut, QStringLiteral("connection closed before the answer"));
   } else if (state_ == State::body) {
-    if (framing_ == Framing::close) {
+    if (framing_ == Framing::close && orderly) {
       state_ = State::complete;
     } else {
       fail(Failure::cut, QStringLiteral("connection closed before the end"));
