@@ -16,6 +16,9 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // First header of that name, compared without letter case.
 [[nodiscard]] std::optional<QByteArray> headerOf(const HttpHeaders& headers, QByteArrayView name);
+// The items of a list header over all its lines, split at commas, trimmed,
+// in order; views into `headers`.
+[[nodiscard]] QList<QByteArrayView> headerListOf(const HttpHeaders& headers, QByteArrayView name);
 
 // Status and headers of an answer, as received.
 struct HttpHead {
