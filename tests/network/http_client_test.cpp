@@ -464,6 +464,35 @@ TEST_F(HttpClientTest, ContentCodingsAreAllUndoneInOrderOrTheBodyIsRefused) {
   EXPECT_TRUE(waits.empty());
 }
 
+// A body kept in memory arrives whole however it is framed: gathered in
+// blocks, joined a slice at a time, read over many turns of the event loop.
+TEST_F(HttpClientTest, ALargeBodyKeptInMemoryArrivesWholeHoweverItIsFramed) {
+  QByteArray text;
+  for (int i = 0; text.size() < (12 << 20); ++i)
+    text += "#EXTINF:-1,Channel " + QByteArray::number(i) + "\nhttp://h/" + QByteArray::number(i) + ".ts\n";
+  const auto framed = [&text](bool gzip, bool chunked, bool unframed) {
+    LoopbackResponse response = gzip ? LoopbackResponse::gzipEncoded(text) : LoopbackResponse::ok(text);
+    response.chunked = chunked;
+    response.unframed = unframed;
+    return response;
+  };
+  const std::pair<const char*, LoopbackResponse> cases[] = {
+      {"with a length", framed(false, false, false)},        {"chunked", framed(false, true, false)},
+      {"without a length", framed(false, false, true)},      {"gzip, chunked", framed(true, true, false)},
+      {"gzip, without a length", framed(true, false, true)},
+  };
+  HttpClient client = makeClient();
+  for (const auto& [name, response] : cases) {
+    SCOPED_TRACE(name);
+    server.route("/big", response);
+
+    const HttpResponse received = test::runTask(client.get(server.url(QStringLiteral("/big"))));
+
+    EXPECT_EQ(received.bodyBytes, text.size());
+    EXPECT_TRUE(received.body == text) << received.body.size() << " bytes of " << text.size();
+  }
+}
+
 // However a body was sent, one cut short is a network failure that says so,
 // never a shorter body; a sink never gets more than what came the first time.
 TEST_F(HttpClientTest, ABodyCutShortFailsAsClosedBeforeTheEnd) {

@@ -2,6 +2,7 @@
 
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
+#include "core/network/body_buffer.h"
 #include "core/network/content_decoding.h"
 #include "core/network/http_connection.h"
 #include "core/network/retry_interceptor.h"
@@ -22,9 +23,8 @@ namespace kelv {
 namespace {
 
 constexpr int kMaxRedirects = 50;
-// What a declared length may reserve ahead of the bytes (address space only,
-// until they arrive).
-constexpr qint64 kMaxReserve = qint64(256) << 20;
+// What joining a body kept in memory copies per turn of the event loop.
+constexpr qsizetype kJoinSlice = qsizetype(8) << 20;
 
 // What happened to one sending, shared with the connection's handlers, which
 // may run after the sending has given up on them.
@@ -52,6 +52,7 @@ struct Transfer {
   int hopStatus = 0;
   HttpHeaders hopHeaders;
   HttpResponse response;
+  BodyBuffer body;  // of a response kept in memory
 };
 
 // Ends the inflating of a body from inside the inflater's output.
@@ -123,7 +124,7 @@ bool deliver(Transfer& transfer, QByteArrayView piece) {
     }
     return true;
   }
-  transfer.response.body += piece;
+  transfer.body.append(piece);
   return true;
 }
 
@@ -193,9 +194,10 @@ bool takeHead(Transfer& transfer, const HttpHead& head, const QUrl& url, bool ma
       transfer.skipBody = true;
       return false;
     }
-    // A buffer grown piece by piece copies a large body several times over.
+    // The whole body at once (within the bound, checked above): a buffer
+    // grown piece by piece copies a large body several times over.
     if (!transfer.sink && !transfer.decoding && head.length) {
-      transfer.response.body.reserve(static_cast<qsizetype>(std::min<qint64>(*head.length, kMaxReserve)));
+      transfer.body.reserve(static_cast<qsizetype>(*head.length));
     }
     return true;
   });
@@ -561,6 +563,9 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   if (!accepted(done.response.status, done.acceptAnyStatus)) {
     throw HttpError(HttpError::Type::badResponse, std::nullopt, nullptr, done.response.status);
   }
+  // Joined in one go, a large body would hold the thread, the window's among them.
+  while (!transfer->body.joinSome(kJoinSlice)) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  transfer->response.body = transfer->body.take();
   co_return done.response;
 }
 

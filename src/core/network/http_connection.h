@@ -21,11 +21,12 @@ namespace kelv {
 // ("Connection: close"): nothing is ever sent twice on it, and the answer's
 // framing is read here, so a body cut before its declared length or its last
 // chunk, or one without either that a reset ended, fails instead of ending as
-// complete. The proxy is the one the system settings give for the address: a
-// plain request goes whole to an HTTP proxy, anything else through a tunnel.
-// A host name is tried over IPv6 first, and over IPv4 as well once that fails
-// or takes 300 ms. TLS checks certificates as QSslSocket does by default.
-// Delete it later, never from its own signals.
+// complete. The answer is read a few milliseconds of work per turn of the
+// event loop, however fast it comes. The proxy is the one the system settings
+// give for the address: a plain request goes whole to an HTTP proxy, anything
+// else through a tunnel. A host name is tried over IPv6 first, and over IPv4
+// as well once that fails or takes 300 ms. TLS checks certificates as
+// QSslSocket does by default. Delete it later, never from its own signals.
 class HttpConnection final : public QObject {
   Q_OBJECT
 
@@ -101,6 +102,9 @@ class HttpConnection final : public QObject {
   QTcpSocket* socket_ = nullptr;       // the attempt that connected
   SocketEndProbe end_;                 // how socket_ ended
   QByteArray readBuffer_;
+  QByteArrayView unread_;    // of readBuffer_, left for a later turn
+  QTimer resume_;            // that turn
+  bool compressed_ = false;  // the body in a content coding
   bool reading_ = false;
   bool closed_ = false;
   QTimer fallback_;
