@@ -9,8 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
-#include <windows.h>
-#include <winsock2.h>
+#include <winsock2.h>  // with windows.h, in the order winsock needs
 #endif
 
 namespace kelv {
