@@ -2,8 +2,8 @@
 
 // Shared pieces of the import benchmarks: a database with one playlist row
 // and an import service over it, a probe that measures how long the UI event
-// loop goes without running a 5 ms timer, and a runner that awaits a task on
-// that loop.
+// loop goes without running a 5 ms timer (or a shorter one), and a runner
+// that awaits a task on that loop.
 
 #include "bench_support.h"
 #include "synthetic_data.h"
@@ -34,14 +34,14 @@ namespace kelv::bench {
 
 class UiStallProbe {
  public:
-  UiStallProbe() {
+  explicit UiStallProbe(int intervalMs = 5) {
     clock_.start();
     last_ = 0;
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
+    timer_.setInterval(intervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this, intervalMs] {
       const qint64 now = clock_.elapsed();
-      longest_ = std::max(longest_, now - last_ - 5);
+      longest_ = std::max(longest_, now - last_ - intervalMs);
       last_ = now;
     });
     timer_.start();

@@ -1,5 +1,6 @@
 // HTTP/1.1 answers as a server sends them: read whole, and in pieces cut
-// where the input says, the parser must make the same of them.
+// where the input says, the parser must make the same of them, whether the
+// connection then closed in order or broke.
 #include "core/network/http_wire.h"
 
 #include <cstdio>
@@ -19,7 +20,7 @@ struct Reading {
   bool operator==(const Reading&) const = default;
 };
 
-Reading read(QByteArrayView answer, qsizetype piece, bool headRequest) {
+Reading read(QByteArrayView answer, qsizetype piece, bool headRequest, bool orderly) {
   Reading reading;
   HttpResponseParser parser(
       headRequest,
@@ -35,7 +36,7 @@ Reading read(QByteArrayView answer, qsizetype piece, bool headRequest) {
   for (qsizetype at = 0; at < answer.size(); at += piece) {
     parser.feed(answer.sliced(at, std::min(piece, answer.size() - at)));
   }
-  reading.state = parser.close();
+  reading.state = parser.close(orderly);
   reading.error = parser.error();
   return reading;
 }
@@ -44,12 +45,14 @@ Reading read(QByteArrayView answer, qsizetype piece, bool headRequest) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  // The first byte picks the piece size and whether the request was a HEAD.
+  // The first byte picks the piece size, whether the request was a HEAD and
+  // whether the connection broke at the end.
   const qsizetype piece = (data[0] & 0x3f) + 1;
   const bool headRequest = (data[0] & 0x40) != 0;
+  const bool orderly = (data[0] & 0x80) == 0;
   const QByteArrayView answer(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
-  const Reading whole = read(answer, std::max<qsizetype>(answer.size(), 1), headRequest);
-  if (!(read(answer, piece, headRequest) == whole) || whole.heads > 1) {
+  const Reading whole = read(answer, std::max<qsizetype>(answer.size(), 1), headRequest, orderly);
+  if (!(read(answer, piece, headRequest, orderly) == whole) || whole.heads > 1) {
     std::fprintf(stderr, "the answer reads differently in pieces of %lld\n", static_cast<long long>(piece));
     std::abort();
   }

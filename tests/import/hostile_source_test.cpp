@@ -359,6 +359,53 @@ TEST_F(HostileSourceTest, ABodyCutHalfwayIsNeverImportedFiftyTimesInARow) {
   }
 }
 
+// As a user meets it: a playlist by URL of 2,000 channels, from a server that
+// sends no length (the list runs until the connection ends), then refreshes
+// that meet a reset halfway. An M3U may end at any line, so only the end of
+// the connection tells the cut list from the whole one: every such refresh
+// fails, the 2,000 channels stay, and the list closed in order still imports.
+TEST_F(HostileSourceTest, ARefreshResetHalfwayWithoutALengthFailsAndKeepsTheChannels) {
+  QByteArray list = "#EXTM3U\n";
+  for (int i = 1; i <= 2000; ++i) {
+    list += "#EXTINF:-1 tvg-id=\"c" + QByteArray::number(i) + "\" group-title=\"News\",Channel " +
+            QByteArray::number(i) + "\nhttp://h/live/" + QByteArray::number(i) + ".ts\n";
+  }
+  LoopbackResponse whole = LoopbackResponse::ok(list, "audio/x-mpegurl");
+  whole.unframed = true;
+  LoopbackResponse cut = whole;
+  cut.dropAfter = list.size() / 2;
+  cut.reset = true;
+  server.route("/list.m3u", whole);
+  useLongLimits();
+  playlist = seedPlaylist(PlaylistSourceType::m3uUrl,
+                          server.url(QStringLiteral("/list.m3u")).toString().toStdString());
+
+  // GIVEN the list imported whole
+  EXPECT_EQ(runImport(playlist).live, 2000);
+  stored = storedRows();
+  ASSERT_EQ(count("SELECT COUNT(*) FROM channels"), 2000);
+
+  // WHEN refreshes meet the reset halfway
+  server.route("/list.m3u", cut);
+  for (int run = 0; run < 20; ++run) {
+    const AppFailure& failure = refreshFailure(Source::playlist);
+
+    // THEN each fails as a cut download, and what was stored stays
+    EXPECT_EQ(failure.kind(), FailureKind::network) << failure.toString().toStdString();
+    EXPECT_TRUE(
+        failure.detail().value_or(QString()).contains(QStringLiteral("connection closed before the end")))
+        << failure.toString().toStdString();
+    ASSERT_EQ(storedRows(), stored) << "run " << run;
+  }
+  EXPECT_EQ(text("SELECT MIN(name) || ' .. ' || MAX(name) FROM channels"), "Channel 1 .. Channel 999");
+  EXPECT_EQ(temporaryEntries(), 0);
+
+  // The same server closing in order: the refresh goes through.
+  server.route("/list.m3u", whole);
+  EXPECT_EQ(runImport(playlist).live, 2000);
+  EXPECT_EQ(storedRows(), stored);
+}
+
 TEST_F(HostileSourceTest, LeftoversOfEarlierRunsAreRemovedAtStart) {
   const QDir root(scratch.filePath(QStringLiteral("tmp")));
   for (const char* name : {"quorvanta_importAb12Cd", "quorvanta_epgXy34Zw", "other_folder"}) {

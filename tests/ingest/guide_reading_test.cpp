@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kelv {
@@ -19,9 +20,11 @@ namespace {
 
 using test::gzipBytes;
 
-std::string inflateAll(std::string_view data, std::size_t pieceBytes, std::int64_t cap = 1 << 20) {
+std::string inflateAll(std::string_view data, std::size_t pieceBytes, std::int64_t cap = 1 << 20,
+                       GzipInflater::Format format = GzipInflater::Format::gzip) {
   std::string out;
-  GzipInflater inflater(cap, [&out](std::string_view piece) { out.append(piece); });
+  GzipInflater inflater(
+      cap, [&out](std::string_view piece) { out.append(piece); }, format);
   for (std::size_t at = 0; at < data.size(); at += pieceBytes) inflater.feed(data.substr(at, pieceBytes));
   inflater.finish();
   return out;
@@ -29,9 +32,16 @@ std::string inflateAll(std::string_view data, std::size_t pieceBytes, std::int64
 
 TEST(GzipInflater, InflatesWhateverTheChunking) {
   const std::string text(100'000, 'x');
-  const std::string one = gzipBytes(text);
-  for (const std::size_t piece : {std::size_t(1), std::size_t(7), one.size()}) {
-    EXPECT_EQ(inflateAll(one, piece), text) << piece;
+  using Format = GzipInflater::Format;
+  const std::tuple<const char*, std::string, Format> streams[] = {
+      {"gzip", gzipBytes(text), Format::gzip},
+      {"zlib", test::deflateBytes(text), Format::deflate},
+      {"raw deflate", test::deflateBytes(text, false), Format::deflate},
+  };
+  for (const auto& [name, data, format] : streams) {
+    for (const std::size_t piece : {std::size_t(1), std::size_t(7), data.size()}) {
+      EXPECT_EQ(inflateAll(data, piece, 1 << 20, format), text) << name << ", pieces of " << piece;
+    }
   }
   // Concatenated members read as one stream; zeros after the last one are padding.
   EXPECT_EQ(inflateAll(gzipBytes("<tv>") + gzipBytes("</tv>") + std::string(3, '\0'), 5), "<tv></tv>");

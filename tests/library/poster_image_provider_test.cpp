@@ -5,6 +5,7 @@
 #include "support/wait.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QQuickTextureFactory>
 #include <QSignalSpy>
@@ -102,6 +103,37 @@ TEST(PosterImageProviderTest, APictureThatCannotBeShownIsAskedForOncePerRun) {
     EXPECT_FALSE(load(provider, url, {100, 150}).isValid()) << c.path;
     EXPECT_EQ(server.hits(c.path), c.hitsAfterTwoLoads) << c.path;
   }
+}
+
+// A picture sent without a length ends with the connection: one a reset cut
+// halfway (which a JPEG decoder would still show, its lower half grey) is
+// neither shown nor kept on disk, and is asked for again; closed in order,
+// it is whole.
+TEST(PosterImageProviderTest, APictureCutByAResetIsNeitherShownNorKept) {
+  QImage image(600, 900, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  }
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 95);
+  test::LoopbackResponse whole = test::LoopbackResponse::ok(jpeg, "image/jpeg");
+  whole.unframed = true;
+  test::LoopbackResponse cut = whole;
+  cut.dropAfter = jpeg.size() / 2;
+  cut.reset = true;
+  test::LoopbackHttpServer server;
+  server.routeSequence("/poster.jpg", {cut, whole});
+  QTemporaryDir cache;
+  PosterImageProvider provider(cache.path(), 4 << 20);
+  const QUrl url = server.url(QStringLiteral("/poster.jpg"));
+
+  EXPECT_FALSE(load(provider, url, {150, 268}).isValid());
+  EXPECT_TRUE(QDir(cache.path()).entryList(QDir::Files).isEmpty());
+
+  EXPECT_EQ(load(provider, url, {150, 268}), QSize(179, 268));
+  EXPECT_EQ(server.hits("/poster.jpg"), 2);
 }
 
 // A picture sent without a length, without end: the download stops at the

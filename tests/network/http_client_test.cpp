@@ -354,30 +354,143 @@ TEST_F(HttpClientTest, RedirectLoopIsAServerErrorThatSaysSoNotRetried) {
               HasSubstr("redirect not followed"));
 }
 
+// A bomb ends at the bound however many layers wrap it, and so does a layer
+// inside the body that inflates without end to nothing (empty gzip members).
 TEST_F(HttpClientTest, InflatedBytesCountAgainstTheBoundAndEndTheBodyAtOnce) {
-  // 64 MiB of zeros in about 64 KiB, announced as gzip content encoding.
-  LoopbackResponse bomb = LoopbackResponse::gzipEncoded(QByteArray(64 << 20, '\0'));
-  server.route("/bomb", bomb);
+  // 64 MiB of zeros in about 64 KiB.
+  const std::string zeros = test::gzipBytes(std::string(std::size_t(64) << 20, '\0'));
+  std::string emptyMembers;
+  for (int i = 0; i < 100'000; ++i) emptyMembers += test::gzipBytes("");
+  const auto encoded = [](const std::string& body, std::vector<QByteArray> codings) {
+    LoopbackResponse response = LoopbackResponse::ok(QByteArray::fromStdString(body));
+    for (QByteArray& coding : codings)
+      response.headers.append(qMakePair(QByteArray("Content-Encoding"), std::move(coding)));
+    return response;
+  };
+  const std::pair<const char*, LoopbackResponse> bombs[] = {
+      {"one layer", encoded(zeros, {"gzip"})},
+      {"two layers", encoded(test::gzipBytes(zeros), {"gzip", "gzip"})},
+      {"a layer inside that inflates to nothing", encoded(test::gzipBytes(emptyMembers), {"gzip, gzip"})},
+  };
   HttpClient client = makeClient();
   HttpOptions buffered;
   buffered.maxBodyBytes = 1 << 20;
   buffered.deadline = 60s;
   HttpOptions streamed = buffered;
   streamed.maxStreamBytes = 1 << 20;
-  qint64 received = 0;
-  HttpBodySink sink;
-  sink.onChunk = [&received](QByteArrayView chunk) {
-    received += chunk.size();
-    return true;
-  };
+  for (const auto& [name, bomb] : bombs) {
+    SCOPED_TRACE(name);
+    server.route("/bomb", bomb);
+    qint64 received = 0;
+    HttpBodySink sink;
+    sink.onChunk = [&received](QByteArrayView chunk) {
+      received += chunk.size();
+      return true;
+    };
 
-  const QUrl url = server.url(QStringLiteral("/bomb"));
-  for (const HttpError& error :
-       {failureOf(client.get(url, buffered)), failureOf(client.getStream(url, sink, streamed))}) {
-    EXPECT_THAT(error.message().value_or(QString()).toStdString(), HasSubstr("larger than 1048576 bytes"));
+    const QUrl url = server.url(QStringLiteral("/bomb"));
+    for (const HttpError& error :
+         {failureOf(client.get(url, buffered)), failureOf(client.getStream(url, sink, streamed))}) {
+      EXPECT_THAT(error.message().value_or(QString()).toStdString(), HasSubstr("larger than 1048576 bytes"));
+    }
+    EXPECT_LE(received, 1 << 20);
   }
-  EXPECT_LE(received, 1 << 20);
   EXPECT_TRUE(waits.empty());
+}
+
+// Every Content-Encoding line counts, in the order the codings were applied:
+// a body is handed over decoded whole, or refused before any of it is.
+TEST_F(HttpClientTest, ContentCodingsAreAllUndoneInOrderOrTheBodyIsRefused) {
+  using test::deflateBytes;
+  using test::gzipBytes;
+  std::string text = "#EXTM3U\n";
+  for (int i = 0; i < 2000; ++i) text += "#EXTINF:-1,Channel " + std::to_string(i) + "\nhttp://h/1.ts\n";
+  struct Case {
+    const char* name;
+    std::vector<QByteArray> lines;  // of Content-Encoding
+    std::string body;
+    QString error = {};  // none: the text arrives
+    bool headHandedOver = true;
+  };
+  const Case cases[] = {
+      {"gzip", {"gzip"}, gzipBytes(text)},
+      {"gzip on two lines", {"gzip", "gzip"}, gzipBytes(gzipBytes(text))},
+      {"gzip twice on one line", {"gzip, gzip"}, gzipBytes(gzipBytes(text))},
+      {"deflate as a zlib stream", {"deflate"}, deflateBytes(text)},
+      {"deflate as raw data", {"Deflate"}, deflateBytes(text, false)},
+      {"deflate, identity, then gzip", {"deflate, identity", "x-gzip"}, gzipBytes(deflateBytes(text))},
+      {"brotli", {"br"}, text, "unsupported content encoding: br", false},
+      {"gzip, then brotli", {"gzip", "br"}, gzipBytes(text), "unsupported content encoding: br", false},
+      {"five layers",
+       {"gzip, gzip, gzip", "gzip, gzip"},
+       gzipBytes(gzipBytes(gzipBytes(gzipBytes(gzipBytes(text))))),
+       "too many content encodings",
+       false},
+      {"said twice, compressed once",
+       {"gzip", "gzip"},
+       gzipBytes(text),
+       "damaged gzip data: incorrect header check"},
+  };
+  HttpClient client = makeClient();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackResponse response = LoopbackResponse::ok(QByteArray::fromStdString(c.body));
+    response.chunked = true;
+    for (const QByteArray& line : c.lines)
+      response.headers.append(qMakePair(QByteArray("Content-Encoding"), line));
+    server.route("/list", response);
+    const QUrl url = server.url(QStringLiteral("/list"));
+    int heads = 0;
+    QByteArray streamed;
+    HttpBodySink sink{[&heads](const HttpResponse&) { return ++heads > 0; },
+                      [&streamed](QByteArrayView chunk) {
+                        streamed += chunk;
+                        return true;
+                      }};
+
+    if (c.error.isEmpty()) {
+      EXPECT_TRUE(test::runTask(client.get(url)).body == QByteArray::fromStdString(text));
+      EXPECT_EQ(test::runTask(client.getStream(url, sink)).bodyBytes, qint64(text.size()));
+      EXPECT_TRUE(streamed == QByteArray::fromStdString(text));
+      continue;
+    }
+    for (const HttpError& error : {failureOf(client.get(url)), failureOf(client.getStream(url, sink))}) {
+      EXPECT_EQ(error.type(), HttpError::Type::unknown);
+      EXPECT_EQ(error.message(), c.error);
+    }
+    EXPECT_EQ(heads, c.headHandedOver ? 1 : 0);
+    EXPECT_TRUE(streamed.isEmpty());
+  }
+  EXPECT_TRUE(waits.empty());
+}
+
+// A body kept in memory arrives whole however it is framed: gathered in
+// blocks, joined a slice at a time, read over many turns of the event loop.
+TEST_F(HttpClientTest, ALargeBodyKeptInMemoryArrivesWholeHoweverItIsFramed) {
+  QByteArray text;
+  for (int i = 0; text.size() < (12 << 20); ++i)
+    text += "#EXTINF:-1,Channel " + QByteArray::number(i) + "\nhttp://h/" + QByteArray::number(i) + ".ts\n";
+  const auto framed = [&text](bool gzip, bool chunked, bool unframed) {
+    LoopbackResponse response = gzip ? LoopbackResponse::gzipEncoded(text) : LoopbackResponse::ok(text);
+    response.chunked = chunked;
+    response.unframed = unframed;
+    return response;
+  };
+  const std::pair<const char*, LoopbackResponse> cases[] = {
+      {"with a length", framed(false, false, false)},        {"chunked", framed(false, true, false)},
+      {"without a length", framed(false, false, true)},      {"gzip, chunked", framed(true, true, false)},
+      {"gzip, without a length", framed(true, false, true)},
+  };
+  HttpClient client = makeClient();
+  for (const auto& [name, response] : cases) {
+    SCOPED_TRACE(name);
+    server.route("/big", response);
+
+    const HttpResponse received = test::runTask(client.get(server.url(QStringLiteral("/big"))));
+
+    EXPECT_EQ(received.bodyBytes, text.size());
+    EXPECT_TRUE(received.body == text) << received.body.size() << " bytes of " << text.size();
+  }
 }
 
 // However a body was sent, one cut short is a network failure that says so,
@@ -522,6 +635,55 @@ TEST_F(HttpClientTest, CookiesAndCredentialsOfTheAddressAreSentWhereServersExpec
   EXPECT_EQ(server.requests().back().header("cookie"), "session=abc");
   EXPECT_EQ(test::runTask(client.get(server.url(QStringLiteral("/private")))).status, 401);
   EXPECT_EQ(server.hits("/private"), 3);
+}
+
+// What proves who the caller is (its own Authorization and Cookie headers,
+// the credentials of the address) goes to the server it asked; a redirect
+// to another server (another port here) carries none of it.
+TEST_F(HttpClientTest, ARedirectToAnotherServerCarriesNoneOfTheCallersCredentials) {
+  LoopbackHttpServer other;
+  other.route("/land", LoopbackResponse::ok("landed"));
+  server.route("/land", LoopbackResponse::ok("landed"));
+  const auto movedTo = [](const QByteArray& location) {
+    LoopbackResponse moved = LoopbackResponse::withStatus(302);
+    moved.headers.append(qMakePair(QByteArray("Location"), location));
+    return moved;
+  };
+  const LoopbackResponse away = movedTo(other.url(QStringLiteral("/land")).toEncoded());
+  server.route("/here", movedTo("/land"));
+  server.route("/away", away);
+  server.routeHandler("/private", [away](const test::LoopbackRequest& request) {
+    if (request.header("authorization") == "Basic " + QByteArray("user:secret").toBase64()) return away;
+    LoopbackResponse challenge = LoopbackResponse::withStatus(401, "who are you");
+    challenge.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"list\"")));
+    return challenge;
+  });
+  const auto sent = [](const test::LoopbackRequest& request) {
+    QByteArrayList names;
+    for (const auto& [name, value] : request.headers) {
+      if (name == "authorization" || name == "cookie") names.append(name + ": " + value);
+    }
+    return names.join(", ").toStdString();
+  };
+  HttpClient client = makeClient();
+  HttpOptions options;
+  options.headers = {{"Authorization", "Bearer token"}, {"Cookie", "session=abc"}};
+
+  EXPECT_EQ(test::runTask(client.get(server.url(QStringLiteral("/here")), options)).body, "landed");
+  EXPECT_EQ(sent(server.requests().back()), "authorization: Bearer token, cookie: session=abc");
+
+  EXPECT_EQ(test::runTask(client.get(server.url(QStringLiteral("/away")), options)).body, "landed");
+  EXPECT_EQ(sent(server.requests().back()), "authorization: Bearer token, cookie: session=abc");
+  ASSERT_EQ(other.requests().size(), 1u);
+  EXPECT_EQ(sent(other.requests().back()), "");
+
+  QUrl withCredentials = server.url(QStringLiteral("/private"));
+  withCredentials.setUserName(QStringLiteral("user"));
+  withCredentials.setPassword(QStringLiteral("secret"));
+  EXPECT_EQ(test::runTask(client.get(withCredentials)).body, "landed");
+  EXPECT_EQ(server.hits("/private"), 2);
+  ASSERT_EQ(other.requests().size(), 2u);
+  EXPECT_EQ(sent(other.requests().back()), "");
 }
 
 TEST_F(HttpClientTest, TheSystemProxyGetsPlainRequestsWhole) {

@@ -21,9 +21,9 @@ struct Reading {
   QString error;
 };
 
-// Feeds `answer` in pieces of `piece` bytes, then ends the connection unless
-// the answer ended before.
-Reading read(const QByteArray& answer, qsizetype piece, bool headRequest = false) {
+// Feeds `answer` in pieces of `piece` bytes, then ends the connection (in
+// order, or broken) unless the answer ended before.
+Reading read(const QByteArray& answer, qsizetype piece, bool headRequest = false, bool orderly = true) {
   Reading reading;
   HttpResponseParser parser(
       headRequest,
@@ -40,7 +40,7 @@ Reading read(const QByteArray& answer, qsizetype piece, bool headRequest = false
        at < answer.size() && (parser.state() == State::head || parser.state() == State::body); at += piece) {
     parser.feed(QByteArrayView(answer).sliced(at, std::min(piece, answer.size() - at)));
   }
-  parser.close();
+  parser.close(orderly);
   reading.state = parser.state();
   reading.failure = parser.failure();
   reading.error = parser.error();
@@ -61,6 +61,7 @@ TEST(HttpResponseParser, ReadsEveryFramingAndRefusesWhatIsMalformedOrCut) {
     QByteArray body;
     QString error = {};
     bool headRequest = false;
+    bool broken = false;  // the connection ends with a reset or an error
   };
   const QByteArray hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n";
   const Case cases[] = {
@@ -78,6 +79,16 @@ TEST(HttpResponseParser, ReadsEveryFramingAndRefusesWhatIsMalformedOrCut) {
        State::failed, "", "bad Content-Length"},
       {"no length: up to the close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nto the end",
        State::complete, "to the end"},
+      {"no length: up to a reset", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nto the e",
+       State::failed, "to the e", "connection closed before the end", false, true},
+      {"length, whole, then a reset", hello + "hello", State::complete, "hello", {}, false, true},
+      {"chunks, whole, then a reset",
+       chunked("", "2\r\nok\r\n0\r\n\r\n"),
+       State::complete,
+       "ok",
+       {},
+       false,
+       true},
       {"line ends without CR", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", State::complete, "ok"},
       {"empty lines before the status", "\r\n\r\n" + hello + "hello", State::complete, "hello"},
       {"chunks", chunked("", "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"), State::complete, "hello world"},
@@ -134,13 +145,15 @@ TEST(HttpResponseParser, ReadsEveryFramingAndRefusesWhatIsMalformedOrCut) {
   for (const Case& c : cases) {
     for (const qsizetype piece : {c.answer.size() + 1, qsizetype(1), qsizetype(7)}) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
-      const Reading reading = read(c.answer, std::max<qsizetype>(piece, 1), c.headRequest);
+      const Reading reading = read(c.answer, std::max<qsizetype>(piece, 1), c.headRequest, !c.broken);
       EXPECT_EQ(reading.state, c.state);
       EXPECT_EQ(reading.body, c.body);
       EXPECT_EQ(reading.error, c.error);
       // Interim answers never reach the handler.
       EXPECT_LE(reading.statuses.size(), 1u);
-      if (c.state == State::complete) EXPECT_EQ(reading.statuses.size(), 1u);
+      if (c.state == State::complete) {
+        EXPECT_EQ(reading.statuses.size(), 1u);
+      }
     }
   }
 }

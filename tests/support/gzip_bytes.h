@@ -7,10 +7,11 @@
 
 namespace kelv::test {
 
-// `text` as one gzip member, the way gzip(1) writes it.
-inline std::string gzipBytes(std::string_view text) {
+// `text` compressed in one go with zlib's window bits (15 + 16: gzip,
+// 15: a zlib stream, -15: raw deflate).
+inline std::string compressedBytes(std::string_view text, int windowBits) {
   z_stream z{};
-  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 32, '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   z.avail_in = static_cast<uInt>(text.size());
@@ -20,6 +21,14 @@ inline std::string gzipBytes(std::string_view text) {
   out.resize(z.total_out);
   deflateEnd(&z);
   return out;
+}
+
+// `text` as one gzip member, the way gzip(1) writes it.
+inline std::string gzipBytes(std::string_view text) { return compressedBytes(text, 15 + 16); }
+
+// `text` as a "deflate" body: a zlib stream, or raw deflate as some servers send it.
+inline std::string deflateBytes(std::string_view text, bool zlibStream = true) {
+  return compressedBytes(text, zlibStream ? 15 : -15);
 }
 
 }  // namespace kelv::test

@@ -121,6 +121,7 @@ LoopbackResponse BodyCut::of(const QByteArray& body, QByteArray contentType) con
   response.dropAfter = response.body.size() / 2;
   response.chunked = chunked;
   response.insideChunk = insideChunk;
+  response.unframed = unframed;
   response.reset = reset;
   return response;
 }
@@ -288,7 +289,7 @@ void LoopbackHttpServer::write(QTcpSocket* socket, const LoopbackResponse& respo
   for (const auto& [key, value] : response.headers) head += key + ": " + value + "\r\n";
   if (response.chunked) {
     head += "Transfer-Encoding: chunked\r\n";
-  } else if (!hasHeader(response.headers, "content-length")) {
+  } else if (!response.unframed && !hasHeader(response.headers, "content-length")) {
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
   }
   head += "Connection: close\r\n\r\n";

@@ -49,6 +49,8 @@ struct LoopbackResponse {
   // out the last one, ending after a whole chunk or, with insideChunk, within one.
   bool chunked = false;
   bool insideChunk = false;
+  // Send neither a length nor chunks: the body runs until the connection ends.
+  bool unframed = false;
   // Sent as it is in place of an answer, then the connection closes.
   std::optional<QByteArray> raw;
   // Send the body this many bytes at a time, one piece per interval, then close.
@@ -65,13 +67,16 @@ struct LoopbackResponse {
 };
 
 // Ways an answer breaks off halfway: closed or reset, its body as it is,
-// gzip-encoded, or in chunks (cut after a whole chunk or within one).
+// gzip-encoded, in chunks (cut after a whole chunk or within one), or
+// without a length (where only a reset, or a gzip stream that did not end,
+// tells the cut from the end).
 struct BodyCut {
   const char* name;
   bool gzip;
   bool chunked;
   bool reset;
   bool insideChunk = false;
+  bool unframed = false;
 
   // `body` as an answer that ends after half of what it sends.
   [[nodiscard]] LoopbackResponse of(const QByteArray& body, QByteArray contentType = "text/plain") const;
@@ -85,7 +90,10 @@ inline constexpr BodyCut kBodyCuts[] = {{"closed", false, false, false},
                                         {"chunked, closed after a chunk", false, true, false},
                                         {"chunked, reset after a chunk", false, true, true},
                                         {"chunked, closed within a chunk", false, true, false, true},
-                                        {"chunked, reset within a chunk", false, true, true, true}};
+                                        {"chunked, reset within a chunk", false, true, true, true},
+                                        {"no length, reset", false, false, true, false, true},
+                                        {"no length, gzip, reset", true, false, true, false, true},
+                                        {"no length, gzip, closed", true, false, false, false, true}};
 
 // A certificate and its key for a TLS server on 127.0.0.1 (valid for that
 // address and "localhost"), trusted by no one unless a test says so.

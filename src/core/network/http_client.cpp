@@ -2,10 +2,11 @@
 
 #include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
+#include "core/network/body_buffer.h"
+#include "core/network/content_decoding.h"
 #include "core/network/http_connection.h"
 #include "core/network/retry_interceptor.h"
 #include "core/network/server_slots.h"
-#include "core/utils/gzip_inflater.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -17,16 +18,13 @@
 #include <QNetworkCookieJar>
 #include <QTimer>
 
-#include <limits>
-
 namespace kelv {
 
 namespace {
 
 constexpr int kMaxRedirects = 50;
-// What a declared length may reserve ahead of the bytes (address space only,
-// until they arrive).
-constexpr qint64 kMaxReserve = qint64(256) << 20;
+// What joining a body kept in memory copies per turn of the event loop.
+constexpr qsizetype kJoinSlice = qsizetype(8) << 20;
 
 // What happened to one sending, shared with the connection's handlers, which
 // may run after the sending has given up on them.
@@ -42,9 +40,9 @@ struct Transfer {
   std::optional<qint64> maxBodyBytes;  // of the buffer or the sink
   HttpBodySink* sink = nullptr;
   std::exception_ptr sinkError;
-  // The inflater of a gzip-encoded body, which is counted against the bound
+  // The decoding of a compressed body, which is counted against the bound
   // by what it inflates to, so a bomb ends at the bound.
-  std::unique_ptr<GzipInflater> inflater;
+  std::unique_ptr<ContentDecoding> decoding;
   // A body that cannot be read as it was sent: cut short or damaged.
   std::optional<HttpError> bodyFailure;
   // The answer of the current hop sends the request elsewhere, or asks for
@@ -54,6 +52,7 @@ struct Transfer {
   int hopStatus = 0;
   HttpHeaders hopHeaders;
   HttpResponse response;
+  BodyBuffer body;  // of a response kept in memory
 };
 
 // Ends the inflating of a body from inside the inflater's output.
@@ -125,25 +124,18 @@ bool deliver(Transfer& transfer, QByteArrayView piece) {
     }
     return true;
   }
-  transfer.response.body += piece;
+  transfer.body.append(piece);
   return true;
 }
 
 // How the body of the answer whose head was just taken is read.
 void prepareBody(const HttpHead& head, Transfer& transfer) {
-  const QByteArray coding =
-      headerOf(head.headers, "content-encoding").value_or(QByteArray()).trimmed().toLower();
-  if (coding == "gzip" || coding == "x-gzip") {
-    Transfer* target = &transfer;
-    transfer.inflater = std::make_unique<GzipInflater>(
-        std::numeric_limits<std::int64_t>::max(), [target](std::string_view piece) {
-          if (!deliver(*target, QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size()))))
-            throw BodyEnded();
-        });
-  } else if (!coding.isEmpty() && coding != "identity") {
-    throw FormatError(QStringLiteral("unsupported content encoding: ") +
-                      QString::fromLatin1(coding.left(40)));
-  }
+  Transfer* target = &transfer;
+  transfer.decoding =
+      ContentDecoding::of(head.headers, transfer.maxBodyBytes, [target](std::string_view piece) {
+        if (!deliver(*target, QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size()))))
+          throw BodyEnded();
+      });
 }
 
 // Runs a step of the body's reading; false when the body must stop. What
@@ -153,6 +145,9 @@ bool guarded(Transfer& transfer, Step step) {
   try {
     return step();
   } catch (const BodyEnded&) {
+    return false;
+  } catch (const BodyTooLargeError&) {
+    transfer.tooLarge = true;
     return false;
   } catch (const FormatError& e) {
     transfer.bodyFailure = HttpError(HttpError::Type::unknown, e.message(), std::current_exception());
@@ -193,14 +188,16 @@ bool takeHead(Transfer& transfer, const HttpHead& head, const QUrl& url, bool ma
       transfer.tooLarge = true;
       return false;
     }
+    // Before the sink sees the head: a body it cannot decode reaches no one.
+    prepareBody(head, transfer);
     if (transfer.sink && transfer.sink->onHead && !transfer.sink->onHead(transfer.response)) {
       transfer.skipBody = true;
       return false;
     }
-    prepareBody(head, transfer);
-    // A buffer grown piece by piece copies a large body several times over.
-    if (!transfer.sink && !transfer.inflater && head.length) {
-      transfer.response.body.reserve(static_cast<qsizetype>(std::min<qint64>(*head.length, kMaxReserve)));
+    // The whole body at once (within the bound, checked above): a buffer
+    // grown piece by piece copies a large body several times over.
+    if (!transfer.sink && !transfer.decoding && head.length) {
+      transfer.body.reserve(static_cast<qsizetype>(*head.length));
     }
     return true;
   });
@@ -208,17 +205,17 @@ bool takeHead(Transfer& transfer, const HttpHead& head, const QUrl& url, bool ma
 
 bool takeBody(Transfer& transfer, QByteArrayView piece) {
   return guarded(transfer, [&] {
-    if (!transfer.inflater) return deliver(transfer, piece);
-    transfer.inflater->feed(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())));
+    if (!transfer.decoding) return deliver(transfer, piece);
+    transfer.decoding->feed(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())));
     return true;
   });
 }
 
 // A compressed body that arrived whole must also end its stream.
 void finishBody(Transfer& transfer) {
-  if (!transfer.inflater || transfer.skipBody || transfer.stopped) return;
+  if (!transfer.decoding || transfer.skipBody || transfer.stopped) return;
   try {
-    transfer.inflater->finish();
+    transfer.decoding->finish();
   } catch (const BodyEnded&) {
   } catch (const FormatError&) {
     transfer.bodyFailure = closedBeforeTheEnd();
@@ -451,7 +448,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, std::shared_ptr<
   }
 }
 
-HttpHeaders HttpClient::headersFor(const HttpRequest& request, const QUrl& url, bool authorize) const {
+HttpHeaders HttpClient::headersFor(const HttpRequest& request, const QUrl& url, bool callersServer,
+                                   const std::optional<QByteArray>& authorization) const {
   HttpHeaders headers;
   const auto has = [&headers](QByteArrayView name) { return headerOf(headers, name).has_value(); };
   const auto add = [&headers](const QByteArray& name, const QByteArray& value) {
@@ -461,6 +459,8 @@ HttpHeaders HttpClient::headersFor(const HttpRequest& request, const QUrl& url, 
     // The framing of the request is this client's, and so is the connection.
     const QByteArray key = name.trimmed().toLower();
     if (key == "connection" || key == "content-length" || key == "transfer-encoding") continue;
+    // What proves who the caller is goes to the server it was meant for only.
+    if (!callersServer && (key == "authorization" || key == "cookie")) continue;
     headers.append({name, value});
   }
   if (!has("user-agent")) add("User-Agent", "Mozilla/5.0");
@@ -475,10 +475,7 @@ HttpHeaders HttpClient::headersFor(const HttpRequest& request, const QUrl& url, 
     }
     if (!cookie.isEmpty()) add("Cookie", cookie);
   }
-  if (authorize) {
-    const QString credentials = url.userName(QUrl::FullyDecoded) + u':' + url.password(QUrl::FullyDecoded);
-    add("Authorization", "Basic " + credentials.toUtf8().toBase64());
-  }
+  if (authorization) add("Authorization", *authorization);
   if (!request.body.isEmpty() || request.method == "POST" || request.method == "PUT" ||
       request.method == "PATCH") {
     if (!request.body.isEmpty() && !has("content-type"))
@@ -500,11 +497,22 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   transfer->acceptAnyStatus = options.acceptAnyStatus;
   transfer->maxBodyBytes = sink ? options.maxStreamBytes : std::optional<qint64>(options.maxBodyBytes);
   transfer->sink = sink.get();
-  Limits limits{
-      config_.connectTimeout, options.receiveTimeout.value_or(config_.receiveTimeout), {}, options.deadline};
+  Limits limits{config_.connectTimeout,
+                options.receiveTimeout.value_or(config_.receiveTimeout),
+                {},
+                options.deadline,
+                {}};
   if (timeLeft) limits.deadline.emplace(std::max(*timeLeft, std::chrono::milliseconds(0)));
   const bool callerAuthorizes = headerOf(options.headers, "authorization").has_value();
-  const bool hasCredentials = !request.url.userName().isEmpty() && !request.url.password().isEmpty();
+  // The credentials of the address asked for, for its server alone.
+  const QString server = serverOf(request.url);
+  std::optional<QByteArray> credentials;
+  if (!request.url.userName().isEmpty() && !request.url.password().isEmpty()) {
+    credentials = "Basic " +
+                  (request.url.userName(QUrl::FullyDecoded) + u':' + request.url.password(QUrl::FullyDecoded))
+                      .toUtf8()
+                      .toBase64();
+  }
 
   // One hop per answer that sends the request elsewhere or asks for credentials.
   HttpRequest hop = request;
@@ -519,9 +527,12 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
     const QUrl url = hop.url;
     limits.connectBy = QDeadlineTimer(limits.connect);
     const ServerSlots::Slot place = co_await placeAt(slots_, url, limits, options.cancelToken);
-    const bool mayAuthenticate = hasCredentials && !authorized && !callerAuthorizes;
+    const bool callersServer = serverOf(url) == server;
+    const bool mayAuthenticate = credentials && callersServer && !authorized && !callerAuthorizes;
+    const HttpHeaders headers =
+        headersFor(hop, url, callersServer, authorized && callersServer ? credentials : std::nullopt);
     std::unique_ptr<HttpConnection, LaterDeleter> connection(new HttpConnection(
-        HttpConnection::Request{hop.method, url, headersFor(hop, url, authorized), hop.body},
+        HttpConnection::Request{hop.method, url, headers, hop.body},
         [transfer, url, mayAuthenticate](const HttpHead& head) {
           return takeHead(*transfer, head, url, mayAuthenticate);
         },
@@ -552,6 +563,9 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   if (!accepted(done.response.status, done.acceptAnyStatus)) {
     throw HttpError(HttpError::Type::badResponse, std::nullopt, nullptr, done.response.status);
   }
+  // Joined in one go, a large body would hold the thread, the window's among them.
+  while (!transfer->body.joinSome(kJoinSlice)) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  transfer->response.body = transfer->body.take();
   co_return done.response;
 }
 

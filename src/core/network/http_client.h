@@ -97,13 +97,17 @@ struct HttpClientConfig {
 // below 500 is a response, redirects are followed (never from https to
 // http), transient GET failures are sent again (RetryInterceptor), except a
 // receive timeout once the body has begun. A body over its bound fails with
-// BodyTooLargeError, at once when its declared length says so; a
-// gzip-encoded body is inflated as it arrives and counts by what it inflates
-// to. A body shorter than its declared length, a chunked one without its last
-// chunk, or a compressed one whose stream did not end, fails as a connection
-// error ("connection closed before the end"). At most six connections go to
-// one server at once; cookies are kept for the client's later requests. Lives on the thread that made it;
-// keep it alive while its requests run.
+// BodyTooLargeError, at once when its declared length says so; a body sent
+// in content codings (gzip, deflate, one or more) is decoded as it arrives
+// and counts by what it inflates to, and one in a coding it cannot undo
+// fails. A body shorter than its declared length, a chunked one without its
+// last chunk, one without either that a reset ended, or a compressed one
+// whose stream did not end, fails as a connection error ("connection closed
+// before the end"). At most six connections go to one server at once;
+// cookies are kept for the client's later requests, and the caller's
+// Authorization and Cookie headers go to the server it asked only, not
+// where a redirect leads. Lives on the thread that made it; keep it alive
+// while its requests run.
 class HttpClient {
  public:
   explicit HttpClient(HttpClientConfig config = {});
@@ -126,7 +130,9 @@ class HttpClient {
  private:
   QCoro::Task<HttpResponse> sendOnce(const HttpRequest& request, const std::shared_ptr<HttpBodySink>& sink,
                                      std::optional<std::chrono::milliseconds> timeLeft, bool& headDelivered);
-  [[nodiscard]] HttpHeaders headersFor(const HttpRequest& request, const QUrl& url, bool authorize) const;
+  // `callersServer`: the hop goes to the server the caller asked for.
+  [[nodiscard]] HttpHeaders headersFor(const HttpRequest& request, const QUrl& url, bool callersServer,
+                                       const std::optional<QByteArray>& authorization) const;
 
   HttpClientConfig config_;
   std::unique_ptr<QNetworkCookieJar> cookies_;

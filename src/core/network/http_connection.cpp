@@ -3,6 +3,7 @@
 #include "core/errors/app_failure.h"
 #include "core/network/http_error.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
 #include <QSslSocket>
@@ -17,6 +18,17 @@ namespace {
 constexpr qint64 kReadBufferBytes = qint64(1) << 20;
 // Read into one buffer of this size, again and again.
 constexpr qsizetype kReadPieceBytes = 256 * 1024;
+// What one turn of the event loop gives the answer before the rest of the
+// thread (the window's) runs: a fast server would otherwise hold the thread
+// for as long as it keeps sending.
+constexpr std::chrono::milliseconds kTurnBudget{8};
+// The wait before the next turn. Not none: a timer due at once, again and
+// again, went ahead of the thread's other timers (the window's) for two turns
+// and more at times.
+constexpr std::chrono::milliseconds kResumeAfter{1};
+// What the parser is given at a time of a compressed body, so that what a
+// slice inflates to (a thousandfold for some) stays within a turn.
+constexpr qsizetype kCompressedSliceBytes = 4 * 1024;
 
 std::exception_ptr socketException(const QString& typeName, const QString& text) {
   return std::make_exception_ptr(SocketError(typeName, text));
@@ -62,12 +74,27 @@ HttpConnection::HttpConnection(Request request, HttpResponseParser::HeadHandler 
                                HttpResponseParser::BodyHandler onBody)
     : request_(std::move(request)),
       tls_(request_.url.scheme().compare(u"https", Qt::CaseInsensitive) == 0),
-      parser_(request_.method == "HEAD", std::move(onHead), std::move(onBody)) {
+      parser_(
+          request_.method == "HEAD",
+          [this, onHead = std::move(onHead)](const HttpHead& head) {
+            compressed_ = false;
+            for (const QByteArrayView coding : headerListOf(head.headers, "content-encoding"))
+              compressed_ = compressed_ || coding.compare("identity", Qt::CaseInsensitive) != 0;
+            return !onHead || onHead(head);
+          },
+          std::move(onBody)) {
   fallback_.setSingleShot(true);
   fallback_.setInterval(kFamilyFallback);
   connect(&fallback_, &QTimer::timeout, this, [this] {
     fallbackPending_ = false;
     attempt(QAbstractSocket::IPv4Protocol);
+  });
+  resume_.setSingleShot(true);
+  resume_.setTimerType(Qt::PreciseTimer);
+  resume_.setInterval(kResumeAfter);
+  connect(&resume_, &QTimer::timeout, this, [this] {
+    emit progressed();
+    readAvailable();
   });
 }
 
@@ -166,6 +193,7 @@ void HttpConnection::onAttemptConnected(QTcpSocket* socket) {
   }
   attempts_.clear();
   socket_ = socket;
+  end_ = SocketEndProbe(socket_->socketDescriptor());
   connect(socket_, &QIODevice::readyRead, this, &HttpConnection::onReadable);
   connect(socket_, &QIODevice::bytesWritten, this, &HttpConnection::progressed);
   connect(socket_, &QAbstractSocket::disconnected, this, &HttpConnection::onClosed);
@@ -219,15 +247,33 @@ void HttpConnection::readAvailable() {
   if (reading_) return;
   reading_ = true;
   if (readBuffer_.isEmpty()) readBuffer_.resize(kReadPieceBytes);
-  while (!isFinished() && socket_->bytesAvailable() > 0) {
-    const qint64 read = socket_->read(readBuffer_.data(), readBuffer_.size());
-    if (read <= 0) break;
-    feed(QByteArrayView(readBuffer_.constData(), static_cast<qsizetype>(read)));
+  const QDeadlineTimer turnEnds(kTurnBudget, Qt::PreciseTimer);
+  bool more = false;
+  while (!isFinished()) {
+    if (unread_.isEmpty()) {
+      if (socket_->bytesAvailable() <= 0) break;
+      const qint64 read = socket_->read(readBuffer_.data(), readBuffer_.size());
+      if (read <= 0) break;
+      unread_ = QByteArrayView(readBuffer_.constData(), static_cast<qsizetype>(read));
+    }
+    if (turnEnds.hasExpired()) {
+      more = true;
+      break;
+    }
+    // Until the head is read it is not known whether the bytes after it are compressed.
+    const QByteArrayView slice = compressed_ || !parser_.headReceived()
+                                     ? unread_.first(std::min(unread_.size(), kCompressedSliceBytes))
+                                     : unread_;
+    unread_ = unread_.sliced(slice.size());
+    feed(slice);
   }
   reading_ = false;
+  if (isFinished()) return;
+  // The rest in a later turn: the socket says nothing more of bytes it gave.
+  if (more) return resume_.start();
   // The end of the connection follows the bytes that came before it.
-  if (closed_ && !isFinished()) {
-    parser_.close();
+  if (closed_) {
+    parser_.close(end_.end() != SocketEndProbe::End::broken);
     finishFromParser();
   }
 }
@@ -288,6 +334,7 @@ void HttpConnection::finish(Outcome outcome, std::exception_ptr failure) {
   outcome_ = outcome;
   failure_ = std::move(failure);
   fallback_.stop();
+  resume_.stop();
   for (QTcpSocket* socket : attempts_) {
     socket->disconnect(this);
     socket->abort();
@@ -297,6 +344,7 @@ void HttpConnection::finish(Outcome outcome, std::exception_ptr failure) {
     socket_->disconnect(this);
     socket_->abort();
   }
+  end_.release();
   emit finished();
 }
 

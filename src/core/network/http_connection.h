@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/http_wire.h"
+#include "core/network/socket_end_probe.h"
 
 #include <QAbstractSocket>
 #include <QNetworkProxy>
@@ -19,11 +20,13 @@ namespace kelv {
 // One HTTP/1.1 request and its answer over a connection of its own
 // ("Connection: close"): nothing is ever sent twice on it, and the answer's
 // framing is read here, so a body cut before its declared length or its last
-// chunk fails instead of ending as complete. The proxy is the one the system
-// settings give for the address: a plain request goes whole to an HTTP proxy,
-// anything else through a tunnel. A host name is tried over IPv6 first, and
-// over IPv4 as well once that fails or takes 300 ms. TLS checks certificates
-// as QSslSocket does by default. Delete it later, never from its own signals.
+// chunk, or one without either that a reset ended, fails instead of ending as
+// complete. The answer is read a few milliseconds of work per turn of the
+// event loop, however fast it comes. The proxy is the one the system settings
+// give for the address: a plain request goes whole to an HTTP proxy, anything
+// else through a tunnel. A host name is tried over IPv6 first, and over IPv4
+// as well once that fails or takes 300 ms. TLS checks certificates as
+// QSslSocket does by default. Delete it later, never from its own signals.
 class HttpConnection final : public QObject {
   Q_OBJECT
 
@@ -97,7 +100,11 @@ class HttpConnection final : public QObject {
   std::exception_ptr failure_;
   std::vector<QTcpSocket*> attempts_;  // still connecting
   QTcpSocket* socket_ = nullptr;       // the attempt that connected
+  SocketEndProbe end_;                 // how socket_ ended
   QByteArray readBuffer_;
+  QByteArrayView unread_;    // of readBuffer_, left for a later turn
+  QTimer resume_;            // that turn
+  bool compressed_ = false;  // the body in a content coding
   bool reading_ = false;
   bool closed_ = false;
   QTimer fallback_;

@@ -23,22 +23,6 @@ int hexValue(char c) {
   return -1;
 }
 
-// The values of every header of that name, split at commas, trimmed.
-QList<QByteArrayView> listOf(const HttpHeaders& headers, QByteArrayView name) {
-  QList<QByteArrayView> items;
-  for (const auto& [key, value] : headers) {
-    if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) != 0) continue;
-    QByteArrayView rest(value);
-    while (!rest.isEmpty()) {
-      const qsizetype comma = rest.indexOf(',');
-      const QByteArrayView item = (comma < 0 ? rest : rest.first(comma)).trimmed();
-      if (!item.isEmpty()) items.append(item);
-      rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
-    }
-  }
-  return items;
-}
-
 // Where the head ends in `text` (just past its empty line), searching from
 // `from`; -1 while it has not arrived. `from` moves on past what was searched.
 qsizetype headEnd(const QByteArray& text, qsizetype& from) {
@@ -67,6 +51,21 @@ std::optional<QByteArray> headerOf(const HttpHeaders& headers, QByteArrayView na
     if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) return value;
   }
   return std::nullopt;
+}
+
+QList<QByteArrayView> headerListOf(const HttpHeaders& headers, QByteArrayView name) {
+  QList<QByteArrayView> items;
+  for (const auto& [key, value] : headers) {
+    if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) != 0) continue;
+    QByteArrayView rest(value);
+    while (!rest.isEmpty()) {
+      const qsizetype comma = rest.indexOf(',');
+      const QByteArrayView item = (comma < 0 ? rest : rest.first(comma)).trimmed();
+      if (!item.isEmpty()) items.append(item);
+      rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
+    }
+  }
+  return items;
 }
 
 QByteArray writeRequestHead(const QByteArray& method, const QUrl& url, const HttpHeaders& headers,
@@ -105,11 +104,11 @@ HttpResponseParser::State HttpResponseParser::feed(QByteArrayView bytes) {
   return state_;
 }
 
-HttpResponseParser::State HttpResponseParser::close() {
+HttpResponseParser::State HttpResponseParser::close(bool orderly) {
   if (state_ == State::head) {
     fail(Failure::cut, QStringLiteral("connection closed before the answer"));
   } else if (state_ == State::body) {
-    if (framing_ == Framing::close) {
+    if (framing_ == Framing::close && orderly) {
       state_ = State::complete;
     } else {
       fail(Failure::cut, QStringLiteral("connection closed before the end"));
@@ -190,7 +189,7 @@ void HttpResponseParser::takeHead(const QByteArray& text) {
   framing_ = Framing::close;
   if (headRequest_ || head.status == 204 || head.status == 304) {
     framing_ = Framing::none;
-  } else if (const QList<QByteArrayView> codings = listOf(head.headers, "transfer-encoding");
+  } else if (const QList<QByteArrayView> codings = headerListOf(head.headers, "transfer-encoding");
              !codings.isEmpty()) {
     bool chunked = false;
     for (const QByteArrayView coding : codings) {
@@ -203,7 +202,7 @@ void HttpResponseParser::takeHead(const QByteArray& text) {
     if (chunked) framing_ = Framing::chunked;
   }
   if (framing_ == Framing::close) {
-    for (const QByteArrayView value : listOf(head.headers, "content-length")) {
+    for (const QByteArrayView value : headerListOf(head.headers, "content-length")) {
       bool digits = value.size() <= 18;
       for (const char c : value) digits = digits && isDigit(c);
       if (!digits || (declared_ && *declared_ != value.toLongLong())) {

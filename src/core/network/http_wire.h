@@ -16,6 +16,9 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // First header of that name, compared without letter case.
 [[nodiscard]] std::optional<QByteArray> headerOf(const HttpHeaders& headers, QByteArrayView name);
+// The items of a list header over all its lines, split at commas, trimmed,
+// in order; views into `headers`.
+[[nodiscard]] QList<QByteArrayView> headerListOf(const HttpHeaders& headers, QByteArrayView name);
 
 // Status and headers of an answer, as received.
 struct HttpHead {
@@ -35,7 +38,8 @@ struct HttpHead {
 // (interim 1xx answers skipped), then the body as framed by Content-Length,
 // by chunks, or by the end of the connection when neither is given; none
 // after HEAD, 204 and 304. So it knows whether a body came whole: a chunked
-// body must end with its last chunk, a declared length must arrive.
+// body must end with its last chunk, a declared length must arrive, and one
+// without either must end with an orderly close.
 class HttpResponseParser {
  public:
   enum class State { head, body, complete, stopped, failed };
@@ -53,9 +57,10 @@ class HttpResponseParser {
 
   // Reads what arrived; handlers run from here, and what they throw passes through.
   State feed(QByteArrayView bytes);
-  // The connection ended: a body that runs to the close is complete, any
-  // other answer not read whole is cut.
-  State close();
+  // The connection ended: closed in order, a body that runs to the close is
+  // complete; broken (a reset, an error), it is cut, as is any other answer
+  // not read whole.
+  State close(bool orderly = true);
 
   [[nodiscard]] State state() const noexcept { return state_; }
   [[nodiscard]] bool headReceived() const noexcept { return headReceived_; }

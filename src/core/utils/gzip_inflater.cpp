@@ -15,6 +15,15 @@ namespace {
 constexpr std::size_t kOutputBytes = 256 * 1024;
 // zlib's window bits plus 16: read a gzip header and trailer, not raw deflate.
 constexpr int kGzipWindowBits = 15 + 16;
+constexpr int kZlibWindowBits = 15;
+constexpr int kRawWindowBits = -15;
+
+// A zlib header: deflate with a window zlib can read, and a check that holds.
+bool isZlibHeader(std::string_view head) {
+  const auto first = static_cast<unsigned char>(head[0]);
+  const auto second = static_cast<unsigned char>(head[1]);
+  return (first & 0x0F) == Z_DEFLATED && (first >> 4) <= 7 && ((first << 8) | second) % 31 == 0;
+}
 
 }  // namespace
 
@@ -22,16 +31,19 @@ struct GzipInflater::Stream {
   z_stream z{};
   std::array<unsigned char, kOutputBytes> out{};
 
-  Stream() {
-    if (inflateInit2(&z, kGzipWindowBits) != Z_OK) throw std::bad_alloc();
+  explicit Stream(int windowBits) {
+    if (inflateInit2(&z, windowBits) != Z_OK) throw std::bad_alloc();
   }
   ~Stream() { inflateEnd(&z); }
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
 };
 
-GzipInflater::GzipInflater(std::int64_t maxOutputBytes, Output output)
-    : stream_(std::make_unique<Stream>()), maxOutputBytes_(maxOutputBytes), output_(std::move(output)) {}
+GzipInflater::GzipInflater(std::int64_t maxOutputBytes, Output output, Format format)
+    : stream_(format == Format::gzip ? std::make_unique<Stream>(kGzipWindowBits) : nullptr),
+      format_(format),
+      maxOutputBytes_(maxOutputBytes),
+      output_(std::move(output)) {}
 
 GzipInflater::~GzipInflater() = default;
 
@@ -41,6 +53,18 @@ bool GzipInflater::hasMagic(std::string_view head) noexcept {
 }
 
 void GzipInflater::feed(std::string_view compressed) {
+  if (!stream_) {
+    const std::size_t take = std::min(2 - head_.size(), compressed.size());
+    head_.append(compressed.substr(0, take));
+    compressed.remove_prefix(take);
+    if (head_.size() < 2) return;
+    stream_ = std::make_unique<Stream>(isZlibHeader(head_) ? kZlibWindowBits : kRawWindowBits);
+    inflateSome(head_);
+  }
+  inflateSome(compressed);
+}
+
+void GzipInflater::inflateSome(std::string_view compressed) {
   z_stream& z = stream_->z;
   while (!compressed.empty()) {
     if (trailing_) return;
@@ -61,7 +85,7 @@ void GzipInflater::feed(std::string_view compressed) {
       z.avail_out = static_cast<uInt>(stream_->out.size());
       status = inflate(&z, Z_NO_FLUSH);
       if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-        throw FormatError(QStringLiteral("damaged gzip data: ") +
+        throw FormatError(QStringLiteral("damaged %1 data: ").arg(kindName()) +
                           QString::fromUtf8(z.msg ? z.msg : "inflate failed"));
       }
       const std::size_t produced = stream_->out.size() - z.avail_out;
@@ -75,6 +99,8 @@ void GzipInflater::feed(std::string_view compressed) {
         memberOpen_ = false;
         ++members_;
         inflateReset(&z);
+        // A deflate body is one stream; what follows it is not read.
+        if (format_ == Format::deflate) trailing_ = true;
         break;
       }
     } while (z.avail_in > 0 || z.avail_out == 0);
@@ -83,7 +109,12 @@ void GzipInflater::feed(std::string_view compressed) {
 }
 
 void GzipInflater::finish() {
-  if (memberOpen_) throw FormatError(QStringLiteral("gzip data ends early"));
+  if (memberOpen_ || (!stream_ && !head_.empty()))
+    throw FormatError(QStringLiteral("%1 data ends early").arg(kindName()));
+}
+
+QString GzipInflater::kindName() const {
+  return format_ == Format::gzip ? QStringLiteral("gzip") : QStringLiteral("deflate");
 }
 
 }  // namespace kelv

@@ -1,22 +1,31 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace kelv {
 
-// Inflates gzip data as it arrives, so a compressed guide or answer never has
-// to sit inflated in memory or on disk. Concatenated gzip members are read as
-// one stream, as gunzip does.
+// Inflates compressed data as it arrives, so a compressed guide or answer
+// never has to sit inflated in memory or on disk. Concatenated gzip members
+// are read as one stream, as gunzip does.
 class GzipInflater {
  public:
   using Output = std::function<void(std::string_view)>;
+  enum class Format {
+    gzip,
+    // A zlib stream, or raw deflate data as some servers send for "deflate";
+    // the first two bytes tell which.
+    deflate,
+  };
 
   // Inflated bytes beyond `maxOutputBytes` fail, so that a small file cannot
   // make the reader work through an unbounded document.
-  GzipInflater(std::int64_t maxOutputBytes, Output output);
+  GzipInflater(std::int64_t maxOutputBytes, Output output, Format format = Format::gzip);
   ~GzipInflater();
   GzipInflater(const GzipInflater&) = delete;
   GzipInflater& operator=(const GzipInflater&) = delete;
@@ -33,7 +42,12 @@ class GzipInflater {
  private:
   struct Stream;
 
-  std::unique_ptr<Stream> stream_;
+  void inflateSome(std::string_view compressed);
+  [[nodiscard]] QString kindName() const;
+
+  std::unique_ptr<Stream> stream_;  // of a deflate body, made once its first bytes tell its kind
+  Format format_;
+  std::string head_;  // the first bytes of a deflate body, until there are two
   std::int64_t maxOutputBytes_;
   Output output_;
   std::int64_t inflated_ = 0;
