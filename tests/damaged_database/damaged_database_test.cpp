@@ -138,6 +138,8 @@ TEST(DamagedDatabaseTest, TheDamageIsSaidOnceAndItsRefreshRebuildsTheSeries) {
                                                                     "with a long enough name")) != nullptr);
   EXPECT_FALSE(dialog->property("visible").toBool());
   EXPECT_FALSE(DatabaseHealth::instance().untold());
+  // As the host ends: the series grid may still be making its items.
+  finishView(view);
 }
 
 // The message as it is drawn, in both directions and window sizes.
