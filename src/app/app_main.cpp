@@ -131,6 +131,10 @@ QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::Hos
     AppLogger::instance().error(lcStartup(), QString::fromUtf8(e.what()));
     showStartupError(view, L10n::current().databaseUnreadable(QDir::toNativeSeparators(e.path())));
     co_return false;
+  } catch (const DatabaseInaccessibleError& e) {
+    AppLogger::instance().error(lcStartup(), QString::fromUtf8(e.what()));
+    showStartupError(view, L10n::current().databaseInaccessible(QDir::toNativeSeparators(e.path())));
+    co_return false;
   } catch (const std::exception& e) {
     showStartupError(view, L10n::current().databaseOpenFailed(QString::fromUtf8(e.what())));
     co_return false;
