@@ -282,6 +282,12 @@ TEST_F(DamagedDatabaseWalk, ADamagedTableOfTheUsersIsSaidAndEverythingElseGoesOn
   EXPECT_TRUE(home.contains(QStringLiteral("continueWatching"))) << home.join(u' ').toStdString();
   EXPECT_FALSE(home.contains(QStringLiteral("favoriteChannels")));
 
+  // Live TV: its channels and the catalogue's categories.
+  container->read(routerProvider)->go(QStringLiteral("/live"));
+  KELV_WAIT_TRUE(shown("channelList") != nullptr && shown("category-list") != nullptr &&
+                 shown("category-list")->property("count").toInt() > 0);
+  EXPECT_EQ(shown("categoryMessage"), nullptr);
+
   // Favourites: the failure, Retry and the report.
   container->read(routerProvider)->go(QStringLiteral("/favorites"));
   KELV_WAIT_TRUE(shown("failureDiagnostics") != nullptr && shown("retryButton") != nullptr);

@@ -1,6 +1,6 @@
 #include "features/home/application/home_content_provider.h"
 
-#include "data/datasources/local/database_health.h"
+#include "data/datasources/local/unless_damaged.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
@@ -45,19 +45,6 @@ QCoro::Task<std::vector<Channel>> firstLiveChannels(std::shared_ptr<ChannelRepos
   co_return out;
 }
 
-// A read of the user's own data that meets a damaged page gives nothing and
-// keeps its error: the catalogue's rows still show. Any other error fails.
-template <class T>
-QCoro::Task<T> unlessDamaged(QCoro::Task<T> read, std::exception_ptr& error) {
-  try {
-    co_return co_await std::move(read);
-  } catch (const std::exception& e) {
-    if (!DatabaseHealth::isDamage(e)) throw;
-    error = std::current_exception();
-  }
-  co_return T{};
-}
-
 // Tasks are made before they are awaited: GCC 12 destroys argument
 // temporaries inside a co_await expression twice.
 QCoro::Task<HomeContent> readHomeContent(state::Ref& ref) {
@@ -69,7 +56,7 @@ QCoro::Task<HomeContent> readHomeContent(state::Ref& ref) {
   const auto vod = ref.read(vodRepositoryProvider);
   HomeContent content;
 
-  auto resumeQuery = unlessDamaged(library->getContinueWatching(profileId), content.historyError);
+  auto resumeQuery = unlessDamaged(library->getContinueWatching(profileId), &content.historyError);
   const auto resumeEntries = co_await std::move(resumeQuery);
   for (const PlaybackEntry& entry : resumeEntries) {
     ResumeItem item{.entry = entry};
@@ -90,7 +77,7 @@ QCoro::Task<HomeContent> readHomeContent(state::Ref& ref) {
     content.continueWatching.push_back(std::move(item));
   }
 
-  auto favoritesQuery = unlessDamaged(library->getFavorites(profileId), content.favoritesError);
+  auto favoritesQuery = unlessDamaged(library->getFavorites(profileId), &content.favoritesError);
   const auto favorites = co_await std::move(favoritesQuery);
   std::vector<std::string> channelIds, movieIds, seriesIds;
   for (const Favorite& f : favorites) {
@@ -99,7 +86,7 @@ QCoro::Task<HomeContent> readHomeContent(state::Ref& ref) {
     if (f.ref.type == ContentType::series) seriesIds.push_back(f.ref.contentId);
   }
 
-  auto historyQuery = unlessDamaged(library->getHistory(profileId, kHistoryScanned), content.historyError);
+  auto historyQuery = unlessDamaged(library->getHistory(profileId, kHistoryScanned), &content.historyError);
   const auto history = co_await std::move(historyQuery);
   const auto recentIds = recentChannelIds(history, kRecentChannels);
 
