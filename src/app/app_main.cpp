@@ -26,9 +26,13 @@
 #include "shared/widgets/images/content_image_policy.h"
 #include "shared/window/window_style.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QQmlIncubationController>
 #include <QQuickView>
+
+#include <chrono>
 
 namespace kelv {
 
@@ -89,6 +93,18 @@ void startAfterFirstFrame(state::Container& container, QQuickView& view) {
 
 }  // namespace
 
+void finishView(QQuickView& view) {
+  QQmlIncubationController* incubation = view.engine() ? view.engine()->incubationController() : nullptr;
+  if (!incubation) return;
+  // Each slice makes some items; a bound keeps a fault from holding the exit.
+  const QDeadlineTimer deadline(std::chrono::seconds(10));
+  while (incubation->incubatingObjectCount() > 0 && !deadline.hasExpired()) incubation->incubateFor(20);
+  if (const int left = incubation->incubatingObjectCount(); left > 0) {
+    AppLogger::instance().warning(lcStartup(),
+                                  QStringLiteral("%1 items still being made as the window goes").arg(left));
+  }
+}
+
 QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::HostServices services,
                           QStringList arguments) {
   // The host has made the Qt application; the media engine comes first.
@@ -114,6 +130,10 @@ QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::Hos
   } catch (const DatabaseDamagedError& e) {
     AppLogger::instance().error(lcStartup(), QString::fromUtf8(e.what()));
     showStartupError(view, L10n::current().databaseUnreadable(QDir::toNativeSeparators(e.path())));
+    co_return false;
+  } catch (const DatabaseInaccessibleError& e) {
+    AppLogger::instance().error(lcStartup(), QString::fromUtf8(e.what()));
+    showStartupError(view, L10n::current().databaseInaccessible(QDir::toNativeSeparators(e.path())));
     co_return false;
   } catch (const std::exception& e) {
     showStartupError(view, L10n::current().databaseOpenFailed(QString::fromUtf8(e.what())));

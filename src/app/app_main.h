@@ -17,4 +17,10 @@ class AppLifetime;
 QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::HostServices services,
                           QStringList arguments);
 
+// For the host, after its event loop and before its view goes: completes the
+// items the view's engine is still making between frames (a list's items
+// beyond the visible ones). One left half-made is deleted later, when the
+// engine that made it is gone: a crash, or a damaged heap.
+void finishView(QQuickView& view);
+
 }  // namespace kelv

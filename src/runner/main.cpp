@@ -80,5 +80,6 @@ int main(int argc, char** argv) {
                    if (!started) exitCode = kelv::runner::kExitViewFailed;
                  });
   const int loopCode = application.exec();
+  kelv::finishView(view);
   return exitCode != kelv::runner::kExitClosed ? exitCode : loopCode;
 }

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QQmlComponent>
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace kelv {
 namespace {
@@ -92,28 +95,83 @@ TEST(StartupTest, AFileOfANewerUnknownVersionOrDamagedShowsAClearErrorAndStaysUn
   AppLogger::instance().clear();
 }
 
+// Something other than a file the app may read and write where its data
+// belongs: said with the file's path, in the system's language, and left
+// where it is.
+TEST(StartupTest, AFolderOrAnUnreadableFileWhereTheDataBelongsIsSaidWithItsPath) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> spoil;
+    std::function<bool(const QString& path)> leftAsItWas;
+    bool permissions = false;
+  };
+  const Case cases[] = {
+      {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+       [](const QString& path) { return QFileInfo(path).isDir(); }},
+      {"a link that leads to itself", [](const QString& path) { ASSERT_TRUE(QFile::link(path, path)); },
+       [](const QString& path) { return QFileInfo(path).isSymLink(); }},
+      {"a file it may not read",
+       [](const QString& path) {
+         AppDatabase::open(QFileInfo(path).path());
+         ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+       },
+       [](const QString& path) { return QFileInfo(path).permissions() == QFileDevice::WriteOwner; }, true},
+  };
+  for (const char* language : {"en", "ar"}) {
+    L10n::setCurrentLanguage(QString::fromLatin1(language));
+    for (const auto& c : cases) {
+      // Permissions do not hold back root, as the suite may run.
+      if (c.permissions && ::geteuid() == 0) continue;
+      SCOPED_TRACE(std::string(c.name) + " " + language);
+      QTemporaryDir dir;
+      const QString path = dir.path() + QStringLiteral("/support/quorvanta.db");
+      ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/support")));
+      c.spoil(path);
+
+      AppLifetime lifetime;
+      QQuickView view;
+      platform::HostServices services;
+      services.paths = test::temporaryPaths(dir);
+      EXPECT_FALSE(test::runTask(appMain(lifetime, view, std::move(services), {})));
+      ASSERT_NE(view.rootObject(), nullptr);
+      EXPECT_EQ(view.rootObject()->property("message").toString(),
+                L10n::current().databaseInaccessible(QDir::toNativeSeparators(path)));
+      EXPECT_TRUE(c.leftAsItWas(path));
+    }
+  }
+  L10n::setCurrentLanguage(QStringLiteral("en"));
+  AppLogger::instance().clear();
+}
+
 // The damaged-file screen, as a person sees it in both directions and sizes.
 TEST(StartupTest, TheStartupErrorScreenFitsItsTexts) {
   test::TempDatabase data;  // for the window's stage
   state::Container container({appDatabaseProvider.overrideWithValue(data.db)});
+  const QString path = QStringLiteral("/home/user/.local/share/Kelv/Kelv IPTV/quorvanta.db");
+  const std::pair<const char*, QString (*)(const QString&)> messages[] = {
+      {"damaged", [](const QString& p) { return L10n::current().databaseUnreadable(p); }},
+      {"inaccessible", [](const QString& p) { return L10n::current().databaseInaccessible(p); }},
+  };
   for (const char* language : {"en", "ar"}) {
     for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
-      SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
-      L10n::setCurrentLanguage(QString::fromLatin1(language));
-      const auto& t = L10n::current();
-      test::ScreenWindow screen(
-          container, QStringLiteral("qrc:/qt/qml/Kelv/app/StartupError.qml"),
-          {{QStringLiteral("title"), t.startupFailedTitle()},
-           {QStringLiteral("message"),
-            t.databaseUnreadable(QStringLiteral("/home/user/.local/share/Kelv/Kelv IPTV/quorvanta.db"))},
-           {QStringLiteral("closeText"), t.close()},
-           {QStringLiteral("rightToLeft"), L10n::instance().isRightToLeft()}},
-          size);
-      ASSERT_NE(screen.item, nullptr);
-      EXPECT_TRUE(screen.textsFit({QStringLiteral("startupErrorTitle"), QStringLiteral("startupErrorMessage"),
-                                   QStringLiteral("startupErrorClose")}));
-      screen.grab(
-          QStringLiteral("startup-damaged-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
+      for (const auto& [name, message] : messages) {
+        SCOPED_TRACE(std::string(name) + " " + language + " " + std::to_string(size.width()));
+        L10n::setCurrentLanguage(QString::fromLatin1(language));
+        const auto& t = L10n::current();
+        test::ScreenWindow screen(container, QStringLiteral("qrc:/qt/qml/Kelv/app/StartupError.qml"),
+                                  {{QStringLiteral("title"), t.startupFailedTitle()},
+                                   {QStringLiteral("message"), message(path)},
+                                   {QStringLiteral("closeText"), t.close()},
+                                   {QStringLiteral("rightToLeft"), L10n::instance().isRightToLeft()}},
+                                  size);
+        ASSERT_NE(screen.item, nullptr);
+        EXPECT_TRUE(
+            screen.textsFit({QStringLiteral("startupErrorTitle"), QStringLiteral("startupErrorMessage"),
+                             QStringLiteral("startupErrorClose")}));
+        screen.grab(QStringLiteral("startup-%1-%2-%3")
+                        .arg(QString::fromLatin1(name), QString::fromLatin1(language))
+                        .arg(size.width()));
+      }
     }
   }
   L10n::setCurrentLanguage(QStringLiteral("en"));

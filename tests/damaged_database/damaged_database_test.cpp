@@ -1,6 +1,6 @@
 // A data file with a damaged page, met as a user meets it: the app starts,
-// the Series page reads the damaged table, one message says what happened and
-// what to do, and its button rebuilds the series while the user's choices stay.
+// a page reads the damaged table, one message says what is damaged and what
+// helps, and the user goes on from there.
 #include "support/damaged_database.h"
 #include "app/app_lifetime.h"
 #include "app/app_main.h"
@@ -11,9 +11,12 @@
 #include "data/datasources/local/database_health.h"
 #include "data/datasources/local/sql_statement.h"
 #include "data/services/playlist_import_service.h"
+#include "features/playlists/application/playlists_controller.h"
+#include "features/settings/presentation/settings_playlists_model.h"
 #include "features/tools/presentation/diagnostics_view_model.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
+#include "shared/widgets/popups/option_list_model.h"
 #include "support/coro_test.h"
 #include "support/fake_platform.h"
 #include "support/fake_window_manager.h"
@@ -32,142 +35,407 @@
 namespace kelv {
 namespace {
 
-QQuickItem* findIn(QQuickView& view, const char* name) {
-  return qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(view.contentItem(), QString::fromLatin1(name)));
-}
-
-// The whole start-up runs once per process: this program walks it once.
-TEST(DamagedDatabaseTest, TheDamageIsSaidOnceAndItsRefreshRebuildsTheSeries) {
-  L10n::setCurrentLanguage(QStringLiteral("en"));
-  test::LoopbackHttpServer server;
-  server.route("/shows.m3u", test::LoopbackResponse::ok(test::manyShowsPlaylist("http://127.0.0.1:1")));
-  QTemporaryDir dir;
-  QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-  const QString support = dir.filePath(QStringLiteral("support"));
-
-  // GIVEN a catalogue with the user's favourite and position on it, and one
-  // page of the series table overwritten
-  QString file;
-  {
-    auto db = AppDatabase::open(support);
-    file = db->path();
-    test::runTask(db->write([url = server.url(QStringLiteral("/shows.m3u")).toString().toStdString()](
-                                SQLite::Database& c) {
-      sql::execute(
-          c, "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Shows', 'm3uUrl', ?)", url);
-      c.exec(
-          "INSERT INTO profiles (id, name, created_at) VALUES ('me', 'Me', 0);"
-          "INSERT INTO settings VALUES ('app_settings', '{\"lastProfileId\":\"me\"}');");
-    }));
-    PlaylistImportService service(db, HttpClientFactory::create(), test::temporaryPaths(dir));
-    Playlist playlist;
-    playlist.id = "p1";
-    playlist.sourceType = PlaylistSourceType::m3uUrl;
-    playlist.url = server.url(QStringLiteral("/shows.m3u")).toString().toStdString();
-    test::runTask(service.import(playlist));
-    test::runTask(db->write([](SQLite::Database& c) {
-      c.exec(
-          "INSERT INTO favorites SELECT 'me', 'channel', id, 1 FROM channels;"
-          "INSERT INTO playback_entries SELECT 'me', 'episode', id, 5, 45, 3300, 0 FROM episodes "
-          "WHERE stream_url LIKE '%/series/7.mp4';");
-    }));
+// The user's choices as stored: every favourite, group item and playback
+// entry with the stream it names, or "unresolved".
+std::string storedChoices(SQLite::Database& db, std::initializer_list<const char*> tables = {
+                                                    "favorites", "custom_group_items", "playback_entries"}) {
+  std::string out;
+  for (const char* table : tables) {
+    out +=
+        db.execAndGet(std::string("SELECT IFNULL(group_concat(r, ' | '), '') FROM (SELECT t.content_type || "
+                                  "':' || COALESCE(c.stream_url, v.stream_url, e.stream_url, s.title, "
+                                  "'unresolved') AS r FROM ") +
+                      table +
+                      " t LEFT JOIN channels c ON c.id = t.content_id LEFT JOIN vod_items v ON v.id = "
+                      "t.content_id LEFT JOIN episodes e ON e.id = t.content_id LEFT JOIN series s ON "
+                      "s.id = t.content_id ORDER BY r)")
+            .getString() +
+        "\n";
   }
-  ASSERT_TRUE(test::damageTablePage(file, "series"));
-
-  // WHEN the app starts and the user opens the series
-  AppLogger::instance().clear();
-  AppLifetime lifetime;
-  QQuickView view;  // as the host makes it
-  view.setResizeMode(QQuickView::SizeRootObjectToView);
-  view.resize(1280, 800);
-  view.show();
-  ASSERT_TRUE(test::runTask(appMain(lifetime, view,
-                                    {.paths = test::temporaryPaths(dir),
-                                     .screens = test::oneDisplay(),
-                                     .windowManager = std::make_shared<test::FakeWindowManager>()},
-                                    {})));
-  state::Container& container = *lifetime.container();
-  container.read(routerProvider)->go(QStringLiteral("/series"));
-
-  // THEN one message says so, and Diagnostics lists the damage as errors
-  QObject* dialog = nullptr;
-  KELV_WAIT_TRUE((dialog = test::ScreenWindow::findIn(view.contentItem(),
-                                                      QStringLiteral("databaseDamagedDialog"))) != nullptr &&
-                 dialog->property("opened").toBool());
-  QQuickItem* refresh = findIn(view, "databaseDamagedRefresh");
-  ASSERT_NE(refresh, nullptr);
-  DiagnosticsViewModel diagnostics(container, nullptr);
-  const auto& problems = diagnostics.problems()->entries();
-  EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const OptionEntry& row) {
-    return row.icon == QStringLiteral("error") &&
-           row.label.startsWith(QStringLiteral("data: database damaged"));
-  }));
-  const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
-  QDir().mkpath(shots);
-  view.grabWindow().save(shots + QStringLiteral("/damaged-database-series-en-1280.png"));
-
-  // WHEN the user takes the message's refresh
-  test::clickCentre(view, *refresh);
-  KELV_WAIT_TRUE(!dialog->property("visible").toBool());
-
-  // THEN the series come back, the favourite and the position stay, and the
-  // pages met again with the damage gone open no second message
-  auto db = container.read(appDatabaseProvider);
-  const auto seriesRead = [&db] {
-    try {
-      return db->db().execAndGet("SELECT COUNT(title) FROM series").getInt64() == 60;
-    } catch (const SQLite::Exception&) {
-      return false;  // still damaged
-    }
-  };
-  KELV_WAIT_TRUE(seriesRead());
-  EXPECT_EQ(db->db().execAndGet("PRAGMA integrity_check(series)").getString(), "ok");
-  EXPECT_EQ(db->db()
-                .execAndGet("SELECT COUNT(*) FROM favorites f JOIN channels c ON c.id = f.content_id")
-                .getInt64(),
-            1);
-  EXPECT_EQ(
-      db->db()
-          .execAndGet("SELECT e.stream_url FROM playback_entries p JOIN episodes e ON e.id = p.content_id")
-          .getString(),
-      "http://127.0.0.1:1/series/7.mp4");
-  container.read(routerProvider)->go(QStringLiteral("/home"));
-  container.read(routerProvider)->go(QStringLiteral("/series"));
-  KELV_WAIT_TRUE(
-      test::ScreenWindow::findIn(view.contentItem(), QStringLiteral("cell-p1:m3u-series:show number 0 "
-                                                                    "with a long enough name")) != nullptr);
-  EXPECT_FALSE(dialog->property("visible").toBool());
-  EXPECT_FALSE(DatabaseHealth::instance().untold());
+  return out;
 }
 
-// The message as it is drawn, in both directions and window sizes.
-TEST(DamagedDatabaseTest, TheMessageFitsInBothDirectionsAndSizes) {
+// The app as the host starts it, over a data file holding one M3U playlist
+// and the user's favourites, group item, positions and history on it, after
+// one page of a table was overwritten.
+class DamagedDatabaseWalk : public ::testing::Test {
+ protected:
+  DamagedDatabaseWalk() {
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+    serve(30);
+  }
+
+  // The playlist the server gives from now on: `count` of each kind.
+  void serve(int count) {
+    QByteArray m3u = test::mixedPlaylist("http://127.0.0.1:1");
+    for (int i = 30; i < count; ++i) {
+      m3u += "#EXTINF:-1 group-title=\"News\",Extra channel " + QByteArray::number(i) +
+             "\nhttp://127.0.0.1:1/live/extra" + QByteArray::number(i) + ".ts\n";
+    }
+    server.route("/mixed.m3u", test::LoopbackResponse::ok(m3u));
+  }
+
+  // GIVEN the stored catalogue and choices, then one page of `table` overwritten.
+  void seedAndDamage(const std::string& table) {
+    const QString support = dir.filePath(QStringLiteral("support"));
+    QString file;
+    {
+      auto db = AppDatabase::open(support);
+      file = db->path();
+      const std::string url = server.url(QStringLiteral("/mixed.m3u")).toString().toStdString();
+      test::runTask(db->write([url](SQLite::Database& c) {
+        sql::execute(
+            c, "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Mixed', 'm3uUrl', ?)", url);
+        c.exec(
+            "INSERT INTO profiles (id, name, created_at) VALUES ('me', 'Me', 0);"
+            "INSERT INTO settings VALUES ('app_settings', '{\"lastProfileId\":\"me\"}');");
+      }));
+      PlaylistImportService service(db, HttpClientFactory::create(), test::temporaryPaths(dir));
+      Playlist playlist;
+      playlist.id = "p1";
+      playlist.sourceType = PlaylistSourceType::m3uUrl;
+      playlist.url = url;
+      test::runTask(service.import(playlist));
+      test::runTask(db->write([](SQLite::Database& c) {
+        c.exec(
+            "INSERT INTO custom_groups (id, profile_id, name) VALUES ('g', 'me', 'Mine');"
+            "INSERT INTO favorites SELECT 'me', 'channel', id, 1 FROM channels "
+            "WHERE stream_url LIKE '%/live/3.ts';"
+            "INSERT INTO favorites SELECT 'me', 'movie', id, 2 FROM vod_items "
+            "WHERE stream_url LIKE '%/movie/3.mp4';"
+            "INSERT INTO custom_group_items SELECT 'g', 'channel', id, 0 FROM channels "
+            "WHERE stream_url LIKE '%/live/5.ts';"
+            "INSERT INTO playback_entries SELECT 'me', 'channel', id, 4, 0, 0, 0 FROM channels "
+            "WHERE stream_url LIKE '%/live/2.ts';"
+            "INSERT INTO playback_entries SELECT 'me', 'movie', id, 5, 600, 5400, 0 FROM vod_items "
+            "WHERE stream_url LIKE '%/movie/4.mp4';"
+            "INSERT INTO playback_entries SELECT 'me', 'episode', id, 6, 45, 3300, 0 FROM episodes "
+            "WHERE stream_url LIKE '%/series/7.mp4';");
+      }));
+      choicesBefore = storedChoices(db->db());
+    }
+    ASSERT_TRUE(test::damageTablePage(file, table));
+  }
+
+  // WHEN the app starts.
+  void start() {
+    AppLogger::instance().clear();
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1280, 800);
+    view.show();
+    platform::HostServices services;
+    services.paths = test::temporaryPaths(dir);
+    services.screens = test::oneDisplay();
+    services.windowManager = std::make_shared<test::FakeWindowManager>();
+    ASSERT_TRUE(test::runTask(appMain(lifetime, view, std::move(services), {})));
+    container = lifetime.container();
+  }
+
+  // Ends as the host ends: the shutdown steps, then the window, whose engine
+  // may still be making a list's items between frames (a QML warning, and
+  // a crash later, if the window went first).
+  void TearDown() override {
+    if (container) {
+      QSignalSpy finished(&lifetime, &AppLifetime::finished);
+      lifetime.quit();
+      if (finished.count() == 0) {
+        EXPECT_TRUE(finished.wait(20000));
+      }
+    }
+    finishView(view);
+    viewOwner.reset();
+  }
+
+  [[nodiscard]] QQuickItem* shown(const char* name) const {
+    for (QObject* each : test::ScreenWindow::findAllIn(view.contentItem(), QString::fromLatin1(name))) {
+      auto* item = qobject_cast<QQuickItem*>(each);
+      if (item && item->isVisible() && item->width() > 0) return item;
+    }
+    return nullptr;
+  }
+  // The names of the rows a list of card rows shows.
+  [[nodiscard]] static QStringList rowNames(QQuickItem* list) {
+    QStringList names;
+    auto* model = list ? list->property("model").value<QAbstractItemModel*>() : nullptr;
+    if (!model) return names;
+    const int role = model->roleNames().key("name", -1);
+    for (int row = 0; row < model->rowCount(); ++row)
+      names.append(model->index(row, 0).data(role).toString());
+    return names;
+  }
+  [[nodiscard]] QObject* dialog() const {
+    return test::ScreenWindow::findIn(view.contentItem(), QStringLiteral("databaseDamagedDialog"));
+  }
+  void click(const char* name) {
+    QQuickItem* item = shown(name);
+    ASSERT_NE(item, nullptr) << name;
+    test::clickCentre(view, *item);
+  }
+  // What the window shows in both directions and window sizes, each named
+  // text fitting; then back to English at 1280 x 800.
+  void grabEach(const QString& name, const QStringList& texts) {
+    for (const char* language : {"en", "ar"}) {
+      for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+        SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+        test::useLanguage(*container, language);
+        view.resize(size);
+        KELV_WAIT_TRUE(view.rootObject()->width() == size.width());
+        QQuickTest::qWaitForPolish(&view);
+        for (const QString& text : texts) {
+          EXPECT_TRUE(test::ScreenWindow::textFits(shown(text.toLatin1().constData()), text));
+        }
+        grab(name + QStringLiteral("-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
+      }
+    }
+    test::useLanguage(*container, "en");
+    view.resize(1280, 800);
+    KELV_WAIT_TRUE(view.rootObject()->width() == 1280);
+  }
+  void grab(const QString& name) {
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+    QDir().mkpath(shots);
+    QQuickTest::qWaitForPolish(&view);
+    view.grabWindow().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
+  }
+  [[nodiscard]] std::shared_ptr<AppDatabase> database() const { return container->read(appDatabaseProvider); }
+
+  test::LoopbackHttpServer server;
+  QTemporaryDir dir;
+  std::string choicesBefore;
+  AppLifetime lifetime;
+  std::unique_ptr<QQuickView> viewOwner = std::make_unique<QQuickView>();
+  QQuickView& view = *viewOwner;  // as the host makes it
+  state::Container* container = nullptr;
+};
+
+// GIVEN one page of the channels overwritten
+// WHEN the app starts on Home, and the user takes the message's refresh
+// THEN the message says the catalogue is damaged and offers the refresh;
+// the refresh makes the channels again and Home shows them without a Retry,
+// every favourite, group item and playback entry stays on its item, and
+// Settings and Diagnostics count what the refresh brought.
+TEST_F(DamagedDatabaseWalk, ARepairedCatalogueComesBackWithEveryChoiceAndFreshCounts) {
+  seedAndDamage("channels");
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_EQ(container->read(routerProvider)->location(), QStringLiteral("/home"));
+
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  QQuickItem* message = shown("databaseDamagedMessage");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->property("text").toString(), L10n::current().databaseDamagedCatalogue());
+  EXPECT_NE(shown("databaseDamagedRefresh"), nullptr);
+  grab(QStringLiteral("damaged-catalogue-home-en-1280"));
+
+  serve(32);
+  click("databaseDamagedRefresh");
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+
+  // Home shows the rebuilt channels by itself.
+  KELV_WAIT_TRUE(rowNames(shown("homeRows")).contains(QStringLiteral("liveNow")));
+  EXPECT_EQ(shown("retryButton"), nullptr);
+  auto db = database();
+  EXPECT_EQ(db->db().execAndGet("SELECT COUNT(*) FROM channels").getInt64(), 32);
+  EXPECT_EQ(storedChoices(db->db()), choicesBefore);
+  grab(QStringLiteral("damaged-catalogue-home-after-en-1280"));
+
+  // The counts where the user reads them: Settings and Diagnostics.
+  const QString counts = L10n::current().playlistSummary(32, 30, 30, QStringLiteral("|")).section(u'|', 0, 0);
+  container->read(routerProvider)->go(QStringLiteral("/settings"));
+  QObject* rows = nullptr;
+  KELV_WAIT_TRUE((rows = test::ScreenWindow::findIn(view.contentItem(), QStringLiteral("playlistRows"))) !=
+                 nullptr);
+  auto* settingsRows = rows->property("model").value<QAbstractItemModel*>();
+  ASSERT_NE(settingsRows, nullptr);
+  EXPECT_TRUE(
+      settingsRows->index(0, 0).data(SettingsPlaylistsModel::SummaryRole).toString().startsWith(counts))
+      << settingsRows->index(0, 0).data(SettingsPlaylistsModel::SummaryRole).toString().toStdString();
+  DiagnosticsViewModel diagnostics(*container, nullptr);
+  ASSERT_EQ(diagnostics.playlists()->entries().size(), 1u);
+  EXPECT_TRUE(diagnostics.playlists()->entries()[0].value.toString().startsWith(counts))
+      << diagnostics.playlists()->entries()[0].value.toString().toStdString();
+}
+
+// GIVEN one page of the favourites overwritten
+// WHEN the app starts on Home, the user closes the message and goes on
+// THEN the message names the favourites, says no refresh rebuilds them and
+// offers none; Home shows everything else; Favourites says it failed, with
+// Retry and the diagnostics report, which lists the damage; a refresh works
+// and keeps every other choice; the favourites are left as they were.
+TEST_F(DamagedDatabaseWalk, ADamagedTableOfTheUsersIsSaidAndEverythingElseGoesOn) {
+  seedAndDamage("favorites");
+  ASSERT_NO_FATAL_FAILURE(start());
+
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  const auto& t = L10n::current();
+  EXPECT_EQ(shown("databaseDamagedMessage")->property("text").toString(),
+            t.databaseDamagedUserData() + QStringLiteral("\n\n• ") + t.damagedFavorites());
+  EXPECT_EQ(shown("databaseDamagedRefresh"), nullptr);
+  EXPECT_NE(shown("databaseDamagedDiagnostics"), nullptr);
+  grab(QStringLiteral("damaged-favorites-home-en-1280"));
+  QTest::keyClick(&view, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+
+  // Home: everything but the favourites.
+  KELV_WAIT_TRUE(rowNames(shown("homeRows")).contains(QStringLiteral("liveNow")));
+  const QStringList home = rowNames(shown("homeRows"));
+  EXPECT_TRUE(home.contains(QStringLiteral("continueWatching"))) << home.join(u' ').toStdString();
+  EXPECT_FALSE(home.contains(QStringLiteral("favoriteChannels")));
+
+  // Live TV: its channels and the catalogue's categories.
+  container->read(routerProvider)->go(QStringLiteral("/live"));
+  KELV_WAIT_TRUE(shown("channelList") != nullptr && shown("category-list") != nullptr &&
+                 shown("category-list")->property("count").toInt() > 0);
+  EXPECT_EQ(shown("categoryMessage"), nullptr);
+
+  // Favourites: the failure, Retry and the report.
+  container->read(routerProvider)->go(QStringLiteral("/favorites"));
+  KELV_WAIT_TRUE(shown("failureDiagnostics") != nullptr && shown("retryButton") != nullptr);
+  grabEach(QStringLiteral("damaged-favorites-page"),
+           {QStringLiteral("failureDataDamaged"), QStringLiteral("failureDiagnostics"),
+            QStringLiteral("retryButton")});
+  click("retryButton");
+  KELV_WAIT_TRUE(shown("failureDiagnostics") != nullptr);
+  click("failureDiagnostics");
+  KELV_WAIT_TRUE(shown("copyDiagnosticsButton") != nullptr);
+  auto* report = qobject_cast<DiagnosticsViewModel*>(
+      test::ScreenWindow::findIn(view.contentItem(), QStringLiteral("diagnosticsViewModel")));
+  ASSERT_NE(report, nullptr);
+  const auto& problems = report->problems()->entries();
+  EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const OptionEntry& row) {
+    return row.label.startsWith(QStringLiteral("data: database damaged"));
+  }));
+  EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const OptionEntry& row) {
+    return row.label == QStringLiteral("data: damaged tables: catalogue none; user data favorites");
+  }));
+  grab(QStringLiteral("damaged-favorites-diagnostics-en-1280"));
+
+  // A refresh works, and leaves the favourites as they are.
+  test::runTask(container->notifier(playlistsProvider).refreshPlaylist("p1"));
+  auto db = database();
+  EXPECT_EQ(db->db().execAndGet("SELECT health FROM playlists").getString(), "online");
+  EXPECT_NE(db->db().execAndGet("PRAGMA quick_check(favorites)").getString(), "ok");
+  const std::string others = choicesBefore.substr(choicesBefore.find('\n') + 1);
+  const std::string after = storedChoices(db->db(), {"custom_group_items", "playback_entries"});
+  EXPECT_EQ(after, others);
+}
+
+// GIVEN one page of the profiles overwritten
+// WHEN the app starts
+// THEN the profile gate says the profiles could not be loaded, and is no dead
+// end: Retry, and the diagnostics report.
+TEST_F(DamagedDatabaseWalk, ProfilesThatCannotBeReadLeaveAWayOn) {
+  seedAndDamage("profiles");
+  ASSERT_NO_FATAL_FAILURE(start());
+
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  EXPECT_TRUE(shown("databaseDamagedMessage")
+                  ->property("text")
+                  .toString()
+                  .endsWith(QStringLiteral("• ") + L10n::current().damagedProfiles()));
+  click("databaseDamagedClose");
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+  KELV_WAIT_TRUE(shown("loadFailed") != nullptr && shown("retryButton") != nullptr);
+  grabEach(QStringLiteral("damaged-profiles-gate"),
+           {QStringLiteral("loadFailed"), QStringLiteral("loadFailedDamage"), QStringLiteral("retryButton"),
+            QStringLiteral("failureDiagnostics")});
+  click("retryButton");
+  KELV_WAIT_TRUE(shown("failureDiagnostics") != nullptr);
+  click("failureDiagnostics");
+  KELV_WAIT_TRUE(shown("copyDiagnosticsButton") != nullptr);
+}
+
+// Whether `item` shows a ring: a child drawn as a visible border.
+bool hasRing(QQuickItem* item) {
+  const auto children = item ? item->childItems() : QList<QQuickItem*>{};
+  return std::any_of(children.begin(), children.end(), [](QQuickItem* child) {
+    const auto* border = child->property("border").value<QObject*>();
+    return child->isVisible() && border && border->property("width").toInt() > 0;
+  });
+}
+
+// The message alone, for each finding, as it is drawn in both directions and
+// window sizes, and as the keyboard meets it: the action that helps most has
+// the first focus, with a ring; Escape closes it and gives the keyboard back.
+TEST(DamagedDatabaseMessage, SaysWhatIsDamagedOffersWhatHelpsAndGivesTheKeyboardBack) {
+  const auto& t = [] { return std::cref(L10n::current()); };
+  struct Case {
+    const char* name;
+    DamagedTables tables;
+    std::function<QString()> message;
+    bool refresh;
+  };
+  const Case cases[] = {
+      {"catalogue", {{"channels", "series"}, {}}, [&] { return t().get().databaseDamagedCatalogue(); }, true},
+      {"user data",
+       {{}, {"custom_group_items", "custom_groups", "favorites", "playback_entries"}},
+       [&] {
+         const auto& l = t().get();
+         return l.databaseDamagedUserData() + QStringLiteral("\n\n• ") + l.damagedGroups() +
+                QStringLiteral("\n• ") + l.damagedFavorites() + QStringLiteral("\n• ") + l.damagedHistory();
+       },
+       false},
+      {"both",
+       {{"vod_items"}, {"profiles"}},
+       [&] {
+         const auto& l = t().get();
+         return l.databaseDamagedCatalogue() + QStringLiteral("\n\n") + l.databaseDamagedUserData() +
+                QStringLiteral("\n\n• ") + l.damagedProfiles();
+       },
+       true},
+      {"nothing found", {}, [&] { return t().get().databaseDamagedUnknown(); }, false},
+  };
   test::TempDatabase data;
   state::Container container({appDatabaseProvider.overrideWithValue(data.db)});
   for (const char* language : {"en", "ar"}) {
     for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
-      SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
-      test::useLanguage(container, language);
-      DatabaseHealth::instance().reset();
-      test::ScreenWindow screen(
-          container, QByteArray("import QtQuick\nimport Kelv\nItem { DatabaseDamagedDialog {} }"), size);
-      // What SQLite's log says when a read meets a damaged page.
-      DatabaseHealth::instance().report(11, "database corruption at line 1 of [test]");
-      auto* dialog = screen.find<QObject>(QStringLiteral("databaseDamagedDialog"));
-      ASSERT_NE(dialog, nullptr);
-      KELV_WAIT_TRUE(dialog->property("opened").toBool());
-      auto* message = screen.find<QQuickItem>(QStringLiteral("databaseDamagedMessage"));
-      ASSERT_NE(message, nullptr);
-      EXPECT_EQ(message->property("text").toString(), L10n::current().databaseDamagedMessage());
-      EXPECT_TRUE(
-          screen.textsFit({QStringLiteral("databaseDamagedMessage"), QStringLiteral("databaseDamagedRefresh"),
-                           QStringLiteral("databaseDamagedClose")}));
-      screen.grab(QStringLiteral("damaged-database-message-%1-%2")
-                      .arg(QString::fromLatin1(language))
-                      .arg(size.width()));
-      ASSERT_TRUE(screen.click(QStringLiteral("databaseDamagedClose")));
-      KELV_WAIT_TRUE(!message->isVisible());
-      EXPECT_FALSE(DatabaseHealth::instance().untold());
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + language + " " + std::to_string(size.width()));
+        test::useLanguage(container, language);
+        DatabaseHealth::instance().reset();
+        DatabaseHealth::instance().setDamagedTables(c.tables);
+        test::ScreenWindow screen(
+            container,
+            QByteArray("import QtQuick\nimport QtQuick.Controls\nimport Kelv\n"
+                       "Item { Button { objectName: \"opener\"; text: \"x\"; focus: true }"
+                       " DatabaseDamagedDialog {} }"),
+            size);
+        KELV_WAIT_TRUE(screen.window.activeFocusItem() &&
+                       screen.window.activeFocusItem()->objectName() == QStringLiteral("opener"));
+        // What SQLite's log says when a read meets a damaged page.
+        DatabaseHealth::instance().report(11, "database corruption at line 1 of [test]");
+        auto* dialog = screen.find<QObject>(QStringLiteral("databaseDamagedDialog"));
+        ASSERT_NE(dialog, nullptr);
+        KELV_WAIT_TRUE(dialog->property("opened").toBool());
+        EXPECT_EQ(
+            screen.find<QQuickItem>(QStringLiteral("databaseDamagedMessage"))->property("text").toString(),
+            c.message());
+        EXPECT_EQ(screen.shown(QStringLiteral("databaseDamagedRefresh")) != nullptr, c.refresh);
+        QStringList texts = {QStringLiteral("databaseDamagedMessage"), QStringLiteral("databaseDamagedClose"),
+                             QStringLiteral("databaseDamagedDiagnostics")};
+        if (c.refresh) texts.append(QStringLiteral("databaseDamagedRefresh"));
+        EXPECT_TRUE(screen.textsFit(texts));
+
+        const QString first =
+            c.refresh ? QStringLiteral("databaseDamagedRefresh") : QStringLiteral("databaseDamagedClose");
+        KELV_WAIT_TRUE(screen.window.activeFocusItem() &&
+                       screen.window.activeFocusItem()->objectName() == first);
+        EXPECT_TRUE(hasRing(screen.window.activeFocusItem()));
+        screen.grab(QStringLiteral("damaged-database-message-%1-%2-%3")
+                        .arg(QString::fromLatin1(c.name).replace(u' ', u'-'), QString::fromLatin1(language))
+                        .arg(size.width()));
+        // The arrow towards the middle button, as the buttons are drawn.
+        const bool rightToLeft = std::string(language) == "ar";
+        QTest::keyClick(&screen.window, c.refresh != rightToLeft ? Qt::Key_Left : Qt::Key_Right);
+        KELV_WAIT_TRUE(screen.window.activeFocusItem()->objectName() ==
+                       QStringLiteral("databaseDamagedDiagnostics"));
+        EXPECT_TRUE(hasRing(screen.window.activeFocusItem()));
+        QTest::keyClick(&screen.window, Qt::Key_Escape);
+        KELV_WAIT_TRUE(!dialog->property("visible").toBool());
+        EXPECT_FALSE(DatabaseHealth::instance().untold());
+        KELV_WAIT_TRUE(screen.window.activeFocusItem() &&
+                       screen.window.activeFocusItem()->objectName() == QStringLiteral("opener"));
+      }
     }
   }
   test::useLanguage(container, "en");

@@ -48,4 +48,17 @@ QByteArray manyShowsPlaylist(const QByteArray& base) {
   return m3u;
 }
 
+QByteArray mixedPlaylist(const QByteArray& base) {
+  QByteArray m3u = "#EXTM3U\n";
+  for (int i = 0; i < 30; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    m3u += "#EXTINF:-1 group-title=\"News\",Channel number " + n + " with a long enough name\n" + base +
+           "/live/" + n + ".ts\n#EXTINF:-1 group-title=\"Movies\",Film number " + n +
+           " with a long enough title\n" + base + "/movie/" + n +
+           ".mp4\n#EXTINF:-1 group-title=\"Shows\",Show number " + n + " with a long enough name S01E01\n" +
+           base + "/series/" + n + ".mp4\n";
+  }
+  return m3u;
+}
+
 }  // namespace kelv::test

@@ -16,4 +16,9 @@ namespace kelv::test {
 // the series table spans several pages; streams are `base` + "/series/<n>.mp4".
 [[nodiscard]] QByteArray manyShowsPlaylist(const QByteArray& base);
 
+// An M3U playlist of 30 channels, 30 movies and 30 shows of one episode, so
+// that each of their tables spans several pages; streams are `base` +
+// "/live/<n>.ts", "/movie/<n>.mp4" and "/series/<n>.mp4".
+[[nodiscard]] QByteArray mixedPlaylist(const QByteArray& base);
+
 }  // namespace kelv::test

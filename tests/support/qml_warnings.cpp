@@ -23,7 +23,10 @@ bool isQmlWarning(QtMsgType type, const QMessageLogContext& context, const QStri
   return category == "qml" || category == "js" || category.startsWith("qt.qml") ||
          category.startsWith("qt.quick") || file.endsWith(".qml") ||
          message.contains(QLatin1String(".qml:")) || message.startsWith(QLatin1String("QQmlComponent")) ||
-         message.startsWith(QLatin1String("QQmlExpression"));
+         message.startsWith(QLatin1String("QQmlExpression")) ||
+         // A window went while its engine was still making items: what was
+         // half made is deleted later, against the freed engine.
+         message.contains(QLatin1String("items in the process of being created at engine destruction"));
 }
 
 void failOnQmlWarnings() { g_previous = qInstallMessageHandler(handle); }

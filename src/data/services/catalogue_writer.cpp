@@ -1,6 +1,7 @@
 #include "data/services/catalogue_writer.h"
 
 #include "core/utils/utc_clock.h"
+#include "data/datasources/local/database_health.h"
 #include "data/datasources/local/not_updated_lists.h"
 #include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
@@ -89,7 +90,9 @@ void executeEach(SQLite::Database& conn, std::initializer_list<const char*> stat
 }  // namespace
 
 CatalogueWriter::CatalogueWriter(SQLite::Database& conn, std::string playlistId)
-    : conn_(conn), playlistId_(std::move(playlistId)) {}
+    : conn_(conn),
+      playlistId_(std::move(playlistId)),
+      unreadable_(DatabaseHealth::instance().unreadableTables()) {}
 
 CatalogueWriter::~CatalogueWriter() = default;
 
@@ -110,7 +113,7 @@ SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement>
 
 void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping, KeptContent kept) {
   if (keeping == ChoiceKeeping::byItem) {
-    carry_ = std::make_unique<ChoiceCarry>(conn_, playlistId_);
+    carry_ = std::make_unique<ChoiceCarry>(conn_, playlistId_, unreadable_);
   } else {
     SQLite::Statement flags(conn_,
                             "SELECT id, hidden, pinned FROM channels WHERE playlist_id = ? "
@@ -307,10 +310,12 @@ void CatalogueWriter::updatePlaylistCounts(std::int64_t live, std::optional<std:
   b.integer(live).integer(vod).integer(series).integer(epochMs(utcNow())).text("online");
   if (epgUrl) b.text(*epgUrl);
   b.text(playlistId_).run();
-  NotUpdatedLists::store(conn_, playlistId_, {});
+  markNotUpdated({});
 }
 
 void CatalogueWriter::markNotUpdated(const std::vector<OptionalPanelList>& lists) {
+  // Kept in the settings table: not said rather than the refresh lost.
+  if (unreadable_.contains("settings")) return;
   NotUpdatedLists::store(conn_, playlistId_, lists);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kelv {
@@ -92,6 +93,9 @@ class CatalogueWriter {
 
   SQLite::Database& conn_;
   std::string playlistId_;
+  // The user's tables found damaged: neither read nor written, since a write
+  // transaction that meets a damaged page can write nothing more.
+  std::unordered_set<std::string> unreadable_;
   std::unordered_map<std::string, Flags> keptFlags_;
   bool episodesAside_ = false;
   std::unique_ptr<ChoiceCarry> carry_;

@@ -41,11 +41,12 @@ bool positionLess(const std::string& a, const std::string& b) noexcept {
 
 }  // namespace
 
-ChoiceCarry::ChoiceCarry(SQLite::Database& conn, std::string playlistId)
+ChoiceCarry::ChoiceCarry(SQLite::Database& conn, std::string playlistId,
+                         const std::unordered_set<std::string>& unreadable)
     : conn_(conn), playlistId_(std::move(playlistId)) {
-  readReferences();
+  readReferences(unreadable);
   readFlaggedChannels();
-  readSortOrders();
+  readSortOrders(unreadable);
   readOldUrls();
 }
 
@@ -55,7 +56,7 @@ bool ChoiceCarry::ownsId(const std::string& id) const noexcept {
 }
 
 void ChoiceCarry::remember(const std::string& id) {
-  if (old_.contains(id) || series_.contains(id)) return;
+  if (old_.contains(id) || series_.contains(id) || unread_.contains(id)) return;
   struct Source {
     const char* sql;
     CarriedKind kind;
@@ -76,14 +77,21 @@ void ChoiceCarry::remember(const std::string& id) {
       break;
     case IdKind::series:
       // Series ids are made from the show's name already: they carry themselves.
-      series_.insert(id);
+      if (sql::prepare(conn_, "SELECT 1 FROM series WHERE id = ?", id).executeStep()) {
+        series_.insert(id);
+      } else {
+        unread_.insert(id);
+      }
       return;
     case IdKind::none:
       return;
   }
   auto row = sql::prepare(conn_, source->sql, id);
-  // An item already gone has no successor: its choices are dropped.
-  if (!row.executeStep()) return;
+  // Nothing to match it by: the id stays as it is.
+  if (!row.executeStep()) {
+    unread_.insert(id);
+    return;
+  }
   OldItem item;
   item.kind = source->kind;
   item.id = id;
@@ -97,11 +105,12 @@ void ChoiceCarry::remember(const std::string& id) {
   old_.emplace(id, std::move(item));
 }
 
-void ChoiceCarry::readReferences() {
+void ChoiceCarry::readReferences(const std::unordered_set<std::string>& unreadable) {
   // Every id of the playlist's M3U items starts with the playlist id and ":m3u".
   const std::string from = playlistId_ + ":m3u";
   const std::string to = playlistId_ + ":m3v";
   for (std::size_t table = 0; table < kReferenceTables.size(); ++table) {
+    if (unreadable.contains(kReferenceTables[table])) continue;
     auto rows = sql::prepare(conn_,
                              std::string("SELECT rowid, content_id FROM ") + kReferenceTables[table] +
                                  " WHERE content_id >= ? AND content_id < ?",
@@ -131,7 +140,8 @@ void ChoiceCarry::readFlaggedChannels() {
   }
 }
 
-void ChoiceCarry::readSortOrders() {
+void ChoiceCarry::readSortOrders(const std::unordered_set<std::string>& unreadable) {
+  if (unreadable.contains("sort_orders")) return;
   auto rows = sql::prepare(conn_, "SELECT rowid, ordered_ids FROM sort_orders");
   while (rows.executeStep()) {
     const auto json = nlohmann::json::parse(rows.getColumn(1).getString(), nullptr, false);
@@ -229,6 +239,8 @@ std::unordered_map<std::string, std::string> ChoiceCarry::match() {
     auto row = sql::prepare(conn_, "SELECT 1 FROM series WHERE id = ?", id);
     if (row.executeStep()) successor.emplace(id, id);
   }
+  // Ids nothing could be read for stay, as their references do.
+  for (const std::string& id : unread_) successor.emplace(id, id);
   return successor;
 }
 
@@ -240,6 +252,7 @@ void ChoiceCarry::rewriteReferences(const std::unordered_map<std::string, std::s
     const std::string table = kReferenceTables[ref.table];
     const auto found = successor.find(ref.contentId);
     if (found == successor.end()) {
+      // Its item was read, and is gone from the new list.
       sql::execute(conn_, "DELETE FROM " + table + " WHERE rowid = ?", ref.rowid);
     } else if (found->second != ref.contentId) {
       sql::execute(conn_, "UPDATE " + table + " SET content_id = ? WHERE rowid = ?",
@@ -247,10 +260,14 @@ void ChoiceCarry::rewriteReferences(const std::unordered_map<std::string, std::s
       moving.emplace_back(&ref, &found->second);
     }
   }
+  // A reference kept for an item nothing could be read for may hold the id a
+  // read item moves to: both now name that item, and the one whose item was
+  // read wins.
   for (const auto& [ref, id] : moving) {
-    sql::execute(
-        conn_, std::string("UPDATE ") + kReferenceTables[ref->table] + " SET content_id = ? WHERE rowid = ?",
-        *id, ref->rowid);
+    sql::execute(conn_,
+                 std::string("UPDATE OR REPLACE ") + kReferenceTables[ref->table] +
+                     " SET content_id = ? WHERE rowid = ?",
+                 *id, ref->rowid);
   }
 }
 

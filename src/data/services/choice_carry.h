@@ -21,13 +21,17 @@ enum class CarriedKind { channel, movie, episode };
 // choice follows its item to the new row with the same stream URL, else the
 // same normalised name within the same category (series for an episode),
 // but only onto a row whose URL is new: a same-named copy that was already
-// there stays as the user left it. A choice whose item has no successor is
-// dropped. Runs inside the import's
-// transaction on the writer connection.
+// there stays as the user left it. A choice whose item was read and has no
+// successor is dropped; one whose item could not be read (its table was made
+// again after damage) stays as it is, to resolve when the same id comes back.
+// Tables in `unreadable` (found damaged) are neither read nor written: a
+// write transaction that meets a damaged page can write nothing more. Runs
+// inside the import's transaction on the writer connection.
 class ChoiceCarry {
  public:
   // Reads the choices tied to the playlist's current items: before the clear.
-  ChoiceCarry(SQLite::Database& conn, std::string playlistId);
+  ChoiceCarry(SQLite::Database& conn, std::string playlistId,
+              const std::unordered_set<std::string>& unreadable = {});
 
   // Each new row as it is written.
   void note(CarriedKind kind, const std::string& id, const std::string& streamUrl, const std::string& norm,
@@ -69,9 +73,9 @@ class ChoiceCarry {
 
   [[nodiscard]] bool ownsId(const std::string& id) const noexcept;
   void remember(const std::string& id);
-  void readReferences();
+  void readReferences(const std::unordered_set<std::string>& unreadable);
   void readFlaggedChannels();
-  void readSortOrders();
+  void readSortOrders(const std::unordered_set<std::string>& unreadable);
   void readOldUrls();
   [[nodiscard]] std::unordered_map<std::string, std::string> match();
   void rewriteReferences(const std::unordered_map<std::string, std::string>& successor);
@@ -82,6 +86,8 @@ class ChoiceCarry {
   std::vector<SortOrder> sortOrders_;
   std::unordered_map<std::string, OldItem> old_;
   std::unordered_set<std::string> series_;
+  // Ids referred to whose item was not there to read.
+  std::unordered_set<std::string> unread_;
   Index index_[3];
 };
 

@@ -51,11 +51,17 @@ XtreamApi::Limits PlaylistImportService::panelLimits() const {
 
 QCoro::Task<void> PlaylistImportService::repairCatalogue() {
   auto find = db_->read([](SQLite::Database& conn) { return CatalogueRepair::findDamaged(conn); });
-  const std::vector<std::string> damaged = co_await std::move(find);
-  if (damaged.empty()) co_return;
-  auto job = [damaged](SQLite::Database& conn) { CatalogueRepair::remake(conn, damaged); };
-  auto remake = db_->write(std::move(job));
-  co_await std::move(remake);
+  DamagedTables damaged = co_await std::move(find);
+  if (!damaged.catalogue.empty()) {
+    auto job = [tables = damaged.catalogue](SQLite::Database& conn) {
+      CatalogueRepair::remake(conn, tables);
+    };
+    auto remake = db_->write(std::move(job));
+    co_await std::move(remake);
+    damaged.catalogue.clear();
+  }
+  // What stays damaged is the user's own: the import leaves those tables alone.
+  DatabaseHealth::instance().setDamagedTables(std::move(damaged));
 }
 
 QCoro::Task<ImportSummary> PlaylistImportService::importFrom(Playlist playlist,

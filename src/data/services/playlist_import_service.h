@@ -95,7 +95,8 @@ class PlaylistImportService {
  private:
   QCoro::Task<ImportSummary> importFrom(Playlist playlist, std::optional<std::string> password,
                                         const ImportProgressCallback& onProgress);
-  // Makes the catalogue tables SQLite finds damaged again, empty.
+  // Makes the catalogue tables SQLite finds damaged again, empty, and notes
+  // the user's tables it finds damaged, which the import then leaves alone.
   QCoro::Task<void> repairCatalogue();
   QCoro::Task<ImportSummary> importXtream(Playlist playlist, std::optional<std::string> password,
                                           const ImportProgressCallback& onProgress);

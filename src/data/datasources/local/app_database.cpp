@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
 
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,21 @@ std::unique_ptr<SQLite::Database> openConnection(const QString& path, int flags)
   auto conn = std::make_unique<SQLite::Database>(path.toStdString(), flags);
   conn->setBusyTimeout(10000);
   return conn;
+}
+
+// What SQLite says when the path names no file it may open, read and write:
+// a folder, a file without the permissions, a link that leads nowhere.
+bool isAccessError(int code) noexcept {
+  switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Read-only, before the writer opens it: setting WAL mode or migrating would
@@ -93,6 +109,7 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const QString& directory) {
     return std::shared_ptr<AppDatabase>(new AppDatabase(path, std::move(reader), std::move(writer)));
   } catch (const SQLite::Exception& e) {
     if (DatabaseHealth::isDamage(e)) throw DatabaseDamagedError(path, e.what());
+    if (isAccessError(e.getErrorCode())) throw DatabaseInaccessibleError(path, e.what());
     throw;
   }
 }

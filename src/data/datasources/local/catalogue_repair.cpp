@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
 #include <array>
@@ -71,18 +72,30 @@ void remakeOne(SQLite::Database& conn, std::string_view table) {
 
 }  // namespace
 
-std::vector<std::string> findDamaged(SQLite::Database& conn) {
-  std::vector<std::string> damaged;
-  for (const std::string_view table : kCatalogueTables) {
-    if (!intact(conn, table)) damaged.emplace_back(table);
+bool isCatalogue(std::string_view table) noexcept {
+  return std::find(kCatalogueTables.begin(), kCatalogueTables.end(), table) != kCatalogueTables.end();
+}
+
+DamagedTables findDamaged(SQLite::Database& conn) {
+  std::vector<std::string> tables;
+  {
+    SQLite::Statement names(
+        conn,
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+        "ORDER BY name");
+    while (names.executeStep()) tables.push_back(names.getColumn(0).getString());
+  }
+  DamagedTables damaged;
+  for (const std::string& table : tables) {
+    if (intact(conn, table)) continue;
+    (isCatalogue(table) ? damaged.catalogue : damaged.user).push_back(table);
   }
   return damaged;
 }
 
 void remake(SQLite::Database& conn, const std::vector<std::string>& tables) {
   for (const std::string& table : tables) {
-    if (std::find(kCatalogueTables.begin(), kCatalogueTables.end(), table) == kCatalogueTables.end())
-      continue;
+    if (!isCatalogue(table)) continue;
     remakeOne(conn, table);
     AppLogger::instance().warning(
         lcData(), QStringLiteral("catalogue table %1 was damaged: made again, empty, for the refresh to fill")

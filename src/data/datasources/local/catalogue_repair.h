@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/datasources/local/database_health.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The catalogue tables hold only what imports wrote from their sources, so a
@@ -12,10 +15,13 @@
 // data (profiles, favourites, groups, history, settings) are never touched.
 namespace kelv::CatalogueRepair {
 
-// The catalogue tables SQLite's check finds damaged (in a table or one of
-// its indexes). On a reader: a write transaction that has met a damaged page
-// can write nothing more.
-std::vector<std::string> findDamaged(SQLite::Database& conn);
+// The tables SQLite's check finds damaged (in a table or one of its
+// indexes). On a reader: a write transaction that has met a damaged page can
+// write nothing more.
+DamagedTables findDamaged(SQLite::Database& conn);
+
+// Whether a refresh makes `table` again when it is damaged.
+[[nodiscard]] bool isCatalogue(std::string_view table) noexcept;
 
 // Inside a write job that has read none of them: makes the tables again,
 // empty. Their old pages cannot be read to be freed, so they stay unused in

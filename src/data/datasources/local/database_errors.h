@@ -42,16 +42,31 @@ class UnknownDatabaseVersionError : public std::runtime_error {
   int found_;
 };
 
-// SQLite finds the file damaged ("corrupt", "not a database") where opening
-// it must read.
-class DatabaseDamagedError : public std::runtime_error {
+// A refusal about the file itself, said with its path.
+class DatabaseFileError : public std::runtime_error {
  public:
-  DatabaseDamagedError(QString path, const std::string& detail)
-      : std::runtime_error("database file damaged: " + detail), path_(std::move(path)) {}
+  DatabaseFileError(QString path, const std::string& what)
+      : std::runtime_error(what), path_(std::move(path)) {}
   [[nodiscard]] const QString& path() const noexcept { return path_; }
 
  private:
   QString path_;
+};
+
+// Where the file belongs is something SQLite cannot open, read or write as
+// one: a folder, or a file the app may not read or write.
+class DatabaseInaccessibleError : public DatabaseFileError {
+ public:
+  DatabaseInaccessibleError(QString path, const std::string& detail)
+      : DatabaseFileError(std::move(path), "database file cannot be opened: " + detail) {}
+};
+
+// SQLite finds the file damaged ("corrupt", "not a database") where opening
+// it must read.
+class DatabaseDamagedError : public DatabaseFileError {
+ public:
+  DatabaseDamagedError(QString path, const std::string& detail)
+      : DatabaseFileError(std::move(path), "database file damaged: " + detail) {}
 };
 
 }  // namespace kelv

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QStringList>
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
@@ -49,6 +50,38 @@ void DatabaseHealth::reset() {
   damaged_ = false;
   told_ = false;
   logged_.clear();
+  tables_.reset();
+}
+
+void DatabaseHealth::setDamagedTables(DamagedTables tables) {
+  {
+    const std::lock_guard lock(mutex_);
+    const bool known = tables_ && tables_->catalogue == tables.catalogue && tables_->user == tables.user;
+    if (!known && !(tables.catalogue.empty() && tables.user.empty())) {
+      // For Diagnostics and its report: which tables, not only that some are.
+      const auto names = [](const std::vector<std::string>& list) {
+        QStringList out;
+        for (const std::string& name : list) out.append(QString::fromStdString(name));
+        return out.isEmpty() ? QStringLiteral("none") : out.join(QStringLiteral(", "));
+      };
+      AppLogger::instance().error(lcData(), QStringLiteral("damaged tables: catalogue %1; user data %2")
+                                                .arg(names(tables.catalogue), names(tables.user)));
+    }
+    tables_ = std::move(tables);
+  }
+  QMetaObject::invokeMethod(
+      this, [this] { emit damagedTablesChanged(); }, Qt::QueuedConnection);
+}
+
+std::optional<DamagedTables> DatabaseHealth::damagedTables() const {
+  const std::lock_guard lock(mutex_);
+  return tables_;
+}
+
+std::unordered_set<std::string> DatabaseHealth::unreadableTables() const {
+  const std::lock_guard lock(mutex_);
+  if (!tables_) return {};
+  return {tables_->user.begin(), tables_->user.end()};
 }
 
 void DatabaseHealth::report(int code, const char* message) {

@@ -5,10 +5,19 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace kelv {
+
+// The tables a check found damaged: the catalogue's, which a refresh makes
+// again, apart from the user's own, which nothing can rebuild.
+struct DamagedTables {
+  std::vector<std::string> catalogue;
+  std::vector<std::string> user;
+};
 
 // Whether the database file has shown damage in this run. SQLite reports
 // every "corrupt" and "not a database" error it meets, on any connection and
@@ -30,6 +39,11 @@ class DatabaseHealth : public QObject {
   void told() noexcept { told_ = true; }
   // A file opened afresh starts healthy.
   void reset();
+  // What the last check of the tables found (none before one ran); any thread.
+  void setDamagedTables(DamagedTables tables);
+  [[nodiscard]] std::optional<DamagedTables> damagedTables() const;
+  // The user's tables found damaged: a refresh neither reads nor writes them.
+  [[nodiscard]] std::unordered_set<std::string> unreadableTables() const;
   // What SQLite's error log says, from any thread.
   void report(int code, const char* message);
   // Whether SQLite's error log reaches `report` (it must be set before
@@ -43,6 +57,7 @@ class DatabaseHealth : public QObject {
  signals:
   // The first damage of the run, or of the file opened since `reset`.
   void damagedChanged();
+  void damagedTablesChanged();
 
  private:
   // A damaged page is met again on every read of it: each text is logged once.
@@ -50,8 +65,9 @@ class DatabaseHealth : public QObject {
 
   std::atomic<bool> damaged_{false};
   std::atomic<bool> told_{false};
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::unordered_set<std::string> logged_;
+  std::optional<DamagedTables> tables_;
 };
 
 }  // namespace kelv

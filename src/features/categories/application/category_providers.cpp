@@ -1,6 +1,7 @@
 #include "features/categories/application/category_providers.h"
 
 #include "core/state/watched_future.h"
+#include "data/datasources/local/unless_damaged.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/categories/application/live_categories.h"
 #include "features/categories/application/special_channel_ids.h"
@@ -131,14 +132,19 @@ QCoro::Task<CategoryBrowse> loadCategoryBrowse(state::Ref& ref, CategoryKind kin
   const auto hidden = co_await std::move(hiddenTask);
   browse.counts = co_await std::move(countsTask);
   std::vector<std::string> order;
+  // The user's own order and special entries: a damaged table of theirs
+  // leaves them out, not the catalogue's categories.
   if (!profileId.empty()) {
-    auto orderTask = repository->getCategoryOrder(profileId, kind);
+    auto orderTask = unlessDamaged(repository->getCategoryOrder(profileId, kind));
     order = co_await std::move(orderTask);
   }
   for (auto& c : orderCategories(std::move(categories), order, browse.sortMode)) {
     (hidden.contains(c.id) ? browse.hidden : browse.visible).push_back(std::move(c));
   }
-  if (specialsTask) browse.specials = co_await std::move(*specialsTask);
+  if (specialsTask) {
+    auto specials = unlessDamaged(std::move(*specialsTask));
+    browse.specials = co_await std::move(specials);
+  }
   browse.totalCount = std::accumulate(browse.counts.begin(), browse.counts.end(), std::int64_t{0},
                                       [](std::int64_t sum, const auto& entry) { return sum + entry.second; });
   co_return browse;

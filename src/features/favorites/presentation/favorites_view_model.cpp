@@ -49,6 +49,8 @@ FavoritesViewModel::~FavoritesViewModel() = default;
 
 QString FavoritesViewModel::status() const {
   const auto& value = container_->read(homeContentProvider);
+  // Favourites that could not be read are not "no favourites".
+  if (value.hasValue() && value.value().favoritesError) return QStringLiteral("error");
   const bool none = value.hasValue() && value.value().favoriteChannels.empty() &&
                     value.value().favoriteMovies.empty() && value.value().favoriteSeries.empty();
   return asyncStatus(value, none && groups_.empty());
@@ -56,7 +58,9 @@ QString FavoritesViewModel::status() const {
 
 void FavoritesViewModel::update() {
   const auto& home = container_->read(homeContentProvider);
-  failure_ = home.hasError() ? std::make_unique<FailureInfo>(home.error()) : nullptr;
+  const std::exception_ptr error =
+      home.hasError() ? home.error() : (home.hasValue() ? home.value().favoritesError : nullptr);
+  failure_ = error ? std::make_unique<FailureInfo>(error) : nullptr;
   if (home.hasValue()) content_ = home.value();
   // A failing group list shows the page without groups.
   const auto& groups = container_->read(groupsWithItemsProvider);

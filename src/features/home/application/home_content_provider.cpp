@@ -1,6 +1,8 @@
 #include "features/home/application/home_content_provider.h"
 
+#include "data/datasources/local/unless_damaged.h"
 #include "domain/repositories/repository_providers.h"
+#include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/parental_lock_state.h"
 
@@ -43,11 +45,9 @@ QCoro::Task<std::vector<Channel>> firstLiveChannels(std::shared_ptr<ChannelRepos
   co_return out;
 }
 
-}  // namespace
-
 // Tasks are made before they are awaited: GCC 12 destroys argument
 // temporaries inside a co_await expression twice.
-QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref) {
+QCoro::Task<HomeContent> readHomeContent(state::Ref& ref) {
   const std::string profileId = ref.watch(activeProfileIdProvider);
   const ParentalLock lock = watchParentalLock(ref);
   if (profileId.empty()) co_return HomeContent{};
@@ -56,7 +56,7 @@ QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref) {
   const auto vod = ref.read(vodRepositoryProvider);
   HomeContent content;
 
-  auto resumeQuery = library->getContinueWatching(profileId);
+  auto resumeQuery = unlessDamaged(library->getContinueWatching(profileId), &content.historyError);
   const auto resumeEntries = co_await std::move(resumeQuery);
   for (const PlaybackEntry& entry : resumeEntries) {
     ResumeItem item{.entry = entry};
@@ -77,7 +77,7 @@ QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref) {
     content.continueWatching.push_back(std::move(item));
   }
 
-  auto favoritesQuery = library->getFavorites(profileId);
+  auto favoritesQuery = unlessDamaged(library->getFavorites(profileId), &content.favoritesError);
   const auto favorites = co_await std::move(favoritesQuery);
   std::vector<std::string> channelIds, movieIds, seriesIds;
   for (const Favorite& f : favorites) {
@@ -86,7 +86,7 @@ QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref) {
     if (f.ref.type == ContentType::series) seriesIds.push_back(f.ref.contentId);
   }
 
-  auto historyQuery = library->getHistory(profileId, kHistoryScanned);
+  auto historyQuery = unlessDamaged(library->getHistory(profileId, kHistoryScanned), &content.historyError);
   const auto history = co_await std::move(historyQuery);
   const auto recentIds = recentChannelIds(history, kRecentChannels);
 
@@ -113,6 +113,22 @@ QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref) {
   content.favoriteSeries = co_await std::move(favoriteSeries);
   content.favoriteSeries = firstVisible(std::move(content.favoriteSeries), lock, kFavoritesShown);
   co_return content;
+}
+
+}  // namespace
+
+QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref) {
+  std::exception_ptr failed;
+  try {
+    auto read = readHomeContent(ref);
+    co_return co_await std::move(read);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  // A refresh may make again what could not be read (a damaged catalogue
+  // table): a home that failed is computed again when the playlists change.
+  ref.watch(playlistsProvider);
+  std::rethrow_exception(failed);
 }
 
 const state::FutureProvider<HomeContent> homeContentProvider{"homeContentProvider", loadHomeContent, true};

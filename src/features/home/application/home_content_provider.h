@@ -9,7 +9,8 @@ namespace kelv {
 
 // The home page's rows for the active profile; the favourites page reads its
 // favourite rows from here too. Recomputed on profile change, refresh and
-// retry only: changes made elsewhere show when the page is next opened.
+// retry: changes made elsewhere show when the page is next opened. One that
+// failed is recomputed when the playlists change too.
 extern const state::FutureProvider<HomeContent> homeContentProvider;
 
 }  // namespace kelv

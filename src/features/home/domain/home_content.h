@@ -4,6 +4,7 @@
 #include "domain/entities/library.h"
 #include "domain/entities/vod.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ struct HomeContent {
   std::vector<Series> recentSeries;       // the 16 newest
   std::vector<VodItem> favoriteMovies;    // the 10 newest
   std::vector<Series> favoriteSeries;     // the 10 newest
+  // The user's own data a damaged file would not give: those rows are left
+  // out and the rest shows (the favourites page shows the failure).
+  std::exception_ptr favoritesError{};
+  std::exception_ptr historyError{};
 
   // The favourite movies and series are not consulted.
   [[nodiscard]] bool isEmpty() const noexcept {

@@ -25,12 +25,52 @@ Page {
         visible: running
     }
 
-    Label {
-        objectName: "loadFailed"
+    // A list that cannot be read (a damaged data file) is never a dead end:
+    // Retry, and the report that says what was met.
+    ColumnLayout {
         anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 480)
         visible: gate.status === ProfileGateViewModel.Failed
-        text: L10n.couldNotLoadProfiles
-        font: Theme.text.titleLarge.font
+        spacing: 16
+
+        Label {
+            objectName: "loadFailed"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: L10n.couldNotLoadProfiles
+            font: Theme.text.titleLarge.font
+        }
+        Label {
+            objectName: "loadFailedDamage"
+            Layout.fillWidth: true
+            visible: DataDamage.known
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: L10n.failureDataDamaged
+            opacity: 0.8
+        }
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 8
+            Navigation.across: true
+
+            Button {
+                id: retryButton
+                objectName: "retryButton"
+                text: L10n.retry
+                highlighted: true
+                onClicked: gate.retry()
+            }
+            Button {
+                objectName: "failureDiagnostics"
+                visible: DataDamage.known
+                text: L10n.diagnostics
+                flat: true
+                onClicked: DataDamage.showReport(root)
+            }
+        }
     }
 
     ScrollView {
@@ -89,8 +129,11 @@ Page {
         }
     }
 
-    // The first profile takes the focus; with no profiles, the add tile.
+    // The first profile takes the focus; with no profiles, the add tile; a
+    // list that failed, its Retry.
     function focusFirstTile() {
+        if (gate.status === ProfileGateViewModel.Failed)
+            retryButton.forceActiveFocus()
         if (gate.status !== ProfileGateViewModel.Ready)
             return
         const first = profileTiles.count > 0 ? profileTiles.itemAt(0) : addTile

@@ -56,6 +56,10 @@ void ProfileGateViewModel::addProfile() {
   emit editorRequested(editor_);
 }
 
+void ProfileGateViewModel::retry() {
+  if (status_ == Status::Failed) container_->invalidate(profilesProvider);
+}
+
 void ProfileGateViewModel::enter(const Profile& profile) {
   ProfileSession::select(*container_, profile);
   container_->read(routerProvider)->go(QStringLiteral("/home"));

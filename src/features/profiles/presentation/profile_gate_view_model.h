@@ -37,6 +37,8 @@ class ProfileGateViewModel : public QObject, public state::QmlContainerUser {
   Q_INVOKABLE void choose(int row);
   // The add tile was activated.
   Q_INVOKABLE void addProfile();
+  // Loads the list again after it failed.
+  Q_INVOKABLE void retry();
 
  signals:
   void statusChanged();

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kelv
 
-// A centred view of a failure with a retry button and optional extra actions.
+// A centred view of a failure with a retry button and optional extra actions;
+// while the data file is known to be damaged, it says so and offers the report.
 // Its failure may be set just after it is made (FailureView): the texts stay
 // empty until then.
 ScrollView {
@@ -62,12 +63,24 @@ ScrollView {
             font.pixelSize: 11
             opacity: 0.7
         }
+        Label {
+            objectName: "failureDataDamaged"
+            Layout.topMargin: 16
+            Layout.fillWidth: true
+            visible: DataDamage.known
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: L10n.failureDataDamaged
+            opacity: 0.8
+        }
         Flow {
             id: actions
             Layout.topMargin: 24
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 420
             spacing: 8
+            Navigation.across: true
 
             Button {
                 id: retryButton
@@ -77,6 +90,14 @@ ScrollView {
                 focus: true
                 onClicked: root.retry()
                 Component.onCompleted: forceActiveFocus()
+            }
+            // The report lists the damage, for the user or for support.
+            Button {
+                objectName: "failureDiagnostics"
+                visible: DataDamage.known
+                text: L10n.diagnostics
+                flat: true
+                onClicked: DataDamage.showReport(root)
             }
         }
 

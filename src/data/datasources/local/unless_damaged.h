@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/datasources/local/database_health.h"
+
+#include <QCoroTask>
+
+#include <exception>
+
+namespace kelv {
+
+// Awaits a read of the user's own data (favourites, groups, history, orders)
+// for a page that shows more than that: one that meets a damaged page gives
+// an empty value, its error kept in `error` when asked for, so the rest of
+// the page still shows. Any other error goes on.
+template <class T>
+QCoro::Task<T> unlessDamaged(QCoro::Task<T> read, std::exception_ptr* error = nullptr) {
+  try {
+    co_return co_await std::move(read);
+  } catch (const std::exception& e) {
+    if (!DatabaseHealth::isDamage(e)) throw;
+    if (error) *error = std::current_exception();
+  }
+  co_return T{};
+}
+
+}  // namespace kelv
