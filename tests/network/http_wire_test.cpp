@@ -140,7 +140,9 @@ TEST(HttpResponseParser, ReadsEveryFramingAndRefusesWhatIsMalformedOrCut) {
       EXPECT_EQ(reading.error, c.error);
       // Interim answers never reach the handler.
       EXPECT_LE(reading.statuses.size(), 1u);
-      if (c.state == State::complete) EXPECT_EQ(reading.statuses.size(), 1u);
+      if (c.state == State::complete) {
+        EXPECT_EQ(reading.statuses.size(), 1u);
+      }
     }
   }
 }

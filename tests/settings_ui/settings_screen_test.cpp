@@ -288,7 +288,7 @@ TEST_F(SettingsScreenTest, RenameAndIntervalDialogsChangeThePlaylist) {
 
 TEST_F(SettingsScreenTest, EditingTheActiveProfileMakesTheSavedCopyActive) {
   auto& profiles = container().notifier(profilesProvider);
-  const Profile ana = test::runTask(profiles.createProfile("Ana", 0, {.isKids = true}));
+  const Profile ana = test::runTask(profiles.createProfile("Ana", 0, {.isKids = true, .pin = {}}));
   container().set(activeProfileProvider, std::optional<Profile>(ana));
   ASSERT_NO_FATAL_FAILURE(load());
   auto* row = test::findItem(window.contentItem(), QStringLiteral("editProfileButton"));
