@@ -8,9 +8,11 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTest>
 
 #include <mpv/client.h>
@@ -200,21 +202,40 @@ TEST_F(MpvPlayerServiceTest, HeadersAreSentAsSeparateFieldsAndLineBreaksAreRefus
   for (const auto& sent : server_.requests()) EXPECT_TRUE(sent.header("X-Injected").isEmpty());
 }
 
-TEST_F(MpvPlayerServiceTest, StopPublishesIdleAndSilencesTheOpenInFlight) {
-  open(QStringLiteral("missing.mp4"));
-  QCoro::waitFor(engine_->stop());
-  EXPECT_EQ(engine_->currentState().status, PlaybackStatus::idle);
+TEST_F(MpvPlayerServiceTest, AStreamLeftBeforeItsFailureIsTakenInFailsNeitherTheStopNorTheNext) {
+  for (const bool stopFirst : {true, false}) {
+    SCOPED_TRACE(stopFirst ? "stopped, then the next opened" : "the next opened at once");
+    // A server that has gone: libmpv fails at once, needing nothing of this thread.
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/gone.ts").arg(gone.serverPort());
+    gone.close();
+    // Another client of the same libmpv sees the stream fail: its failure is
+    // on its way to the engine, not yet taken in, when the stream is left.
+    mpv_handle* watch = mpv_create_client(engine_->core()->handle(), "test-watch");
+    ASSERT_NE(watch, nullptr);
+    QCoro::waitFor(engine_->open(MediaRequest{address, {}, std::nullopt, {}}));
+    bool failed = false;
+    for (QDeadlineTimer deadline(10000); !failed && !deadline.hasExpired();) {
+      failed = mpv_wait_event(watch, 0.1)->event_id == MPV_EVENT_END_FILE;
+    }
+    mpv_destroy(watch);
+    ASSERT_TRUE(failed);
+    if (stopFirst) {
+      QCoro::waitFor(engine_->stop());
+      EXPECT_EQ(engine_->currentState().status, PlaybackStatus::idle);
+    }
 
-  // libmpv ends the stopped stream before it starts the next: once the next
-  // one plays on, all libmpv said of the stopped one has been taken in.
-  std::vector<PlaybackStatus> after;
-  auto watch = engine_->states().listen([&after](const PlayerState& s) { after.push_back(s.status); });
-  open(movie_);
-  ASSERT_TRUE(
-      waitFor([](const PlayerState& s) { return s.status == PlaybackStatus::playing && s.position > 0ms; }));
-  QCoreApplication::sendPostedEvents();  // the states still on their way to `after`
-  for (const PlaybackStatus status : after) {
-    EXPECT_NE(status, PlaybackStatus::error) << "the stopped stream's failure reached the next one";
+    // libmpv ends the left stream before it starts the next: once the next
+    // one plays on, all libmpv said of the left one has been taken in.
+    std::vector<PlaybackStatus> after;
+    auto listening = engine_->states().listen([&after](const PlayerState& s) { after.push_back(s.status); });
+    open(movie_);
+    EXPECT_TRUE(waitFor(
+        [](const PlayerState& s) { return s.status == PlaybackStatus::playing && s.position > 0ms; }));
+    QCoreApplication::sendPostedEvents();  // the states still on their way to `after`
+    EXPECT_EQ(std::count(after.begin(), after.end(), PlaybackStatus::error), 0)
+        << "the left stream's failure reached the next one";
   }
 }
 

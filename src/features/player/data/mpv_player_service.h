@@ -79,6 +79,7 @@ class MpvPlayerService : public MediaPlayerService {
   [[nodiscard]] MediaTrack selectedTrack(const QString& id, const std::vector<MediaTrack>& list) const;
   void updateSubtitleText();
 
+  void forgetEarlierLog();
   void setProperty(const char* name, const QByteArray& value);
   void command(std::initializer_list<const char*> args);
 
