@@ -22,7 +22,7 @@
 #include "support/temp_database.h"
 #include "support/wait.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDir>
 #include <QPointer>
 #include <QQuickWindow>
@@ -109,8 +109,11 @@ class AppLifetimeTest : public ::testing::Test {
 TEST_F(AppLifetimeTest, StepsRunStageByStageAndNoStepHoldsTheRest) {
   // GIVEN steps registered in no particular order: one fails, one outlives its deadline.
   QStringList ran;
+  // Started now and restarted at 0 to let the late step go on: a timer is
+  // awaited only while it runs.
   QTimer late;
   late.setSingleShot(true);
+  late.start(24h);
   const auto step = [&ran](const char* name, ShutdownStage stage) {
     return ShutdownStep{QString::fromUtf8(name), stage, [&ran, name](state::Container&) -> QCoro::Task<void> {
                           ran << QString::fromUtf8(name);
@@ -125,7 +128,7 @@ TEST_F(AppLifetimeTest, StepsRunStageByStageAndNoStepHoldsTheRest) {
          // a lambda's captures) are gone by then.
          return [](QStringList* ran, QTimer* late) -> QCoro::Task<void> {
            *ran << QStringLiteral("stuck");
-           co_await qCoro(late, &QTimer::timeout);
+           co_await *late;
            *ran << QStringLiteral("stuck went on");
          }(&ran, &late);
        },

@@ -3,7 +3,7 @@
 #include "core/async/detach.h"
 #include "core/logging/log_categories.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QTimer>
 
 #include <exception>
@@ -45,7 +45,9 @@ QCoro::Task<bool> finishedWithin(QCoro::Task<void> task, std::chrono::millisecon
   detach(settle(std::move(task), race), lcStartup(), QStringLiteral("a step left behind failed"));
   // A task that ended at once goes on at once, with no turn of the loop in
   // between for other work to slip into.
-  if (!race->ended) co_await qCoro(&race->wake, &QTimer::timeout);
+  // Awaited as a timer, not as its timeout signal: that await binds the
+  // signal's private tag to a null reference.
+  if (!race->ended) co_await race->wake;
   if (race->failure) std::rethrow_exception(race->failure);
   co_return race->ended;
 }
