@@ -66,7 +66,8 @@ std::string outcomeOf(const std::function<void()>& request) {
   try {
     request();
   } catch (...) {
-    const AppFailure& failure = ErrorMapping::failureOf(ErrorMapping::mapError(std::current_exception()));
+    const std::exception_ptr mapped = ErrorMapping::mapCurrent();
+    const AppFailure& failure = ErrorMapping::failureOf(mapped);
     return (failure.toString() + QStringLiteral(": ") + failure.detail().value_or(QString())).toStdString();
   }
   return "ACCEPTED";

@@ -58,7 +58,8 @@ class AppLifetime : public QObject {
   // Binds `steps` to `container`, in their running order.
   [[nodiscard]] static std::vector<Step> bind(std::vector<ShutdownStep> steps, state::Container& container);
   // Runs `steps` one after the other; a step that fails or outlives its
-  // deadline is logged and the next runs.
+  // deadline is logged and the next runs. A late step is not ended (a
+  // coroutine cannot be stopped from outside): it runs on, unawaited.
   static QCoro::Task<void> run(std::vector<Step> steps);
 
  signals:

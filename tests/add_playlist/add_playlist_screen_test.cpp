@@ -130,7 +130,9 @@ class AddPlaylistScreenTest : public ::testing::Test {
     EXPECT_NE(dialog, nullptr);
     auto* test = dialog ? dialog->findChild<ConnectionTestViewModel*>() : nullptr;
     EXPECT_NE(test, nullptr);
-    if (test) EXPECT_TRUE(waitFor([test] { return !test->testing(); }));
+    if (test) {
+      EXPECT_TRUE(waitFor([test] { return !test->testing(); }));
+    }
     return test;
   }
 

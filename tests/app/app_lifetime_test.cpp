@@ -28,6 +28,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 #include <semaphore>
@@ -106,8 +107,13 @@ class AppLifetimeTest : public ::testing::Test {
 };
 
 TEST_F(AppLifetimeTest, StepsRunStageByStageAndNoStepHoldsTheRest) {
-  // GIVEN steps registered in no particular order: one fails, one never ends.
+  // GIVEN steps registered in no particular order: one fails, one outlives its deadline.
   QStringList ran;
+  // Started now and restarted at 0 to let the late step go on: a timer is
+  // awaited only while it runs.
+  QTimer late;
+  late.setSingleShot(true);
+  late.start(24h);
   const auto step = [&ran](const char* name, ShutdownStage stage) {
     return ShutdownStep{QString::fromUtf8(name), stage, [&ran, name](state::Container&) -> QCoro::Task<void> {
                           ran << QString::fromUtf8(name);
@@ -117,9 +123,14 @@ TEST_F(AppLifetimeTest, StepsRunStageByStageAndNoStepHoldsTheRest) {
   std::vector<ShutdownStep> steps{
       step("engines", ShutdownStage::releaseEngines),
       {QStringLiteral("stuck"), ShutdownStage::stopWork,
-       [&ran](state::Container&) -> QCoro::Task<void> {
-         ran << QStringLiteral("stuck");
-         co_await QCoro::sleepFor(24h);
+       [&ran, &late](state::Container&) {
+         // What it needs after its deadline is in its frame: the steps (and
+         // a lambda's captures) are gone by then.
+         return [](QStringList* ran, QTimer* late) -> QCoro::Task<void> {
+           *ran << QStringLiteral("stuck");
+           co_await *late;
+           *ran << QStringLiteral("stuck went on");
+         }(&ran, &late);
        },
        1ms},
       step("drain", ShutdownStage::drainWrites),
@@ -137,6 +148,9 @@ TEST_F(AppLifetimeTest, StepsRunStageByStageAndNoStepHoldsTheRest) {
   // THEN by stage; the failure and the step past its deadline let the next run.
   EXPECT_EQ(ran, (QStringList{QStringLiteral("save"), QStringLiteral("stuck"), QStringLiteral("drain"),
                               QStringLiteral("engines")}));
+  // AND the late step was left running, not ended: it goes on once what it awaits comes.
+  late.start(0);
+  KELV_WAIT_TRUE(ran.contains(QStringLiteral("stuck went on")));
 }
 
 TEST_F(AppLifetimeTest, TheLastStepEndsTheFilmsEngineAndEveryTilesEngine) {

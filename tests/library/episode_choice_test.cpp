@@ -63,8 +63,8 @@ TEST(NextEpisodeTest, FollowsTheLatestWatchedEpisode) {
 }
 
 TEST(SeasonChoiceTest, ChipsJoinListedSeasonsAndSeasonsWithEpisodes) {
-  Season listed1{.seriesId = "s", .number = 1, .name = "Pilot season"};
-  Season listedEmpty{.seriesId = "s", .number = 4};
+  Season listed1{.seriesId = "s", .number = 1, .name = "Pilot season", .posterUrl = {}};
+  Season listedEmpty{.seriesId = "s", .number = 4, .name = {}, .posterUrl = {}};
   const std::vector<Episode> episodes = {episode("a", 2, 1), episode("b", 3, 1), episode("c", 3, 2)};
 
   const auto chips = seasonChips({listed1, listedEmpty}, episodes);

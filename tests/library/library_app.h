@@ -97,12 +97,12 @@ class PageWindow {
     // Layouts settle over a few frames: click where the item stays.
     auto centre = [target] { return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)); };
     QPointF last(-1, -1);
-    QTest::qWaitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
       const QPointF now = centre();
       const bool settled = now == last;
       last = now;
       return settled;
-    });
+    })) << "the item never came to rest";
     QTest::mouseClick(&window, Qt::LeftButton, {}, centre().toPoint());
   }
 

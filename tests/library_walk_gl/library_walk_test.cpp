@@ -126,7 +126,8 @@ void LibraryWalkTest::walk(QSize size) {
   for (int i = 0; i < 200 && grid->property("count").toInt() != 3000 - 8; ++i) {
     const int before = grid->property("count").toInt();
     QMetaObject::invokeMethod(grid, "positionViewAtEnd");
-    QTest::qWaitFor([&] { return grid->property("count").toInt() != before; }, 2000);
+    // A page that has not come by then is asked for again.
+    (void)QTest::qWaitFor([&] { return grid->property("count").toInt() != before; }, 2000);
   }
   EXPECT_EQ(grid->property("count").toInt(), 3000 - 8) << "every page loads, then the spinner cell goes";
   shoot(root, QStringLiteral("movies_end"));

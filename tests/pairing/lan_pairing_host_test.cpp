@@ -273,7 +273,7 @@ TEST_F(LanPairingHostTest, AHeaderBlockArrivingInPiecesIsRefusedPastTheLimit) {
   client.send("POST /" + kToken + " HTTP/1.1\r\n");
   for (int i = 0; i < 10 && !client.closed(); ++i) {
     client.send("X-Pad: " + QByteArray(1000, 'a') + "\r\n");
-    QTest::qWaitFor([&] { return client.closed(); }, 20);
+    if (QTest::qWaitFor([&] { return client.closed(); }, 20)) break;
   }
   KELV_WAIT_TRUE(client.closed());
   EXPECT_EQ(client.status(), 431);

@@ -606,7 +606,9 @@ TEST_F(ParentalWalkTest, CountsSelectionsAndTheGuideFollowTheClosedLock) {
       const auto pick = [&](const QString& key) {
         ASSERT_NO_FATAL_FAILURE(categories());
         ASSERT_TRUE(app.click(row(key))) << key.toStdString();
-        if (narrow) KELV_WAIT_TRUE(gone(app, "categorySheet"));
+        if (narrow) {
+          KELV_WAIT_TRUE(gone(app, "categorySheet"));
+        }
       };
       const auto go = [&](const char* destination) {
         const QString name = QStringLiteral("destination:") + QString::fromLatin1(destination);

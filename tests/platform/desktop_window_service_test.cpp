@@ -138,7 +138,9 @@ TEST_F(DesktopWindowServiceTest, EveryStartOnASmallScreenFitsTheWindowToIt) {
     EXPECT_EQ(window->appliedOptions->size, c.size) << c.what;
     EXPECT_EQ(window->appliedOptions->minimumSize, c.minimum) << c.what;
     EXPECT_EQ(window->appliedOptions->center, !c.frame) << c.what;
-    if (c.frame) EXPECT_EQ(window->currentBounds, *c.frame) << c.what;
+    if (c.frame) {
+      EXPECT_EQ(window->currentBounds, *c.frame) << c.what;
+    }
   }
 }
 

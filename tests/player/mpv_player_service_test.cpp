@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTest>
+
+#include <mpv/client.h>
 
 #include <algorithm>
 #include <memory>
@@ -60,6 +65,13 @@ class MpvPlayerServiceTest : public ::testing::Test {
   }
   bool waitForStatus(PlaybackStatus status, int ms = 10000) {
     return waitFor([status](const PlayerState& s) { return s.status == status; }, ms);
+  }
+  // What libmpv itself holds now, read from it directly.
+  QString libmpvProperty(const char* name) {
+    char* text = mpv_get_property_string(engine_->core()->handle(), name);
+    const QString value = QString::fromUtf8(text);
+    mpv_free(text);
+    return value;
   }
 
   static inline test::MediaFixtures* fixtures_ = nullptr;
@@ -129,8 +141,8 @@ TEST_F(MpvPlayerServiceTest, SubtitleTextIsTrimmedAndSubtitlesCanBeSwitchedOff) 
 TEST_F(MpvPlayerServiceTest, EndOfStreamStaysEndedAfterTheEnginePausesAndSeekBackReopens) {
   open(movie_, {}, 3500ms);
   ASSERT_TRUE(waitForStatus(PlaybackStatus::ended));
-  // libmpv pauses after the end with keep-open; that must not hide the end.
-  QTest::qWait(400);
+  // libmpv pauses after the end with keep-open; once that is taken in, the end still shows.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return engine_->libmpvPaused(); }, 10000));
   EXPECT_EQ(engine_->currentState().status, PlaybackStatus::ended);
 
   QCoro::waitFor(engine_->seek(1s));
@@ -140,11 +152,12 @@ TEST_F(MpvPlayerServiceTest, EndOfStreamStaysEndedAfterTheEnginePausesAndSeekBac
 TEST_F(MpvPlayerServiceTest, SeekBeforeTheStartGoesToTheStartNotTheEnd) {
   open(movie_);
   ASSERT_TRUE(
-      waitFor([](const PlayerState& s) { return s.status == PlaybackStatus::playing && s.position > 0ms; }));
+      waitFor([](const PlayerState& s) { return s.status == PlaybackStatus::playing && s.position > 1s; }));
   QCoro::waitFor(engine_->pause());
   QCoro::waitFor(engine_->seek(-10s));
-  QTest::qWait(500);
-  EXPECT_LT(engine_->currentState().position, 500ms);
+  // Past a second before, so only a seek to the start brings it under half a second.
+  EXPECT_TRUE(waitFor([](const PlayerState& s) { return s.position < 500ms; }))
+      << "at " << engine_->currentState().position.count() << " ms";
   EXPECT_NE(engine_->currentState().status, PlaybackStatus::ended);
 }
 
@@ -160,9 +173,12 @@ TEST_F(MpvPlayerServiceTest, MissingStreamReportsErrorWithTheEngineText) {
   }
   EXPECT_TRUE(logged);
 
-  // A playing report cannot replace the error; a new open clears it.
+  // Reports of pausing and playing again, once taken in, cannot replace the
+  // error; a new open clears it.
+  QCoro::waitFor(engine_->pause());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return engine_->libmpvPaused(); }, 10000));
   QCoro::waitFor(engine_->play());
-  QTest::qWait(200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !engine_->libmpvPaused(); }, 10000));
   EXPECT_EQ(engine_->currentState().status, PlaybackStatus::error);
   open(movie_);
   EXPECT_FALSE(engine_->currentState().errorMessage);
@@ -177,24 +193,50 @@ TEST_F(MpvPlayerServiceTest, HeadersAreSentAsSeparateFieldsAndLineBreaksAreRefus
   EXPECT_EQ(request.header("User-Agent"), QByteArray("KelvTest/1.0"));
   EXPECT_EQ(request.header("X-Token"), QByteArray("a, b"));
 
-  const qsizetype before = server_.requests().size();
-  QTest::qWait(300);
   QCoro::waitFor(engine_->stop());
-  const qsizetype afterStop = server_.requests().size();
   open(movie_, {{QStringLiteral("referer"), QStringLiteral("x\r\nX-Injected: 1")}});
   EXPECT_EQ(engine_->currentState().status, PlaybackStatus::error);
-  QTest::qWait(300);
-  EXPECT_EQ(server_.requests().size(), afterStop);
-  EXPECT_GE(afterStop, before);
+  // Refused before libmpv was handed anything: it holds no stream to request.
+  EXPECT_EQ(libmpvProperty("playlist-count"), QStringLiteral("0"));
+  EXPECT_FALSE(libmpvProperty("http-header-fields").contains(QStringLiteral("Injected")));
+  for (const auto& sent : server_.requests()) EXPECT_TRUE(sent.header("X-Injected").isEmpty());
 }
 
-TEST_F(MpvPlayerServiceTest, StopPublishesIdleAndSilencesTheOpenInFlight) {
-  open(QStringLiteral("missing.mp4"));
-  QCoro::waitFor(engine_->stop());
-  EXPECT_EQ(engine_->currentState().status, PlaybackStatus::idle);
-  QTest::qWait(500);
-  EXPECT_NE(engine_->currentState().status, PlaybackStatus::playing);
-  EXPECT_NE(engine_->currentState().status, PlaybackStatus::ended);
+TEST_F(MpvPlayerServiceTest, AStreamLeftBeforeItsFailureIsTakenInFailsNeitherTheStopNorTheNext) {
+  for (const bool stopFirst : {true, false}) {
+    SCOPED_TRACE(stopFirst ? "stopped, then the next opened" : "the next opened at once");
+    // A server that has gone: libmpv fails at once, needing nothing of this thread.
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/gone.ts").arg(gone.serverPort());
+    gone.close();
+    // Another client of the same libmpv sees the stream fail: its failure is
+    // on its way to the engine, not yet taken in, when the stream is left.
+    mpv_handle* watch = mpv_create_client(engine_->core()->handle(), "test-watch");
+    ASSERT_NE(watch, nullptr);
+    QCoro::waitFor(engine_->open(MediaRequest{address, {}, std::nullopt, {}}));
+    bool failed = false;
+    for (QDeadlineTimer deadline(10000); !failed && !deadline.hasExpired();) {
+      failed = mpv_wait_event(watch, 0.1)->event_id == MPV_EVENT_END_FILE;
+    }
+    mpv_destroy(watch);
+    ASSERT_TRUE(failed);
+    if (stopFirst) {
+      QCoro::waitFor(engine_->stop());
+      EXPECT_EQ(engine_->currentState().status, PlaybackStatus::idle);
+    }
+
+    // libmpv ends the left stream before it starts the next: once the next
+    // one plays on, all libmpv said of the left one has been taken in.
+    std::vector<PlaybackStatus> after;
+    auto listening = engine_->states().listen([&after](const PlayerState& s) { after.push_back(s.status); });
+    open(movie_);
+    EXPECT_TRUE(waitFor(
+        [](const PlayerState& s) { return s.status == PlaybackStatus::playing && s.position > 0ms; }));
+    QCoreApplication::sendPostedEvents();  // the states still on their way to `after`
+    EXPECT_EQ(std::count(after.begin(), after.end(), PlaybackStatus::error), 0)
+        << "the left stream's failure reached the next one";
+  }
 }
 
 TEST_F(MpvPlayerServiceTest, TransportStreamPlaysAndAdvances) {
@@ -362,7 +404,8 @@ TEST_F(MpvPlayerServiceTest, DisposeClosesTheStateStream) {
   QCoro::waitFor(engine_->dispose());
   EXPECT_TRUE(engine_->states().isClosed());
   const size_t count = seen_.size();
-  QTest::qWait(200);
+  // States published before the end are already queued: delivered now, they reach no one.
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(seen_.size(), count);
 }
 

@@ -270,7 +270,8 @@ TEST_F(PlayerSessionTest, SwitchingContentNeverSavesTheOldPositionUnderTheNewId)
   at(100s, 100min);
   library_->lookupDelay = 300ms;  // autosave ticks would fall inside the new open
   run(session().playMovie(movie("b")));
-  QTest::qWait(150);
+  // What every autosave tick of "b" stores from now on, stored at once.
+  run(session().flushPosition());
   for (const auto& save : savesOf("b")) EXPECT_NE(save.positionSeconds, 100);
   const auto oldSaves = savesOf("a");
   ASSERT_FALSE(oldSaves.empty());

@@ -268,12 +268,16 @@ TEST_P(PlayerPageWalkTest, ThePointerShowsTheControlsAndAClickActsWhileTheyAreHi
   KELV_WAIT_TRUE(model->overlayVisible());
   // Platforms without hover effects (offscreen) show no tooltips at all.
   const bool hovers = back->property("hoverEnabled").toBool();
-  if (hovers) KELV_WAIT_EQ(shownToolTips(*page), 1);  // Back
+  if (hovers) {
+    KELV_WAIT_EQ(shownToolTips(*page), 1);  // Back
+  }
 
   // The controls hide under the resting pointer: no tooltip stays behind.
   model->toggleOverlay();
   ASSERT_FALSE(model->overlayVisible());
-  if (hovers) KELV_WAIT_EQ(shownToolTips(*page), 0);
+  if (hovers) {
+    KELV_WAIT_EQ(shownToolTips(*page), 0);
+  }
   QTest::mouseClick(&page->window, Qt::LeftButton, Qt::NoModifier, onBack);
   KELV_WAIT_EQ(router_->location(), QStringLiteral("/home"));
 }

@@ -296,7 +296,9 @@ TEST(WakeLockTest, WithoutADesktopServiceItSaysSoOnceAndCarriesOn) {
       lock.disable();
       lock.disable();  // one disable too many changes nothing
     }
-    QTest::qWait(200);
+    // Each call to the desktop under way is a child of the lock until its
+    // answer is taken in: once none is left, no answer can log later.
+    ASSERT_TRUE(QTest::qWaitFor([&lock] { return lock.findChildren<QObject*>().isEmpty(); }, 20000));
   }
   int unavailable = 0;
   for (const LogEntry& e : AppLogger::instance().entries()) {

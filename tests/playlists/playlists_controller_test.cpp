@@ -125,6 +125,33 @@ TEST_F(PlaylistsControllerTest, AddingStoresTheSourceImportsItAndRefreshesItsGui
   EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs"), 1);
 }
 
+TEST_F(PlaylistsControllerTest, AGuideTheDatabaseRefusesIsListedWithTheStorageError) {
+  // GIVEN a guide that arrives whole into a database that refuses its programmes.
+  server.route("/epg.xml",
+               LoopbackResponse::ok("<tv><programme start=\"20240101000000\" stop=\"20240101010000\" "
+                                    "channel=\"c\"><title>T</title></programme></tv>"));
+  data.seed([](SQLite::Database& c) {
+    c.exec(
+        "CREATE TRIGGER refuse_programmes BEFORE INSERT ON epg_programs "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  });
+
+  // WHEN a source with that guide is added.
+  runTask(controller().addPlaylist(
+      NewPlaylist{"Mine", PlaylistSourceType::m3uUrl, url("/list.m3u"), std::nullopt, {}, url("/epg.xml")}));
+
+  // THEN the source imports, and its guide is listed as failed with the database's own words.
+  const auto playlists = list();
+  ASSERT_EQ(playlists.size(), 1u);
+  const std::string id = playlists[0].id;
+  KELV_WAIT_TRUE(container.read(guideFailuresProvider).contains(id));
+  const auto failures = container.read(guideFailuresProvider).at(id).guides;
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(failures[0].reason.contains(QStringLiteral("database or disk is full")))
+      << failures[0].reason.toStdString();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM epg_programs"), 0);
+}
+
 TEST_F(PlaylistsControllerTest, AFailedAddLeavesNoTrace) {
   test::FakePanelServer panel;
   seed("old", "daily", 0);

@@ -2,6 +2,7 @@
 #include "core/state/qml_container.h"
 #include "features/profiles/application/profiles_controller.h"
 #include "features/profiles/domain/pin_hash.h"
+#include "features/profiles/presentation/profile_editor_view_model.h"
 #include "features/profiles/presentation/profile_gate_view_model.h"
 #include "profiles/gate_app.h"
 #include "support/quick_find.h"
@@ -163,10 +164,14 @@ TEST_F(ProfileGateScreenTest, AddTileCreatesAProfileThatBecomesActive) {
   auto* name = inDialog(form, "nameField");
   ASSERT_TRUE(waitFor([name] { return name->hasActiveFocus(); }));
 
-  // GIVEN only spaces WHEN saving THEN the dialog stays.
+  // GIVEN only spaces WHEN saving THEN no save starts, so nothing can close the dialog later.
   type(QStringLiteral("   "));
   key(Qt::Key_Return);
-  QTest::qWait(50);
+  auto* editor = form->property("editor").value<ProfileEditorViewModel*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->busy()) << "a blank name started a save";
+  test::gateApp().data.drainWrites();
+  EXPECT_EQ(test::gateApp().data.count("SELECT COUNT(*) FROM profiles"), 0);
   EXPECT_NE(dialog("profileDialog"), nullptr);
 
   type(QStringLiteral("A very long profile name here"));

@@ -11,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -252,9 +253,12 @@ TEST_F(GateViewModelTest, AGateClosedDuringASaveEntersNothing) {
   editor->setName(QStringLiteral("Late"));
   editor->save();
   ASSERT_TRUE(editor->busy());
+  const QPointer<ProfileEditorViewModel> watched(editor);
   gate.reset();
+  // Only the editor tells the gate of a save: gone with it, the save can enter no one.
+  EXPECT_TRUE(watched.isNull()) << "the editor outlived its gate";
+  // The profile is listed last in the save: by then the save has ended.
   ASSERT_TRUE(QTest::qWaitFor([] { return stored().size() == 1; }, 10000));
-  QTest::qWait(50);
   EXPECT_FALSE(activeProfile());
   EXPECT_EQ(router().location(), QStringLiteral("/profiles"));
 }

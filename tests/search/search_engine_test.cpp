@@ -211,7 +211,7 @@ TEST_F(SearchEngineTest, TheLockKeepsLockedChannelsCategoriesAndTheirProgrammesO
     programme(db, "tv.adult", "Film Late", kNow, kNow + 60000);
     stamp(db, "p1", 1);
   });
-  const SearchFilter lock{[](const Channel& c) { return c.id == "locked" || c.categoryId == "adult"; }};
+  const SearchFilter lock{[](const Channel& c) { return c.id == "locked" || c.categoryId == "adult"; }, {}};
   const auto locked = search("film", lock);
   EXPECT_EQ(test::idsOf(locked.channels), (Ids{"free"}));
   EXPECT_EQ(keys(locked.programmes, [](const EpgProgram& p) { return p.title; }), (Ids{"Film Night"}));

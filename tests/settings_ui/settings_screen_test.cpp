@@ -245,8 +245,10 @@ TEST_F(SettingsScreenTest, DeletingAPlaylistNeedsTheRedButton) {
   EXPECT_EQ(popup("deletePlaylistDialog")->property("title").toString(), QStringLiteral("Delete \"Mine\"?"));
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([this] { return !popupVisible("deletePlaylistDialog"); }));
-  QTest::qWait(50);
-  EXPECT_EQ(model->playlists()->rowCount(), 1) << "dismissing deletes nothing";
+  // A delete the dismissal started would be queued on the writer by now.
+  app().data.drainWrites();
+  EXPECT_EQ(app().data.count("SELECT COUNT(*) FROM playlists"), 1) << "dismissing deletes nothing";
+  EXPECT_EQ(model->playlists()->rowCount(), 1);
 
   ASSERT_NO_FATAL_FAILURE(choosePlaylistMenuItem("deleteItem"));
   ASSERT_TRUE(waitFor([this] { return popupVisible("deletePlaylistDialog"); }));
@@ -286,7 +288,7 @@ TEST_F(SettingsScreenTest, RenameAndIntervalDialogsChangeThePlaylist) {
 
 TEST_F(SettingsScreenTest, EditingTheActiveProfileMakesTheSavedCopyActive) {
   auto& profiles = container().notifier(profilesProvider);
-  const Profile ana = test::runTask(profiles.createProfile("Ana", 0, {.isKids = true}));
+  const Profile ana = test::runTask(profiles.createProfile("Ana", 0, {.isKids = true, .pin = {}}));
   container().set(activeProfileProvider, std::optional<Profile>(ana));
   ASSERT_NO_FATAL_FAILURE(load());
   auto* row = test::findItem(window.contentItem(), QStringLiteral("editProfileButton"));

@@ -196,7 +196,9 @@ TEST_F(CardsWalkTest, BrokenAndHugeArtworkLeavesPlaceholdersAndNoWarnings) {
 
   for (int visit = 0; visit < 2; ++visit) {
     SCOPED_TRACE(visit ? "second visit" : "first visit");
-    if (visit) ASSERT_NO_FATAL_FAILURE(go(app, "/home"));
+    if (visit) {
+      ASSERT_NO_FATAL_FAILURE(go(app, "/home"));
+    }
     // The slow picture ("series-se1") is still coming when the page is left.
     ASSERT_NO_FATAL_FAILURE(settledOn({"movie-mv1", "movie-mv2", "movie-mv3", "series-se2", "channel-ch1"}));
     app.grab(QStringLiteral("artwork-broken-home-%1").arg(visit));

@@ -77,7 +77,9 @@ TEST_P(ScreenTourTest, EveryScreenReadsInFullInBothDirections) {
           5000))
           << stop.location;
       test::drainEvents();
-      if (size.width() >= 1280) EXPECT_TRUE(app.textsFit(stop.mustFit)) << stop.location << " " << GetParam();
+      if (size.width() >= 1280) {
+        EXPECT_TRUE(app.textsFit(stop.mustFit)) << stop.location << " " << GetParam();
+      }
       QString file = QString::fromLatin1(stop.location).mid(1).replace(QLatin1Char('/'), QLatin1Char('-'));
       app.grab(QStringLiteral("tour-%1-%2-%3").arg(file, language).arg(size.width()));
     }

@@ -24,6 +24,12 @@ class TempDatabase {
     return runTask(db->write(std::move(job)));
   }
 
+  // Waits until every write queued so far has committed: the writer runs
+  // its jobs one at a time, in order.
+  void drainWrites() {
+    seed([](SQLite::Database&) {});
+  }
+
   [[nodiscard]] std::int64_t count(const std::string& sql) { return db->db().execAndGet(sql).getInt64(); }
 
   // The detail lines of EXPLAIN QUERY PLAN for `sql`, joined by newlines.

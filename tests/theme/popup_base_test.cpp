@@ -101,8 +101,8 @@ class PopupStageTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(PopupStageTest, ModalPopupsDimTheDarkAppDarkAndFollowTheLanguage) {
   const bool arabic = QString::fromLatin1(GetParam()) == QStringLiteral("ar");
-  for (const QString base : {QStringLiteral("AppDialog"), QStringLiteral("AppDrawer"),
-                             QStringLiteral("AppPopup"), QStringLiteral("AppMenu")}) {
+  for (const QString& base : {QStringLiteral("AppDialog"), QStringLiteral("AppDrawer"),
+                              QStringLiteral("AppPopup"), QStringLiteral("AppMenu")}) {
     SCOPED_TRACE(base.toStdString());
     auto screen = open(base);
     auto* popup = screen->find<QObject>(QStringLiteral("popup"));

@@ -13,10 +13,12 @@ namespace state {
 class Container;
 }
 
-// When a shutdown step runs: every step of a stage ends before the next stage
-// starts. The playing position is saved while the engine still reports it;
-// imports stop before the writer drains, or a catalogue write still queued
-// would commit; the engines go last, after everything that could use them.
+// When a shutdown step runs: the stages in this order, each step once the one
+// before it ended or outlived its deadline (a late step runs on beside the
+// later ones). The playing position is saved while the engine still reports
+// it; imports stop before the writer drains, or a catalogue write still
+// queued would commit; the engines go last, after everything that could use
+// them.
 enum class ShutdownStage { saveState, stopWork, drainWrites, releaseEngines };
 
 // One step of quitting, registered by the module that owns the resource.

@@ -231,7 +231,7 @@ struct Limits {
   std::optional<QDeadlineTimer> deadline;
   std::optional<std::chrono::milliseconds> overall;  // as the caller gave it
   // The connect limit of the current hop, a wait for a place at the server included.
-  QDeadlineTimer connectBy;
+  QDeadlineTimer connectBy{};
 };
 
 HttpError overallLimitPassed(const Limits& limits) {

@@ -28,12 +28,12 @@ class PathService {
 // What the host registered, slot by slot. A service left empty was not
 // registered: its provider answers nullptr and its readers do without.
 struct HostServices {
-  std::shared_ptr<PathService> paths;
-  std::shared_ptr<SecureStorage> secureStorage;
-  std::shared_ptr<ConnectivityMonitor> connectivityMonitor;
-  std::shared_ptr<Screens> screens;
-  std::shared_ptr<WindowManager> windowManager;
-  std::shared_ptr<WakeLock> wakeLock;
+  std::shared_ptr<PathService> paths{};
+  std::shared_ptr<SecureStorage> secureStorage{};
+  std::shared_ptr<ConnectivityMonitor> connectivityMonitor{};
+  std::shared_ptr<Screens> screens{};
+  std::shared_ptr<WindowManager> windowManager{};
+  std::shared_ptr<WakeLock> wakeLock{};
 
   // The registered services as container overrides; the container that takes
   // them is their last owner, so their Qt objects go with it.

@@ -65,8 +65,13 @@ struct Sql {
     return *this;
   }
   Sql& bindKey(const Key& key) {
-    if (const auto* i = std::get_if<std::int64_t>(&key)) return bind(*i);
-    return bind(std::get<double>(key));
+    // Made in place: GCC 12 takes a moved variant holding a number for one holding text.
+    if (const auto* i = std::get_if<std::int64_t>(&key)) {
+      binds.emplace_back(*i);
+    } else {
+      binds.emplace_back(std::get<double>(key));
+    }
+    return *this;
   }
   Sql& append(const Sql& other) {
     text += other.text;

@@ -161,7 +161,8 @@ std::int64_t finishGuide(SQLite::Database& conn, const GuideRefresh& refresh, bo
 }
 
 QString describe(const std::exception_ptr& error) {
-  const AppFailure& failure = ErrorMapping::failureOf(HttpClientFactory::mapError(error));
+  const std::exception_ptr mapped = HttpClientFactory::mapError(error);
+  const AppFailure& failure = ErrorMapping::failureOf(mapped);
   return failureKindName(failure.kind()) +
          (failure.detail() ? QStringLiteral(" (") + AppLogger::sanitize(*failure.detail()) + u')'
                            : QString());

@@ -89,6 +89,16 @@ std::optional<long long> firstVideoTrackId(mpv_handle* handle) {
   return std::nullopt;
 }
 
+std::int64_t addEntry(mpv_handle* handle, std::vector<const char*> args) {
+  args.push_back(nullptr);
+  OwnedNode result;
+  if (const int rc = mpv_command_ret(handle, args.data(), &result.node); rc < 0) {
+    throw std::runtime_error(std::string("mpv: ") + args.front() + " failed: " + mpv_error_string(rc));
+  }
+  result.filled = true;
+  return integerOf(find(&result.node, "playlist_entry_id"), -1);
+}
+
 void setStringList(mpv_handle* handle, const char* name, const std::vector<QByteArray>& items) {
   std::vector<mpv_node> values(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {

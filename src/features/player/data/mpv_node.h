@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,6 +30,11 @@ struct TrackLists {
 
 // The id of the stream's first video track, if it has one.
 [[nodiscard]] std::optional<long long> firstVideoTrackId(mpv_handle* handle);
+
+// Runs a command that adds a playlist entry ("loadfile") and returns the
+// entry's id, by which libmpv's reports name it; -1 when it gives none.
+// Throws on failure.
+[[nodiscard]] std::int64_t addEntry(mpv_handle* handle, std::vector<const char*> args);
 
 // Sets a string-list property from separate items, so no item is split at
 // its commas. Throws on failure.

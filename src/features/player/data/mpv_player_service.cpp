@@ -26,6 +26,8 @@ namespace {
 // How long an open waits for a view's render context before it plays
 // without a picture (a view built later then opens the stream again).
 constexpr std::chrono::milliseconds kRenderWait{3000};
+// libmpv's log messages this engine takes in: its stream errors among them.
+constexpr const char* kLogLevel = "warn";
 
 }  // namespace
 
@@ -34,7 +36,7 @@ MpvPlayerService::MpvPlayerService(const mpv::EngineConfig& config, QObject* par
       config_(config),
       core_(MpvCore::create(config)),
       stallWatch_(config.stallLimit) {
-  mpv_request_log_messages(core_->handle(), "warn");
+  mpv_request_log_messages(core_->handle(), kLogLevel);
   mpv_set_wakeup_callback(
       core_->handle(),
       [](void* context) {
@@ -100,7 +102,9 @@ void MpvPlayerService::handleEvent(const mpv_event& event) {
       const auto* message = static_cast<mpv_event_log_message*>(event.data);
       // libmpv frames some errors with blank lines; those say nothing.
       const QString text = QString::fromUtf8(message->text).trimmed();
-      if (!text.isEmpty() && mpv::isStreamError(message->level, message->prefix, message->text)) {
+      // Logged before the newest stream started, it is about an earlier one.
+      const bool current = request_ && !awaitingStart_;
+      if (current && !text.isEmpty() && mpv::isStreamError(message->level, message->prefix, message->text)) {
         handleStreamError(text);
       }
       break;
@@ -131,12 +135,15 @@ void MpvPlayerService::handleEvent(const mpv_event& event) {
         }
       }
       break;
-    case MPV_EVENT_START_FILE:
-      if (awaitingStart_) {
-        currentEntry_ = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
+    case MPV_EVENT_START_FILE: {
+      // An earlier stream may still start and end before the newest one.
+      const std::int64_t entry = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
+      if (awaitingStart_ && (currentEntry_ < 0 || entry == currentEntry_)) {
+        currentEntry_ = entry;
         awaitingStart_ = false;
       }
       break;
+    }
     case MPV_EVENT_END_FILE: {
       // A failed load that libmpv did not log as an error must still not
       // look like playback.
@@ -373,6 +380,14 @@ void MpvPlayerService::updateSubtitleText() {
   emit subtitleTextChanged();
 }
 
+void MpvPlayerService::forgetEarlierLog() {
+  // Asked for again, libmpv drops what it logged and this engine has not
+  // taken in yet: about streams now replaced, whose failures must not reach
+  // the next one.
+  mpv_request_log_messages(core_->handle(), "no");
+  mpv_request_log_messages(core_->handle(), kLogLevel);
+}
+
 void MpvPlayerService::setProperty(const char* name, const QByteArray& value) {
   if (disposed_) throw std::logic_error("the player was disposed");
   if (const int rc = mpv_set_property_string(core_->handle(), name, value.constData()); rc < 0) {
@@ -453,12 +468,13 @@ void MpvPlayerService::load(const QByteArray& url, const std::vector<QByteArray>
   setProperty("vid", loadedWithoutPicture_ ? "no" : "auto");
   mpv::setStringList(core_->handle(), "http-header-fields", headerFields);
   setProperty("demuxer-lavf-o", mpv::demuxerOptionsFor(url));
-  if (start && start->count() > 0) {
-    const QByteArray startOption = "start=" + QByteArray::number(start->count() / 1000.0, 'f', 3);
-    command({"loadfile", url.constData(), "replace", startOption.constData()});
-  } else {
-    command({"loadfile", url.constData(), "replace"});
-  }
+  forgetEarlierLog();
+  const QByteArray startOption = start && start->count() > 0
+                                     ? "start=" + QByteArray::number(start->count() / 1000.0, 'f', 3)
+                                     : QByteArray();
+  std::vector<const char*> loadfile{"loadfile", url.constData(), "replace"};
+  if (!startOption.isEmpty()) loadfile.push_back(startOption.constData());
+  currentEntry_ = mpv::addEntry(core_->handle(), std::move(loadfile));
   awaitingStart_ = true;
   positionReported_ = false;
   setProperty("pause", "no");
@@ -531,6 +547,7 @@ QCoro::Task<void> MpvPlayerService::stop() {
   core_->holdPicture(false);
   request_.reset();
   loadedWithoutPicture_ = false;
+  forgetEarlierLog();
   command({"stop"});
   // Best effort: the player is already stopped when these fail.
   const char* clear[] = {"playlist-clear", nullptr};

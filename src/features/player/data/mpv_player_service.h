@@ -46,6 +46,9 @@ class MpvPlayerService : public MediaPlayerService {
   [[nodiscard]] const QString& subtitleText() const noexcept { return subtitleText_; }
   [[nodiscard]] const std::shared_ptr<MpvCore>& core() const noexcept { return core_; }
   [[nodiscard]] const mpv::EngineConfig& config() const noexcept { return config_; }
+  // libmpv's pause as this engine last heard it (an open counts as playing),
+  // so a pause libmpv makes on its own can be known to be taken in.
+  [[nodiscard]] bool libmpvPaused() const noexcept { return paused_; }
 
  signals:
   void subtitleTextChanged();
@@ -76,6 +79,7 @@ class MpvPlayerService : public MediaPlayerService {
   [[nodiscard]] MediaTrack selectedTrack(const QString& id, const std::vector<MediaTrack>& list) const;
   void updateSubtitleText();
 
+  void forgetEarlierLog();
   void setProperty(const char* name, const QByteArray& value);
   void command(std::initializer_list<const char*> args);
 

@@ -78,8 +78,8 @@ QCoro::Task<void> refreshGuide(std::shared_ptr<PlaylistRepository> repository,
       failures = (co_await std::move(import)).failures;
       imported = true;
     } catch (...) {
-      const AppFailure& failure =
-          ErrorMapping::failureOf(HttpClientFactory::mapError(std::current_exception()));
+      const std::exception_ptr mapped = HttpClientFactory::mapError(std::current_exception());
+      const AppFailure& failure = ErrorMapping::failureOf(mapped);
       failures.push_back(
           {address, failureKindName(failure.kind()) +
                         (failure.detail() ? QStringLiteral(" (") + *failure.detail() + u')' : QString())});

@@ -160,9 +160,9 @@ void SearchIndex::readEpisodes(SQLite::Database& db, const std::string& playlist
 void SearchIndex::readGuide(SQLite::Database& db, const std::string& playlistId, std::int64_t nowMs,
                             GuideSegment& segment) {
   // Programmes that have ended can never be found again.
-  const char* const where = " FROM epg_programs WHERE playlist_id = ? AND end_utc > ?";
+  const std::string where = " FROM epg_programs WHERE playlist_id = ? AND end_utc > ?";
   {
-    SQLite::Statement size(db, std::string("SELECT COUNT(*)") + where);
+    SQLite::Statement size(db, "SELECT COUNT(*)" + where);
     size.bind(1, playlistId);
     size.bind(2, nowMs);
     const auto rows = size.executeStep() ? static_cast<std::size_t>(size.getColumn(0).getInt64()) : 0;
@@ -173,7 +173,7 @@ void SearchIndex::readGuide(SQLite::Database& db, const std::string& playlistId,
   }
   {
     std::unordered_map<std::string, std::uint32_t> titleIds;
-    SQLite::Statement s(db, std::string("SELECT rowid, norm_title, start_utc, end_utc") + where);
+    SQLite::Statement s(db, "SELECT rowid, norm_title, start_utc, end_utc" + where);
     s.bind(1, playlistId);
     s.bind(2, nowMs);
     std::string key;
