@@ -7,6 +7,7 @@
 #include "support/coro_test.h"
 #include "support/gzip_bytes.h"
 #include "support/loopback_http_server.h"
+#include "support/wait.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -111,7 +113,9 @@ TEST_F(HttpClientTest, ServerThatNeverAcceptsTimesOutOnTheConnectLimit) {
     fillers.push_back(std::make_unique<QTcpSocket>());
     fillers.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
   }
-  QTest::qWait(50);
+  // Once one is in the queue, the queue is full.
+  KELV_WAIT_TRUE(std::any_of(fillers.begin(), fillers.end(),
+                             [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; }));
   HttpClient client = makeClient(5000ms, 150ms);
 
   const HttpError error =

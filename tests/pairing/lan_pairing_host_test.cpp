@@ -207,7 +207,7 @@ TEST_F(LanPairingHostTest, OfTwoOverlappingPostsTheFirstToFinishWins) {
   // Both past the token check, both still reading their bodies.
   a.send(head("POST", "/" + kToken, slow.size()) + slow.left(5));
   b.send(head("POST", "/" + kToken, fast.size()) + fast.left(5));
-  QTest::qWait(50);
+  KELV_WAIT_EQ(host->bodiesBeingRead(), 2);
   b.send(fast.mid(5));
   KELV_WAIT_TRUE(b.closed());
   a.send(slow.mid(5));
@@ -390,7 +390,7 @@ TEST_F(LanPairingHostTest, StopDropsOpenConnectionsAndClosesTheServer) {
   RawClient open(port);
   ASSERT_TRUE(open.connected());
   open.send(head("POST", "/" + kToken, 20) + "{");
-  QTest::qWait(20);
+  KELV_WAIT_EQ(host->bodiesBeingRead(), 1);
   host->stop();
   KELV_WAIT_TRUE(open.closed());
   EXPECT_TRUE(open.received().isEmpty());

@@ -268,6 +268,11 @@ void LanPairingHost::admit(QTcpSocket* socket) {
   if (socket->bytesAvailable() > 0) readFrom(socket);
 }
 
+int LanPairingHost::bodiesBeingRead() const {
+  return static_cast<int>(
+      std::count_if(open_.begin(), open_.end(), [](const auto& entry) { return entry.second->headersRead; }));
+}
+
 void LanPairingHost::readFrom(QTcpSocket* socket) {
   const auto found = open_.find(socket);
   if (found == open_.end()) return;

@@ -79,6 +79,8 @@ class LanPairingHost : public QObject {
   [[nodiscard]] quint16 port() const;
   // Connections taken and not yet answered.
   [[nodiscard]] int connectionCount() const { return static_cast<int>(open_.size()); }
+  // Connections past their headers and the token check, still reading a body.
+  [[nodiscard]] int bodiesBeingRead() const;
 
  signals:
   void paired(const kelv::PairingPayload& payload);
