@@ -138,8 +138,8 @@ AppDrawer {
                         background: Rectangle {
                             radius: width / 2
                             color: swatch.optionValue
-                            border.width: swatch.optionChecked ? 3 : (swatch.activeFocus ? 2 : 0)
-                            border.color: swatch.optionChecked ? "#2F7FE6" : "#5CC8F5"
+                            border.width: swatch.optionChecked ? 3 : 0
+                            border.color: "#2F7FE6"
                         }
                     }
                 }
