@@ -18,7 +18,7 @@ AppDrawer {
     width: Overlay.overlay ? Overlay.overlay.width : 0
     height: Math.min(content.implicitHeight + 48, Overlay.overlay ? Overlay.overlay.height : 0)
     modal: true
-    focus: true
+    Navigation.firstFocus: sizeSlider
 
     SubtitleSettingsModel {
         id: editor
@@ -29,6 +29,9 @@ AppDrawer {
         anchors.fill: parent
         anchors.margins: 24
         contentWidth: availableWidth
+        // The arrows move over the controls before they scroll.
+        Navigation.rows: true
+        Navigation.across: true
 
         ColumnLayout {
             id: content
@@ -82,6 +85,7 @@ AppDrawer {
 
             Label { text: L10n.size }
             Slider {
+                id: sizeSlider
                 objectName: "size-slider"
                 Layout.fillWidth: true
                 from: 0.6
