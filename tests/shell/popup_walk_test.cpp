@@ -107,6 +107,11 @@ TEST_P(PopupWalkTest, EveryPopupShowsItsFocusMovesAndGivesItBack) {
   test::runTask(
       app().container->read(libraryRepositoryProvider)->addToGroup(group.id, {ContentType::channel, "n1"}));
   const QString groupMenu = QStringLiteral("groupMenu-") + QString::fromStdString(group.id);
+  // From a channel's actions to "New group", below every group.
+  Keys toNewGroup{Qt::Key_Menu, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return};
+  const auto groups = test::runTask(app().container->read(libraryRepositoryProvider)->getGroups("me"));
+  toNewGroup.insert(toNewGroup.end(), groups.size(), Qt::Key_Down);
+  toNewGroup.push_back(Qt::Key_Return);
   const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
   app().data.seed([now](SQLite::Database& db) {
     test::seedCategory(db, {.id = "walk", .name = "Walk", .sortIndex = 9});
@@ -130,7 +135,12 @@ TEST_P(PopupWalkTest, EveryPopupShowsItsFocusMovesAndGivesItBack) {
   };
 
   const Sheet sheets[] = {
-      // Live TV: the categories.
+      // Live TV: a channel's actions and the group dialogs they lead to; the categories.
+      {{"channelActions", Keys{Qt::Key_Menu}, "pinAction", "hideAction"}, "/live", "channel-n1"},
+      {{"addToGroupDialog", Keys{Qt::Key_Menu, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "*", "*"},
+       "/live",
+       "channel-n1"},
+      {{"groupNamePrompt", toNewGroup, "groupNameField", "groupNameCancel"}, "/live", "channel-n1"},
       {{"categorySortMenu", Keys{Qt::Key_Return}, "sortProvider", "sortAlphabetical"},
        "/live",
        "category-sort",

@@ -40,7 +40,11 @@ FocusScope {
             root.forceActiveFocus()
             root.tapped()
         }
-        onPressAndHold: root.longPressed()
+        onPressAndHold: {
+            // What the press opens gives the keyboard back to this tile.
+            root.forceActiveFocus()
+            root.longPressed()
+        }
     }
 
     Item {
