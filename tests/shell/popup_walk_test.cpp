@@ -8,6 +8,7 @@
 #include "domain/entities/app_language.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/live_tv/application/live_tv_providers.h"
+#include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
@@ -169,6 +170,9 @@ TEST_P(PopupWalkTest, EveryPopupShowsItsFocusMovesAndGivesItBack) {
        "menuButton"},
       {{"profileDialog", Keys{Qt::Key_Return}, "nameField", "*"}, "/settings", "addProfileRow"},
       {{"profileDialog", Keys{Qt::Key_Return}, "nameField", "*"}, "/settings", "editProfileButton"},
+      {{"deleteProfileDialog", Keys{Qt::Key_Return}, "cancelButton", "deleteButton"},
+       "/settings",
+       "deleteProfileButton"},
       {{"setPinDialog", Keys{Qt::Key_Return}, "newPinField", "confirmPinField"},
        "/settings",
        "setupParentalRow"},
@@ -203,6 +207,10 @@ TEST_P(PopupWalkTest, EveryPopupShowsItsFocusMovesAndGivesItBack) {
       {{"tileMenu", Keys{Qt::Key_Menu}, "tile-menu-change", nullptr}, "/multiscreen", "tile-0"},
       {{"qualityMenu", Keys{Qt::Key_Return}, "quality-0", "quality-1"}, "/multiscreen", "quality-menu"},
       {{"moreMenu", Keys{Qt::Key_Return}, "muteAll", "single"}, "/multiscreen", "multiscreen-more"},
+      // Four screens: the warning first, once.
+      {{"bandwidthWarning", Keys{Qt::Key_4}, "bandwidthUnderstood", nullptr}, "/multiscreen", "tile-0"},
+      // The profile gate.
+      {{"profileDialog", Keys{Qt::Key_Return}, "nameField", "*"}, "/profiles", "addProfileTile"},
   };
   for (const Sheet& sheet : sheets) {
     walk(sheet);
@@ -217,6 +225,7 @@ TEST_P(PopupWalkTest, EveryPopupShowsItsFocusMovesAndGivesItBack) {
   });
   app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("news"));
   app().container->invalidate(liveChannelsProvider);
+  app().container->notifier(multiScreenControllerProvider).setLayout(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PopupWalkTest,

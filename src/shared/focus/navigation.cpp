@@ -167,6 +167,17 @@ void Navigation::popupOpening() {
   if (popupWindow_) KeyboardOwner::of(*popupWindow_).popupOpening(parent());
 }
 
+void Navigation::setFirstFocus(QQuickItem* item) {
+  QQuickItem* was = firstFocus_;
+  declare(firstFocus_, item);
+  // Rows that arrive as the popup opens name another first focus: the
+  // keyboard follows while it is still where the popup put it.
+  QQuickWindow* shown = popupWindow_ && item && item != was ? popupWindow_.data() : nullptr;
+  QQuickItem* focus = shown ? shown->activeFocusItem() : nullptr;
+  if (focus && was && (focus == was || was->isAncestorOf(focus)) && parent()->property("visible").toBool())
+    item->forceActiveFocus(Qt::PopupFocusReason);
+}
+
 void Navigation::popupShown() {
   if (QQuickWindow* shown = window())
     KeyboardOwner::of(*shown).popupShown(firstFocus_ ? firstFocus_.data() : firstEntry());

@@ -97,7 +97,7 @@ class Navigation : public QObject {
   [[nodiscard]] bool backEnabled() const { return backEnabled_; }
   void setBackEnabled(bool enabled) { declare(backEnabled_, enabled); }
   [[nodiscard]] QQuickItem* firstFocus() const { return firstFocus_; }
-  void setFirstFocus(QQuickItem* item) { declare(firstFocus_, item); }
+  void setFirstFocus(QQuickItem* item);
   [[nodiscard]] bool page() const { return page_; }
   void setPage(bool page) { declare(page_, page); }
   [[nodiscard]] bool stage() const { return stage_; }
