@@ -147,7 +147,9 @@ TEST(ChannelListModelTest, ListsThatKeepMostChannelsChangeInPlace) {
     EXPECT_EQ(resets.count(), c.inPlace ? 0 : 1) << c.what;
     if (!c.inPlace) continue;
     for (const auto& [id, index] : rows) {
-      const bool kept = std::ranges::any_of(c.after, [&id](const Channel& ch) { return ch.id == id; });
+      const std::string& wanted = id;
+      const bool kept =
+          std::ranges::any_of(c.after, [&wanted](const Channel& ch) { return ch.id == wanted; });
       if (!kept) continue;
       ASSERT_TRUE(index.isValid()) << c.what << ": " << id;
       EXPECT_EQ(model.data(index, ChannelListModel::ChannelIdRole).toString().toStdString(), id) << c.what;

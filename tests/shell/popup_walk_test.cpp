@@ -5,13 +5,10 @@
 // goes back to the opener, ringed. Each is saved under build/tests/screens/
 // for a person to look at.
 #include "support/popup_walk.h"
-#include "domain/entities/app_language.h"
 #include "domain/repositories/repository_providers.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
 #include "features/profiles/application/active_profile.h"
-#include "features/settings/application/settings_controller.h"
-#include "l10n/l10n.h"
 #include "shell_app.h"
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
@@ -48,25 +45,11 @@ class PopupWalkTest : public ::testing::TestWithParam<Window> {
     me.id = "me";
     me.name = "Me";
     app().container->set(activeProfileProvider, std::optional<Profile>(me));
-    useLanguage(GetParam().language);
+    test::useLanguage(*app().container, GetParam().language);
   }
-  void TearDown() override { useLanguage("en"); }
+  void TearDown() override { test::useLanguage(*app().container, "en"); }
 
   static test::ShellApp& app() { return test::shellApp(); }
-
-  // As the language picker does: the setting, which the app follows.
-  static void useLanguage(const char* code) {
-    AppLanguage wanted = AppLanguage::english;
-    for (const AppLanguage language : kAppLanguages) {
-      if (appLanguageCode(language) == std::optional<std::string_view>(code)) wanted = language;
-    }
-    test::runTask(app().container->notifier(settingsProvider).update([wanted](const AppSettings& s) {
-      AppSettings next = s;
-      next.appLanguage = wanted;
-      return next;
-    }));
-    L10n::setCurrentLanguage(QString::fromLatin1(code));
-  }
 
   void walk(const Sheet& sheet) {
     const Window& where = GetParam();

@@ -117,9 +117,9 @@ void KeyboardRing::make() {
                                   QStringLiteral("focus ring failed to load: ") + component.errorString());
     return;
   }
-  made.release();
   // It goes with the control.
   ring->setParent(control_);
+  (void)made.release();
   ring->setParentItem(control_);
   ring->setZ(kOnTop);
   ring_ = ring;

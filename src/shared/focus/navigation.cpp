@@ -286,6 +286,7 @@ bool Navigation::moveInReadingOrder(bool forward) {
     int line = 0;
   };
   std::vector<Placed> placed;
+  placed.reserve(controls.size());
   for (QQuickItem* control : controls)
     placed.push_back({control, control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))});
   std::sort(placed.begin(), placed.end(),
