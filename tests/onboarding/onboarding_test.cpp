@@ -267,7 +267,6 @@ TEST_F(OnboardingScreenTest, AFreshStartShowsWhereTheKeyboardIs) {
   EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("getStarted")));
   QTest::keyClick(&app.window, Qt::Key_Return);
   KELV_WAIT_TRUE(!app.find<QObject>(QStringLiteral("onboardingSteps"))->property("busy").toBool());
-  app.grab(QStringLiteral("onboarding-legal-keyboard0"));
   EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("legal-accept")));
   QTest::keyClick(&app.window, Qt::Key_Space);
   KELV_WAIT_TRUE(app.find<QQuickItem>(QStringLiteral("legal-continue"))->isEnabled());
