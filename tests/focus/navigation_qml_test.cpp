@@ -203,12 +203,12 @@ TEST_F(NavigationQmlTest, PopupsGiveTheKeyboardBackAndEscapeStopsAtThem) {
   KELV_WAIT_TRUE(screen->find<QQuickItem>(QStringLiteral("menu-b")) != nullptr);
   screen->find<QQuickItem>(QStringLiteral("menu-b"))->forceActiveFocus();
 
-  // The menu, then the dialog from it: the dialog's field has the keyboard.
+  // The menu, which opens on its first entry, then the dialog from it: the
+  // dialog's field has the keyboard.
   auto* menu = screen->find<QObject>(QStringLiteral("popup-b"));
   const auto openMenu = [&] {
     press(*screen, Qt::Key_Return);
     KELV_WAIT_TRUE(menu->property("opened").toBool());
-    press(*screen, Qt::Key_Down);
     KELV_WAIT_EQ(focused(*screen), QStringLiteral("ask"));
   };
   ASSERT_NO_FATAL_FAILURE(openMenu());

@@ -1,9 +1,12 @@
 #include "app/qml_module.h"
 #include "core/state/qml_container.h"
+#include "data/datasources/local/app_database_provider.h"
 #include "features/legal/presentation/legal_document_view_model.h"
 #include "features/legal/presentation/legal_navigator.h"
 #include "l10n/l10n.h"
+#include "support/focus_ring.h"
 #include "support/quick_find.h"
+#include "support/temp_database.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -17,9 +20,11 @@ namespace kelv {
 namespace {
 
 // The legal pages need nothing from the container but the repository, which
-// reads the bundled assets.
+// reads the bundled assets, and the settings the focus ring reads (reduced
+// animations) from a database.
 state::Container& container() {
-  static state::Container instance;
+  static test::TempDatabase data;
+  static state::Container instance{{appDatabaseProvider.overrideWithValue(data.db)}};
   return instance;
 }
 
@@ -82,6 +87,20 @@ TEST_F(LegalPagesTest, FaqRowsExpandFromTheKeyboard) {
   auto* back = child(page, QStringLiteral("legalBackButton"));
   ASSERT_NE(back, nullptr);
   QMetaObject::invokeMethod(back, "clicked");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+}
+
+// The questions with the keyboard: the first has it and shows it with the
+// focus ring, Down moves it on to the next, ringed too.
+TEST_F(LegalPagesTest, TheFocusedQuestionShowsItsRing) {
+  window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QPointer<QQuickItem> page = navigator.show(caller.get(), LegalNavigator::Faq);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("faq-question-0")));
+  QTest::keyClick(&window, Qt::Key_Down);
+  EXPECT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("faq-question-1")));
+  QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
 }
 

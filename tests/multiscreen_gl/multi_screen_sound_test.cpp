@@ -15,6 +15,7 @@
 #include <QtQuickTest/quicktest.h>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <mpv/client.h>
@@ -184,6 +185,54 @@ TEST_F(MultiScreenSoundTest, EveryMouseClickOnATilesMuteButtonActs) {
   EXPECT_TRUE(missed.isEmpty()) << missed.size() << " of " << clicks
                                 << " clicks did nothing: " << missed.join(u", ").toStdString();
   EXPECT_TRUE(test::waitFor([&] { return state().session.slot(2).muted ? silent(2) : audible(2); }));
+}
+
+// A pointer that rests on a tile longer than its controls stay: a move
+// inside the tile brings them back, and a click where the Mute button is
+// acts on it, whether the pointer moved there or rested on it meanwhile.
+TEST_F(MultiScreenSoundTest, ControlsComeBackUnderAPointerThatRested) {
+  ASSERT_FALSE(stream_.isEmpty());
+  test::ScreenWindow page(*world_.container, kPage, {}, {1280, 800});
+  test::XPointer pointer(page.window);
+  ASSERT_TRUE(pointer.valid()) << "needs an X display with XTest";
+  ASSERT_TRUE(test::waitFor([&] { return state().restored; }));
+  test::pickChannel(page, world_, 0, "a");
+  auto* tile = page.find<QQuickItem>(QStringLiteral("tile-0"));
+  // The rest is the timer's to end: a short one, not four seconds of waiting.
+  tile->setProperty("controlsHideMs", 300);
+  const auto shown = [tile] { return tile->property("controlsVisible").toBool(); };
+  const auto inTile = [tile](qreal x, qreal y) { return tile->mapToScene(QPointF(x, y)).toPoint(); };
+  // Every change kept: a loaded machine may see them hide again before it
+  // looks. From hidden, the next change shows them.
+  QSignalSpy changes(tile, SIGNAL(controlsVisibleChanged()));
+  const auto shownAgain = [&](qsizetype before) {
+    return test::waitFor([&] { return changes.count() > before; });
+  };
+
+  // GIVEN the pointer coming onto the tile, then resting until the controls hide.
+  pointer.moveTo(QPoint(2, 2));
+  ASSERT_TRUE(test::waitFor([&] { return !shown(); }));
+  const qsizetype outside = changes.count();
+  pointer.moveTo(inTile(tile->width() / 2, 20));
+  ASSERT_TRUE(shownAgain(outside));
+  ASSERT_TRUE(test::waitFor([&] { return !shown(); }));
+
+  // WHEN it moves a little inside the tile, THEN they come back.
+  const qsizetype before = changes.count();
+  pointer.moveTo(inTile(tile->width() / 2, 60));
+  EXPECT_TRUE(shownAgain(before)) << "a move inside the tile shows its controls";
+
+  // WHEN it moves onto the Mute button and rests there till they hide, THEN
+  // a click where the button is still acts on it.
+  auto* mute = qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(tile, QStringLiteral("tile-mute")));
+  ASSERT_NE(mute, nullptr);
+  QQuickTest::qWaitForPolish(&page.window);
+  pointer.moveTo(mute->mapToScene(QPointF(mute->width() / 2, mute->height() / 2)).toPoint());
+  ASSERT_TRUE(test::waitFor([&] { return !shown(); }));
+  const bool muted = state().session.slot(0).muted;
+  ASSERT_TRUE(pointer.click());
+  EXPECT_TRUE(test::waitFor([&] { return state().session.slot(0).muted != muted; }))
+      << "the click on the hidden button's place fell to the tile";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
 #include "support/fake_platform.h"
+#include "support/focus_ring.h"
 #include "support/process_app.h"
 #include "support/quick_find.h"
 #include "support/screen_window.h"
@@ -239,6 +240,38 @@ TEST_F(OnboardingScreenTest, AFreshStartAnswersReturnAtOnce) {
   ASSERT_TRUE(app.click(QStringLiteral("legal-accept")));
   KELV_WAIT_TRUE(app.find<QQuickItem>(QStringLiteral("legal-continue"))->isEnabled());
   app.grab(QStringLiteral("onboarding-legal"));
+}
+
+// A fresh start with the keyboard alone: wherever the keyboard is, the
+// focus ring shows it, in the language picker too, and the picker gives it
+// back to the button that opened it.
+TEST_F(OnboardingScreenTest, AFreshStartShowsWhereTheKeyboardIs) {
+  root.reset();
+  container().read(routerProvider)->go(QStringLiteral("/onboarding"));
+  test::ScreenWindow app(container(), QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {},
+                         {1280, 800});
+  ASSERT_NE(app.item, nullptr);
+  EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("getStarted")));
+
+  QTest::keyClick(&app.window, Qt::Key_Backtab);
+  EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("language-selector")));
+  QTest::keyClick(&app.window, Qt::Key_Return);
+  EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("language-english")));
+  QTest::keyClick(&app.window, Qt::Key_Down);
+  EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("language-turkish")));
+  app.grab(QStringLiteral("onboarding-language-keyboard"));
+  QTest::keyClick(&app.window, Qt::Key_Escape);
+  EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("language-selector")));
+
+  QTest::keyClick(&app.window, Qt::Key_Tab);
+  EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("getStarted")));
+  QTest::keyClick(&app.window, Qt::Key_Return);
+  KELV_WAIT_TRUE(!app.find<QObject>(QStringLiteral("onboardingSteps"))->property("busy").toBool());
+  EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("legal-accept")));
+  QTest::keyClick(&app.window, Qt::Key_Space);
+  KELV_WAIT_TRUE(app.find<QQuickItem>(QStringLiteral("legal-continue"))->isEnabled());
+  EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("legal-accept")));
+  app.grab(QStringLiteral("onboarding-legal-keyboard"));
 }
 
 }  // namespace

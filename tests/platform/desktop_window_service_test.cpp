@@ -101,6 +101,19 @@ TEST_F(DesktopWindowServiceTest, FrameOnADetachedMonitorComesBackOnThePrimaryDis
   EXPECT_EQ(window->currentBounds, QRectF(320, 120, 1280, 800));
 }
 
+// Only the frame's corner on the screen (180 × 100 of 960 × 600): the window
+// opens wholly on it, moved rather than shrunk.
+TEST_F(DesktopWindowServiceTest, AFrameMostlyOffTheScreenOpensWhollyOnIt) {
+  screens->displays = {display(QStringLiteral("laptop"), {0, 0, 1280, 800})};
+  store->writeRaw(DesktopWindowService::kStorageKey, R"({"x":1100,"y":700,"w":960,"h":600})");
+
+  initialized();
+
+  EXPECT_EQ(window->currentBounds, QRectF(320, 200, 960, 600));
+  EXPECT_EQ(window->appliedOptions->size, QSizeF(960, 600));
+  EXPECT_FALSE(window->appliedOptions->center);
+}
+
 // A screen smaller than the usual window, without a window manager to move
 // it: every start shows the top-left corner and the title, and no frame is
 // larger than the screen.

@@ -4,6 +4,7 @@
 // page must still answer Space, Up and Escape. Screens land in
 // build/tests/screens/player-*.png.
 #include "support/player_page_fixture.h"
+#include "support/popup_walk.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
 
@@ -322,6 +323,42 @@ TEST_P(PlayerPageWalkTest, EveryPopupFollowsTheLanguageDirection) {
   const int alignRight = 2;  // Text.AlignRight
   EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt() == alignRight, arabic())
       << "the title starts beside the back arrow";
+}
+
+// Every popup of the page with the keyboard alone: from the control that
+// has the keyboard, its first entry shows the focus ring, the arrows move,
+// Escape closes it and the keyboard is back on the control, ringed.
+TEST_P(PlayerPageWalkTest, EveryPopupGoesByTheKeyboard) {
+  const struct {
+    bool replay;
+    const char* opener;
+    test::PopupWalk walk;
+  } popups[] = {
+      {false, "player-more", {"player-more-menu", {Qt::Key_Return}, "option-tracks", "*"}},
+      {false, "player-more", {"track-sheet", {Qt::Key_Return, Qt::Key_Return}, "audio-1", "audio-2"}},
+      {false,
+       "player-more",
+       {"sleep-timer-dialog",
+        {Qt::Key_Return, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+        "sleep-0",
+        "sleep-15"}},
+      {true, "player-speed", {"speed-menu", {Qt::Key_Return}, "*", "*"}},
+      {true, "player-display-menu", {"display-menu", {Qt::Key_Return}, "*", "*"}},
+  };
+  for (const auto& popup : popups) {
+    SCOPED_TRACE(popup.walk.popup);
+    auto page = openPage(popup.replay);
+    auto* opener = page->find<QQuickItem>(QString::fromLatin1(popup.opener));
+    ASSERT_NE(opener, nullptr);
+    page->window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page->window));
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    test::PopupWalk walk = popup.walk;
+    walk.back = QString::fromLatin1(popup.opener);
+    test::walkPopup(
+        *page, walk,
+        QStringLiteral("player-popup-%1-%2").arg(QString::fromLatin1(popup.walk.popup), GetParam()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PlayerPageWalkTest, ::testing::Values("en", "ar"),

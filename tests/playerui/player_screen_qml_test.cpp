@@ -153,8 +153,9 @@ TEST_F(PlayerScreenQmlTest, MoreMenuAndSleepDialogWorkFromTheKeyboard) {
   auto* menu = findAnywhere("player-more-menu");
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(test::waitFor([&] { return menu->property("opened").toBool(); }));
-  // Rows: tracks, full screen, mute, divider, sleep, info.
-  for (int i = 0; i < 4; ++i) key(Qt::Key_Down);
+  // Rows: tracks, full screen, mute, divider, sleep, info; it opens on tracks.
+  ASSERT_TRUE(test::waitFor([&] { return focusedName() == QStringLiteral("option-tracks"); }));
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Down);
   key(Qt::Key_Return);
 
   auto* dialog = findAnywhere("sleep-timer-dialog");

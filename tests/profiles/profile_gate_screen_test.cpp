@@ -5,6 +5,7 @@
 #include "features/profiles/presentation/profile_editor_view_model.h"
 #include "features/profiles/presentation/profile_gate_view_model.h"
 #include "profiles/gate_app.h"
+#include "support/popup_walk.h"
 #include "support/quick_find.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
@@ -290,6 +291,36 @@ TEST_F(ProfileGateScreenTest, MouseEntersAProfileAndOpensThePinPrompt) {
 
   ASSERT_TRUE(gate.click(QStringLiteral("profileTile0")));
   KELV_WAIT_TRUE(activeProfile() && activeProfile()->name == "Ann");
+}
+
+// The gate's dialogs with the keyboard alone, in English and Arabic: the PIN
+// prompt of a locked profile and a new profile's dialog, each from the tile
+// that has the keyboard and back to it.
+TEST_F(ProfileGateScreenTest, ItsDialogsGoByTheKeyboard) {
+  addProfile("Bob", 0, "1234");
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    test::useLanguage(*test::gateApp().container, language);
+    for (const auto& [opener, walk] :
+         {std::pair{"profileTile0", test::PopupWalk{"pinDialog", {Qt::Key_Return}, "pinField", "*"}},
+          std::pair{"addProfileTile",
+                    test::PopupWalk{"profileDialog", {Qt::Key_Return}, "nameField", "*"}}}) {
+      test::ScreenWindow gate(
+          *test::gateApp().container,
+          QStringLiteral("qrc:/qt/qml/Kelv/features/profiles/presentation/ProfileGateScreen.qml"), {});
+      gate.window.requestActivate();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&gate.window));
+      QQuickItem* from = nullptr;
+      KELV_WAIT_TRUE((from = gate.find<QQuickItem>(QString::fromLatin1(opener))) != nullptr);
+      from->forceActiveFocus(Qt::TabFocusReason);
+      test::PopupWalk each = walk;
+      each.back = QString::fromLatin1(opener);
+      test::walkPopup(gate, each,
+                      QStringLiteral("profile-gate-%1-%2")
+                          .arg(QString::fromLatin1(walk.popup), QString::fromLatin1(language)));
+    }
+  }
+  test::useLanguage(*test::gateApp().container, "en");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "l10n/l10n.h"
 #include "shell_app.h"
 #include "support/catalogue_seed.h"
+#include "support/focus_ring.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -80,6 +81,80 @@ TEST(ChannelListModelTest, RowMarksFollowTheChannelGuideAndFavourites) {
   EXPECT_NEAR(at(0, ChannelListModel::ProgressRole).toDouble(), 0.5, 0.05);
   EXPECT_TRUE(at(1, ChannelListModel::FavoriteRole).toBool());
   EXPECT_FALSE(at(0, ChannelListModel::FavoriteRole).toBool());
+}
+
+// A new list that keeps most channels changes the rows it must, the ad row
+// staying at its position; the rows that stay are the same rows (their
+// delegates, and the keyboard on one, stay too). A list of other channels
+// starts afresh.
+TEST(ChannelListModelTest, ListsThatKeepMostChannelsChangeInPlace) {
+  const auto ids = [](std::initializer_list<int> numbers) {
+    std::vector<Channel> out;
+    for (const int n : numbers) {
+      Channel c;
+      c.id = "c" + std::to_string(n);
+      c.name = "Channel " + std::to_string(n);
+      out.push_back(std::move(c));
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::vector<Channel> before;
+    std::vector<Channel> after;
+    bool inPlace;
+  } cases[] = {
+      {"pinned from below the ad", ids({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), ids({9, 0, 1, 2, 3, 4, 5, 6, 7, 8}),
+       true},
+      {"unpinned back below the ad", ids({9, 0, 1, 2, 3, 4, 5, 6, 7, 8}), ids({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+       true},
+      {"hidden above the ad", ids({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), ids({0, 1, 3, 4, 5, 6, 7, 8, 9}), true},
+      {"hidden: the ad goes with the ninth", ids({0, 1, 2, 3, 4, 5, 6, 7, 8}), ids({0, 1, 2, 3, 4, 5, 6, 7}),
+       true},
+      {"one more: the ad comes", ids({0, 1, 2, 3, 4, 5, 6, 7}), ids({0, 1, 2, 3, 4, 5, 6, 7, 8}), true},
+      {"the same list", ids({0, 1, 2}), ids({0, 1, 2}), true},
+      {"renamed", ids({0, 1, 2}),
+       [&ids] {
+         auto list = ids({0, 1, 2});
+         list[1].name = "Renamed";
+         return list;
+       }(),
+       true},
+      {"another category", ids({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+       ids({20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}), false},
+  };
+  for (const auto& c : cases) {
+    ChannelListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setChannels(c.before);
+    // Every row but the ad's, by the channel it shows.
+    std::vector<std::pair<std::string, QPersistentModelIndex>> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+      if (const Channel* channel = model.channelAt(row)) rows.emplace_back(channel->id, model.index(row));
+    }
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setChannels(c.after);
+
+    ChannelListModel fresh;
+    fresh.setChannels(c.after);
+    ASSERT_EQ(model.rowCount(), fresh.rowCount()) << c.what;
+    for (int row = 0; row < model.rowCount(); ++row) {
+      for (const int role : {int(ChannelListModel::ChannelIdRole), int(ChannelListModel::NameRole)}) {
+        EXPECT_EQ(model.data(model.index(row), role), fresh.data(fresh.index(row), role))
+            << c.what << ", row " << row;
+      }
+    }
+    EXPECT_EQ(resets.count(), c.inPlace ? 0 : 1) << c.what;
+    if (!c.inPlace) continue;
+    for (const auto& [id, index] : rows) {
+      const std::string& wanted = id;
+      const bool kept =
+          std::ranges::any_of(c.after, [&wanted](const Channel& ch) { return ch.id == wanted; });
+      if (!kept) continue;
+      ASSERT_TRUE(index.isValid()) << c.what << ": " << id;
+      EXPECT_EQ(model.data(index, ChannelListModel::ChannelIdRole).toString().toStdString(), id) << c.what;
+    }
+  }
 }
 
 class LiveTvTest : public ::testing::Test {
@@ -309,6 +384,47 @@ TEST_F(LiveTvTest, MouseTogglesTheFavouriteAndHidesACategory) {
   KELV_WAIT_TRUE(sheet->property("opened").toBool());
   EXPECT_EQ(sheet->property("width").toReal(), 1280);
   page.grab(QStringLiteral("live-tv-actions"));
+}
+
+// The channel's actions, opened by a long press and then by the menu key,
+// with the keyboard alone: the first entry has the keyboard and shows it,
+// the arrows move over the entries, Enter acts on the one shown, and the
+// keyboard goes back to the channel's row, wherever the action moved it.
+TEST_F(LiveTvTest, TheChannelActionsGoByTheKeyboardAndGiveItBackToTheRow) {
+  test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/live_tv/presentation/LiveTvScreen.qml"), {},
+                       {1280, 800});
+  page.window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page.window));
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("channel-n3")) != nullptr);
+  auto* sheet = page.find<QObject>(QStringLiteral("channelActions"));
+  auto* list = page.find<QQuickItem>(QStringLiteral("channelList"));
+
+  ASSERT_TRUE(page.longPress(page.find<QQuickItem>(QStringLiteral("channel-n3"))));
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
+  EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("pinAction")));
+  QTest::keyClick(&page.window, Qt::Key_Down);
+  EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("hideAction")));
+  QTest::keyClick(&page.window, Qt::Key_Down);
+  EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("addToGroupAction")));
+  QTest::keyClick(&page.window, Qt::Key_Up);
+  QTest::keyClick(&page.window, Qt::Key_Up);
+  EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("pinAction")));
+  page.grab(QStringLiteral("live-tv-actions-keyboard"));
+
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  KELV_WAIT_TRUE(!sheet->property("visible").toBool());
+  KELV_WAIT_EQ(listed(), (Ids{"n3", "n1", "n2"}));
+  KELV_WAIT_EQ(list->property("currentIndex").toInt(), 0);
+  EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("channel-n3"))) << "back on the pinned row";
+
+  // Again from the row, by the menu key: Enter unpins it, and the keyboard follows it down.
+  QTest::keyClick(&page.window, Qt::Key_Menu);
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
+  EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("pinAction")));
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  KELV_WAIT_EQ(listed(), (Ids{"n1", "n2", "n3"}));
+  KELV_WAIT_EQ(list->property("currentIndex").toInt(), 2);
+  EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("channel-n3")));
 }
 
 // The "New group" prompt from the channel's actions, reached by the mouse:

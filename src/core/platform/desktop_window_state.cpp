@@ -30,10 +30,16 @@ double shownStrip(const QRectF& strip, const QRectF& display) {
   return width >= kReachableWidth && height >= kReachableHeight ? width * height : 0;
 }
 
-// One side of the frame on a display: no longer than it, and starting on it.
+double overlap(const QRectF& frame, const QRectF& display) {
+  const QRectF shared = frame.intersected(display);
+  return shared.isEmpty() ? 0 : shared.width() * shared.height();
+}
+
+// One side of the frame on a display: no longer than it, moved in from
+// whichever edge it crossed.
 std::pair<double, double> onDisplay(double start, double length, double displayStart, double displayLength) {
   if (length >= displayLength) return {displayStart, displayLength};
-  return {std::max(start, displayStart), length};
+  return {std::clamp(start, displayStart, displayStart + displayLength - length), length};
 }
 
 QString number(double value) { return QString::number(value, 'f', 1); }
@@ -69,22 +75,27 @@ DesktopWindowState DesktopWindowState::fitTo(const std::vector<QRectF>& displays
   const QRectF kept(bounds_.left(), bounds_.top(), w, h);
   if (displays.empty()) return DesktopWindowState(kept, maximized_);
 
-  const QRectF strip(bounds_.left(), bounds_.top(), w, kTitleStripHeight);
   const auto most = std::max_element(
       displays.begin(), displays.end(),
-      [&strip](const QRectF& a, const QRectF& b) { return shownStrip(strip, a) < shownStrip(strip, b); });
-  if (shownStrip(strip, *most) > 0) {
-    // Without a window manager nothing else keeps the corner and the title in sight.
+      [&kept](const QRectF& a, const QRectF& b) { return overlap(kept, a) < overlap(kept, b); });
+  const QRectF strip(bounds_.left(), bounds_.top(), w, kTitleStripHeight);
+  const bool reachable = std::any_of(displays.begin(), displays.end(), [&strip](const QRectF& display) {
+    return shownStrip(strip, display) > 0;
+  });
+  if (reachable) {
+    // Wholly on the display that shows most of it: a window manager need not
+    // keep anything of it in sight, and there may be none.
     const auto [left, width] = onDisplay(kept.left(), w, most->left(), most->width());
     const auto [top, height] = onDisplay(kept.top(), h, most->top(), most->height());
     return DesktopWindowState(QRectF(left, top, width, height), maximized_);
   }
 
-  const QRectF& primary = displays.front();
-  w = std::min(w, primary.width());
-  h = std::min(h, primary.height());
+  // Out of reach: centred on the display that shows most of it, else on the primary.
+  const QRectF& target = overlap(kept, *most) > 0 ? *most : displays.front();
+  w = std::min(w, target.width());
+  h = std::min(h, target.height());
   return DesktopWindowState(
-      QRectF(primary.left() + (primary.width() - w) / 2, primary.top() + (primary.height() - h) / 2, w, h),
+      QRectF(target.left() + (target.width() - w) / 2, target.top() + (target.height() - h) / 2, w, h),
       maximized_);
 }
 

@@ -30,10 +30,10 @@ class DesktopWindowState {
   [[nodiscard]] static std::optional<DesktopWindowState> fromJson(const nlohmann::ordered_json& json);
   // {"x", "y", "w", "h", "maximized"} in this order, numbers as reals.
   [[nodiscard]] nlohmann::ordered_json toJson() const;
-  // At least 960 × 600, and no larger than the display that shows most of
-  // its title strip: what is shrunk lies on that display from its edge, and
-  // the top-left corner is on it. Moved onto the primary (first) display,
-  // centred and shrunk to fit it, when no display shows enough of the strip.
+  // At least 960 × 600, then moved (and shrunk where it is larger) to lie
+  // wholly on the display that shows most of it. Centred there instead when
+  // no display shows enough of its title strip to grab, and on the primary
+  // (first) display when none shows any of it.
   [[nodiscard]] DesktopWindowState fitTo(const std::vector<QRectF>& displays) const;
   // The size of a first start: the default, no larger than the primary display.
   [[nodiscard]] static QSizeF firstSize(const std::vector<QRectF>& displays);

@@ -35,6 +35,8 @@ struct Channel {
     copy.streamUrl = std::move(newStreamUrl);
     return copy;
   }
+
+  friend bool operator==(const Channel&, const Channel&) = default;
 };
 
 // One category of one kind; `id` is the source's own, unique only within

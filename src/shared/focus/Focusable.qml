@@ -2,7 +2,7 @@ import QtQuick
 import Kelv
 
 // Makes its content focusable and activatable with mouse and keyboard, and
-// shows where the focus is: a 3-pixel ring with a glow, optionally scaling up.
+// shows where the focus is with the focus ring, optionally scaling up.
 FocusScope {
     id: root
 
@@ -12,7 +12,6 @@ FocusScope {
     property bool autofocus: false
     property string label
     readonly property bool animate: !UiContext.reduceAnimations
-    readonly property color ringColor: "#5CC8F5"
 
     signal tapped
     signal longPressed
@@ -41,7 +40,11 @@ FocusScope {
             root.forceActiveFocus()
             root.tapped()
         }
-        onPressAndHold: root.longPressed()
+        onPressAndHold: {
+            // What the press opens gives the keyboard back to this tile.
+            root.forceActiveFocus()
+            root.longPressed()
+        }
     }
 
     Item {
@@ -51,36 +54,17 @@ FocusScope {
         clip: true
     }
 
-    // The ring with its glow, a soft halo, made only while focused: most
-    // tiles never are, and a grid or a guide makes hundreds of them. The
-    // ring's space is always reserved, so focus never shifts the layout.
+    // The ring, made only while focused: most tiles never are, and a grid or
+    // a guide makes hundreds of them. The ring's space is always reserved, so
+    // focus never shifts the layout.
     Loader {
-        objectName: "focusRing"
         anchors.fill: parent
         active: root.activeFocus
         // The ring is made in this file's context.
         // qmllint disable unqualified
-        sourceComponent: Item {
-            NumberAnimation on opacity {
-                from: 0
-                to: 1
-                duration: root.animate ? 120 : 0
-            }
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: -6
-                radius: root.radius + 6
-                color: "transparent"
-                border.width: 6
-                border.color: Qt.rgba(0.36, 0.78, 0.96, 0.45)
-            }
-            Rectangle {
-                anchors.fill: parent
-                radius: root.radius
-                color: "transparent"
-                border.width: 3
-                border.color: root.ringColor
-            }
+        sourceComponent: FocusRing {
+            radius: root.radius
+            animate: root.animate
         }
         // qmllint enable unqualified
     }

@@ -1,5 +1,6 @@
 #include "shared/focus/keyboard_owner.h"
 
+#include "shared/focus/keyboard_ring.h"
 #include "shared/focus/navigation.h"
 
 #include <qqml.h>
@@ -70,6 +71,7 @@ KeyboardOwner::KeyboardOwner(QQuickWindow& window) : QObject(&window), window_(w
   window_.installEventFilter(this);
   // Pages and popups go with the window too: nothing is given back then.
   connect(window_.contentItem(), &QObject::destroyed, this, [this] { closing_ = true; });
+  new KeyboardRing(window_, this);
 }
 
 KeyboardOwner& KeyboardOwner::of(QQuickWindow& window) {

@@ -33,6 +33,7 @@ namespace kelv {
 //   buttons, check boxes and menu items answer Space only. Not inside an
 //   item that declares them its own (a multi-screen tile: Enter toggles its
 //   controls, also from its mute button).
+// - The control that has the keyboard shows the focus ring (KeyboardRing).
 class KeyboardOwner : public QObject {
   Q_OBJECT
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace kelv {
 
@@ -36,6 +37,50 @@ QQuickItem* rowAt(QObject& view, int index) {
 bool takesRoom(QObject& view, int index) {
   const QQuickItem* row = rowAt(view, index);
   return !row || (row->width() > 0 && row->height() > 0);
+}
+
+// A view the keys move over row by row; not one that only lays out the
+// controls of a container (a dialog's button box, a tab bar).
+bool isList(const QQuickItem& item) {
+  const QQuickItem* holder = item.parentItem();
+  if (!isView(item) || (holder && holder->metaObject()->indexOfProperty("contentModel") >= 0)) return false;
+  const auto* declared = item.findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+  return item.property("keyNavigationEnabled").toBool() ||
+         (declared && (declared->rows() || declared->across()));
+}
+
+// The list `item` is a row of, inside `root`; null when none.
+QQuickItem* listAround(QQuickItem* item, const QQuickItem* root) {
+  for (QQuickItem* up = item ? item->parentItem() : nullptr; up && up != root; up = up->parentItem()) {
+    if (isList(*up)) return up;
+  }
+  return nullptr;
+}
+
+// A Flickable by its QML interface that is no list (a list shows its own
+// current row): what a ScrollView scrolls.
+bool isPlainFlickable(const QObject& object) {
+  const QMetaObject* type = object.metaObject();
+  return type->indexOfProperty("contentY") >= 0 && type->indexOfProperty("contentHeight") >= 0 &&
+         type->indexOfProperty("flicking") >= 0 && !isView(object);
+}
+
+// Scrolls the nearest flickable around `item` the least that shows it whole
+// (its top, when it is taller than the view).
+void reveal(QQuickItem* item) {
+  QQuickItem* flickable = item->parentItem();
+  while (flickable && !isPlainFlickable(*flickable)) flickable = flickable->parentItem();
+  auto* content = flickable ? flickable->property("contentItem").value<QQuickItem*>() : nullptr;
+  if (!content) return;
+  const QRectF shown = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+  const qreal top = flickable->property("contentY").toReal();
+  const qreal height = flickable->height();
+  qreal wanted = top;
+  if (shown.bottom() > top + height) wanted = shown.bottom() - height;
+  if (shown.top() < wanted) wanted = shown.top();
+  const qreal last = std::max(0.0, flickable->property("contentHeight").toReal() - height);
+  wanted = std::clamp(wanted, 0.0, last);
+  if (wanted != top) flickable->setProperty("contentY", wanted);
 }
 
 bool isBack(const QKeyEvent& key) { return key.key() == Qt::Key_Escape || key.key() == Qt::Key_Back; }
@@ -78,7 +123,10 @@ Navigation::Navigation(QObject* parent) : QObject(parent) {
 
 Navigation* Navigation::qmlAttachedProperties(QObject* object) { return new Navigation(object); }
 
-QQuickItem* Navigation::item() const { return qobject_cast<QQuickItem*>(parent()); }
+QQuickItem* Navigation::item() const {
+  auto* own = qobject_cast<QQuickItem*>(parent());
+  return own ? own : popupItem_.data();
+}
 
 QQuickWindow* Navigation::window() const {
   if (QQuickItem* own = item()) return own->window();
@@ -110,11 +158,44 @@ void Navigation::setAcross(bool across) {
 
 void Navigation::popupOpening() {
   popupWindow_ = window();
+  // The keys of a popup reach its visual root, where its own declarations take them.
+  if (!popupItem_ && (rows_ || across_)) {
+    auto* content = parent()->property("contentItem").value<QQuickItem*>();
+    popupItem_ = content ? content->parentItem() : nullptr;
+    if (popupItem_) popupItem_->installEventFilter(this);
+  }
   if (popupWindow_) KeyboardOwner::of(*popupWindow_).popupOpening(parent());
 }
 
+void Navigation::setFirstFocus(QQuickItem* item) {
+  QQuickItem* was = firstFocus_;
+  declare(firstFocus_, item);
+  // Rows that arrive as the popup opens name another first focus: the
+  // keyboard follows while it is still where the popup put it.
+  QQuickWindow* shown = popupWindow_ && item && item != was ? popupWindow_.data() : nullptr;
+  QQuickItem* focus = shown ? shown->activeFocusItem() : nullptr;
+  if (focus && was && (focus == was || was->isAncestorOf(focus)) && parent()->property("visible").toBool())
+    item->forceActiveFocus(Qt::PopupFocusReason);
+}
+
 void Navigation::popupShown() {
-  if (QQuickWindow* shown = window()) KeyboardOwner::of(*shown).popupShown(firstFocus_);
+  if (QQuickWindow* shown = window())
+    KeyboardOwner::of(*shown).popupShown(firstFocus_ ? firstFocus_.data() : firstEntry());
+}
+
+QQuickItem* Navigation::firstEntry() const {
+  // A menu (it lists its entries) starts on its first entry that can be chosen.
+  QObject* menu = parent();
+  if (menu->metaObject()->indexOfMethod("itemAt(int)") < 0) return nullptr;
+  const int count = menu->property("count").toInt();
+  for (int i = 0; i < count; ++i) {
+    QQuickItem* entry = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+    if (entry && entry->isEnabled() && entry->isVisible() &&
+        entry->metaObject()->indexOfSignal("triggered()") >= 0)
+      return entry;
+  }
+  return nullptr;
 }
 
 void Navigation::popupClosed() {
@@ -122,7 +203,7 @@ void Navigation::popupClosed() {
 }
 
 bool Navigation::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != parent() || event->type() != QEvent::KeyPress) return false;
+  if (watched != item() || event->type() != QEvent::KeyPress) return false;
   const auto& key = *static_cast<QKeyEvent*>(event);
   if (isBack(key)) return takeBack();
   const bool sideways = key.key() == Qt::Key_Left || key.key() == Qt::Key_Right;
@@ -164,12 +245,72 @@ bool Navigation::takeBack() {
 bool Navigation::moveBy(int delta) {
   QQuickItem* own = item();
   if (!own) return false;
-  if (!isView(*own)) return moveAlongChain(delta > 0);
+  if (!isView(*own)) return popupItem_ ? moveInReadingOrder(delta > 0) : moveAlongChain(delta > 0);
   const int count = own->property("count").toInt();
   const auto next = focus::nextRow(own->property("currentIndex").toInt(), delta, count,
                                    [own](int index) { return takesRoom(*own, index); });
   if (!next) return false;
   own->setProperty("currentIndex", *next);
+  return true;
+}
+
+bool Navigation::moveInReadingOrder(bool forward) {
+  QQuickItem* own = item();
+  QQuickWindow* shown = window();
+  QQuickItem* from = shown ? shown->activeFocusItem() : nullptr;
+  if (!own || !from || !own->isAncestorOf(from)) return false;
+  // A popup's header and footer come after its content in the focus chain:
+  // its controls are taken in the order they are read. A list's rows are the
+  // list's to move between: the one being left is passed over, another is
+  // entered at its current row.
+  QQuickItem* leaving = listAround(from, own);
+  std::vector<QQuickItem*> controls{from};
+  QList<QQuickItem*> pending = own->childItems();
+  while (!pending.isEmpty()) {
+    QQuickItem* next = pending.takeLast();
+    if (next == leaving || next == from || !next->isVisible() || !next->isEnabled()) continue;
+    // A key pressed as the popup shows: its layouts place their items first.
+    next->ensurePolished();
+    const bool list = isList(*next);
+    if ((list ? next->property("count").toInt() > 0 : next->activeFocusOnTab()) && next->width() > 0 &&
+        next->height() > 0) {
+      controls.push_back(next);
+    }
+    if (!list) pending.append(next->childItems());
+  }
+  // Lines top down, each the items whose middle lies within the first one's
+  // height; along a line in the reading direction.
+  struct Placed {
+    QQuickItem* item;
+    QRectF rect;
+    int line = 0;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(controls.size());
+  for (QQuickItem* control : controls)
+    placed.push_back({control, control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))});
+  std::sort(placed.begin(), placed.end(),
+            [](const Placed& a, const Placed& b) { return a.rect.center().y() < b.rect.center().y(); });
+  qreal lineBottom = 0;
+  int line = 0;
+  for (Placed& each : placed) {
+    if (line == 0 || each.rect.center().y() >= lineBottom) {
+      ++line;
+      lineBottom = each.rect.bottom();
+    }
+    each.line = line;
+  }
+  const bool mirrored = this->mirrored();
+  std::sort(placed.begin(), placed.end(), [mirrored](const Placed& a, const Placed& b) {
+    if (a.line != b.line) return a.line < b.line;
+    return mirrored ? a.rect.center().x() > b.rect.center().x() : a.rect.center().x() < b.rect.center().x();
+  });
+  const auto at =
+      std::find_if(placed.begin(), placed.end(), [from](const Placed& p) { return p.item == from; });
+  if (forward ? at + 1 == placed.end() : at == placed.begin()) return false;
+  QQuickItem* next = (forward ? at + 1 : at - 1)->item;
+  next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  reveal(next);
   return true;
 }
 
@@ -187,6 +328,7 @@ bool Navigation::moveAlongChain(bool forward) {
     if (forward ? !declaredBefore(from, next, own) : !declaredBefore(next, from, own)) return false;
     if (next->isVisible() && next->isEnabled() && next->width() > 0 && next->height() > 0) {
       next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      reveal(next);
       return true;
     }
   }
@@ -239,6 +381,8 @@ void Navigation::enterList(bool active) {
 }
 
 bool Navigation::mirrored() const {
+  // A popup is laid out in the direction of the window's overlay.
+  if (popupItem_) return parent()->property("mirrored").toBool();
   QQuickItem* own = item();
   QQmlContext* context = own ? qmlContext(own) : nullptr;
   return context && QQmlProperty(own, QStringLiteral("LayoutMirroring.enabled"), context).read().toBool();

@@ -27,6 +27,7 @@ enum class Step;
 //   Focusable { Navigation.backTo: channelCell } Escape/Back: to that item
 //   Item { Navigation.onBack: root.closed() }    Escape/Back: this action
 //   AppDialog { Navigation.firstFocus: field }   the field takes the keyboard as it shows
+//   AppDrawer { Navigation.rows: true }          Up/Down over the controls in it
 //   Loader { Navigation.page: true }             a page of the stack
 //   FocusScope { Navigation.takesReturn: true }  Return inside it is its own
 //
@@ -96,7 +97,7 @@ class Navigation : public QObject {
   [[nodiscard]] bool backEnabled() const { return backEnabled_; }
   void setBackEnabled(bool enabled) { declare(backEnabled_, enabled); }
   [[nodiscard]] QQuickItem* firstFocus() const { return firstFocus_; }
-  void setFirstFocus(QQuickItem* item) { declare(firstFocus_, item); }
+  void setFirstFocus(QQuickItem* item);
   [[nodiscard]] bool page() const { return page_; }
   void setPage(bool page) { declare(page_, page); }
   [[nodiscard]] bool stage() const { return stage_; }
@@ -133,10 +134,12 @@ class Navigation : public QObject {
   [[nodiscard]] QQuickWindow* window() const;
   static void attachWindow(QQuickWindow* window);
   void shown();
+  [[nodiscard]] QQuickItem* firstEntry() const;
   bool takeBack();
   bool move(focus::Step step);
   bool moveBy(int delta);
   bool moveAlongChain(bool forward);
+  bool moveInReadingOrder(bool forward);
   bool follow(focus::Step step);
   void watchView();
   void watchCurrentRow();
@@ -157,6 +160,8 @@ class Navigation : public QObject {
   bool watchingView_ = false;
   // Where the popup this is attached to opened: a closed popup's item has left it.
   QPointer<QQuickWindow> popupWindow_;
+  // The visual root of the popup this is attached to, once it has opened.
+  QPointer<QQuickItem> popupItem_;
   QPointer<QQuickItem> currentRow_;
   QMetaObject::Connection currentRowHeight_;
   // Once the list has laid out the change.

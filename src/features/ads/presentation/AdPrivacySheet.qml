@@ -15,7 +15,7 @@ AppDrawer {
     width: Overlay.overlay ? Overlay.overlay.width : 0
     height: Math.min(content.implicitHeight + 64, Overlay.overlay ? Overlay.overlay.height * 0.9 : 0)
     modal: true
-    focus: true
+    Navigation.firstFocus: choices
 
     AdPrivacyViewModel {
         id: viewModel
@@ -37,6 +37,9 @@ AppDrawer {
         anchors.margins: 24
         anchors.topMargin: 32
         contentWidth: availableWidth
+        // The arrows move over the controls before they scroll.
+        Navigation.rows: true
+        Navigation.across: true
 
         ColumnLayout {
             id: content
@@ -57,10 +60,10 @@ AppDrawer {
                 color: Theme.colors.secondaryText
             }
             Button {
+                id: choices
                 objectName: "privacy-choices"
                 Layout.topMargin: 24
                 Layout.fillWidth: true
-                focus: true
                 text: IconGlyphs.glyph("tune") + "  " + L10n.privacyChoices
                 onClicked: viewModel.showPrivacyOptions()
             }

@@ -41,6 +41,7 @@ FocusScope {
 
                 AppMenu {
                     id: sortMenu
+                    objectName: "categorySortMenu"
                     y: sortButton.height
                     MenuItem {
                         objectName: "sortProvider"

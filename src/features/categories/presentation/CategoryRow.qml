@@ -6,8 +6,9 @@ import Kelv
 // One row of the category list: an entry, the hidden-section header, or a
 // hidden category with its Restore button. Its components are not bound to
 // this file's context: Qt 6.4 refuses to make a bound component in a Loader
-// of a view's delegate, and the header and button would never show.
-Item {
+// of a view's delegate, and the header and button would never show. A focus
+// scope: the keyboard the list gives the row goes on to the entry's frame.
+FocusScope {
     id: root
 
     required property int index
@@ -74,6 +75,7 @@ Item {
         anchors.fill: parent
         anchors.bottomMargin: 2
         visible: root.kind !== "hiddenHeader"
+        focus: visible
         radius: QuorvantaRadii.card
         label: L10n.messages.categoryLabel(root.name)
         autofocus: root.autofocus

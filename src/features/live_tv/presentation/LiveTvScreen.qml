@@ -166,6 +166,7 @@ FocusScope {
         width: Overlay.overlay ? Overlay.overlay.width : root.width
         height: actionColumn.implicitHeight + 16
         modal: true
+        Navigation.firstFocus: pinAction
 
         ColumnLayout {
             id: actionColumn
@@ -185,10 +186,12 @@ FocusScope {
                 Layout.preferredHeight: 1
                 color: Theme.colors.outline
             }
+            // Rows of a sheet, not of a list: each takes the keyboard itself.
             ItemDelegate {
+                id: pinAction
                 objectName: "pinAction"
                 Layout.fillWidth: true
-                focus: true
+                focusPolicy: Qt.StrongFocus
                 text: IconGlyphs.glyph(root.actionChannelPinned ? "pin_outlined" : "pin") + "  "
                       + (root.actionChannelPinned ? L10n.unpin : L10n.pinToTop)
                 onClicked: live.togglePinned(root.actionChannelId)
@@ -196,12 +199,14 @@ FocusScope {
             ItemDelegate {
                 objectName: "hideAction"
                 Layout.fillWidth: true
+                focusPolicy: Qt.StrongFocus
                 text: IconGlyphs.glyph("visibility_off") + "  " + L10n.hideChannel
                 onClicked: live.hideChannel(root.actionChannelId)
             }
             ItemDelegate {
                 objectName: "addToGroupAction"
                 Layout.fillWidth: true
+                focusPolicy: Qt.StrongFocus
                 text: IconGlyphs.glyph("playlist_add") + "  " + L10n.addToGroup
                 onClicked: {
                     actionSheet.close()
@@ -229,6 +234,7 @@ FocusScope {
                     required property int index
                     objectName: "group-" + modelData.id
                     Layout.fillWidth: true
+                    focusPolicy: Qt.StrongFocus
                     focus: index === 0
                     text: modelData.name
                     onClicked: live.addToGroup(modelData.id, root.actionChannelId)
@@ -237,6 +243,7 @@ FocusScope {
             ItemDelegate {
                 objectName: "newGroupOption"
                 Layout.fillWidth: true
+                focusPolicy: Qt.StrongFocus
                 focus: live.groups.length === 0
                 text: IconGlyphs.glyph("add") + "  " + L10n.newGroup
                 onClicked: namePrompt.open()

@@ -6,13 +6,17 @@
 #include <QAbstractListModel>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace kelv {
 
 // The live channel list with its inline ad row: the ad sits at `adPosition`
-// only when more channels than that are listed.
+// only when more channels than that are listed. A new list that keeps most
+// rows (a channel pinned, unpinned or hidden) moves, removes and inserts
+// rows in place, so a row keeps its delegate, and with it the keyboard.
 class ChannelListModel : public QAbstractListModel {
   Q_OBJECT
 
@@ -50,10 +54,19 @@ class ChannelListModel : public QAbstractListModel {
   [[nodiscard]] bool isFavorite(const Channel& c) const;
 
  private:
+  // What a row shows: a channel, or the ad (monostate).
+  using Row = std::variant<std::monostate, Channel>;
+
   [[nodiscard]] const NowNext* guideOf(const Channel& c) const;
   void refreshAll(const QList<int>& roles);
+  [[nodiscard]] int adRowFor(std::size_t channelCount) const;
+  [[nodiscard]] bool updateInPlace(std::vector<Channel>& channels);
+  Row takeRow(int row);
+  void putRow(int row, Row content);
 
   std::vector<Channel> channels_;
+  // Where the ad row is, -1 without one; off its position only while rows move.
+  int adRow_ = -1;
   std::map<std::string, NowNext> guide_;
   std::vector<std::string> favorites_;
   int adPosition_ = kDefaultAdPosition;

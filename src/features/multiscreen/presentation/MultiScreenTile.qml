@@ -24,6 +24,8 @@ FocusScope {
     required property string accessibleName
     property bool compact: false
     property bool controlsVisible: false
+    // How long the controls stay after their last use.
+    property int controlsHideMs: 4000
 
     signal menuRequested(point at)
 
@@ -73,7 +75,7 @@ FocusScope {
 
     Timer {
         id: hideTimer
-        interval: 4000
+        interval: tile.controlsHideMs
         onTriggered: tile.hideControls()
     }
 
@@ -224,7 +226,9 @@ FocusScope {
             // tile under a row that is still to be placed.
             visible: tile.hasChannel
             opacity: tile.controlsVisible ? 1 : 0
-            enabled: tile.controlsVisible
+            // Under the pointer they take its click, shown or not: the click
+            // that brings them back acts on the control it aims at.
+            enabled: tile.controlsVisible || hover.hovered
             gradient: Gradient {
                 GradientStop {
                     position: 0
@@ -260,7 +264,7 @@ FocusScope {
                         objectName: "tile-mute"
                         text: IconGlyphs.glyph(tile.muted ? "volume_off" : "volume_up")
                         font.pixelSize: 20
-                        ToolTip.visible: hovered
+                        ToolTip.visible: hovered && tile.controlsVisible
                         ToolTip.text: tile.muted ? L10n.unmute : L10n.mute
                         onClicked: {
                             tile.vm.toggleMute(tile.slotIndex);
@@ -295,7 +299,7 @@ FocusScope {
                         objectName: "tile-maximize"
                         text: IconGlyphs.glyph(tile.maximized ? "close_fullscreen" : "open_in_full")
                         font.pixelSize: 20
-                        ToolTip.visible: hovered
+                        ToolTip.visible: hovered && tile.controlsVisible
                         ToolTip.text: tile.maximized ? L10n.exitMaximize : L10n.maximize
                         onClicked: {
                             tile.hideControls();
@@ -306,7 +310,7 @@ FocusScope {
                         objectName: "tile-change"
                         text: IconGlyphs.glyph("swap")
                         font.pixelSize: 20
-                        ToolTip.visible: hovered
+                        ToolTip.visible: hovered && tile.controlsVisible
                         ToolTip.text: L10n.changeChannel
                         onClicked: {
                             tile.hideControls();
@@ -317,7 +321,7 @@ FocusScope {
                         objectName: "tile-more"
                         text: IconGlyphs.glyph("more_vert")
                         font.pixelSize: 20
-                        ToolTip.visible: hovered
+                        ToolTip.visible: hovered && tile.controlsVisible
                         ToolTip.text: L10n.more
                         onClicked: {
                             tile.hideControls();
@@ -346,12 +350,25 @@ FocusScope {
         onTapped: eventPoint => tile.menuRequested(tile.mapToItem(null, eventPoint.position))
     }
     HoverHandler {
+        id: hover
+        // Where the pointer last moved: a playing video brings a hover event
+        // at the same place with every frame it draws.
+        property point movedTo
         cursorShape: Qt.PointingHandCursor
         onHoveredChanged: {
             if (hovered && tile.hasChannel)
                 tile.showControls();
             else if (!hovered)
                 tile.hideControls();
+        }
+        // Any move over the tile, not only coming in, brings them back.
+        onPointChanged: {
+            const at = point.scenePosition;
+            if (at.x === movedTo.x && at.y === movedTo.y)
+                return;
+            movedTo = at;
+            if (hovered && tile.hasChannel)
+                tile.showControls();
         }
     }
     WheelHandler {

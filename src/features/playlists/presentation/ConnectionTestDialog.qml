@@ -24,6 +24,7 @@ AppDialog {
     modal: true
     title: L10n.connectionTest
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    Navigation.firstFocus: closeButton
     onClosed: destroy()
 
     ConnectionTestViewModel {
@@ -101,6 +102,7 @@ AppDialog {
 
     footer: DialogButtonBox {
         Button {
+            id: closeButton
             objectName: "closeButton"
             text: L10n.close
             flat: true

@@ -36,6 +36,7 @@ AppDialog {
             required property int index
             required property string modelData
 
+            objectName: "interval-" + option.index
             width: ListView.view.width
             text: option.modelData
             focus: ListView.isCurrentItem

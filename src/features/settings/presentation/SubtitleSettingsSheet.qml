@@ -18,7 +18,7 @@ AppDrawer {
     width: Overlay.overlay ? Overlay.overlay.width : 0
     height: Math.min(content.implicitHeight + 48, Overlay.overlay ? Overlay.overlay.height : 0)
     modal: true
-    focus: true
+    Navigation.firstFocus: sizeSlider
 
     SubtitleSettingsModel {
         id: editor
@@ -29,6 +29,9 @@ AppDrawer {
         anchors.fill: parent
         anchors.margins: 24
         contentWidth: availableWidth
+        // The arrows move over the controls before they scroll.
+        Navigation.rows: true
+        Navigation.across: true
 
         ColumnLayout {
             id: content
@@ -82,6 +85,7 @@ AppDrawer {
 
             Label { text: L10n.size }
             Slider {
+                id: sizeSlider
                 objectName: "size-slider"
                 Layout.fillWidth: true
                 from: 0.6
@@ -138,8 +142,8 @@ AppDrawer {
                         background: Rectangle {
                             radius: width / 2
                             color: swatch.optionValue
-                            border.width: swatch.optionChecked ? 3 : (swatch.activeFocus ? 2 : 0)
-                            border.color: swatch.optionChecked ? "#2F7FE6" : "#5CC8F5"
+                            border.width: swatch.optionChecked ? 3 : 0
+                            border.color: "#2F7FE6"
                         }
                     }
                 }

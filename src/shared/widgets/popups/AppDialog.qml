@@ -15,6 +15,9 @@ Dialog {
     onAboutToShow: Navigation.popupOpening()
     onVisibleChanged: if (visible) Navigation.popupShown()
     onClosed: Navigation.popupClosed()
+    // The arrows move over the controls in it, Left and Right in the reading direction.
+    Navigation.rows: true
+    Navigation.across: true
 
     Overlay.modal: Rectangle {
         color: Theme.colors.scrim

@@ -13,6 +13,9 @@ Drawer {
     onAboutToShow: Navigation.popupOpening()
     onVisibleChanged: if (visible) Navigation.popupShown()
     onClosed: Navigation.popupClosed()
+    // The arrows move over the controls in it, Left and Right in the reading direction.
+    Navigation.rows: true
+    Navigation.across: true
 
     Overlay.modal: Rectangle {
         color: Theme.colors.scrim

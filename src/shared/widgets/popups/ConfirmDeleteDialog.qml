@@ -21,6 +21,8 @@ AppDialog {
     width: root.boxWidth
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Cancel first: Enter straight away keeps what it would delete.
+    Navigation.firstFocus: cancel
 
     Label {
         width: root.boxWidth - root.leftPadding - root.rightPadding
@@ -31,6 +33,7 @@ AppDialog {
 
     footer: DialogButtonBox {
         Button {
+            id: cancel
             objectName: "cancelButton"
             text: L10n.cancel
             flat: true

@@ -16,15 +16,14 @@ AppDialog {
     objectName: "sleep-timer-dialog"
     title: L10n.sleepTimer
     modal: true
-    focus: true
     anchors.centerIn: parent
+    Navigation.firstFocus: list
     onVisibleChanged: if (visible) list.currentIndex = 0
 
     ListView {
         id: list
         implicitWidth: 240
         implicitHeight: count * 48
-        focus: true
         keyNavigationEnabled: true
         model: root.options
         delegate: ItemDelegate {
@@ -37,6 +36,7 @@ AppDialog {
             width: list.width
             height: 48
             text: option.optionLabel
+            focus: option.ListView.isCurrentItem
             highlighted: option.ListView.isCurrentItem
             onClicked: {
                 root.close()

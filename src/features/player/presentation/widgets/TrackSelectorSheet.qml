@@ -18,8 +18,7 @@ AppDrawer {
     width: parent ? parent.width : 0
     height: Math.min(content.implicitHeight + 48, parent ? parent.height * 0.8 : 0)
     modal: true
-    focus: true
-    onVisibleChanged: if (visible) (audioList.count > 0 ? audioList : subtitleList).forceActiveFocus()
+    Navigation.firstFocus: audioList.count > 0 ? audioList : subtitleList
 
     Connections {
         target: root.model
@@ -61,6 +60,7 @@ AppDrawer {
                     verticalAlignment: Text.AlignVCenter
                 }
                 checked: row.optionChecked
+                focus: row.ListView.isCurrentItem
                 highlighted: row.ListView.isCurrentItem && list.activeFocus
                 onClicked: list.chosen(row.optionValue)
             }

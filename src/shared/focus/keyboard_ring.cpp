@@ -1,0 +1,147 @@
+#include "shared/focus/keyboard_ring.h"
+
+#include "core/logging/app_logger.h"
+#include "shared/shared_log.h"
+
+#include <qqml.h>
+#include <QMetaMethod>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cmath>
+#include <memory>
+
+namespace kelv {
+
+namespace {
+
+const QUrl kRing(QStringLiteral("qrc:/qt/qml/Kelv/shared/focus/FocusRing.qml"));
+// Above the control's background, content and indicator.
+constexpr qreal kOnTop = 100;
+// For a control without a rounded background of its own.
+constexpr qreal kPlainRadius = 4;
+
+// A control or text field of Qt Quick Controls by its QML interface: their
+// types are not public C++ API.
+bool isControl(const QQuickItem* item) {
+  return item && item->metaObject()->indexOfProperty("focusReason") >= 0;
+}
+
+// What is pressed, edited or takes focus: not the panes, pages and popups
+// that hold the keyboard for what is in them. A list's rows (delegates, menu
+// items) take no focus of their own; the list gives it them.
+bool isInteractive(const QQuickItem& control) {
+  const QMetaObject* type = control.metaObject();
+  return control.property("focusPolicy").toInt() != Qt::NoFocus || type->indexOfProperty("pressed") >= 0 ||
+         type->indexOfProperty("cursorPosition") >= 0;
+}
+
+bool fromMouse(const QQuickItem& control) {
+  return control.property("focusReason").toInt() == Qt::MouseFocusReason;
+}
+
+// Where the control is drawn: inside its insets (Material buttons inset their
+// background from the control's edges).
+QRectF drawnArea(const QQuickItem& control) {
+  // Not boundingRect(): a text field's is that of its text.
+  return QRectF(0, 0, control.width(), control.height())
+      .adjusted(control.property("leftInset").toReal(), control.property("topInset").toReal(),
+                -control.property("rightInset").toReal(), -control.property("bottomInset").toReal());
+}
+
+// The background's corners, when it fills that area (not a slider's groove).
+qreal radiusOf(const QQuickItem& control) {
+  const auto* background = control.property("background").value<QQuickItem*>();
+  const QVariant radius = background ? background->property("radius") : QVariant();
+  if (!radius.isValid() || !background->isVisible()) return kPlainRadius;
+  const QRectF area = drawnArea(control);
+  const QRectF drawn(background->position(), background->size());
+  const bool fills =
+      std::abs(drawn.width() - area.width()) < 1 && std::abs(drawn.height() - area.height()) < 1;
+  return fills ? radius.toReal() : kPlainRadius;
+}
+
+}  // namespace
+
+KeyboardRing::KeyboardRing(QQuickWindow& window, QObject* parent) : QObject(parent), window_(window) {
+  connect(&window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardRing::follow);
+  // Nothing to ring while the window's items go.
+  connect(window_.contentItem(), &QObject::destroyed, this,
+          [this] { disconnect(&window_, nullptr, this, nullptr); });
+}
+
+void KeyboardRing::follow() {
+  QQuickItem* focus = window_.activeFocusItem();
+  if (focus == control_) return refresh();
+  disconnect(reasonChanged_);
+  remove();
+  control_ = isControl(focus) ? focus : nullptr;
+  if (control_) {
+    // A click on the control that already has the keyboard, or the reason
+    // arriving after the keyboard did.
+    const QMetaObject* type = control_->metaObject();
+    reasonChanged_ = connect(control_, type->property(type->indexOfProperty("focusReason")).notifySignal(),
+                             this, metaObject()->method(metaObject()->indexOfSlot("refresh()")));
+  }
+  refresh();
+}
+
+bool KeyboardRing::wanted() const {
+  return control_ && control_->hasActiveFocus() && isInteractive(*control_) && !fromMouse(*control_);
+}
+
+void KeyboardRing::refresh() {
+  if (!wanted()) return remove();
+  if (ring_ || making_) return;
+  // From the event loop: the keyboard moves while pages and popups are made,
+  // and the ring is not made inside their making.
+  making_ = true;
+  QMetaObject::invokeMethod(this, &KeyboardRing::make, Qt::QueuedConnection);
+}
+
+void KeyboardRing::make() {
+  making_ = false;
+  if (ring_ || !wanted()) return;
+  QQmlEngine* engine = qmlEngine(control_);
+  if (!engine) return;
+  // Made anew each time (the engine keeps it compiled): a component kept
+  // would outlive the engine of a window closed before its keyboard's owner.
+  QQmlComponent component(engine, kRing);
+  std::unique_ptr<QObject> made(
+      component.createWithInitialProperties({{QStringLiteral("radius"), radiusOf(*control_)}}));
+  auto* ring = qobject_cast<QQuickItem*>(made.get());
+  if (!ring) {
+    AppLogger::instance().warning(lcShared(),
+                                  QStringLiteral("focus ring failed to load: ") + component.errorString());
+    return;
+  }
+  // It goes with the control.
+  ring->setParent(control_);
+  (void)made.release();
+  ring->setParentItem(control_);
+  ring->setZ(kOnTop);
+  ring_ = ring;
+  connect(control_, &QQuickItem::widthChanged, ring, [this] { place(); });
+  connect(control_, &QQuickItem::heightChanged, ring, [this] { place(); });
+  place();
+}
+
+void KeyboardRing::place() {
+  if (!ring_ || !control_) return;
+  const QRectF area = drawnArea(*control_);
+  ring_->setPosition(area.topLeft());
+  ring_->setSize(area.size());
+}
+
+void KeyboardRing::remove() {
+  if (!ring_) return;
+  QQuickItem* ring = ring_;
+  ring_ = nullptr;
+  ring->setVisible(false);
+  ring->setParentItem(nullptr);
+  ring->deleteLater();
+}
+
+}  // namespace kelv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace kelv {
+
+// Puts the focus ring (FocusRing.qml) on the control that has the window's
+// keyboard: Qt Quick's buttons, check boxes, rows, menu items and text
+// fields show it faintly or not at all. Every control that takes focus has it while it holds
+// the keyboard, unless the mouse gave it (a click shows where the pointer
+// is). It lies inside the control's insets, so an inset button is ringed
+// where it is drawn, with its background's corners. Items that are no controls show their focus themselves
+// (Focusable). One per window, made by its KeyboardOwner.
+class KeyboardRing : public QObject {
+  Q_OBJECT
+
+ public:
+  KeyboardRing(QQuickWindow& window, QObject* parent);
+
+ private:
+  void follow();
+  [[nodiscard]] bool wanted() const;
+  Q_SLOT void refresh();
+  void make();
+  void place();
+  void remove();
+
+  QQuickWindow& window_;
+  // The control that has the keyboard, whether it is ringed or not.
+  QPointer<QQuickItem> control_;
+  QPointer<QQuickItem> ring_;
+  bool making_ = false;
+  QMetaObject::Connection reasonChanged_;
+};
+
+}  // namespace kelv

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace kelv::test {
+
+// The item that has the window's keyboard shows where it is: the focus ring
+// (FocusRing.qml) on it, faded in, around what is drawn of it, and drawn in
+// the window in the ring's colour. A Focusable tile and a control alike.
+// Waits for the ring to fade in.
+[[nodiscard]] ::testing::AssertionResult focusRingDrawn(QQuickWindow& window);
+
+// `name` is the item with the window's keyboard, or the Focusable it is in
+// (a tile's inner content), and its ring is drawn.
+[[nodiscard]] ::testing::AssertionResult keyboardOnDrawn(QQuickWindow& window, const QString& name);
+
+}  // namespace kelv::test
