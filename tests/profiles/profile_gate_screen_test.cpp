@@ -310,11 +310,13 @@ TEST_F(ProfileGateScreenTest, ItsDialogsGoByTheKeyboard) {
           QStringLiteral("qrc:/qt/qml/Kelv/features/profiles/presentation/ProfileGateScreen.qml"), {});
       gate.window.requestActivate();
       ASSERT_TRUE(QTest::qWaitForWindowActive(&gate.window));
+      // A structured binding cannot be captured by the wait's lambda.
+      const QString openerName = QString::fromLatin1(opener);
       QQuickItem* from = nullptr;
-      KELV_WAIT_TRUE((from = gate.find<QQuickItem>(QString::fromLatin1(opener))) != nullptr);
+      KELV_WAIT_TRUE((from = gate.find<QQuickItem>(openerName)) != nullptr);
       from->forceActiveFocus(Qt::TabFocusReason);
       test::PopupWalk each = walk;
-      each.back = QString::fromLatin1(opener);
+      each.back = openerName;
       test::walkPopup(gate, each,
                       QStringLiteral("profile-gate-%1-%2")
                           .arg(QString::fromLatin1(walk.popup), QString::fromLatin1(language)));
