@@ -61,6 +61,62 @@ TEST_F(DamagedCatalogueTest, ARefreshRebuildsADamagedTableAndKeepsTheUsersChoice
   }
 }
 
+// GIVEN channels hidden and pinned across every page of the channels table
+// WHEN a page in its middle is damaged and the playlist is refreshed
+// THEN the flags on the pages that can still be read come back on the same
+// channels, also those after the damaged page; only the damaged page's are lost.
+TEST_F(DamagedCatalogueTest, ARepairKeepsTheChannelFlagsItCanRead) {
+  QByteArray m3u = "#EXTM3U\n";
+  for (int i = 0; i < 300; ++i) {
+    m3u += "#EXTINF:-1 group-title=\"News\",Channel number " + QByteArray::number(i) +
+           " with a long enough name\nhttp://h/live/" + QByteArray::number(i) + ".ts\n";
+  }
+  server.route("/live.m3u", LoopbackResponse::ok(m3u));
+  const Playlist p = seedPlaylist(PlaylistSourceType::m3uUrl,
+                                  server.url(QStringLiteral("/live.m3u")).toString().toStdString());
+  runImport(p);
+  db.seed([](SQLite::Database& c) {
+    c.exec(
+        "UPDATE channels SET hidden = 1 WHERE rowid % 2 = 0; UPDATE channels SET pinned = 1 WHERE rowid % 3 "
+        "= 0");
+  });
+  const auto flagged = [this] {
+    return text(
+        "SELECT IFNULL(group_concat(stream_url || ':' || hidden || pinned, ' '), '') FROM "
+        "(SELECT stream_url, hidden, pinned FROM channels WHERE hidden OR pinned ORDER BY rowid)");
+  };
+  const std::string before = flagged();
+  const std::string first =
+      text("SELECT stream_url FROM channels WHERE hidden OR pinned ORDER BY rowid LIMIT 1");
+  const std::string last =
+      text("SELECT stream_url FROM channels WHERE hidden OR pinned ORDER BY rowid DESC LIMIT 1");
+  ASSERT_GE(count("SELECT COUNT(*) FROM dbstat WHERE name = 'channels' AND pagetype = 'leaf'"), 3);
+
+  const QString file = db.db->path();
+  service.reset();
+  db.db.reset();
+  ASSERT_TRUE(damageTablePage(file, "channels"));
+  db.db = AppDatabase::open(db.dir.path());
+  service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), paths);
+
+  EXPECT_EQ(runImport(p).live, 300);
+
+  EXPECT_EQ(text("PRAGMA quick_check(channels)"), "ok");
+  const std::string after = flagged();
+  // Every flag back on its own channel, in order; a stretch of them (one page) missing.
+  std::vector<std::string> kept;
+  for (const QString& each : QString::fromStdString(after).split(u' ', Qt::SkipEmptyParts))
+    kept.push_back(each.toStdString());
+  std::size_t at = 0;
+  for (const std::string& each : kept) {
+    at = before.find(each, at);
+    ASSERT_NE(at, std::string::npos) << each << " was not flagged so before: " << before;
+  }
+  EXPECT_LT(after.size(), before.size()) << "the damaged page's rows cannot be read";
+  EXPECT_NE(after.find(first + ":"), std::string::npos) << "before the damaged page: " << after;
+  EXPECT_NE(after.find(last + ":"), std::string::npos) << "after the damaged page: " << after;
+}
+
 // One page of a table damaged under a playlist (M3U or panel) that carries
 // the user's choices on a channel, a movie, a series and an episode.
 struct DamageCase {

@@ -1,6 +1,7 @@
 #include "data/services/catalogue_writer.h"
 
 #include "core/utils/utc_clock.h"
+#include "data/datasources/local/catalogue_repair.h"
 #include "data/datasources/local/database_health.h"
 #include "data/datasources/local/not_updated_lists.h"
 #include "data/datasources/local/sql_statement.h"
@@ -112,6 +113,7 @@ SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement>
 }
 
 void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping, KeptContent kept) {
+  keeping_ = keeping;
   if (keeping == ChoiceKeeping::byItem) {
     carry_ = std::make_unique<ChoiceCarry>(conn_, playlistId_, unreadable_);
   } else {
@@ -170,6 +172,7 @@ void CatalogueWriter::finish() {
     carry_->apply();
     carry_.reset();
   }
+  CatalogueRepair::restoreChannelFlags(conn_, playlistId_, keeping_ == ChoiceKeeping::byId);
 }
 
 void CatalogueWriter::insertCategory(const std::string& id, const std::string& name, CategoryKind kind,

@@ -53,8 +53,17 @@ QCoro::Task<void> PlaylistImportService::repairCatalogue() {
   auto find = db_->read([](SQLite::Database& conn) { return CatalogueRepair::findDamaged(conn); });
   DamagedTables damaged = co_await std::move(find);
   if (!damaged.catalogue.empty()) {
-    auto job = [tables = damaged.catalogue](SQLite::Database& conn) {
-      CatalogueRepair::remake(conn, tables);
+    // The hidden and pinned flags are the user's, though they live in the
+    // catalogue: what can still be read of them outlasts the remake.
+    std::vector<CatalogueRepair::ChannelFlags> flags;
+    if (std::find(damaged.catalogue.begin(), damaged.catalogue.end(), "channels") !=
+        damaged.catalogue.end()) {
+      auto read =
+          db_->read([](SQLite::Database& conn) { return CatalogueRepair::readableChannelFlags(conn); });
+      flags = co_await std::move(read);
+    }
+    auto job = [tables = damaged.catalogue, flags = std::move(flags)](SQLite::Database& conn) {
+      CatalogueRepair::remake(conn, tables, flags);
     };
     auto remake = db_->write(std::move(job));
     co_await std::move(remake);

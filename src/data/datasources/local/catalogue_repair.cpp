@@ -10,9 +10,11 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string_view>
 
 namespace kelv::CatalogueRepair {
@@ -70,7 +72,90 @@ void remakeOne(SQLite::Database& conn, std::string_view table) {
   for (const std::string& statement : definitionOf(table)) conn.exec(statement);
 }
 
+// The flags kept by a remake wait for their playlist's refresh in a
+// temporary table of the writer connection, which every write job uses.
+void keepFlags(SQLite::Database& conn, const std::vector<ChannelFlags>& flags) {
+  conn.exec(
+      "CREATE TABLE IF NOT EXISTS temp.repaired_channel_flags (id TEXT PRIMARY KEY, "
+      "playlist_id TEXT NOT NULL, stream_url TEXT NOT NULL, hidden INTEGER NOT NULL, pinned INTEGER NOT "
+      "NULL)");
+  SQLite::Statement insert(conn, "INSERT OR REPLACE INTO temp.repaired_channel_flags VALUES (?, ?, ?, ?, ?)");
+  for (const ChannelFlags& each : flags) {
+    insert.bind(1, each.id);
+    insert.bind(2, each.playlistId);
+    insert.bind(3, each.streamUrl);
+    insert.bind(4, each.hidden ? 1 : 0);
+    insert.bind(5, each.pinned ? 1 : 0);
+    insert.exec();
+    insert.reset();
+  }
+}
+
 }  // namespace
+
+std::vector<ChannelFlags> readableChannelFlags(SQLite::Database& conn) {
+  constexpr int kRun = 512;
+  // A seek past the damaged page is searched for at growing distances: a
+  // few dozen seeks cross any gap a rowid can make.
+  constexpr std::int64_t kLongestSkip = std::int64_t{1} << 48;
+  SQLite::Statement rows(conn,
+                         "SELECT rowid, id, playlist_id, stream_url, hidden, pinned FROM channels "
+                         "WHERE rowid > ? ORDER BY rowid LIMIT ?");
+  // Whether the rows after `from` can be reached: the seek there meets no damaged page.
+  const auto reachable = [&rows, &conn](std::int64_t from) {
+    (void)rows.tryReset();
+    rows.bind(1, from);
+    rows.bind(2, 1);
+    const int code = rows.tryExecuteStep();
+    if (code == SQLITE_ROW || code == SQLITE_DONE) return true;
+    if (!DatabaseHealth::isDamage(code)) throw SQLite::Exception(conn.getHandle(), code);
+    return false;
+  };
+  std::vector<ChannelFlags> flags;
+  std::int64_t after = 0;
+  for (;;) {
+    int read = 0;
+    try {
+      (void)rows.tryReset();
+      rows.bind(1, after);
+      rows.bind(2, kRun);
+      while (rows.executeStep()) {
+        ++read;
+        after = rows.getColumn(0).getInt64();
+        const bool hidden = rows.getColumn(4).getInt64() != 0;
+        const bool pinned = rows.getColumn(5).getInt64() != 0;
+        if (hidden || pinned) {
+          flags.push_back({rows.getColumn(1).getString(), rows.getColumn(2).getString(),
+                           rows.getColumn(3).getString(), hidden, pinned});
+        }
+      }
+      if (read < kRun) return flags;
+      continue;
+    } catch (const SQLite::Exception& e) {
+      if (!DatabaseHealth::isDamage(e)) throw;
+    }
+    // The rows after `after` lie on a damaged page: the first seek past it,
+    // then the nearest one, so that no readable row after it is left out.
+    std::int64_t unreachable = after;
+    std::int64_t skip = 1;
+    while (!reachable(unreachable + skip)) {
+      if (skip > kLongestSkip || unreachable > std::numeric_limits<std::int64_t>::max() - 2 * skip)
+        return flags;
+      unreachable += skip;
+      skip *= 2;
+    }
+    std::int64_t from = unreachable + skip;
+    while (from - unreachable > 1) {
+      const std::int64_t middle = unreachable + (from - unreachable) / 2;
+      if (reachable(middle)) {
+        from = middle;
+      } else {
+        unreachable = middle;
+      }
+    }
+    after = from;
+  }
+}
 
 bool isCatalogue(std::string_view table) noexcept {
   return std::find(kCatalogueTables.begin(), kCatalogueTables.end(), table) != kCatalogueTables.end();
@@ -93,7 +178,8 @@ DamagedTables findDamaged(SQLite::Database& conn) {
   return damaged;
 }
 
-void remake(SQLite::Database& conn, const std::vector<std::string>& tables) {
+void remake(SQLite::Database& conn, const std::vector<std::string>& tables,
+            const std::vector<ChannelFlags>& flags) {
   for (const std::string& table : tables) {
     if (!isCatalogue(table)) continue;
     remakeOne(conn, table);
@@ -108,6 +194,21 @@ void remake(SQLite::Database& conn, const std::vector<std::string>& tables) {
   if (std::find(tables.begin(), tables.end(), "series") != tables.end()) {
     conn.exec("DELETE FROM seasons WHERE series_id NOT IN (SELECT id FROM series)");
   }
+  if (!flags.empty() && std::find(tables.begin(), tables.end(), "channels") != tables.end())
+    keepFlags(conn, flags);
+}
+
+void restoreChannelFlags(SQLite::Database& conn, const std::string& playlistId, bool byId) {
+  SQLite::Statement kept(conn, "SELECT 1 FROM temp.sqlite_schema WHERE name = 'repaired_channel_flags'");
+  if (!kept.executeStep()) return;
+  sql::execute(
+      conn,
+      byId ? "UPDATE channels SET hidden = f.hidden, pinned = f.pinned FROM temp.repaired_channel_flags f "
+             "WHERE f.playlist_id = ?1 AND channels.playlist_id = ?1 AND channels.id = f.id"
+           : "UPDATE channels SET hidden = f.hidden, pinned = f.pinned FROM temp.repaired_channel_flags f "
+             "WHERE f.playlist_id = ?1 AND channels.playlist_id = ?1 AND channels.stream_url = f.stream_url",
+      playlistId);
+  sql::execute(conn, "DELETE FROM temp.repaired_channel_flags WHERE playlist_id = ?", playlistId);
 }
 
 }  // namespace kelv::CatalogueRepair
