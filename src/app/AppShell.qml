@@ -12,6 +12,9 @@ FocusScope {
     required property string location
     required property string page
     property var params: ({})
+    // Opened over another page (a detail over its grid): Escape leaves it
+    // the way its back button does, not for the sidebar.
+    property bool pushed: false
     readonly property alias model: shellModel
 
     AppShellModel {
@@ -36,8 +39,12 @@ FocusScope {
                 Layout.fillHeight: true
                 Layout.preferredWidth: shellModel.sidebarWidth
                 activeFocusOnTab: false
-                // Up and Down run through the destinations, the bell and the profile.
+                // Up and Down run through the destinations, the bell and the
+                // profile; the keyboard comes in on the page's own destination
+                // and goes on into the page.
                 Navigation.rows: true
+                Navigation.entry: destinationList.selectedItem
+                Navigation.after: content
 
                 Rectangle {
                     anchors.fill: parent
@@ -78,8 +85,12 @@ FocusScope {
                         boundsBehavior: Flickable.StopAtBounds
                         // The sidebar moves the focus; the list's current row does not follow it.
                         keyNavigationEnabled: false
+                        property Item selectedItem: null
                         delegate: SidebarItem {
+                            id: destination
                             width: ListView.view.width
+                            onSelectedChanged: if (selected) destinationList.selectedItem = destination
+                            Component.onCompleted: if (selected) destinationList.selectedItem = destination
                             collapsed: shellModel.collapsed
                             onActivated: path => shellModel.open(path)
                         }
@@ -107,10 +118,16 @@ FocusScope {
                 spacing: 0
 
                 FocusScope {
+                    id: content
                     objectName: "shellContent"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     focus: true
+                    // Escape and Back that nothing in the page takes, and Left
+                    // at the page's leading edge, go to the page's sidebar entry.
+                    Navigation.backTo: sidebar
+                    Navigation.backEnabled: !root.pushed
+                    Navigation.before: sidebar
 
                     PageLoader {
                         id: pageLoader

@@ -51,14 +51,20 @@ AppStage {
             // back when that closes.
             focus: visible
             Navigation.page: true
+            // A page opened over another leaves by Escape and Back as by its
+            // back button; the shell declares its own pages' way back.
+            Navigation.onBack: root.router.pop()
+            Navigation.backEnabled: entry.index > 0
             onLoaded: item.focus = true
             Component.onCompleted: {
-                const frame = entry.shell ? "AppShell" : "PageLoader"
-                setSource(AppContext.pageUrl(frame), {
+                const properties = {
                     location: entry.location,
                     page: entry.page,
                     params: entry.params
-                })
+                }
+                if (entry.shell)
+                    properties.pushed = entry.index > 0
+                setSource(AppContext.pageUrl(entry.shell ? "AppShell" : "PageLoader"), properties)
             }
         }
     }

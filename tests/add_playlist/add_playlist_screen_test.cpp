@@ -272,8 +272,8 @@ TEST_F(AddPlaylistScreenTest, InvalidInputShowsMessagesAndNeverReachesTheControl
   EXPECT_EQ(model->form()->passwordError(), QStringLiteral("Enter your password"));
   EXPECT_EQ(playlistRows(), 0);
 
-  // Back keeps the texts for the next kind.
-  QMetaObject::invokeMethod(find<QObject>("backButton"), "clicked");
+  // Back (Escape from the field, as the back button) keeps the texts for the next kind.
+  key(Qt::Key_Escape);
   ASSERT_EQ(model->view(), AddPlaylistViewModel::View::Picker);
   model->chooseSource(AddPlaylistForm::Source::DirectStream);
   EXPECT_EQ(model->form()->name(), QStringLiteral("Panel"));

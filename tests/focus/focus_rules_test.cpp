@@ -89,6 +89,37 @@ TEST(FocusRulesTest, AnEmptyCurrentRowGivesWayBelowElseAbove) {
   }
 }
 
+// A grid of 7 cells, 3 to a row, as a picture:   0 1 2
+//                                                3 4 5
+//                                                6
+TEST(FocusRulesTest, GridsMoveByARowAndByACellAndEndAtTheirEdges) {
+  struct Case {
+    int current;
+    Step step;
+    std::optional<int> next;
+  } cases[] = {
+      {0, Step::down, 3},
+      {4, Step::up, 1},
+      {1, Step::up, std::nullopt},
+      {4, Step::down, 6},  // into the shorter last row: its last cell
+      {3, Step::down, 6},
+      {6, Step::down, std::nullopt},
+      {4, Step::forward, 5},
+      {4, Step::back, 3},
+      {3, Step::back, std::nullopt},  // the row's leading end: on to what is around
+      {5, Step::forward, std::nullopt},
+      {6, Step::forward, std::nullopt},  // the last cell ends its short row
+      {-1, Step::down, 0},               // coming in without a current cell
+      {2, Step::none, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(focus::gridCell(c.current, c.step, 7, 3), c.next)
+        << "from " << c.current << " step " << static_cast<int>(c.step);
+  }
+  EXPECT_EQ(focus::gridCell(0, Step::down, 0, 3), std::nullopt) << "an empty grid";
+  EXPECT_EQ(focus::gridCell(0, Step::down, 3, 1), 1) << "one column: a list";
+}
+
 // Items made in C++ in a real window, keys sent to it as a user types them.
 class KeyboardTest : public ::testing::Test {
  protected:
@@ -116,7 +147,8 @@ class KeyboardTest : public ::testing::Test {
   QQuickWindow window_;
 };
 
-// A sidebar item, then a page with a list of rows inside it.
+// A sidebar (its selected entry between two others), then a page with a
+// list of rows inside it.
 TEST_F(KeyboardTest, EscapeGoesToTheNearestDeclaredBack) {
   struct Case {
     const char* what;
@@ -126,13 +158,16 @@ TEST_F(KeyboardTest, EscapeGoesToTheNearestDeclaredBack) {
     const char* focus;
   } cases[] = {
       {"the row's own back", true, true, true, "channel"},
-      {"a back that is off passes on to the page", true, false, true, "sidebar"},
-      {"the page leaves for the item before it", false, true, true, "sidebar"},
+      {"a back that is off passes on to the page", true, false, true, "selected"},
+      {"the page leaves for the sidebar's entry", false, true, true, "selected"},
       {"nothing declared: nothing moves", false, true, false, "cell"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QQuickItem* sidebar = make(nullptr, "sidebar");
+    QQuickItem* sidebar = make(nullptr, "sidebar", true);
+    make(sidebar, "first");
+    (new Navigation(sidebar))->setEntry(make(sidebar, "selected"));
+    make(sidebar, "profile");
     QQuickItem* page = make(nullptr, "page", true);
     QQuickItem* channel = make(page, "channel");
     QQuickItem* row = make(page, "row", true);
@@ -140,7 +175,7 @@ TEST_F(KeyboardTest, EscapeGoesToTheNearestDeclaredBack) {
     auto* rowNav = new Navigation(row);
     if (c.rowBack) rowNav->setBackTo(channel);
     rowNav->setBackEnabled(c.rowBackEnabled);
-    (new Navigation(page))->setBackLeaves(c.pageLeaves);
+    if (c.pageLeaves) (new Navigation(page))->setBackTo(sidebar);
     cell->forceActiveFocus();
     press(Qt::Key_Escape);
     EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
@@ -162,6 +197,45 @@ TEST_F(KeyboardTest, ABackActionRunsAndTakesTheKey) {
   nav->setBackEnabled(false);
   press(Qt::Key_Escape);
   EXPECT_EQ(backs, 2);
+}
+
+// Left at the page's edge to the sidebar's entry, Right back into the page
+// where the keyboard was, else onto its first control.
+TEST_F(KeyboardTest, SidebarAndPageLinkAtTheirEdges) {
+  QQuickItem* sidebar = make(nullptr, "sidebar", true);
+  make(sidebar, "first");
+  QQuickItem* selected = make(sidebar, "selected");
+  QQuickItem* profile = make(sidebar, "profile");
+  QQuickItem* page = make(nullptr, "page", true);
+  QQuickItem* screen = make(page, "screen", true);
+  make(screen, "a");
+  make(screen, "b");
+  auto* side = new Navigation(sidebar);
+  side->setRows(true);
+  side->setEntry(selected);
+  side->setAfter(page);
+  auto* content = new Navigation(page);
+  content->setBefore(sidebar);
+  (new Navigation(screen))->setRows(true);
+
+  profile->forceActiveFocus();
+  press(Qt::Key_Right);
+  EXPECT_EQ(focused(), QStringLiteral("a")) << "nothing had the keyboard in the page: its first control";
+  press(Qt::Key_Down);
+  press(Qt::Key_Left);
+  EXPECT_EQ(focused(), QStringLiteral("selected")) << "not the profile, which the sidebar had last";
+  press(Qt::Key_Up);
+  EXPECT_EQ(focused(), QStringLiteral("first"));
+  press(Qt::Key_Right);
+  EXPECT_EQ(focused(), QStringLiteral("b")) << "back where the keyboard was in the page";
+  press(Qt::Key_Right);
+  EXPECT_EQ(focused(), QStringLiteral("b")) << "nothing after the page";
+
+  // A link to where the keyboard already is passes the key on to what is
+  // around: here to the sidebar.
+  (new Navigation(screen->childItems().at(1)))->setBefore(screen);
+  press(Qt::Key_Left);
+  EXPECT_EQ(focused(), QStringLiteral("selected"));
 }
 
 // Rows of anything but a list view move over the focusable items inside.

@@ -11,12 +11,15 @@
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
+#include "support/focus_ring.h"
 #include "support/house_ads.h"
 #include "support/screen_window.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <string_view>
 
 namespace kelv {
 namespace {
@@ -166,11 +169,8 @@ TEST_F(LibraryScreensTest, AHouseAdFollowsTheEighthPosterAndTheItemsAfterItOpenT
 
     // With the ad above it, the grid still pages to the end as it scrolls.
     auto* library = page.item->property("viewModel").value<QObject*>();
-    for (int i = 0; i < 10 && grid->property("count").toInt() != library->property("itemCount").toInt() - 8;
-         ++i) {
-      QMetaObject::invokeMethod(grid, "positionViewAtEnd");
-      QTest::qWait(50);
-    }
+    KELV_WAIT_TRUE(QMetaObject::invokeMethod(grid, "positionViewAtEnd") &&
+                   grid->property("count").toInt() == library->property("itemCount").toInt() - 8);
     EXPECT_EQ(grid->property("count").toInt(), library->property("itemCount").toInt() - 8)
         << "no trailing cell: every page is there";
   }
@@ -431,6 +431,62 @@ TEST_P(LibraryScreensTour, MovieFactsAndAnEmptySeason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LibraryScreensTour, ::testing::Values("en", "ar"));
+
+// The grid in the app's shell by the keyboard alone, in the reading
+// direction: Down by a row, along by a cell, the row's leading end to the
+// sidebar's Movies entry and back to the same cell; Escape on the detail
+// page Enter opened goes back to the grid as its back button does.
+using LibraryKeysTest = LibraryScreensTour;
+
+TEST_P(LibraryKeysTest, TheGridMovesByRowAndCellAndLeavesAtItsLeadingEdge) {
+  test::useLanguage(app.container, GetParam());
+  test::storeHouseFeed(app.container);
+  test::startHouseAds(app.container, app.adNow);
+  const bool arabic = std::string_view(GetParam()) == "ar";
+  const Qt::Key forward = arabic ? Qt::Key_Left : Qt::Key_Right;
+  const Qt::Key back = arabic ? Qt::Key_Right : Qt::Key_Left;
+  app.router().go(QStringLiteral("/movies"));
+  test::ScreenWindow root(app.container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {});
+  QQuickItem* lead = nullptr;
+  KELV_WAIT_TRUE((lead = root.shown(QStringLiteral("leadGrid"))) != nullptr &&
+                 lead->property("count").toInt() == 8 && cellAt(lead, 7) != nullptr);
+  root.window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&root.window));
+  const auto focusIn = [&root](QQuickItem* item) {
+    QQuickItem* focus = root.window.activeFocusItem();
+    return item && focus && (focus == item || item->isAncestorOf(focus));
+  };
+  const auto current = [lead] { return lead->property("currentIndex").toInt(); };
+  for (int i = 0; i < 40 && !focusIn(lead); ++i) QTest::keyClick(&root.window, Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(cellAt(lead, 0)));
+  const int columns = static_cast<int>(lead->width() / lead->property("cellWidth").toDouble());
+  ASSERT_GT(8, columns);
+  ASSERT_GT(columns, 2);
+
+  QTest::keyClick(&root.window, Qt::Key_Down);
+  EXPECT_EQ(current(), columns) << "the first Down: the cell below, not the end of the row";
+  QTest::keyClick(&root.window, forward);
+  EXPECT_EQ(current(), columns + 1);
+  EXPECT_EQ(
+      cellAt(lead, columns + 1)->mapToScene(QPointF()).x() > cellAt(lead, columns)->mapToScene(QPointF()).x(),
+      !arabic)
+      << "the next cell stands on the reading side";
+  QTest::keyClick(&root.window, Qt::Key_Up);
+  EXPECT_EQ(current(), 1);
+  QTest::keyClick(&root.window, back);
+  QTest::keyClick(&root.window, back);
+  KELV_WAIT_TRUE(test::keyboardOnDrawn(root.window, QStringLiteral("destination:/movies")));
+  QTest::keyClick(&root.window, forward);
+  KELV_WAIT_TRUE(focusIn(cellAt(lead, 0)));
+
+  QTest::keyClick(&root.window, Qt::Key_Return);
+  KELV_WAIT_TRUE(app.router().location().startsWith(QStringLiteral("/movies/detail/")));
+  KELV_WAIT_TRUE(root.shown(QStringLiteral("detailBack")) != nullptr);
+  QTest::keyClick(&root.window, Qt::Key_Escape);
+  KELV_WAIT_EQ(app.router().location(), QStringLiteral("/movies"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LibraryKeysTest, ::testing::Values("en", "ar"));
 
 // After a restart without a keychain: the page offers the prompt, and the
 // password given there brings the episodes.

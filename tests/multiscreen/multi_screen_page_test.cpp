@@ -17,7 +17,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -143,22 +145,20 @@ TEST_F(MultiScreenPageTest, ArrowKeysMoveToTheNearestTile) {
   auto& m = model();
   struct Case {
     int key;
-    bool rightToLeft;
     bool handled;
     int selectedAfter;
   } cases[] = {
-      {Qt::Key_Right, false, true, 1}, {Qt::Key_Down, false, true, 3}, {Qt::Key_Right, false, true, 3},
-      {Qt::Key_Left, true, true, 3},   {Qt::Key_Right, true, true, 2}, {Qt::Key_Up, false, true, 0},
-      {Qt::Key_Up, false, false, 0},   {Qt::Key_Left, false, true, 0}, {Qt::Key_A, false, false, 0},
+      {Qt::Key_Right, true, 1}, {Qt::Key_Down, true, 3}, {Qt::Key_Right, true, 3}, {Qt::Key_Left, true, 2},
+      {Qt::Key_Up, true, 0},    {Qt::Key_Up, false, 0},  {Qt::Key_Left, true, 0},  {Qt::Key_A, false, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(m.arrowKey(c.key, c.rightToLeft), c.handled) << c.key;
+    EXPECT_EQ(m.arrowKey(c.key), c.handled) << c.key;
     EXPECT_EQ(m.selectedIndex(), c.selectedAfter) << c.key;
   }
   assign(2, "b");
   controller().toggleMaximize(2);
-  EXPECT_FALSE(m.arrowKey(Qt::Key_Up, false));
-  EXPECT_TRUE(m.arrowKey(Qt::Key_Right, false));
+  EXPECT_FALSE(m.arrowKey(Qt::Key_Up));
+  EXPECT_TRUE(m.arrowKey(Qt::Key_Right));
   EXPECT_EQ(m.selectedIndex(), 2);
 }
 
@@ -537,6 +537,25 @@ TEST_F(MultiScreenQmlTest, KeyboardPicksAChannelForTheSelectedTile) {
   ASSERT_NE(chip, nullptr);
   EXPECT_TRUE(chip->isVisible());
   EXPECT_FALSE(findItem(find(QStringLiteral("tile-0")), QStringLiteral("nameChip"))->isVisible());
+}
+
+// The tiles stand left to right in a right-to-left window too: the arrows
+// go to the tile on their side.
+TEST_F(MultiScreenQmlTest, ArrowsGoToTheTileOnTheirSideInRightToLeft) {
+  // As the stage mirrors the window in Arabic.
+  QQmlProperty(page, QStringLiteral("LayoutMirroring.enabled"), qmlContext(page)).write(true);
+  QQmlProperty(page, QStringLiteral("LayoutMirroring.childrenInherit"), qmlContext(page)).write(true);
+  auto* left = find(QStringLiteral("tile-0"));
+  auto* right = find(QStringLiteral("tile-1"));
+  ASSERT_TRUE(left && right);
+  ASSERT_LT(left->mapToScene(QPointF()).x(), right->mapToScene(QPointF()).x());
+  ASSERT_EQ(pageModel->selectedIndex(), 0);
+  key(Qt::Key_Right);
+  EXPECT_EQ(pageModel->selectedIndex(), 1);
+  EXPECT_TRUE(right->hasActiveFocus());
+  key(Qt::Key_Left);
+  EXPECT_EQ(pageModel->selectedIndex(), 0);
+  EXPECT_TRUE(left->hasActiveFocus());
 }
 
 TEST_F(MultiScreenQmlTest, DraggingATileOntoAnotherSwapsThem) {

@@ -6,11 +6,14 @@
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
 #include "shell_app.h"
+#include "support/focus_ring.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <string_view>
 
 namespace kelv {
 namespace {
@@ -264,6 +267,97 @@ TEST_F(AppShellModelTest, RootViewFollowsTheStoredLanguageAndReducedAnimations) 
   EXPECT_EQ(app().router().location(), QStringLiteral("/settings"));
   root.grab(QStringLiteral("root-view-en"));
 }
+
+// The keyboard between the sidebar and the pages, from where it really is,
+// in both reading directions: Escape leaves a page for its own sidebar
+// entry, so does the arrow at the page's leading edge, and the other arrow
+// goes back into the page where the keyboard was; a page opened over
+// another leaves by Escape as by its back button.
+class ShellKeysTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    app().signIn("news");
+    test::useLanguage(*app().container, GetParam());
+    app().router().go(QStringLiteral("/home"));
+  }
+  void TearDown() override { test::useLanguage(*app().container, "en"); }
+  static test::ShellApp& app() { return test::shellApp(); }
+};
+
+TEST_P(ShellKeysTest, EscapeAndTheLeadingArrowLeaveForThePagesEntryAndTheOtherArrowComesBack) {
+  const bool arabic = std::string_view(GetParam()) == "ar";
+  const Qt::Key towardsSidebar = arabic ? Qt::Key_Right : Qt::Key_Left;
+  const Qt::Key intoPage = arabic ? Qt::Key_Left : Qt::Key_Right;
+  test::QmlWindow root(QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {}, {1280, 800});
+  ASSERT_NE(root.item, nullptr);
+  root.window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&root.window));
+  const auto focusIn = [&root](QQuickItem* item) {
+    QQuickItem* focus = root.window.activeFocusItem();
+    return item && focus && (focus == item || item->isAncestorOf(focus));
+  };
+  const auto key = [&root](Qt::Key k) { QTest::keyClick(&root.window, k); };
+  const auto hasKeyboard = [&root](const char* name) {
+    QQuickItem* item = root.shown(QString::fromLatin1(name));
+    return item && item->hasActiveFocus();
+  };
+  // Into a page as a person gets there: Tab until the keyboard is in it.
+  const auto tabIntoPage = [&] {
+    for (int i = 0; i < 40 && !focusIn(root.shown(QStringLiteral("shellContent"))); ++i) key(Qt::Key_Tab);
+    return focusIn(root.shown(QStringLiteral("shellContent")));
+  };
+  KELV_WAIT_TRUE(root.shown(QStringLiteral("profileButton")) != nullptr);
+  ASSERT_TRUE(tabIntoPage());
+
+  // Home: Escape from the page, not to the profile button.
+  key(Qt::Key_Escape);
+  KELV_WAIT_TRUE(test::keyboardOnDrawn(root.window, QStringLiteral("destination:/home")));
+
+  // Live TV by the sidebar; a channel row; Escape and the leading arrow each
+  // reach Live TV's entry at once, and the other arrow the same row again.
+  key(Qt::Key_Down);
+  ASSERT_TRUE(hasKeyboard("destination:/live"));
+  key(Qt::Key_Return);
+  EXPECT_EQ(app().router().location(), QStringLiteral("/live"));
+  QQuickItem* list = nullptr;
+  KELV_WAIT_TRUE((list = root.shown(QStringLiteral("channelList"))) != nullptr &&
+                 list->property("count").toInt() >= 3);
+  for (int i = 0; i < 40 && !focusIn(list); ++i) key(Qt::Key_Tab);
+  ASSERT_TRUE(focusIn(list));
+  KELV_WAIT_TRUE(focusIn(list->property("currentItem").value<QQuickItem*>()));
+  key(Qt::Key_Down);
+  const int row = list->property("currentIndex").toInt();
+  ASSERT_GT(row, 0);
+  for (const Qt::Key leave : {Qt::Key_Escape, towardsSidebar}) {
+    key(leave);
+    KELV_WAIT_TRUE(test::keyboardOnDrawn(root.window, QStringLiteral("destination:/live")));
+    key(intoPage);
+    KELV_WAIT_TRUE(focusIn(list->property("currentItem").value<QQuickItem*>()));
+    EXPECT_EQ(list->property("currentIndex").toInt(), row);
+  }
+
+  // The Guide: Escape reaches its own entry too.
+  key(Qt::Key_Escape);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  EXPECT_EQ(app().router().location(), QStringLiteral("/guide"));
+  KELV_WAIT_TRUE(root.shown(QStringLiteral("guideNowButton")) != nullptr);
+  ASSERT_TRUE(tabIntoPage());
+  key(Qt::Key_Escape);
+  KELV_WAIT_TRUE(test::keyboardOnDrawn(root.window, QStringLiteral("destination:/guide")));
+
+  // Settings, then add playlist over it: Escape goes back as its back button.
+  for (int i = 0; i < 8 && !hasKeyboard("destination:/settings"); ++i) key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  EXPECT_EQ(app().router().location(), QStringLiteral("/settings"));
+  ASSERT_TRUE(root.click(QStringLiteral("addPlaylistRow")));
+  EXPECT_EQ(app().router().location(), QStringLiteral("/playlists/add"));
+  KELV_WAIT_TRUE(root.shown(QStringLiteral("screenBackButton")) != nullptr);
+  key(Qt::Key_Escape);
+  KELV_WAIT_EQ(app().router().location(), QStringLiteral("/settings"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShellKeysTest, ::testing::Values("en", "ar"));
 
 }  // namespace
 }  // namespace kelv

@@ -32,4 +32,29 @@ std::optional<int> settledRow(int current, int count, const std::function<bool(i
   return nextRow(current, -1, count, takesRoom);
 }
 
+std::optional<int> gridCell(int current, Step step, int count, int columns) noexcept {
+  if (count <= 0 || columns <= 0 || step == Step::none) return std::nullopt;
+  if (current < 0 || current >= count) return 0;
+  const int column = current % columns;
+  switch (step) {
+    case Step::up:
+      if (current < columns) return std::nullopt;
+      return current - columns;
+    case Step::down:
+      if (current + columns < count) return current + columns;
+      // A shorter last row below: its last cell.
+      if (current / columns < (count - 1) / columns) return count - 1;
+      return std::nullopt;
+    case Step::back:
+      if (column == 0) return std::nullopt;
+      return current - 1;
+    case Step::forward:
+      if (column == columns - 1 || current + 1 >= count) return std::nullopt;
+      return current + 1;
+    case Step::none:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace kelv::focus

@@ -23,4 +23,11 @@ enum class Step { none, up, down, back, forward };
 [[nodiscard]] std::optional<int> settledRow(int current, int count,
                                             const std::function<bool(int)>& takesRoom);
 
+// The cell `step` moves to in a grid of `count` cells laid out row by row,
+// `columns` to a row, in the reading order: Up and Down by a row, Down into a
+// shorter last row landing on its last cell; back and forward by a cell,
+// stopping at the row's ends. nullopt where the grid ends that way, so the key
+// goes on to what is around it; coming in without a current cell takes the first.
+[[nodiscard]] std::optional<int> gridCell(int current, Step step, int count, int columns) noexcept;
+
 }  // namespace kelv::focus

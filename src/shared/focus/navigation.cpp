@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -46,7 +47,7 @@ bool isList(const QQuickItem& item) {
   if (!isView(item) || (holder && holder->metaObject()->indexOfProperty("contentModel") >= 0)) return false;
   const auto* declared = item.findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
   return item.property("keyNavigationEnabled").toBool() ||
-         (declared && (declared->rows() || declared->across()));
+         (declared && (declared->rows() || declared->across() || declared->grid()));
 }
 
 // The list `item` is a row of, inside `root`; null when none.
@@ -156,10 +157,15 @@ void Navigation::setAcross(bool across) {
   if (across_) watchView();
 }
 
+void Navigation::setGrid(bool grid) {
+  declare(grid_, grid);
+  if (grid_) watchView();
+}
+
 void Navigation::popupOpening() {
   popupWindow_ = window();
   // The keys of a popup reach its visual root, where its own declarations take them.
-  if (!popupItem_ && (rows_ || across_)) {
+  if (!popupItem_ && declaresMoves()) {
     auto* content = parent()->property("contentItem").value<QQuickItem*>();
     popupItem_ = content ? content->parentItem() : nullptr;
     if (popupItem_) popupItem_->installEventFilter(this);
@@ -213,6 +219,7 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
 
 bool Navigation::move(focus::Step step) {
   if (step == focus::Step::none) return false;
+  if (grid_) return moveInGrid(step);
   const bool vertical = step == focus::Step::up || step == focus::Step::down;
   if (!(vertical ? rows_ : across_)) return false;
   return moveBy(step == focus::Step::up || step == focus::Step::back ? -1 : 1);
@@ -227,18 +234,53 @@ bool Navigation::follow(focus::Step step) {
       std::find_if(kLinks.begin(), kLinks.end(), [step](const auto& each) { return each.first == step; });
   QQuickItem* target = link != kLinks.end() ? links_[link->second].data() : nullptr;
   if (!target || !target->isVisible() || !target->isEnabled()) return false;
+  // A link to where the keyboard already is leaves the key to what is
+  // around (Left on a guide row's channel: on to the sidebar).
+  QQuickWindow* shown = window();
+  QQuickItem* focus = shown ? shown->activeFocusItem() : nullptr;
+  if (focus && (focus == target || target->isAncestorOf(focus))) return false;
   const bool onward = step == focus::Step::down || step == focus::Step::forward;
-  target->forceActiveFocus(onward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  enter(target, onward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
+}
+
+void Navigation::enter(QQuickItem* target, Qt::FocusReason reason) {
+  const auto* declared = target->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+  if (declared && declared->entry_ && declared->entry_->isVisible() && declared->entry_->isEnabled())
+    target = declared->entry_;
+  target->forceActiveFocus(reason);
+  // A group that gives the keyboard to nothing that takes keys (nothing in
+  // it had it yet, or what had it is gone): the first focus declared around
+  // where it rests, else its first control.
+  QQuickWindow* shown = target->window();
+  QQuickItem* focus = shown ? shown->activeFocusItem() : nullptr;
+  if (!focus || focus->activeFocusOnTab() || isView(*focus) || (focus != target && !focus->isFocusScope()))
+    return;
+  for (QQuickItem* up = focus; up && (up == target || target->isAncestorOf(up)); up = up->parentItem()) {
+    const auto* around = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    QQuickItem* first = around ? around->firstFocus_.data() : nullptr;
+    if (first && first->isVisible() && first->isEnabled()) {
+      first->forceActiveFocus(reason);
+      reveal(first);
+      return;
+    }
+  }
+  for (QQuickItem* next = focus->nextItemInFocusChain(true);
+       next && next != focus && target->isAncestorOf(next); next = next->nextItemInFocusChain(true)) {
+    if (next->isVisible() && next->isEnabled() && next->width() > 0 && next->height() > 0) {
+      next->forceActiveFocus(reason);
+      reveal(next);
+      return;
+    }
+  }
 }
 
 bool Navigation::takeBack() {
   const bool action = isSignalConnected(QMetaMethod::fromSignal(&Navigation::back));
-  if (!backEnabled_ || (!action && !backTo_ && !backLeaves_)) return false;
-  QQuickItem* target = backTo_ ? backTo_.data() : nullptr;
-  if (!target && backLeaves_ && item()) target = item()->nextItemInFocusChain(false);
+  if (!backEnabled_ || (!action && !backTo_)) return false;
+  const QPointer<QQuickItem> target = backTo_;
   emit back();
-  if (target) target->forceActiveFocus(Qt::OtherFocusReason);
+  if (target) enter(target, Qt::OtherFocusReason);
   return true;
 }
 
@@ -249,6 +291,22 @@ bool Navigation::moveBy(int delta) {
   const int count = own->property("count").toInt();
   const auto next = focus::nextRow(own->property("currentIndex").toInt(), delta, count,
                                    [own](int index) { return takesRoom(*own, index); });
+  if (!next) return false;
+  own->setProperty("currentIndex", *next);
+  return true;
+}
+
+bool Navigation::moveInGrid(focus::Step step) {
+  QQuickItem* own = item();
+  if (!own || !isView(*own)) return false;
+  // Keys from the view's header or footer are not its cells' to move.
+  auto* current = own->property("currentItem").value<QQuickItem*>();
+  QQuickItem* focus = own->window() ? own->window()->activeFocusItem() : nullptr;
+  if (focus != own && !(current && (focus == current || current->isAncestorOf(focus)))) return false;
+  const qreal cellWidth = own->property("cellWidth").toReal();
+  const int columns = cellWidth > 0 ? std::max(1, static_cast<int>(std::floor(own->width() / cellWidth))) : 1;
+  const auto next =
+      focus::gridCell(own->property("currentIndex").toInt(), step, own->property("count").toInt(), columns);
   if (!next) return false;
   own->setProperty("currentIndex", *next);
   return true;
@@ -366,7 +424,9 @@ void Navigation::watchCurrentRow() {
 
 void Navigation::settle() {
   QQuickItem* own = item();
-  if (!own || (!rows_ && !across_)) return;
+  if (!own || !declaresMoves()) return;
+  // Rows that arrive while the keyboard is on the list: it takes the first.
+  if (own->hasActiveFocus() && own->property("currentIndex").toInt() < 0) return enterList(true);
   const auto next = focus::settledRow(own->property("currentIndex").toInt(), own->property("count").toInt(),
                                       [own](int index) { return takesRoom(*own, index); });
   if (next) own->setProperty("currentIndex", *next);
@@ -374,7 +434,7 @@ void Navigation::settle() {
 
 void Navigation::enterList(bool active) {
   QQuickItem* own = item();
-  if (!active || !own || (!rows_ && !across_) || own->property("currentIndex").toInt() >= 0) return;
+  if (!active || !own || !declaresMoves() || own->property("currentIndex").toInt() >= 0) return;
   const auto first = focus::nextRow(-1, 1, own->property("count").toInt(),
                                     [own](int index) { return takesRoom(*own, index); });
   if (first) own->setProperty("currentIndex", *first);

@@ -22,8 +22,9 @@ enum class Step;
 //
 //   ListView { Navigation.rows: true }           Up/Down over its rows
 //   Flow { Navigation.across: true }             Left/Right along its items
+//   GridView { Navigation.grid: true }           Up/Down by a row, Left/Right by a cell
 //   Button { Navigation.down: list }             Down from here: to the list
-//   FocusScope { Navigation.backLeaves: true }   Escape/Back: to the sidebar before it
+//   FocusScope { Navigation.entry: selected }    coming in by a link or a back: there
 //   Focusable { Navigation.backTo: channelCell } Escape/Back: to that item
 //   Item { Navigation.onBack: root.closed() }    Escape/Back: this action
 //   AppDialog { Navigation.firstFocus: field }   the field takes the keyboard as it shows
@@ -42,8 +43,13 @@ enum class Step;
 // declared, a link takes the key (`before` and `after` in the reading
 // direction), when the item it names is shown; else the key goes on to what
 // is around. Links go one way: unlike KeyNavigation, declaring one adds
-// none back. Escape and Back: the open popup closes (Qt's own close
-// policy); else the nearest item that declares a back takes them.
+// none back. Grid: the cells of a grid view in the reading order, Up and
+// Down by a row and Left and Right by a cell (focus_rules.h); only while the
+// keyboard is on its current cell, so keys from its header pass it by.
+// Escape and Back: the open popup closes (Qt's own close policy); else the
+// nearest item that declares a back takes them. A link or a back to a group
+// that declares an entry lands on the entry; into any other group, on what
+// last had the keyboard in it, else on its first control.
 class Navigation : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -51,12 +57,14 @@ class Navigation : public QObject {
   QML_ATTACHED(kelv::Navigation)
   Q_PROPERTY(bool rows READ rows WRITE setRows NOTIFY declared)
   Q_PROPERTY(bool across READ across WRITE setAcross NOTIFY declared)
+  Q_PROPERTY(bool grid READ grid WRITE setGrid NOTIFY declared)
   Q_PROPERTY(QQuickItem* up READ up WRITE setUp NOTIFY declared)
   Q_PROPERTY(QQuickItem* down READ down WRITE setDown NOTIFY declared)
   Q_PROPERTY(QQuickItem* before READ before WRITE setBefore NOTIFY declared)
   Q_PROPERTY(QQuickItem* after READ after WRITE setAfter NOTIFY declared)
   Q_PROPERTY(QQuickItem* backTo READ backTo WRITE setBackTo NOTIFY declared)
-  Q_PROPERTY(bool backLeaves READ backLeaves WRITE setBackLeaves NOTIFY declared)
+  // Where a link or a back into this group lands (the sidebar: the page's own entry).
+  Q_PROPERTY(QQuickItem* entry READ entry WRITE setEntry NOTIFY declared)
   // Return and Enter inside it are its own keys: the owner does not make
   // them act on a button in it.
   Q_PROPERTY(bool takesReturn READ takesReturn WRITE setTakesReturn NOTIFY declared)
@@ -80,6 +88,8 @@ class Navigation : public QObject {
   void setRows(bool rows);
   [[nodiscard]] bool across() const { return across_; }
   void setAcross(bool across);
+  [[nodiscard]] bool grid() const { return grid_; }
+  void setGrid(bool grid);
   [[nodiscard]] QQuickItem* up() const { return links_[kUp]; }
   void setUp(QQuickItem* item) { declare(links_[kUp], item); }
   [[nodiscard]] QQuickItem* down() const { return links_[kDown]; }
@@ -90,8 +100,8 @@ class Navigation : public QObject {
   void setAfter(QQuickItem* item) { declare(links_[kAfter], item); }
   [[nodiscard]] QQuickItem* backTo() const { return backTo_; }
   void setBackTo(QQuickItem* item) { declare(backTo_, item); }
-  [[nodiscard]] bool backLeaves() const { return backLeaves_; }
-  void setBackLeaves(bool leaves) { declare(backLeaves_, leaves); }
+  [[nodiscard]] QQuickItem* entry() const { return entry_; }
+  void setEntry(QQuickItem* item) { declare(entry_, item); }
   [[nodiscard]] bool takesReturn() const { return takesReturn_; }
   void setTakesReturn(bool takes) { declare(takesReturn_, takes); }
   [[nodiscard]] bool backEnabled() const { return backEnabled_; }
@@ -138,6 +148,9 @@ class Navigation : public QObject {
   bool takeBack();
   bool move(focus::Step step);
   bool moveBy(int delta);
+  bool moveInGrid(focus::Step step);
+  [[nodiscard]] bool declaresMoves() const { return rows_ || across_ || grid_; }
+  static void enter(QQuickItem* target, Qt::FocusReason reason);
   bool moveAlongChain(bool forward);
   bool moveInReadingOrder(bool forward);
   bool follow(focus::Step step);
@@ -149,9 +162,10 @@ class Navigation : public QObject {
 
   bool rows_ = false;
   bool across_ = false;
+  bool grid_ = false;
   std::array<QPointer<QQuickItem>, 4> links_;
   QPointer<QQuickItem> backTo_;
-  bool backLeaves_ = false;
+  QPointer<QQuickItem> entry_;
   bool takesReturn_ = false;
   bool backEnabled_ = true;
   QPointer<QQuickItem> firstFocus_;

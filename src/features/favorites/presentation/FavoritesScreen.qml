@@ -16,8 +16,6 @@ FocusScope {
     readonly property alias viewModel: vm
 
     focus: true
-    // Escape or Back leaves the page for the sidebar before it.
-    Navigation.backLeaves: true
 
     FavoritesViewModel {
         id: vm

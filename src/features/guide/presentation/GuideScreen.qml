@@ -13,8 +13,6 @@ FocusScope {
     readonly property alias viewModel: vm
 
     focus: true
-    // Escape or Back leaves the page for the sidebar before it.
-    Navigation.backLeaves: true
 
     GuideViewModel {
         id: vm

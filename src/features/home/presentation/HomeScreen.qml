@@ -12,8 +12,6 @@ FocusScope {
     readonly property alias viewModel: vm
 
     focus: true
-    // Escape or Back leaves the page for the sidebar before it.
-    Navigation.backLeaves: true
     Keys.onPressed: event => {
         if (event.key === Qt.Key_F5 || (event.key === Qt.Key_R && (event.modifiers & Qt.ControlModifier))) {
             vm.refresh()

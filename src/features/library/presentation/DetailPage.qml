@@ -18,6 +18,9 @@ FocusScope {
     default property alias content: column.data
 
     focus: true
+    // Escape and Back leave as the back button does: to the page it was
+    // opened over, else to its grid.
+    Navigation.onBack: root.detail.back()
 
     BusyIndicator {
         anchors.centerIn: parent

@@ -25,7 +25,9 @@ GridView {
     cellWidth: grid.tile + 16
     cellHeight: grid.library.tileHeight(width - 16) + 16
     cacheBuffer: 400
-    keyNavigationEnabled: true
+    // The arrows move by a row and by a cell in the reading order.
+    keyNavigationEnabled: false
+    Navigation.grid: true
     boundsBehavior: Flickable.StopAtBounds
     model: grid.library.posters
     // The view makes its delegate and header outside this file's context.
@@ -43,7 +45,8 @@ GridView {
     // A page that does not fill the window asks for the next one too.
     onContentHeightChanged: grid.library.scrolled(grid.remaining)
 
-    // Up from the first row reaches the ad, then the items before it.
+    // Up from the first row (the grid's own moves end there) reaches the ad,
+    // then the items before it.
     Keys.onUpPressed: event => {
         const inGrid = grid.currentItem !== null && grid.currentItem.activeFocus
         event.accepted = inGrid && grid.currentIndex < grid.columns && grid.headerItem !== null

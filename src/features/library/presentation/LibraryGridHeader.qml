@@ -5,8 +5,8 @@ import Kelv
 
 // What stands above the lazily loaded part of a library grid: the first
 // items in a grid of the same cells, then the inline ad across the width.
-// The arrows move from the items down to the ad and on to `view`; none of
-// them reaches `view` from here, which would move its own current cell.
+// The arrows move from the items down to the ad and on to `view`; `view`
+// moves its own cells only while the keyboard is on one of them.
 Column {
     id: root
 
@@ -92,7 +92,8 @@ Column {
         interactive: false
         cellWidth: root.view.cellWidth
         cellHeight: root.view.cellHeight
-        keyNavigationEnabled: true
+        keyNavigationEnabled: false
+        Navigation.grid: true
         model: root.library.leadPosters
         delegate: LibraryPosterCell {
             library: root.library
@@ -102,21 +103,11 @@ Column {
             cellHeight: root.view.cellHeight
         }
 
-        // After the grid's own moves: down from the last row leaves for the
-        // ad (into a shorter last row it lands on its last item); the other
-        // arrows end here.
-        Keys.priority: Keys.AfterItem
-        Keys.onPressed: event => {
-            if (event.key !== Qt.Key_Down) {
-                event.accepted = event.key === Qt.Key_Up || event.key === Qt.Key_Left || event.key === Qt.Key_Right
-                return
-            }
-            event.accepted = true
+        // Down from the last row (the grid's own moves end there) crosses
+        // the ad, or into the grid below, in the same column.
+        Keys.onDownPressed: {
             root.column = lead.currentIndex % root.columns
-            const row = Math.floor(lead.currentIndex / root.columns)
-            if (row < Math.floor((lead.count - 1) / root.columns))
-                lead.currentIndex = lead.count - 1
-            else if (!root.enterAd())
+            if (!root.enterAd())
                 root.enterView()
         }
         onCurrentIndexChanged: if (lead.activeFocus) root.reveal(lead.currentItem)
@@ -150,7 +141,5 @@ Column {
 
         Keys.onUpPressed: root.enterLead()
         Keys.onDownPressed: root.enterView()
-        Keys.onLeftPressed: {}
-        Keys.onRightPressed: {}
     }
 }

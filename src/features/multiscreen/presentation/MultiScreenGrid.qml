@@ -4,8 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import Kelv
 
-// The tiles of the session, placed by the layout geometry; arrow keys move
-// the selection between them.
+// The tiles of the session, placed by the layout geometry (left to right in
+// every language); arrow keys move the selection between them as they stand.
 FocusScope {
     id: grid
 
@@ -20,7 +20,7 @@ FocusScope {
     Component.onCompleted: vm.gridSize = Qt.size(width, height)
 
     Keys.onPressed: event => {
-        if (!event.isAutoRepeat && grid.vm.arrowKey(event.key, grid.LayoutMirroring.enabled))
+        if (!event.isAutoRepeat && grid.vm.arrowKey(event.key))
             event.accepted = true;
     }
 

@@ -175,7 +175,7 @@ bool MultiScreenViewModel::pageKey(int key) {
   return true;
 }
 
-bool MultiScreenViewModel::arrowKey(int key, bool rightToLeft) {
+bool MultiScreenViewModel::arrowKey(int key) {
   int dx = 0;
   int dy = 0;
   switch (key) {
@@ -194,7 +194,6 @@ bool MultiScreenViewModel::arrowKey(int key, bool rightToLeft) {
     default:
       return false;
   }
-  if (rightToLeft) dx = -dx;
   const auto& s = state();
   const auto rects = currentRects();
   // While one slot is maximised its rectangle is the only one: index 0.

@@ -65,7 +65,9 @@ class MultiScreenViewModel : public QObject, public state::QmlContainerUser {
   // Page keys (layout digits, full screen, the Escape chain); true when handled.
   Q_INVOKABLE bool pageKey(int key);
   // Arrow keys of the grid; false lets the key go on (Up with no tile above).
-  Q_INVOKABLE bool arrowKey(int key, bool rightToLeft);
+  // The tiles stand where the layout puts them in every language, so Left is
+  // the tile on the left also in right-to-left.
+  Q_INVOKABLE bool arrowKey(int key);
   // Keys of a focused tile; false for keys it leaves to the grid and page.
   Q_INVOKABLE bool tileKey(int index, int key);
   Q_INVOKABLE void setLayout(int count);

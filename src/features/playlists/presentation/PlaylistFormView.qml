@@ -13,6 +13,8 @@ ScrollView {
 
     contentWidth: availableWidth
     focus: true
+    // Escape and Back go where its back button goes: to the kinds of source.
+    Navigation.onBack: root.viewModel.back()
 
     ColumnLayout {
         width: Math.min(root.availableWidth - 48, 520)
