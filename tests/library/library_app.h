@@ -7,7 +7,9 @@
 #include "features/ads/application/ad_providers.h"
 #include "features/player/application/player_providers.h"
 #include "routing/router_provider.h"
+#include "support/catalogue_seed.h"
 #include "support/fake_media_player.h"
+#include "support/fake_panel_server.h"
 #include "support/memory_secret_store.h"
 #include "support/quick_find.h"
 #include "support/screen_window.h"
@@ -18,6 +20,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -48,6 +51,35 @@ struct LibraryApp {
   UtcTime adNow = utcNow();
   state::Container container;
 };
+
+// The panel's answer to `action` without its artwork addresses, which lead nowhere here.
+inline QByteArray withoutArtwork(const QByteArray& json) {
+  return QString::fromUtf8(json)
+      .replace(QRegularExpression(QStringLiteral(R"(http://img\.test/[^"]*)")), QString())
+      .toUtf8();
+}
+
+// A panel playlist `playlist` at `panel` with one series `series` and no
+// stored episodes or password; the panel answers for it.
+inline void seedPanelSeries(LibraryApp& app, FakePanelServer& panel, const std::string& playlist,
+                            const std::string& series) {
+  const std::string url = panel.baseUrl().toStdString();
+  app.data.seed([&](SQLite::Database& db) {
+    SQLite::Statement gone(db, "DELETE FROM playlists WHERE id = ?");
+    gone.bind(1, playlist);
+    gone.exec();
+    SQLite::Statement s(db,
+                        "INSERT INTO playlists (id, name, source_type, url, username) "
+                        "VALUES (?, 'Panel', 'xtream', ?, 'user')");
+    s.bind(1, playlist);
+    s.bind(2, url);
+    s.exec();
+    seedSeries(db, {.id = series, .playlistId = playlist, .title = "Show One"});
+  });
+  app.secrets->secrets.clear();
+  for (const char* action : {"get_series", "get_series_info"})
+    panel.answerJson(action, withoutArtwork(FakePanelServer::defaultJson(action, "1")));
+}
 
 // The process's app, made on first use and removed after the last test.
 inline LibraryApp& libraryApp() {

@@ -303,28 +303,8 @@ class SeriesFetchTest : public ::testing::Test {
   void SetUp() override {
     test::drainEvents();  // pages of earlier tests let their data go
     L10n::setCurrentLanguage(QStringLiteral("en"));
-    const std::string url = panel.baseUrl().toStdString();
     // A panel playlist of its own, its series without stored episodes.
-    app.data.seed([url](SQLite::Database& db) {
-      db.exec("DELETE FROM playlists WHERE id = 'px'");
-      SQLite::Statement s(db,
-                          "INSERT INTO playlists (id, name, source_type, url, username) "
-                          "VALUES ('px', 'Panel', 'xtream', ?, 'user')");
-      s.bind(1, url);
-      s.exec();
-      test::seedSeries(db, {.id = "px:series:1", .playlistId = "px", .title = "Show One"});
-    });
-    app.secrets->secrets.clear();
-    // The panel's answers without their artwork addresses, which lead nowhere here.
-    for (const char* action : {"get_series", "get_series_info"}) {
-      panel.answerJson(action, withoutArtwork(test::FakePanelServer::defaultJson(action, "1")));
-    }
-  }
-
-  static QByteArray withoutArtwork(const QByteArray& json) {
-    return QString::fromUtf8(json)
-        .replace(QRegularExpression(QStringLiteral(R"(http://img\.test/[^"]*)")), QString())
-        .toUtf8();
+    test::seedPanelSeries(app, panel, "px", "px:series:1");
   }
 
   test::FakePanelServer panel;
@@ -396,7 +376,7 @@ TEST_F(SeriesFetchTest, FailedFetchOffersARetryAndNoPasswordSendsNothing) {
   const int failedHits = panel.hits("get_series_info");
   EXPECT_GE(failedHits, 1);
   panel.answerJson("get_series_info",
-                   withoutArtwork(test::FakePanelServer::defaultJson("get_series_info", "1")));
+                   test::withoutArtwork(test::FakePanelServer::defaultJson("get_series_info", "1")));
   retrying.click(retry);
   KELV_WAIT_TRUE(retrying.find(QStringLiteral("episode-px:episode:1001")) != nullptr);
 }

@@ -11,6 +11,7 @@
 #include "multi_screen_world.h"
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
+#include "support/focus_ring.h"
 #include "support/quick_find.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
@@ -362,6 +363,32 @@ TEST_F(MultiScreenPageTest, OpenedFromTheRouterItTakesDigitsAtOnceAndItsMenusSta
   EXPECT_LE(onScreen.right(), 1280) << "the menu stays inside the window";
   EXPECT_LT(surface(more).lightnessF(), 0.3);
   app.grab(QStringLiteral("multiscreen-more"));
+}
+
+// Opened from the router, in English and Arabic: the keyboard is on the
+// selected tile at once, ringed, so Return acts on it (an empty tile asks
+// for a channel), and it comes back there when the picker closes.
+TEST_F(MultiScreenPageTest, OpenedItStartsOnTheSelectedTileSoReturnActsAtOnce) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    test::useLanguage(*world().container, language);
+    router().go(QStringLiteral("/live"));
+    router().push(QStringLiteral("/multiscreen"));
+    test::ScreenWindow app(*world().container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {},
+                           {1280, 800});
+    KELV_WAIT_TRUE(state().restored);
+    const QString selected = QStringLiteral("tile-%1").arg(state().session.selectedIndex());
+    ASSERT_TRUE(test::keyboardOnDrawn(app.window, selected));
+
+    QTest::keyClick(&app.window, Qt::Key_Return);
+    auto* picker = app.find<QObject>(QStringLiteral("channelPicker"));
+    ASSERT_NE(picker, nullptr);
+    KELV_WAIT_TRUE(picker->property("opened").toBool());
+    QTest::keyClick(&app.window, Qt::Key_Escape);
+    KELV_WAIT_TRUE(!picker->property("visible").toBool());
+    ASSERT_TRUE(test::keyboardOnDrawn(app.window, selected));
+  }
+  test::useLanguage(*world().container, "en");
 }
 
 // Each text of the entry lies inside the window and inside its own box.

@@ -6,6 +6,7 @@
 #include "l10n/l10n.h"
 #include "shared/widgets/icons/icon_font.h"
 #include "support/fake_panel_server.h"
+#include "support/focus_ring.h"
 #include "support/loopback_http_server.h"
 #include "support/quick_find.h"
 #include "support/screen_window.h"
@@ -592,6 +593,72 @@ TEST_F(SettingsScreenTest, ChevronsAndLanguageNamesFollowTheDirectionOfTheLangua
 
   L10n::setCurrentLanguage(QStringLiteral("en"));
   KELV_WAIT_EQ(chevrons(), QStringList({right, right}));
+}
+
+// The page shown starts the keyboard on its first row; Down runs through
+// every row to the last, each scrolled into view as it is reached, and Up
+// runs back. A PIN set from its row far down leaves the keyboard on the row
+// that replaced it, in view.
+TEST_F(SettingsScreenTest, DownRunsThroughEveryRowInViewAndAPinLeavesTheKeyboardOnTheLockRow) {
+  ASSERT_NO_FATAL_FAILURE(load());
+  // As the page loader does when the page shows.
+  qobject_cast<QQuickItem*>(root.get())->setFocus(true);
+  ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("language-tile")));
+
+  // A drop-down row: Return opens its choices, which take the arrows until
+  // one is chosen; the row then has the keyboard, and Down goes on.
+  key(Qt::Key_Down);
+  ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("themeTile")));
+  key(Qt::Key_Return);
+  auto* choices = inside("themeTile", "combo")->property("popup").value<QObject*>();
+  ASSERT_TRUE(waitFor([choices] { return choices->property("opened").toBool(); }));
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([choices] { return !choices->property("visible").toBool(); }));
+  EXPECT_EQ(settings().themeMode, AppThemeMode::light);
+  ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("themeTile")));
+  key(Qt::Key_Down);
+  ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("startupPageTile")));
+  EXPECT_EQ(settings().themeMode, AppThemeMode::light) << "Down leaves the theme as it is";
+  for (int i = 0; i < 5 && !find("language-tile")->hasActiveFocus(); ++i) key(Qt::Key_Up);
+  ASSERT_TRUE(find("language-tile")->hasActiveFocus());
+
+  const auto inView = [this](QQuickItem* item) {
+    const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return at.top() >= -1 && at.bottom() <= window.height() + 1;
+  };
+  QStringList walked{QStringLiteral("language-tile")};
+  for (int i = 0; i < 80; ++i) {
+    QQuickItem* was = window.activeFocusItem();
+    key(Qt::Key_Down);
+    QQuickItem* now = window.activeFocusItem();
+    if (now == was) break;
+    EXPECT_TRUE(inView(now)) << now->objectName().toStdString();
+    walked << now->objectName();
+  }
+  for (const char* row : {"themeTile", "reduceAnimationsTile", "rememberLayoutTile", "addPlaylistRow",
+                          "setupParentalRow", "pairWithPhoneRow", "licensesRow"}) {
+    EXPECT_TRUE(walked.contains(QLatin1String(row))) << row << " in " << walked.join(u' ').toStdString();
+  }
+  EXPECT_FALSE(walked.contains(QStringLiteral("subtitleAppearanceRow"))) << "disabled without a profile";
+  EXPECT_EQ(walked.last(), QStringLiteral("licensesRow")) << "the last row ends the walk";
+  for (int i = 0; i < 80 && !find("language-tile")->hasActiveFocus(); ++i) key(Qt::Key_Up);
+  ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("language-tile")));
+  EXPECT_TRUE(inView(find("language-tile")));
+
+  for (int i = 0; i < 80 && !find("setupParentalRow")->hasActiveFocus(); ++i) key(Qt::Key_Down);
+  ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("setupParentalRow")));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([this] { return find("newPinField")->hasActiveFocus(); }));
+  type(QStringLiteral("1234"));
+  key(Qt::Key_Tab);
+  type(QStringLiteral("1234"));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([this] { return !popupVisible("setPinDialog"); }));
+  ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("lockRow")));
+  EXPECT_TRUE(inView(find("lockRow")));
+  key(Qt::Key_Down);
+  EXPECT_TRUE(find("lockedCategoriesRow")->hasActiveFocus());
 }
 
 }  // namespace

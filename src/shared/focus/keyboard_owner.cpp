@@ -72,6 +72,21 @@ KeyboardOwner::KeyboardOwner(QQuickWindow& window) : QObject(&window), window_(w
   // Pages and popups go with the window too: nothing is given back then.
   connect(window_.contentItem(), &QObject::destroyed, this, [this] { closing_ = true; });
   new KeyboardRing(window_, this);
+  connect(&window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardOwner::watchFocusShown);
+}
+
+void KeyboardOwner::watchFocusShown() {
+  // The keyboard left on a control that goes or went hidden (a set-up row a
+  // PIN replaced): the first focus declared around it takes it, once the
+  // rows that replace it are shown.
+  disconnect(focusHidden_);
+  QQuickItem* focus = closing_ ? nullptr : window_.activeFocusItem();
+  if (!focus) return;
+  const auto offer = [this] {
+    if (!closing_) Navigation::offerAround(window_.activeFocusItem());
+  };
+  focusHidden_ = connect(focus, &QQuickItem::visibleChanged, this, offer, Qt::QueuedConnection);
+  if (!focus->isVisible()) QMetaObject::invokeMethod(this, offer, Qt::QueuedConnection);
 }
 
 KeyboardOwner& KeyboardOwner::of(QQuickWindow& window) {
@@ -100,6 +115,7 @@ void KeyboardOwner::giveBack(const Candidates& candidates) {
   for (QQuickItem* candidate : candidates) {
     if (candidate && candidate->window() == &window_ && holdsKeyboard(candidate)) {
       candidate->forceActiveFocus(Qt::PopupFocusReason);
+      Navigation::revealInRows(candidate);
       return;
     }
   }

@@ -77,6 +77,7 @@ class KeyboardOwner : public QObject {
   void giveBack(const Candidates& candidates);
   [[nodiscard]] const OpenPopup* openPopupHolding(const QQuickItem* item) const;
   void settlePage(QQuickItem* page);
+  void watchFocusShown();
 
   QQuickWindow& window_;
   std::vector<OpenPopup> popups_;
@@ -85,6 +86,7 @@ class KeyboardOwner : public QObject {
   // The page of the stack shown last.
   QPointer<QQuickItem> shownPage_;
   bool closing_ = false;
+  QMetaObject::Connection focusHidden_;
 };
 
 }  // namespace kelv

@@ -176,12 +176,72 @@ void Navigation::popupOpening() {
 void Navigation::setFirstFocus(QQuickItem* item) {
   QQuickItem* was = firstFocus_;
   declare(firstFocus_, item);
+  watchFirstFocus();
   // Rows that arrive as the popup opens name another first focus: the
   // keyboard follows while it is still where the popup put it.
   QQuickWindow* shown = popupWindow_ && item && item != was ? popupWindow_.data() : nullptr;
   QQuickItem* focus = shown ? shown->activeFocusItem() : nullptr;
   if (focus && was && (focus == was || was->isAncestorOf(focus)) && parent()->property("visible").toBool())
     item->forceActiveFocus(Qt::PopupFocusReason);
+}
+
+void Navigation::watchFirstFocus() {
+  // A popup's first focus is taken as it shows (popupShown).
+  auto* own = qobject_cast<QQuickItem*>(parent());
+  if (!own) return;
+  disconnect(firstFocusShown_);
+  if (firstFocus_) {
+    firstFocusShown_ = connect(firstFocus_, &QQuickItem::visibleChanged, this, &Navigation::offerFirstFocus,
+                               Qt::QueuedConnection);
+  }
+  if (!std::exchange(watchingFocus_, true))
+    connect(own, &QQuickItem::activeFocusChanged, this, &Navigation::offerFirstFocus, Qt::QueuedConnection);
+  // Once the bindings that changed with it (the rows that came, the control
+  // they replace going) have all followed.
+  QMetaObject::invokeMethod(this, &Navigation::offerFirstFocus, Qt::QueuedConnection);
+}
+
+void Navigation::offerFirstFocus() {
+  auto* own = qobject_cast<QQuickItem*>(parent());
+  QQuickWindow* shown = own ? own->window() : nullptr;
+  QQuickItem* focus = shown ? shown->activeFocusItem() : nullptr;
+  if (!focus || !firstFocus_ || !firstFocus_->isVisible() || !firstFocus_->isEnabled() ||
+      focus == firstFocus_)
+    return;
+  if (focus != own && !own->isAncestorOf(focus)) return;
+  const bool onNothing = focus == own || !focus->isVisible() || focus->width() <= 0 || focus->height() <= 0;
+  if (!onNothing && focus != given_) return;
+  // A section inside that names its own first focus is nearer to what the
+  // keyboard was on (the rows that replaced a hidden one).
+  for (QQuickItem* up = focus; up && up != own; up = up->parentItem()) {
+    const auto* inner = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    if (inner && inner->firstFocus_ && inner->firstFocus_->isVisible() && inner->firstFocus_->isEnabled())
+      return;
+  }
+  given_ = firstFocus_;
+  firstFocus_->forceActiveFocus(Qt::OtherFocusReason);
+  // Where a control went: the row that replaced it. A page that shows
+  // starts where it is scrolled.
+  if (focus != own) revealInRows(firstFocus_);
+}
+
+void Navigation::offerAround(QQuickItem* focus) {
+  for (QQuickItem* up = focus; up && up->window(); up = up->parentItem()) {
+    auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    if (declared && declared->firstFocus_) declared->offerFirstFocus();
+    if (up->window()->activeFocusItem() != focus) return;
+  }
+}
+
+void Navigation::revealInRows(QQuickItem* focus) {
+  // Only where rows run through a page's controls: a list scrolls to its own current row.
+  for (QQuickItem* up = focus ? focus->parentItem() : nullptr; up; up = up->parentItem()) {
+    const auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    if (declared && declared->rows_ && !isView(*up)) {
+      reveal(focus);
+      return;
+    }
+  }
 }
 
 void Navigation::popupShown() {

@@ -70,7 +70,12 @@ class Navigation : public QObject {
   Q_PROPERTY(bool takesReturn READ takesReturn WRITE setTakesReturn NOTIFY declared)
   // While false, Escape and Back pass on as if nothing were declared.
   Q_PROPERTY(bool backEnabled READ backEnabled WRITE setBackEnabled NOTIFY declared)
-  // The item that takes the keyboard as this popup or item shows.
+  // The item that takes the keyboard as this popup or item shows. On an item
+  // (a page, a section): also whenever the keyboard is in it on nothing a
+  // user can act on (the item itself, or a control that went hidden), or
+  // still where an earlier first focus put it, as soon as the declared item
+  // is shown: a page whose controls arrive after it opened, rows that
+  // replace the control that had the keyboard.
   Q_PROPERTY(QQuickItem* firstFocus READ firstFocus WRITE setFirstFocus NOTIFY declared)
   // On the item a page of the stack is shown in: when it shows, the keyboard
   // lands on something shown in it.
@@ -113,6 +118,13 @@ class Navigation : public QObject {
   [[nodiscard]] bool stage() const { return stage_; }
   void setStage(bool stage) { declare(stage_, stage); }
 
+  // Scrolls `focus` into view when it is in a page whose rows are declared:
+  // the keyboard may land there from anywhere (a popup closing).
+  static void revealInRows(QQuickItem* focus);
+  // Offers the keyboard on `focus` to the first focus declared on the items
+  // around it, the nearest first.
+  static void offerAround(QQuickItem* focus);
+
   // From the popup bases (AppPopup, AppDialog, AppMenu, AppDrawer): their
   // aboutToShow, their visible turning true, and closed.
   Q_INVOKABLE void popupOpening();
@@ -144,6 +156,8 @@ class Navigation : public QObject {
   [[nodiscard]] QQuickWindow* window() const;
   static void attachWindow(QQuickWindow* window);
   void shown();
+  void watchFirstFocus();
+  void offerFirstFocus();
   [[nodiscard]] QQuickItem* firstEntry() const;
   bool takeBack();
   bool move(focus::Step step);
@@ -169,6 +183,12 @@ class Navigation : public QObject {
   bool takesReturn_ = false;
   bool backEnabled_ = true;
   QPointer<QQuickItem> firstFocus_;
+  QMetaObject::Connection firstFocusShown_;
+  // What this item's first focus last gave the keyboard to: while it is
+  // still there, a first focus declared after (the page's own controls
+  // arriving after its way back) takes it on.
+  QPointer<QQuickItem> given_;
+  bool watchingFocus_ = false;
   bool page_ = false;
   bool stage_ = false;
   bool watchingView_ = false;

@@ -30,6 +30,10 @@ const state::StateProvider<std::optional<std::string>> selectedMovieCategoryProv
     "selectedMovieCategoryProvider", [](state::Ref&) { return std::optional<std::string>(); }};
 const state::StateProvider<std::optional<std::string>> selectedSeriesCategoryProvider{
     "selectedSeriesCategoryProvider", [](state::Ref&) { return std::optional<std::string>(); }};
+const state::StateProvider<std::optional<std::string>> backFromMovieProvider{
+    "backFromMovieProvider", [](state::Ref&) { return std::optional<std::string>(); }};
+const state::StateProvider<std::optional<std::string>> backFromSeriesProvider{
+    "backFromSeriesProvider", [](state::Ref&) { return std::optional<std::string>(); }};
 
 const state::NotifierProvider<MoviesPager> moviesPagerProvider{
     "moviesPagerProvider",

@@ -19,6 +19,10 @@ extern const state::StateProvider<VodSort> seriesSortProvider;
 // None lists all categories.
 extern const state::StateProvider<std::optional<std::string>> selectedMovieCategoryProvider;
 extern const state::StateProvider<std::optional<std::string>> selectedSeriesCategoryProvider;
+// The item whose page went back to the grid, until the grid shows again:
+// its poster is where the keyboard comes back to.
+extern const state::StateProvider<std::optional<std::string>> backFromMovieProvider;
+extern const state::StateProvider<std::optional<std::string>> backFromSeriesProvider;
 
 // Without the items of categories the parental locks hide, under "All
 // categories" too.

@@ -16,11 +16,15 @@ FocusScope {
     required property string fallbackIcon
     required property string missingTitle
     default property alias content: column.data
+    // What takes the keyboard once the item shows: its play button; without
+    // one shown, the way back.
+    property Item firstControl: null
 
     focus: true
     // Escape and Back leave as the back button does: to the page it was
     // opened over, else to its grid.
     Navigation.onBack: root.detail.back()
+    Navigation.firstFocus: root.firstControl && root.firstControl.visible ? root.firstControl : backButton
 
     BusyIndicator {
         anchors.centerIn: parent
@@ -73,7 +77,8 @@ FocusScope {
         objectName: "detailScroll"
         anchors.fill: parent
         visible: root.detail.status === "ready"
-        focus: visible
+        // Up and Down run through its controls, scrolling each into view.
+        Navigation.rows: true
         clip: true
         contentWidth: width
         contentHeight: header.height + column.implicitHeight + 32
@@ -98,6 +103,7 @@ FocusScope {
                 }
             }
             RoundButton {
+                id: backButton
                 objectName: "detailBack"
                 anchors.left: parent.left
                 anchors.top: parent.top

@@ -41,6 +41,12 @@ GridView {
     }
     ScrollBar.vertical: ScrollBar {}
 
+    // Back from the page of one of its posters: that poster is current again.
+    Binding on currentIndex {
+        when: grid.library.returnRow >= 0
+        value: grid.library.returnRow
+    }
+
     onContentYChanged: grid.library.scrolled(grid.remaining)
     // A page that does not fill the window asks for the next one too.
     onContentHeightChanged: grid.library.scrolled(grid.remaining)

@@ -13,6 +13,7 @@ DetailPage {
 
     fallbackIcon: "movie"
     missingTitle: L10n.movieNotFound
+    firstControl: playButton
 
     detail: MovieDetailViewModel {
         id: movie
@@ -61,12 +62,11 @@ DetailPage {
         Layout.topMargin: 4
         spacing: 12
         Button {
+            id: playButton
             objectName: "playButton"
             highlighted: true
-            focus: true
             text: IconGlyphs.glyph("play") + "  " + movie.playLabel
             onClicked: movie.play()
-            Component.onCompleted: forceActiveFocus()
         }
         Button {
             objectName: "fromStartButton"

@@ -13,6 +13,12 @@ DetailPage {
 
     fallbackIcon: "video_library"
     missingTitle: L10n.seriesNotFound
+    // Without a next episode to play, the first one listed, else what the
+    // notice in their place offers (the password, a retry).
+    firstControl: series.hasNext ? playButton
+        : seasonEpisodes.count > 0 ? seasonEpisodes.itemAt(0)
+        : passwordNeeded.visible ? passwordNeeded.actionButton
+        : noEpisodes.actionButton
 
     detail: SeriesDetailViewModel {
         id: series
@@ -40,13 +46,12 @@ DetailPage {
         Layout.topMargin: 4
         spacing: 12
         Button {
+            id: playButton
             objectName: "playButton"
             visible: series.hasNext
             highlighted: true
-            focus: true
             text: IconGlyphs.glyph("play") + "  " + series.playLabel
             onClicked: series.play()
-            Component.onCompleted: forceActiveFocus()
         }
         FavoriteButton {
             favorite: series.favorite
@@ -73,6 +78,7 @@ DetailPage {
         running: visible
     }
     EmptyState {
+        id: noEpisodes
         objectName: "noEpisodes"
         Layout.fillWidth: true
         Layout.preferredHeight: implicitHeight
@@ -85,6 +91,7 @@ DetailPage {
     }
 
     EmptyState {
+        id: passwordNeeded
         objectName: "episodesPasswordNeeded"
         Layout.fillWidth: true
         Layout.preferredHeight: implicitHeight

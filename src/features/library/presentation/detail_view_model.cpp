@@ -2,6 +2,7 @@
 
 #include "core/async/detach.h"
 #include "features/favorites/application/favorites_controller.h"
+#include "features/library/application/library_providers.h"
 #include "features/library/library_log.h"
 #include "features/player/application/player_session_controller.h"
 #include "features/profiles/application/active_profile.h"
@@ -96,6 +97,9 @@ void DetailViewModel::back() {
   if (router->canPop()) {
     router->pop();
   } else {
+    // The grid has the keyboard on this item's poster again.
+    const bool movies = gridLocation() == QStringLiteral("/movies");
+    container_->set(movies ? backFromMovieProvider : backFromSeriesProvider, std::optional<std::string>(id_));
     router->go(gridLocation());
   }
 }

@@ -64,6 +64,10 @@ void LibraryGridViewModel::setKind(const QString& kind) {
 void LibraryGridViewModel::start() {
   if (started_ || !container_) return;
   started_ = true;
+  // Once: a grid opened later from the sidebar starts at its top.
+  const auto& opened = movies() ? backFromMovieProvider : backFromSeriesProvider;
+  returnId_ = container_->read(opened).value_or(std::string());
+  container_->set(opened, std::optional<std::string>());
   if (movies()) {
     subscriptions_.push_back(container_->listen(moviesPagerProvider, [this] { refresh(); }));
     subscriptions_.push_back(container_->listen(movieSortProvider, [this] { refreshSortOptions(); }));
@@ -131,7 +135,19 @@ void LibraryGridViewModel::split(PosterGridModel::Trailer trailer) {
     posters_.setRows(std::move(after), trailer);
     leadPosters_.setRows(std::move(before));
   }
+  findReturnRow();
   emit splitChanged();
+}
+
+void LibraryGridViewModel::findReturnRow() {
+  const std::vector<PosterRow>& rows = posters_.rows();
+  const QString id = QString::fromStdString(returnId_);
+  const auto at =
+      std::find_if(rows.begin(), rows.end(), [&id](const PosterRow& row) { return row.id == id; });
+  const int row = returnId_.empty() || at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+  if (row == returnRow_) return;
+  returnRow_ = row;
+  emit returnRowChanged();
 }
 
 QString LibraryGridViewModel::adPlacement() const {

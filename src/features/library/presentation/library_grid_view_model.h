@@ -40,6 +40,9 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY kindChanged)
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY textsChanged)
   Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY textsChanged)
+  // Back from the page of one of its items: that item's row in `posters`
+  // once it is loaded there, else -1. The grid makes it current again.
+  Q_PROPERTY(int returnRow READ returnRow NOTIFY returnRowChanged)
 
  public:
   // Tiles at most this wide, this far apart; a 2:3 poster over a caption of
@@ -73,6 +76,7 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] QString emptyIcon() const;
   [[nodiscard]] QString emptyTitle() const;
   [[nodiscard]] QString emptyBody() const;
+  [[nodiscard]] int returnRow() const noexcept { return returnRow_; }
 
   // The width of a tile in a row `width` wide: the fewest columns that keep
   // every tile within the maximum, gaps included.
@@ -98,6 +102,7 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   void splitChanged();
   void selectionChanged();
   void textsChanged();
+  void returnRowChanged();
 
  private:
   void attach(state::Container& container) override;
@@ -107,6 +112,7 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   void split(PosterGridModel::Trailer trailer);
   void refreshSortOptions();
   [[nodiscard]] int adOffset() const;
+  void findReturnRow();
 
   state::Container* container_ = nullptr;
   QString kind_ = QStringLiteral("movies");
@@ -116,6 +122,8 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   std::vector<PosterRow> items_;
   int adOffset_ = -1;
   bool adShown_ = false;
+  std::string returnId_;
+  int returnRow_ = -1;
   PosterGridModel leadPosters_;
   PosterGridModel posters_;
   OptionListModel sortOptions_;

@@ -15,6 +15,23 @@ FocusScope {
 
     signal menuRequested(int index, point at)
 
+    // The selected tile's, so that Return acts on it from the start.
+    Navigation.firstFocus: {
+        if (tiles.made === 0)
+            return null
+        const wanted = grid.vm.selectedIndex
+        let first = null
+        for (let i = 0; i < tiles.count; ++i) {
+            const cell = tiles.itemAt(i)
+            if (!cell || !cell.visible)
+                continue
+            if (cell.slotIndex === wanted)
+                return cell.tileItem
+            first = first ?? cell.tileItem
+        }
+        return first
+    }
+
     onWidthChanged: vm.gridSize = Qt.size(width, height)
     onHeightChanged: vm.gridSize = Qt.size(width, height)
     Component.onCompleted: vm.gridSize = Qt.size(width, height)
@@ -26,8 +43,13 @@ FocusScope {
 
     Repeater {
         id: tiles
+        // The cells made so far, which the first focus is picked from.
+        property int made: 0
         model: grid.vm.tiles
-        delegate: Item {
+        onItemAdded: tiles.made++
+        onItemRemoved: tiles.made--
+        // A scope, so that the selected cell's focus is its tile's.
+        delegate: FocusScope {
             id: cell
             required property int index
             required property int slotIndex
@@ -45,6 +67,7 @@ FocusScope {
             required property rect rect
             required property string accessibleName
 
+            readonly property Item tileItem: tile
             readonly property real inset: maximized ? 0 : 1.5
             visible: shown
             x: rect.x * grid.width + inset

@@ -11,6 +11,8 @@ ColumnLayout {
     signal message(string text)
 
     spacing: 0
+    // The row that replaces the one the keyboard was on (set up, then turned off).
+    Navigation.firstFocus: vm.parentalEnabled ? lockRow : setupRow
 
     ParentalSettingsViewModel {
         id: vm
@@ -34,6 +36,7 @@ ColumnLayout {
     }
 
     SettingsRow {
+        id: setupRow
         objectName: "setupParentalRow"
         visible: !vm.parentalEnabled
         glyph: "shield"
@@ -42,6 +45,7 @@ ColumnLayout {
         onClicked: vm.setUp()
     }
     SettingsRow {
+        id: lockRow
         objectName: "lockRow"
         visible: vm.parentalEnabled
         glyph: vm.unlocked ? "lock_open" : "lock"

@@ -13,12 +13,26 @@ SettingsRow {
     property real dropdownWidth: 220
     readonly property alias combo: combo
 
-    focusPolicy: Qt.NoFocus
-    onClicked: combo.popup.open()
+    // The choices answer the keys while they are open, the row after.
+    onClicked: {
+        combo.forceActiveFocus(Qt.TabFocusReason)
+        combo.popup.open()
+    }
+
+    Connections {
+        target: combo.popup
+        function onClosed() {
+            if (combo.activeFocus)
+                root.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
 
     ComboBox {
         id: combo
         objectName: "combo"
+        // The row is the stop of the keyboard: Up and Down go on to the next
+        // row, Return opens the choices.
+        focusPolicy: Qt.NoFocus
         // At its widest (220, a large window) it grows further to show its
         // longest choice, up to half the row.
         Layout.preferredWidth: root.dropdownWidth < 220 ? root.dropdownWidth

@@ -17,6 +17,9 @@ Page {
         id: vm
     }
 
+    // Coming in from the sidebar, the keyboard starts on the first row.
+    Navigation.firstFocus: languageTile
+
     Connections {
         target: vm.playlists
         function onMessage(text) { snack.show(text, 4000) }
@@ -30,6 +33,8 @@ Page {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
+        // Up and Down run through the rows, each scrolled into view.
+        Navigation.rows: true
 
         ColumnLayout {
             width: scroll.availableWidth
@@ -45,6 +50,7 @@ Page {
 
             SettingsSectionHeader { text: L10n.sectionGeneral }
             LanguageTile {
+                id: languageTile
                 Layout.fillWidth: true
                 current: vm.language
                 onChangeRequested: language => vm.setLanguage(language)

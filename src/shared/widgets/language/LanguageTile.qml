@@ -13,6 +13,8 @@ ItemDelegate {
     signal changeRequested(int language)
 
     objectName: "language-tile"
+    // A row of the settings like the others, in their traversal.
+    focusPolicy: Qt.StrongFocus
     Accessible.name: L10n.language + ": " + selection.currentName
 
     LanguageListModel {

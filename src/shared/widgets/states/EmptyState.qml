@@ -16,6 +16,8 @@ ScrollView {
     property var action: null
 
     readonly property bool hasAction: actionLabel !== "" && typeof action === "function"
+    // For a page that starts the keyboard on it.
+    readonly property alias actionButton: actionButton
 
     contentWidth: availableWidth
 
@@ -61,6 +63,7 @@ ScrollView {
             font: Theme.text.bodyMedium.font
         }
         Button {
+            id: actionButton
             objectName: "emptyAction"
             Layout.topMargin: 24
             Layout.alignment: Qt.AlignHCenter
