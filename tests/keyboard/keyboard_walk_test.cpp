@@ -145,12 +145,13 @@ TEST_P(KeyboardWalkTest, EveryPageTakesTheKeyboardMovesAndLeaves) {
       {"series-detail", "/series", "cell-show1", enter, "playButton", Qt::Key_Down, {}},
       {"add-playlist", "/settings", "addPlaylistRow", enter, "*", Qt::Key_Down, {}},
       {"speed-test", "/settings", "networkCheckRow", enter, "startTestButton", Qt::Key(0), {}},
-      {"diagnostics", "/settings", "diagnosticsRow", enter, "*", Qt::Key_Down, {}},
+      // Read-only pages start on their back button.
+      {"diagnostics", "/settings", "diagnosticsRow", enter, "legalBackButton", Qt::Key(0), {}},
+      {"terms", "/settings", "settings-terms", enter, "legalBackButton", Qt::Key(0), {}},
       {"faq", "/settings", "settings-faq", enter, "*", Qt::Key_Down, {}},
-      {"terms", "/settings", "settings-terms", enter, "*", Qt::Key_Down, {}},
       {"licenses", "/settings", "licensesRow", enter, "*", Qt::Key_Down, {}},
       {"multiscreen", "/live", "open-multiscreen", enter, "tile-0", Qt::Key(0), {}},
-      {"player", "/live", "channel-n1", enter, "play-pause", Qt::Key_Right, {}},
+      {"player", "/live", "channel-n1", enter, "live-play-pause", Qt::Key_Right, {}},
   };
   // Each row starts from its own page: one that fails leaves the next to run.
   for (const Row& row : rows) walk(row);
