@@ -8,7 +8,10 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/multiscreen/application/multi_screen_controller.h"
+#include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
+#include "features/profiles/domain/pin_hash.h"
+#include "features/settings/application/parental_control_controller.h"
 #include "shell_app.h"
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
@@ -29,6 +32,8 @@ struct Sheet {
   int onlyWidth = 0;     // a control of that window width only
   // With the page shown, before the opener takes the keyboard: what the user does first.
   std::function<void(test::ScreenWindow&)> fill = {};
+  // With the keyboard on the opener, in place of keys: what opens it by itself.
+  std::function<void()> happen = {};
 };
 
 struct Window {
@@ -71,6 +76,7 @@ class PopupWalkTest : public ::testing::TestWithParam<Window> {
     test::ScreenWindow::scrollTo(opener);
     // As the keyboard arrives on it.
     opener->forceActiveFocus(Qt::TabFocusReason);
+    if (sheet.happen) sheet.happen();
     test::PopupWalk walk = sheet.walk;
     const QString language = QString::fromLatin1(where.language == std::string("ar") ? "arabic" : "english");
     if (walk.first.contains(QLatin1String("%1"))) walk.first = walk.first.arg(language);
@@ -118,6 +124,14 @@ TEST_P(PopupWalkTest, EveryPopupShowsItsFocusMovesAndGivesItBack) {
       QTest::keyClick(&screen.window, c.toLatin1());
   };
 
+  const auto withPin = [](test::ScreenWindow&) {
+    app().container->set(parentalUnlockedProvider, false);
+    test::runTask(
+        app().container->notifier(parentalControlProvider).update([](const ParentalControlSettings& s) {
+          return s.copyWith({.pinHash = hashPin("1234")});
+        }));
+  };
+
   const Sheet sheets[] = {
       // Live TV: a channel's actions and the group dialogs they lead to; the categories.
       {{"channelActions", Keys{Qt::Key_Menu}, "pinAction", "hideAction"}, "/live", "channel-n1"},
@@ -159,6 +173,15 @@ TEST_P(PopupWalkTest, EveryPopupShowsItsFocusMovesAndGivesItBack) {
       {{"setPinDialog", Keys{Qt::Key_Return}, "newPinField", "confirmPinField"},
        "/settings",
        "setupParentalRow"},
+      // With a PIN: its prompt, and the locked categories behind it.
+      {{"pinDialog", Keys{Qt::Key_Return}, "pinField", nullptr}, "/settings", "changePinRow", 0, withPin},
+      {{"lockedCategoriesDialog",
+        Keys{Qt::Key_Return, Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_Return}, "lockedCategory-0",
+        "lockedCategory-1"},
+       "/settings",
+       "lockedCategoriesRow",
+       0,
+       withPin},
       // Favourites.
       {{"groupNamePrompt", Keys{Qt::Key_Return}, "groupNameField", "groupNameCancel"},
        "/favorites",
@@ -192,6 +215,16 @@ TEST_P(PopupWalkTest, EveryPopupShowsItsFocusMovesAndGivesItBack) {
       {{"moreMenu", Keys{Qt::Key_Return}, "muteAll", "single"}, "/multiscreen", "multiscreen-more"},
       // Four screens: the warning first, once.
       {{"bandwidthWarning", Keys{Qt::Key_4}, "bandwidthUnderstood", nullptr}, "/multiscreen", "tile-0"},
+      // A refresh that finds no password asks for it over the page.
+      {{"passwordPromptDialog", Keys{}, "passwordPromptField", "*"},
+       "/live",
+       "channel-w1",
+       0,
+       {},
+       [] {
+         app().container->set(passwordNeededProvider, std::set<std::string>{"p1"});
+         app().container->set(passwordPromptProvider, std::set<std::string>{"p1"});
+       }},
       // The profile gate.
       {{"profileDialog", Keys{Qt::Key_Return}, "nameField", "*"}, "/profiles", "addProfileTile"},
   };
@@ -209,6 +242,12 @@ TEST_P(PopupWalkTest, EveryPopupShowsItsFocusMovesAndGivesItBack) {
   app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("news"));
   app().container->invalidate(liveChannelsProvider);
   app().container->notifier(multiScreenControllerProvider).setLayout(1);
+  test::runTask(
+      app().container->notifier(parentalControlProvider).update([](const ParentalControlSettings& s) {
+        return s.copyWith({.clearPin = true});
+      }));
+  app().container->set(parentalUnlockedProvider, false);
+  app().container->set(passwordNeededProvider, std::set<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PopupWalkTest,

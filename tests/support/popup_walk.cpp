@@ -14,6 +14,8 @@ void walkPopup(ScreenWindow& screen, const PopupWalk& walk, const QString& shot)
   for (const Qt::Key key : walk.keys) {
     QPointer<QQuickItem> before = window.activeFocusItem();
     QTest::keyClick(&window, key);
+    // A digit or letter is typed into the field that has the keyboard.
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) continue;
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.activeFocusItem() != before; }, 5000))
         << "the keyboard stayed on " << (before ? before->objectName().toStdString() : "nothing")
         << " after key " << key;

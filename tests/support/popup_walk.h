@@ -13,11 +13,11 @@ namespace kelv::test {
 // focus ring, Down moves to the next control and Up back, Escape closes it,
 // and the keyboard goes back, ringed.
 struct PopupWalk {
-  const char* popup;  // its objectName
-  std::vector<Qt::Key> keys;
-  QString first;      // "*": whatever control comes first
-  const char* next;   // "*": any other control; null when it holds one
-  QString back = {};  // gets the keyboard back, when not the opener
+  const char* popup;          // its objectName
+  std::vector<Qt::Key> keys;  // each moves the keyboard, but digits and letters typed
+  QString first;              // "*": whatever control comes first
+  const char* next;           // "*": any other control; null when it holds one
+  QString back = {};          // gets the keyboard back, when not the opener
 };
 
 // Walks it in `screen`, saving the open popup as <screens>/<shot>.png.

@@ -192,7 +192,11 @@ void KeyboardOwner::popupDestroyed(QObject* popup) {
 
 void KeyboardOwner::pageOpened(QQuickItem* page, QQuickItem* opener) {
   connect(page, &QObject::destroyed, this, [this, back = returnPath(opener, nullptr)] { giveBack(back); });
-  page->forceActiveFocus();
+  // Made inside a shown window, the page never turns visible: its declared
+  // first focus is given here.
+  const auto* declared = qobject_cast<Navigation*>(qmlAttachedPropertiesObject<Navigation>(page, false));
+  QQuickItem* first = declared ? declared->firstFocus() : nullptr;
+  (first && first->isVisible() ? first : page)->forceActiveFocus();
 }
 
 void KeyboardOwner::pageShown(QQuickItem* page) {

@@ -24,8 +24,9 @@ namespace kelv {
 //   to the item the popup is declared in; else (a page opened over them all)
 //   to the page on screen. Something real that took the keyboard meanwhile,
 //   such as the next popup, keeps it.
-// - A page opened over another takes the keyboard; when it goes, the item
-//   that opened it takes it back, else the nearest shown scope around that.
+// - A page opened over another takes the keyboard (its declared first focus,
+//   else the page); when it goes, the item that opened it takes it back,
+//   else the nearest shown scope around that.
 // - A page that shows again (the one above it popped) keeps what had the
 //   keyboard in it while that is shown; else its nearest shown focus scope
 //   takes it, else the page.

@@ -485,8 +485,11 @@ void Navigation::watchCurrentRow() {
 void Navigation::settle() {
   QQuickItem* own = item();
   if (!own || !declaresMoves()) return;
-  // Rows that arrive while the keyboard is on the list: it takes the first.
-  if (own->hasActiveFocus() && own->property("currentIndex").toInt() < 0) return enterList(true);
+  // Rows that arrive while the list already has the keyboard: as if it came in now.
+  if (own->hasActiveFocus() && own->property("currentIndex").toInt() < 0) {
+    enterList(true);
+    return;
+  }
   const auto next = focus::settledRow(own->property("currentIndex").toInt(), own->property("count").toInt(),
                                       [own](int index) { return takesRoom(*own, index); });
   if (next) own->setProperty("currentIndex", *next);

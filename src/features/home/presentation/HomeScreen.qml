@@ -37,7 +37,7 @@ FocusScope {
         onRetry: vm.refresh()
     }
 
-    // Its button takes the focus when it is made: it gets its action only
+    // Its button takes the keyboard while it shows; it gets its action only
     // while shown.
     EmptyState {
         objectName: "homeEmpty"

@@ -10,6 +10,7 @@ LegalPage {
     id: root
 
     title: viewModel.title
+    Navigation.firstFocus: list
 
     LegalDocumentViewModel {
         id: viewModel

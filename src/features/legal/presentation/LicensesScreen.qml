@@ -10,6 +10,7 @@ LegalPage {
     id: root
 
     title: L10n.openSourceLicenses
+    Navigation.firstFocus: list
 
     ListView {
         id: list
@@ -18,6 +19,9 @@ LegalPage {
         topMargin: 8
         bottomMargin: 24
         clip: true
+        focus: true
+        keyNavigationEnabled: true
+        Navigation.rows: true
         model: OpenSourceLicenses.entries
 
         delegate: ItemDelegate {

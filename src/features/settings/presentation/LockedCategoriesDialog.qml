@@ -26,6 +26,8 @@ AppDialog {
         implicitHeight: 420
         clip: true
         keyNavigationEnabled: true
+        // Rows that arrive after it opens: the keyboard coming in takes the first.
+        Navigation.rows: true
         model: root.viewModel.categories
 
         // The kind's title above its first category.

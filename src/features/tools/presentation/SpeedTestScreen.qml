@@ -10,6 +10,8 @@ LegalPage {
     id: root
 
     title: L10n.networkCheck
+    // As it opens: the stage's button, not the way back.
+    Navigation.firstFocus: viewModel.hasResult ? runAgainButton : startButton
 
     SpeedTestViewModel {
         id: viewModel

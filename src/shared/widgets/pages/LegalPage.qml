@@ -18,6 +18,8 @@ Page {
     background: Rectangle { color: Theme.colors.background }
 
     Navigation.onBack: root.closed()
+    // A page whose body holds no control: the keyboard starts on the way back.
+    Navigation.firstFocus: backButton
 
     header: ToolBar {
         RowLayout {
@@ -25,6 +27,7 @@ Page {
             spacing: 8
 
             ToolButton {
+                id: backButton
                 objectName: "legalBackButton"
                 text: IconGlyphs.glyph("arrow_back", L10n.isRightToLeft)
                 font.pixelSize: 20

@@ -70,12 +70,13 @@ ScrollView {
             visible: root.hasAction
             text: root.actionLabel
             highlighted: true
-            focus: root.hasAction
+            // The page's keyboard lands on it while it shows; a notice made
+            // hidden (a page still loading) takes nothing from the page.
+            focus: root.hasAction && root.visible
             onClicked: {
                 const run = root.action
                 run()
             }
-            Component.onCompleted: if (root.hasAction) forceActiveFocus()
         }
 
         Item { Layout.preferredHeight: 32 }
