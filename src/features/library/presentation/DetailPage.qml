@@ -24,7 +24,7 @@ FocusScope {
     // Escape and Back leave as the back button does: to the page it was
     // opened over, else to its grid.
     Navigation.onBack: root.detail.back()
-    Navigation.firstFocus: root.firstControl && root.firstControl.visible ? root.firstControl : backButton
+    Navigation.firstFocus: root.firstControl && root.firstControl.visible ? root.firstControl : backButton as Item
 
     BusyIndicator {
         anchors.centerIn: parent

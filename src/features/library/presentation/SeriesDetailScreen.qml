@@ -15,10 +15,10 @@ DetailPage {
     missingTitle: L10n.seriesNotFound
     // Without a next episode to play, the first one listed, else what the
     // notice in their place offers (the password, a retry).
-    firstControl: series.hasNext ? playButton
-        : seasonEpisodes.count > 0 ? seasonEpisodes.itemAt(0)
-        : passwordNeeded.visible ? passwordNeeded.actionButton
-        : noEpisodes.actionButton
+    firstControl: series.hasNext ? playButton as Item
+        : seasonEpisodes.count > 0 ? seasonEpisodes.itemAt(0) as Item
+        : passwordNeeded.visible ? passwordNeeded.actionButton as Item
+        : noEpisodes.actionButton as Item
 
     detail: SeriesDetailViewModel {
         id: series
