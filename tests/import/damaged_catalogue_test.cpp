@@ -9,7 +9,19 @@
 namespace kelv::test {
 namespace {
 
-using DamagedCatalogueTest = ImportFixture;
+class DamagedCatalogueTest : public ImportFixture {
+ protected:
+  // Closes the file, overwrites a page of `table` and opens it again, as a
+  // start after a failing disk would.
+  void damageAndReopen(const char* table) {
+    const QString file = db.db->path();
+    service.reset();
+    db.db.reset();
+    ASSERT_TRUE(damageTablePage(file, table));
+    db.db = AppDatabase::open(db.dir.path());
+    service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), paths);
+  }
+};
 
 // GIVEN a stored catalogue with a favourite, a group item and a position,
 // and one page of the series table overwritten
@@ -34,12 +46,7 @@ TEST_F(DamagedCatalogueTest, ARefreshRebuildsADamagedTableAndKeepsTheUsersChoice
           "INSERT OR IGNORE INTO playback_entries SELECT 'me', 'episode', id, 5, 45, 3300, 0 FROM episodes "
           "WHERE stream_url = 'http://h/series/7.mp4';");
     });
-    const QString file = db.db->path();
-    service.reset();
-    db.db.reset();
-    ASSERT_TRUE(damageTablePage(file, "series"));
-    db.db = AppDatabase::open(db.dir.path());
-    service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), paths);
+    ASSERT_NO_FATAL_FAILURE(damageAndReopen("series"));
     EXPECT_FALSE(DatabaseHealth::instance().damaged());
     if (readFirst) {
       EXPECT_THROW(text("SELECT group_concat(title) FROM series"), SQLite::Exception);
@@ -92,12 +99,7 @@ TEST_F(DamagedCatalogueTest, ARepairKeepsTheChannelFlagsItCanRead) {
       text("SELECT stream_url FROM channels WHERE hidden OR pinned ORDER BY rowid DESC LIMIT 1");
   ASSERT_GE(count("SELECT COUNT(*) FROM dbstat WHERE name = 'channels' AND pagetype = 'leaf'"), 3);
 
-  const QString file = db.db->path();
-  service.reset();
-  db.db.reset();
-  ASSERT_TRUE(damageTablePage(file, "channels"));
-  db.db = AppDatabase::open(db.dir.path());
-  service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), paths);
+  ASSERT_NO_FATAL_FAILURE(damageAndReopen("channels"));
 
   EXPECT_EQ(runImport(p).live, 300);
 
@@ -124,7 +126,7 @@ struct DamageCase {
   bool panel;
 };
 
-class DamagedTableTest : public ImportFixture, public ::testing::WithParamInterface<DamageCase> {
+class DamagedTableTest : public DamagedCatalogueTest, public ::testing::WithParamInterface<DamageCase> {
  protected:
   DamagedTableTest() {
     server.route("/mixed.m3u", LoopbackResponse::ok(mixedPlaylist("http://h")));
@@ -178,13 +180,8 @@ class DamagedTableTest : public ImportFixture, public ::testing::WithParamInterf
 
   // Closes the file, overwrites a page of the case's table and opens it
   // again, as a start after a failing disk would; then a page meets it.
-  void damageAndReopen() {
-    const QString file = db.db->path();
-    service.reset();
-    db.db.reset();
-    ASSERT_TRUE(damageTablePage(file, GetParam().table));
-    db.db = AppDatabase::open(db.dir.path());
-    service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), paths);
+  void damageAndReopenCase() {
+    ASSERT_NO_FATAL_FAILURE(damageAndReopen(GetParam().table));
     SQLite::Statement page(db.db->db(), std::string("SELECT * FROM ") + GetParam().table);
     EXPECT_THROW(while (page.executeStep()){}, SQLite::Exception);
     ASSERT_TRUE(DatabaseHealth::instance().damaged());
@@ -234,7 +231,7 @@ TEST_P(DamagedTableTest, ARefreshAfterTheDamageKeepsEveryChoiceItCanRead) {
   const std::string before = choices();
   ASSERT_EQ(before.find("unresolved"), std::string::npos) << before;
 
-  damageAndReopen();
+  damageAndReopenCase();
   refresh();
 
   EXPECT_EQ(choices(), before);
