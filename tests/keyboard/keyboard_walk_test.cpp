@@ -31,11 +31,12 @@ struct Row {
   QString back;          // has the keyboard after Escape; empty: `from`
 };
 
-// A control that draws nothing (a page, a scroll area) is no place for the keyboard.
+// A control that draws nothing (a page, a scroll area, a list still hidden
+// while its rows load) is no place for the keyboard to stay.
 bool onAControl(QQuickWindow& window, const QQuickItem* sidebar) {
   QQuickItem* focus = window.activeFocusItem();
-  return focus && focus != window.contentItem() && focus->width() > 0 && focus->height() > 0 &&
-         !(sidebar && sidebar->isAncestorOf(focus));
+  return focus && focus != window.contentItem() && focus->isVisible() && focus->width() > 0 &&
+         focus->height() > 0 && !(sidebar && sidebar->isAncestorOf(focus));
 }
 
 QString describe(const QQuickItem* item) {
@@ -138,8 +139,7 @@ TEST_P(KeyboardWalkTest, EveryPageTakesTheKeyboardMovesAndLeaves) {
   const Row rows[] = {
       // The shell's pages, opened from their sidebar entry; Escape goes back to it.
       {"search", "/home", "destination:/search", enter, "searchField", Qt::Key(0), {}},
-      // Home is not walked yet: its rows list can take the keyboard before
-      // a row is current, and then shows no ring.
+      {"home", "/live", "destination:/home", enter, "*", Qt::Key_Down, {}},
       {"live", "/home", "destination:/live", enter, "channel-n1", Qt::Key_Down, {}},
       {"guide", "/home", "destination:/guide", enter, "*", Qt::Key_Down, {}},
       {"movies", "/home", "destination:/movies", enter, "*", Qt::Key_Down, {}},

@@ -54,23 +54,27 @@ QString describe(const QQuickItem* item) {
     return ::testing::AssertionFailure() << "the ring on " << describe(focus).toStdString() << " is "
                                          << area.width() << " x " << area.height();
   }
-  // The middle of each side, 1.5 px in: at least two sides show in the window.
+  // The middle of each side, 1.5 px in.
   const QImage frame = window.grabWindow();
   const qreal scale = frame.width() / qreal(window.width());
   const QPointF sides[] = {{area.center().x(), area.top() + 1.5},
                            {area.center().x(), area.bottom() - 1.5},
                            {area.left() + 1.5, area.center().y()},
                            {area.right() - 1.5, area.center().y()}};
+  int inWindow = 0;
   int drawn = 0;
   for (const QPointF& side : sides) {
     const QPoint at = (side * scale).toPoint();
-    if (frame.rect().contains(at) && nearRing(frame.pixel(at))) ++drawn;
+    if (!frame.rect().contains(at)) continue;
+    ++inWindow;
+    if (nearRing(frame.pixel(at))) ++drawn;
   }
   if (!ringed && drawn < 2)
     return ::testing::AssertionFailure() << "no focus ring on " << describe(focus).toStdString();
-  if (drawn < 2) {
-    return ::testing::AssertionFailure()
-           << "the ring on " << describe(focus).toStdString() << " shows on " << drawn << " of its 4 sides";
+  // A ring may run out of the window, never be cut off inside it (a view's edge).
+  if (drawn < 2 || drawn < inWindow) {
+    return ::testing::AssertionFailure() << "the ring on " << describe(focus).toStdString() << " shows on "
+                                         << drawn << " of its " << inWindow << " sides in the window";
   }
   return ::testing::AssertionSuccess();
 }

@@ -5,7 +5,8 @@ import Kelv
 // The poster grid of a library page: the items after the inline ad, loaded
 // lazily as they scroll in; the items before it and the ad stand in its
 // header. Its components are not bound to this file's context: the view
-// makes its header elsewhere.
+// makes its header elsewhere. Whoever places it clips it, with room for
+// the focus ring of its first column.
 GridView {
     id: grid
     objectName: "posterGrid"
@@ -18,8 +19,6 @@ GridView {
     // header's height.
     readonly property real remaining: grid.originY + grid.contentHeight - grid.contentY - grid.height
 
-
-    clip: true
     topMargin: 12
     bottomMargin: 24
     cellWidth: grid.tile + 16

@@ -92,13 +92,22 @@ FocusScope {
                 title: library.emptyTitle
                 body: library.emptyBody
             }
-            LibraryGrid {
+            // Clips the grid with room beside it for the ring of a focused
+            // poster in the first column, which stands on the grid's edge.
+            FocusScope {
                 anchors.fill: parent
-                anchors.leftMargin: 24
-                anchors.rightMargin: 8
-                library: root.viewModel
+                anchors.leftMargin: 10
+                clip: true
                 visible: library.status === "ready"
                 focus: true
+
+                LibraryGrid {
+                    anchors.fill: parent
+                    anchors.leftMargin: 14
+                    anchors.rightMargin: 8
+                    library: root.viewModel
+                    focus: true
+                }
             }
         }
     }
