@@ -203,25 +203,37 @@ TEST_F(MpvPlayerServiceTest, HeadersAreSentAsSeparateFieldsAndLineBreaksAreRefus
 }
 
 TEST_F(MpvPlayerServiceTest, AStreamLeftBeforeItsFailureIsTakenInFailsNeitherTheStopNorTheNext) {
-  for (const bool stopFirst : {true, false}) {
-    SCOPED_TRACE(stopFirst ? "stopped, then the next opened" : "the next opened at once");
+  enum class Left { failedThenStopped, failedThenReplaced, replacedWhileOpening };
+  for (const Left left : {Left::failedThenStopped, Left::failedThenReplaced, Left::replacedWhileOpening}) {
+    SCOPED_TRACE(left == Left::failedThenStopped    ? "failed, stopped, then the next opened"
+                 : left == Left::failedThenReplaced ? "failed, then the next opened at once"
+                                                    : "the next opened while it was opening");
     // A server that has gone: libmpv fails at once, needing nothing of this thread.
     QTcpServer gone;
     ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
     const QString address = QStringLiteral("http://127.0.0.1:%1/gone.ts").arg(gone.serverPort());
     gone.close();
-    // Another client of the same libmpv sees the stream fail: its failure is
-    // on its way to the engine, not yet taken in, when the stream is left.
+    // Another client of the same libmpv sees the stream fail: its failure may
+    // still be on its way to the engine when the stream is left.
     mpv_handle* watch = mpv_create_client(engine_->core()->handle(), "test-watch");
     ASSERT_NE(watch, nullptr);
     QCoro::waitFor(engine_->open(MediaRequest{address, {}, std::nullopt, {}}));
-    bool failed = false;
-    for (QDeadlineTimer deadline(10000); !failed && !deadline.hasExpired();) {
-      failed = mpv_wait_event(watch, 0.1)->event_id == MPV_EVENT_END_FILE;
+    if (left != Left::replacedWhileOpening) {
+      // libmpv opens a stream once the engine lets it (its load hook); not
+      // the end of the stream before, which the open replaced.
+      const auto failed = [watch] {
+        for (const mpv_event* event = mpv_wait_event(watch, 0); event->event_id != MPV_EVENT_NONE;
+             event = mpv_wait_event(watch, 0)) {
+          if (event->event_id == MPV_EVENT_END_FILE &&
+              static_cast<const mpv_event_end_file*>(event->data)->reason == MPV_END_FILE_REASON_ERROR)
+            return true;
+        }
+        return false;
+      };
+      ASSERT_TRUE(QTest::qWaitFor(failed, 10000));
     }
     mpv_destroy(watch);
-    ASSERT_TRUE(failed);
-    if (stopFirst) {
+    if (left == Left::failedThenStopped) {
       QCoro::waitFor(engine_->stop());
       EXPECT_EQ(engine_->currentState().status, PlaybackStatus::idle);
     }

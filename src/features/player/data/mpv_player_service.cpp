@@ -28,6 +28,8 @@ namespace {
 constexpr std::chrono::milliseconds kRenderWait{3000};
 // libmpv's log messages this engine takes in: its stream errors among them.
 constexpr const char* kLogLevel = "warn";
+// The reply id of the hook libmpv waits on before it opens each stream.
+constexpr std::uint64_t kLoadHook = 1;
 
 }  // namespace
 
@@ -37,6 +39,7 @@ MpvPlayerService::MpvPlayerService(const mpv::EngineConfig& config, QObject* par
       core_(MpvCore::create(config)),
       stallWatch_(config.stallLimit) {
   mpv_request_log_messages(core_->handle(), kLogLevel);
+  mpv_hook_add(core_->handle(), kLoadHook, "on_load", 0);
   mpv_set_wakeup_callback(
       core_->handle(),
       [](void* context) {
@@ -80,6 +83,13 @@ void MpvPlayerService::releaseCore() {
   // A view may keep the core alive a little longer: make sure it is silent.
   const char* stopArgs[] = {"stop", nullptr};
   mpv_command(handle, stopArgs);
+  // Stopped, libmpv starts no other stream; one that was starting waits on
+  // the load hook, for good unless answered (the core could not end then).
+  for (mpv_event* event = mpv_wait_event(handle, 0); event->event_id != MPV_EVENT_NONE;
+       event = mpv_wait_event(handle, 0)) {
+    if (event->event_id == MPV_EVENT_HOOK)
+      mpv_hook_continue(handle, static_cast<mpv_event_hook*>(event->data)->id);
+  }
   closeStates();
   core_->release();
   core_.reset();
@@ -102,8 +112,11 @@ void MpvPlayerService::handleEvent(const mpv_event& event) {
       const auto* message = static_cast<mpv_event_log_message*>(event.data);
       // libmpv frames some errors with blank lines; those say nothing.
       const QString text = QString::fromUtf8(message->text).trimmed();
-      // Logged before the newest stream started, it is about an earlier one.
-      const bool current = request_ && !awaitingStart_;
+      // Logged before libmpv began to open the newest stream, it is about an
+      // earlier one. Entries after it are its own: the items of a playlist it
+      // turned out to be (libmpv numbers entries upwards, and an open replaces
+      // them all).
+      const bool current = request_ && currentEntry_ >= 0 && loggedEntry_ >= currentEntry_;
       if (current && !text.isEmpty() && mpv::isStreamError(message->level, message->prefix, message->text)) {
         handleStreamError(text);
       }
@@ -138,12 +151,24 @@ void MpvPlayerService::handleEvent(const mpv_event& event) {
     case MPV_EVENT_START_FILE: {
       // An earlier stream may still start and end before the newest one.
       const std::int64_t entry = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
+      startedEntry_ = entry;
       if (awaitingStart_ && (currentEntry_ < 0 || entry == currentEntry_)) {
         currentEntry_ = entry;
         awaitingStart_ = false;
       }
       break;
     }
+    case MPV_EVENT_HOOK:
+      // libmpv waits here, before it opens the stream it last started: all
+      // it logged of earlier streams is in the log by now, a stream's
+      // failure among it, and the events of this one follow. Dropped, the
+      // log speaks of this stream from here on.
+      if (event.reply_userdata == kLoadHook) {
+        forgetEarlierLog();
+        loggedEntry_ = startedEntry_;
+        mpv_hook_continue(core_->handle(), static_cast<mpv_event_hook*>(event.data)->id);
+      }
+      break;
     case MPV_EVENT_END_FILE: {
       // A failed load that libmpv did not log as an error must still not
       // look like playback.
@@ -382,8 +407,7 @@ void MpvPlayerService::updateSubtitleText() {
 
 void MpvPlayerService::forgetEarlierLog() {
   // Asked for again, libmpv drops what it logged and this engine has not
-  // taken in yet: about streams now replaced, whose failures must not reach
-  // the next one.
+  // taken in yet.
   mpv_request_log_messages(core_->handle(), "no");
   mpv_request_log_messages(core_->handle(), kLogLevel);
 }
@@ -468,7 +492,6 @@ void MpvPlayerService::load(const QByteArray& url, const std::vector<QByteArray>
   setProperty("vid", loadedWithoutPicture_ ? "no" : "auto");
   mpv::setStringList(core_->handle(), "http-header-fields", headerFields);
   setProperty("demuxer-lavf-o", mpv::demuxerOptionsFor(url));
-  forgetEarlierLog();
   const QByteArray startOption = start && start->count() > 0
                                      ? "start=" + QByteArray::number(start->count() / 1000.0, 'f', 3)
                                      : QByteArray();
@@ -547,7 +570,6 @@ QCoro::Task<void> MpvPlayerService::stop() {
   core_->holdPicture(false);
   request_.reset();
   loadedWithoutPicture_ = false;
-  forgetEarlierLog();
   command({"stop"});
   // Best effort: the player is already stopped when these fail.
   const char* clear[] = {"playlist-clear", nullptr};

@@ -102,6 +102,11 @@ class MpvPlayerService : public MediaPlayerService {
   // The playlist entry of the newest open, to tell its end from older ones.
   std::int64_t currentEntry_ = -1;
   bool awaitingStart_ = false;
+  // The entry libmpv last started, and the one its log speaks of: log
+  // messages come apart from the events, later than the start of the next
+  // stream, so they are told apart at the load hook (see handleEvent).
+  std::int64_t startedEntry_ = -1;
+  std::int64_t loggedEntry_ = -1;
 
   // The newest open, to open again when its picture had no render context.
   std::optional<MediaRequest> request_;
