@@ -9,6 +9,7 @@
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
+#include "support/focus_ring.h"
 #include "support/process_fixture.h"
 #include "support/quick_find.h"
 #include "support/screen_window.h"
@@ -233,6 +234,34 @@ TEST_F(AnnouncementViewsTest, NewInAppAnnouncementsPopUpOnceNewestFirst) {
   router().go(QStringLiteral("/home"));
   container().read(notificationTapProvider)();
   EXPECT_EQ(router().location(), "/notifications");
+}
+
+// With the keyboard alone, in English and Arabic: the list starts on the
+// newest, the arrows move along it, Return opens the dialog on its close
+// button, and Escape closes it with the keyboard back on the row.
+TEST_F(AnnouncementViewsTest, TheListAndItsDialogByTheKeyboardAlone) {
+  show({announcement(3), announcement(2, AnnouncementKind::inApp, "https://example.org"), announcement(1)});
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    test::useLanguage(container(), language);
+    test::ScreenWindow page(
+        container(),
+        QStringLiteral("qrc:/qt/qml/Kelv/features/announcements/presentation/NotificationsScreen.qml"), {});
+    QQuickWindow& window = page.window;
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("announcement-3")));
+    QTest::keyClick(&window, Qt::Key_Down);
+    EXPECT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("announcement-2")));
+    QTest::keyClick(&window, Qt::Key_Return);
+    auto* opened = page.find(QStringLiteral("announcement-dialog-2"));
+    ASSERT_TRUE(waitFor([&] { return isOpen(opened); }));
+    EXPECT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("announcement-dialog-close")));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !isOpen(opened); }));
+    EXPECT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("announcement-2")));
+  }
+  test::useLanguage(container(), "en");
 }
 
 // Inside the app shell, with the mouse: a new in-app announcement pops up over

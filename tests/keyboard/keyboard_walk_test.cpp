@@ -1,9 +1,10 @@
 // Every page of the shell and every page opened over one, with the keyboard
-// alone, in English and Arabic: the keyboard arrives on the control that
-// opens the page, the keys a person presses open it, the page's first
-// control takes the keyboard and shows the focus ring, an arrow moves it to
-// another ringed control, and Escape leaves the page for the control it
-// came from. Each page is saved with its ring under build/tests/screens/.
+// alone, in English and Arabic (Arabic also on a 900 x 600 window): the
+// keyboard arrives on the control that opens the page, the keys a person
+// presses open it, the page's first control takes the keyboard and shows
+// the focus ring, an arrow moves it to another ringed control, and Escape
+// leaves the page for the control it came from. Each page is saved with its
+// ring under build/tests/screens/.
 #include "domain/repositories/repository_providers.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/profiles/application/active_profile.h"
@@ -45,7 +46,20 @@ QString describe(const QQuickItem* item) {
       .arg(QString::fromLatin1(item->metaObject()->className()), item->objectName());
 }
 
-class KeyboardWalkTest : public ::testing::TestWithParam<const char*> {
+// A language on a window size: the small one shows fewer rows, so more of
+// the walk has to scroll what it reaches into view.
+struct Screen {
+  const char* language;
+  QSize size;
+  // Of the screenshots and the test.
+  std::string name() const {
+    return size == QSize(1280, 800) ? language
+                                    : std::string(language) + "_" + std::to_string(size.width()) + "x" +
+                                          std::to_string(size.height());
+  }
+};
+
+class KeyboardWalkTest : public ::testing::TestWithParam<Screen> {
  protected:
   static test::ShellApp& app() { return test::shellApp(); }
 
@@ -72,11 +86,11 @@ class KeyboardWalkTest : public ::testing::TestWithParam<const char*> {
     me.name = "Me";
     app().container->set(activeProfileProvider, std::optional<Profile>(me));
     app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("news"));
-    test::useLanguage(*app().container, GetParam());
+    test::useLanguage(*app().container, GetParam().language);
     app().router().go(QStringLiteral("/home"));
     screen = std::make_unique<test::ScreenWindow>(*app().container,
                                                   QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"),
-                                                  QVariantMap{}, QSize(1280, 800));
+                                                  QVariantMap{}, GetParam().size);
     screen->window.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen->window));
   }
@@ -107,7 +121,7 @@ class KeyboardWalkTest : public ::testing::TestWithParam<const char*> {
   }
 
   void walk(const Row& row) {
-    SCOPED_TRACE(std::string(row.name) + " in " + GetParam());
+    SCOPED_TRACE(std::string(row.name) + " in " + GetParam().name());
     QQuickWindow& window = screen->window;
     app().router().go(QString::fromLatin1(row.location));
     QQuickItem* from = nullptr;
@@ -119,8 +133,8 @@ class KeyboardWalkTest : public ::testing::TestWithParam<const char*> {
     for (const Qt::Key key : row.keys) ASSERT_TRUE(press(key));
 
     EXPECT_TRUE(onFirst(row)) << "first focus";
-    screen->grab(
-        QStringLiteral("keys-%1-%2").arg(QString::fromLatin1(row.name), QString::fromLatin1(GetParam())));
+    screen->grab(QStringLiteral("keys-%1-%2")
+                     .arg(QString::fromLatin1(row.name), QString::fromStdString(GetParam().name())));
     if (row.arrow) {
       QQuickItem* first = window.activeFocusItem();
       EXPECT_TRUE(press(row.arrow));
@@ -150,8 +164,7 @@ TEST_P(KeyboardWalkTest, EveryPageTakesTheKeyboardMovesAndLeaves) {
       // Pages opened over a page; Escape does what their back control does.
       {"movie-detail", "/movies", "cell-m1", enter, "playButton", Qt::Key_Down, {}},
       {"series-detail", "/series", "cell-show1", enter, "playButton", Qt::Key_Down, {}},
-      // Add playlist over Settings is not walked yet: on the way back the
-      // keyboard lands on the parental row, not the row that opened it.
+      {"add-playlist", "/settings", "addPlaylistRow", enter, "*", Qt::Key_Down, {}},
       {"speed-test", "/settings", "networkCheckRow", enter, "startTestButton", Qt::Key(0), {}},
       // Read-only pages start on their back button.
       {"diagnostics", "/settings", "diagnosticsRow", enter, "legalBackButton", Qt::Key(0), {}},
@@ -165,8 +178,10 @@ TEST_P(KeyboardWalkTest, EveryPageTakesTheKeyboardMovesAndLeaves) {
   for (const Row& row : rows) walk(row);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, KeyboardWalkTest, ::testing::Values("en", "ar"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Screens, KeyboardWalkTest,
+                         ::testing::Values(Screen{"en", {1280, 800}}, Screen{"ar", {1280, 800}},
+                                           Screen{"ar", {900, 600}}),
+                         [](const auto& info) { return info.param.name(); });
 
 }  // namespace
 }  // namespace kelv

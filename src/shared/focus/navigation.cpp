@@ -84,6 +84,18 @@ void reveal(QQuickItem* item) {
   if (wanted != top) flickable->setProperty("contentY", wanted);
 }
 
+// A page under another shows again as that one goes: Qt shows its items
+// before the page takes the focus of the stack, which hands the keyboard
+// back to what had it in the page. A first focus declared inside must not
+// take it first.
+bool insidePageComingBack(const QQuickItem* item) {
+  for (const QQuickItem* up = item; up; up = up->parentItem()) {
+    const auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    if (declared && declared->page()) return !up->hasFocus();
+  }
+  return false;
+}
+
 bool isBack(const QKeyEvent& key) { return key.key() == Qt::Key_Escape || key.key() == Qt::Key_Back; }
 
 // True when `first` comes before `second` in the order items are declared
@@ -139,7 +151,7 @@ QQuickWindow* Navigation::window() const {
 void Navigation::shown() {
   QQuickItem* own = item();
   if (!own->isVisible()) return;
-  if (firstFocus_) firstFocus_->forceActiveFocus(Qt::OtherFocusReason);
+  if (firstFocus_ && !insidePageComingBack(own)) firstFocus_->forceActiveFocus(Qt::OtherFocusReason);
   if (page_ && own->window()) KeyboardOwner::of(*own->window()).pageShown(own);
 }
 

@@ -45,6 +45,39 @@ GridView {
         when: grid.library.returnRow >= 0
         value: grid.library.returnRow
     }
+    // The grid made again starts at the top: its poster is brought into
+    // view, its focus ring clear of the grid's edges, however far the grid
+    // was scrolled to reach it, and kept there as the grid lays itself out,
+    // until the user scrolls or moves on.
+    property bool returning: false
+    onCurrentIndexChanged: {
+        grid.returning = grid.currentIndex >= 0 && grid.currentIndex === grid.library.returnRow
+        if (grid.returning)
+            revealReturn.restart()
+    }
+    onMovementStarted: grid.returning = false
+    Connections {
+        target: grid.currentItem
+        function onYChanged() {
+            if (grid.returning)
+                revealReturn.restart()
+        }
+    }
+    // Goes with the grid, so it never acts on one that is gone.
+    Timer {
+        id: revealReturn
+        interval: 0
+        onTriggered: {
+            const item = grid.currentItem
+            if (!item)
+                return
+            const room = 14
+            if (item.y - room < grid.contentY)
+                grid.contentY = Math.max(grid.originY - grid.topMargin, item.y - room)
+            else if (item.y + item.height + room > grid.contentY + grid.height)
+                grid.contentY = item.y + item.height + room - grid.height
+        }
+    }
 
     onContentYChanged: grid.library.scrolled(grid.remaining)
     // A page that does not fill the window asks for the next one too.
