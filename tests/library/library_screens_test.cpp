@@ -399,6 +399,11 @@ TEST_P(LibraryScreensTour, MovieFactsAndAnEmptySeason) {
       KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("movieGenres")) != nullptr &&
                      page.find<QQuickItem>(QStringLiteral("movieGenres"))->isVisible());
       EXPECT_TRUE(page.textsFit({QStringLiteral("movieGenres")}));
+      // A title in Latin letters stands on the page's reading side in Arabic too.
+      const int aligned = page.find<QQuickItem>(QStringLiteral("detailTitle"))
+                              ->property("effectiveHorizontalAlignment")
+                              .toInt();
+      EXPECT_EQ(aligned, std::string_view(GetParam()) == "ar" ? Qt::AlignRight : Qt::AlignLeft);
       page.grab(QStringLiteral("movie-detail") + suffix);
     }
     test::ScreenWindow page(app.container, base + QStringLiteral("SeriesDetailScreen.qml"),

@@ -71,8 +71,9 @@ QString describe(const QQuickItem* item) {
   }
   if (!ringed && drawn < 2)
     return ::testing::AssertionFailure() << "no focus ring on " << describe(focus).toStdString();
-  // A ring may run out of the window, never be cut off inside it (a view's edge).
-  if (drawn < 2 || drawn < inWindow) {
+  // A ring may run out of the window, never be cut off inside it (a view's
+  // edge). A frame an item draws itself is thinner: two sides show it.
+  if (drawn < 2 || (ringed && drawn < inWindow)) {
     return ::testing::AssertionFailure() << "the ring on " << describe(focus).toStdString() << " shows on "
                                          << drawn << " of its " << inWindow << " sides in the window";
   }

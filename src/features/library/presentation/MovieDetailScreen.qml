@@ -23,6 +23,8 @@ DetailPage {
     Label {
         objectName: "detailTitle"
         Layout.fillWidth: true
+        // On the page's reading side, whatever the title's script (mirrored).
+        horizontalAlignment: Text.AlignLeft
         text: movie.title
         textFormat: Text.PlainText
         font: Theme.text.displaySmall.font
