@@ -1,6 +1,7 @@
 #include "support/focus_ring.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -48,36 +49,41 @@ QString describe(const QQuickItem* item) {
       QTest::qWaitFor([&] { return (ring = ringOf(focus)) != nullptr && ring->opacity() >= 1; }, 2000);
   // Without a ring, an item that draws its focus itself (a multi-screen
   // tile's frame) draws it in the same colour round its edge.
-  QQuickItem* shape = ringed ? ring : focus;
-  const QRectF area = shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height()));
+  const QPointer<QQuickItem> shape = ringed ? ring : focus;
+  int inWindow = 0;
+  int drawn = 0;
+  QRectF area;
+  // Looked at until drawn: a view may still be scrolling the item in.
+  const auto looked = [&] {
+    if (!shape) return false;
+    area = shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height()));
+    if (area.width() < 6 || area.height() < 6) return false;
+    // The middle of each side, 1.5 px in.
+    const QImage frame = window.grabWindow();
+    const qreal scale = frame.width() / qreal(window.width());
+    const QPointF sides[] = {{area.center().x(), area.top() + 1.5},
+                             {area.center().x(), area.bottom() - 1.5},
+                             {area.left() + 1.5, area.center().y()},
+                             {area.right() - 1.5, area.center().y()}};
+    inWindow = drawn = 0;
+    for (const QPointF& side : sides) {
+      const QPoint at = (side * scale).toPoint();
+      if (!frame.rect().contains(at)) continue;
+      ++inWindow;
+      if (nearRing(frame.pixel(at))) ++drawn;
+    }
+    // A ring may run out of the window, never be cut off inside it (a view's
+    // edge). A frame an item draws itself is thinner: two sides show it.
+    return drawn >= 2 && (!ringed || drawn == inWindow);
+  };
+  if (QTest::qWaitFor(looked, 2000)) return ::testing::AssertionSuccess();
   if (area.width() < 6 || area.height() < 6) {
     return ::testing::AssertionFailure() << "the ring on " << describe(focus).toStdString() << " is "
                                          << area.width() << " x " << area.height();
   }
-  // The middle of each side, 1.5 px in.
-  const QImage frame = window.grabWindow();
-  const qreal scale = frame.width() / qreal(window.width());
-  const QPointF sides[] = {{area.center().x(), area.top() + 1.5},
-                           {area.center().x(), area.bottom() - 1.5},
-                           {area.left() + 1.5, area.center().y()},
-                           {area.right() - 1.5, area.center().y()}};
-  int inWindow = 0;
-  int drawn = 0;
-  for (const QPointF& side : sides) {
-    const QPoint at = (side * scale).toPoint();
-    if (!frame.rect().contains(at)) continue;
-    ++inWindow;
-    if (nearRing(frame.pixel(at))) ++drawn;
-  }
-  if (!ringed && drawn < 2)
-    return ::testing::AssertionFailure() << "no focus ring on " << describe(focus).toStdString();
-  // A ring may run out of the window, never be cut off inside it (a view's
-  // edge). A frame an item draws itself is thinner: two sides show it.
-  if (drawn < 2 || (ringed && drawn < inWindow)) {
-    return ::testing::AssertionFailure() << "the ring on " << describe(focus).toStdString() << " shows on "
-                                         << drawn << " of its " << inWindow << " sides in the window";
-  }
-  return ::testing::AssertionSuccess();
+  if (!ringed) return ::testing::AssertionFailure() << "no focus ring on " << describe(focus).toStdString();
+  return ::testing::AssertionFailure() << "the ring on " << describe(focus).toStdString() << " shows on "
+                                       << drawn << " of its " << inWindow << " sides in the window";
 }
 
 ::testing::AssertionResult keyboardOnDrawn(QQuickWindow& window, const QString& name) {
