@@ -577,7 +577,7 @@ TEST_F(MultiScreenPageTest, DownFromThePickersSearchGoesToTheFirstChannelFound) 
 }
 
 // Controls that hide under the keyboard give it back to their tile, ringed,
-// where Enter shows them again.
+// where Enter shows them again; the pointer showing them leaves it there.
 TEST_F(MultiScreenPageTest, ControlsThatHideGiveTheKeyboardBackToTheirTile) {
   freshSession();
   assign(0, "a");
@@ -591,6 +591,13 @@ TEST_F(MultiScreenPageTest, ControlsThatHideGiveTheKeyboardBackToTheirTile) {
   KELV_WAIT_TRUE(!tile->property("controlsVisible").toBool());
   EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("tile-0")));
   EXPECT_EQ(focusName(page.window), "tile-0");
+
+  tile->setProperty("controlsHideMs", 600000);
+  QTest::mouseMove(&page.window, tile->mapToScene(QPointF(tile->width() / 2, 20)).toPoint());
+  ASSERT_TRUE(tile->property("controlsVisible").toBool());
+  EXPECT_EQ(focusName(page.window), "tile-0") << "the pointer moved the keyboard";
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  ASSERT_FALSE(tile->property("controlsVisible").toBool()) << "Enter on the tile hides them";
   QTest::keyClick(&page.window, Qt::Key_Return);
   EXPECT_TRUE(tile->property("controlsVisible").toBool());
   EXPECT_EQ(focusName(page.window), "tile-mute");

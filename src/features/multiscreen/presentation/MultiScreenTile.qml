@@ -35,6 +35,10 @@ FocusScope {
     }
     function hideControls() {
         hideTimer.stop();
+        // A control that had the keyboard leaves it to the tile: Qt would
+        // hand it back to the control as the pointer shows them again.
+        for (let i = 0; i < controlRow.children.length; ++i)
+            controlRow.children[i].focus = false;
         controlsVisible = false;
     }
 
