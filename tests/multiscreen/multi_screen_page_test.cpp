@@ -16,6 +16,7 @@
 #include "support/screen_window.h"
 #include "support/wait.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -75,6 +76,18 @@ class MultiScreenPageTest : public ::testing::Test {
   }
   MultiScreenController& controller() { return world().container->notifier(multiScreenControllerProvider); }
   const MultiScreenState& state() { return world().container->read(multiScreenControllerProvider); }
+  // Empty screens, the first selected, restored: the pages a test opens then
+  // find the session as it is (the test's view model keeps it alive).
+  void freshSession(int screens = 4) {
+    model().initialize();
+    ASSERT_TRUE(test::waitFor([this] { return state().restored; }));
+    controller().cancelMove();
+    if (const auto maximized = state().maximizedIndex) controller().toggleMaximize(*maximized);
+    controller().setLayout(MultiScreenSession::kMaxSlots);
+    for (int i = 0; i < MultiScreenSession::kMaxSlots; ++i) controller().clearSlot(i);
+    controller().setLayout(screens);
+    controller().select(0);
+  }
   void assign(int index, const std::string& id) {
     test::runTask(controller().assignChannel(index, test::MultiScreenWorld::channel(id)));
     test::drainEvents();
@@ -109,20 +122,20 @@ TEST_F(MultiScreenPageTest, EscapeRestoresCancelsLeavesFullScreenThenLeaves) {
   auto& m = model();
   assign(1, "a");
   controller().toggleMaximize(1);
-  EXPECT_TRUE(m.pageKey(Qt::Key_Escape));
+  m.back();
   EXPECT_FALSE(state().maximizedIndex);
   controller().beginMove(1);
-  m.pageKey(Qt::Key_Escape);
+  m.back();
   EXPECT_FALSE(state().moveSource);
 
   EXPECT_TRUE(m.pageKey(Qt::Key_F11));
   test::drainEvents();
   EXPECT_TRUE(world().windows->fullScreenNow);
-  m.pageKey(Qt::Key_Escape);
+  m.back();
   test::drainEvents();
   EXPECT_FALSE(world().windows->fullScreenNow);
   EXPECT_EQ(router().location(), QStringLiteral("/multiscreen"));
-  m.pageKey(Qt::Key_Escape);
+  m.back();
   EXPECT_EQ(router().location(), QStringLiteral("/live"));
 
   router().go(QStringLiteral("/multiscreen"));
@@ -389,6 +402,205 @@ TEST_F(MultiScreenPageTest, OpenedItStartsOnTheSelectedTileSoReturnActsAtOnce) {
     ASSERT_TRUE(test::keyboardOnDrawn(app.window, selected));
   }
   test::useLanguage(*world().container, "en");
+}
+
+const QString kPageUrl =
+    QStringLiteral("qrc:/qt/qml/Kelv/features/multiscreen/presentation/MultiScreenScreen.qml");
+
+std::string focusName(const QQuickWindow& window) {
+  const QQuickItem* focus = window.activeFocusItem();
+  return focus ? focus->objectName().toStdString() : std::string();
+}
+
+// The selected frame is where the keyboard is, moved by Tab and Shift+Tab as
+// by the arrows, and by a click on another tile's control: Enter acts on the
+// tile the viewer sees marked.
+TEST_F(MultiScreenPageTest, TheSelectedFrameFollowsTheKeyboard) {
+  freshSession();
+  assign(1, "b");
+  assign(3, "d");
+  controller().select(0);
+  test::ScreenWindow page(*world().container, kPageUrl, {}, {1280, 800});
+  KELV_WAIT_TRUE(state().restored);
+  KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("tile-0"))->hasActiveFocus());
+  const auto press = [&page](Qt::Key key) { QTest::keyClick(&page.window, key); };
+
+  // WHEN Tab and Shift+Tab go from tile to tile, THEN the frame goes along.
+  press(Qt::Key_Tab);
+  EXPECT_EQ(state().session.selectedIndex(), 1);
+  EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("tile-1")));
+  press(Qt::Key_Backtab);
+  EXPECT_EQ(focusName(page.window), "tile-0");
+  EXPECT_EQ(state().session.selectedIndex(), 0);
+
+  // WHEN Tab walks the controls Enter showed on a tile, THEN the frame stays
+  // on that tile until Tab leaves it.
+  press(Qt::Key_Tab);
+  page.find(QStringLiteral("tile-1"))->setProperty("controlsHideMs", 600000);
+  press(Qt::Key_Return);
+  ASSERT_EQ(focusName(page.window), "tile-mute");
+  for (const char* control : {"tile-maximize", "tile-change", "tile-more"}) {
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(page.window), control);
+    EXPECT_EQ(state().session.selectedIndex(), 1) << control;
+  }
+  press(Qt::Key_Tab);
+  EXPECT_EQ(state().session.selectedIndex(), 2);
+  ASSERT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("tile-2")));
+
+  // THEN Enter asks for a channel for the tile marked.
+  press(Qt::Key_Return);
+  auto* picker = page.find(QStringLiteral("channelPicker"));
+  KELV_WAIT_TRUE(picker->property("opened").toBool());
+  test::runTask(model().picker()->loaded());
+  press(Qt::Key_Return);
+  KELV_WAIT_EQ(state().session.slot(2).channelId, std::optional<std::string>("a"));
+  KELV_WAIT_TRUE(!picker->property("visible").toBool());
+
+  // WHEN the mouse clicks the Mute button of another tile, THEN that tile is marked.
+  auto* mute = qobject_cast<QQuickItem*>(
+      test::ScreenWindow::findIn(page.find(QStringLiteral("tile-3")), QStringLiteral("tile-mute")));
+  ASSERT_TRUE(page.click(mute));
+  EXPECT_FALSE(state().session.slot(3).muted);
+  EXPECT_EQ(state().session.selectedIndex(), 3);
+}
+
+// A remote's Back is Escape: it brings a maximised tile back into the layout
+// before it leaves the page.
+TEST_F(MultiScreenPageTest, BackAndEscapeRestoreAMaximisedTileBeforeLeaving) {
+  freshSession();
+  assign(1, "b");
+  controller().select(0);
+  test::ScreenWindow app(*world().container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {},
+                         {1280, 800});
+  KELV_WAIT_TRUE(state().restored);
+  KELV_WAIT_TRUE(app.find<QQuickItem>(QStringLiteral("tile-0"))->hasActiveFocus());
+  QTest::keyClick(&app.window, Qt::Key_Right);
+  for (const Qt::Key back : {Qt::Key_Escape, Qt::Key_Back}) {
+    // GIVEN tile 1 maximised from its menu.
+    QTest::keyClick(&app.window, Qt::Key_M);
+    auto* menu = app.find(QStringLiteral("tileMenu"));
+    KELV_WAIT_TRUE(menu->property("opened").toBool());
+    ASSERT_EQ(focusName(app.window), "tile-menu-change");
+    QTest::keyClick(&app.window, Qt::Key_Down);
+    QTest::keyClick(&app.window, Qt::Key_Down);
+    ASSERT_EQ(focusName(app.window), "tile-menu-maximize");
+    QTest::keyClick(&app.window, Qt::Key_Return);
+    KELV_WAIT_EQ(state().maximizedIndex, std::optional<int>(1));
+    KELV_WAIT_TRUE(!menu->property("visible").toBool());
+
+    // WHEN Back is pressed, THEN the layout shows again on the same page.
+    QTest::keyClick(&app.window, back);
+    EXPECT_EQ(state().maximizedIndex, std::nullopt) << back;
+    EXPECT_EQ(router().location(), QStringLiteral("/multiscreen")) << back;
+    ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-1")));
+  }
+  QTest::keyClick(&app.window, Qt::Key_Back);
+  EXPECT_EQ(router().location(), QStringLiteral("/live"));
+}
+
+// The name chip and the controls stand at the tile's start edge (the right
+// in Arabic), the mute badge at its end; the tiles keep their places.
+TEST_F(MultiScreenPageTest, TheNameAndTheControlsStandAtTheStartEdge) {
+  struct Case {
+    const char* language;
+    QSize size;
+    int screens;
+  } cases[] = {{"en", {1280, 800}, 4},
+               {"ar", {1280, 800}, 4},
+               {"ar", {900, 600}, 4},
+               {"en", {900, 600}, 8},
+               {"ar", {900, 600}, 8}};
+  for (const Case& c : cases) {
+    const QString where =
+        QStringLiteral("%1-%2x%3-%4").arg(c.language).arg(c.size.width()).arg(c.size.height()).arg(c.screens);
+    SCOPED_TRACE(where.toStdString());
+    test::useLanguage(*world().container, c.language);
+    freshSession(c.screens);
+    assign(0, "a");
+    test::ScreenWindow page(*world().container, kPageUrl, {}, c.size);
+    KELV_WAIT_TRUE(state().restored);
+    auto* tile = page.find<QQuickItem>(QStringLiteral("tile-0"));
+    KELV_WAIT_TRUE(tile->hasActiveFocus());
+    tile->setProperty("controlsHideMs", 600000);
+    QTest::keyClick(&page.window, Qt::Key_Return);
+    ASSERT_TRUE(tile->property("controlsVisible").toBool());
+    QQuickTest::qWaitForPolish(&page.window);
+
+    const bool rightToLeft = std::string_view(c.language) == "ar";
+    const QRectF box = tile->mapRectToScene(tile->boundingRect());
+    const auto fromStart = [&](const char* name) {
+      auto* item = qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(tile, QString::fromLatin1(name)));
+      const QRectF drawn = item ? item->mapRectToScene(item->boundingRect()) : QRectF();
+      return rightToLeft ? box.right() - drawn.right() : drawn.left() - box.left();
+    };
+    const auto fromEnd = [&](const char* name) {
+      auto* item = qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(tile, QString::fromLatin1(name)));
+      const QRectF drawn = item ? item->mapRectToScene(item->boundingRect()) : QRectF();
+      return rightToLeft ? drawn.left() - box.left() : box.right() - drawn.right();
+    };
+    const bool compact = tile->property("compact").toBool();
+    EXPECT_EQ(compact, c.screens == 8);
+    EXPECT_NEAR(fromStart("nameChip"), 6, 1);
+    EXPECT_NEAR(fromStart("tileControlRow"), compact ? 4 : 8, 1);
+    EXPECT_NEAR(fromEnd("audioIndicator"), 6, 1);
+    EXPECT_LT(box.left(), page.find<QQuickItem>(QStringLiteral("tile-1"))->mapToScene(QPointF()).x())
+        << "tiles stand left to right";
+    page.grab(QStringLiteral("multiscreen-tile-") + where);
+  }
+  test::useLanguage(*world().container, "en");
+}
+
+// Down from the picker's search goes to the first channel it found, also
+// when the keyboard was further down the list before the search was clicked.
+TEST_F(MultiScreenPageTest, DownFromThePickersSearchGoesToTheFirstChannelFound) {
+  freshSession();
+  test::ScreenWindow page(*world().container, kPageUrl, {}, {1280, 800});
+  KELV_WAIT_TRUE(state().restored);
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  auto* picker = page.find(QStringLiteral("channelPicker"));
+  KELV_WAIT_TRUE(picker->property("opened").toBool());
+  test::runTask(model().picker()->loaded());
+  auto* list = page.find<QQuickItem>(QStringLiteral("pickerList"));
+  KELV_WAIT_EQ(list->property("count").toInt(), 6);
+  QTest::keyClick(&page.window, Qt::Key_Down);
+  QTest::keyClick(&page.window, Qt::Key_Down);
+  ASSERT_EQ(focusName(page.window), "picker-c");
+
+  ASSERT_TRUE(page.click(QStringLiteral("picker-search")));
+  QTest::keyClick(&page.window, 'e');
+  KELV_WAIT_EQ(list->property("count").toInt(), 1);
+  QTest::keyClick(&page.window, Qt::Key_Down);
+  EXPECT_EQ(focusName(page.window), "picker-e");
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  KELV_WAIT_EQ(state().session.slot(0).channelId, std::optional<std::string>("e"));
+}
+
+// Controls that hide under the keyboard give it back to their tile, ringed,
+// where Enter shows them again; the pointer showing them leaves it there.
+TEST_F(MultiScreenPageTest, ControlsThatHideGiveTheKeyboardBackToTheirTile) {
+  freshSession();
+  assign(0, "a");
+  controller().select(0);
+  test::ScreenWindow page(*world().container, kPageUrl, {}, {1280, 800});
+  KELV_WAIT_TRUE(state().restored);
+  auto* tile = page.find<QQuickItem>(QStringLiteral("tile-0"));
+  tile->setProperty("controlsHideMs", 300);
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  ASSERT_EQ(focusName(page.window), "tile-mute");
+  KELV_WAIT_TRUE(!tile->property("controlsVisible").toBool());
+  EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("tile-0")));
+  EXPECT_EQ(focusName(page.window), "tile-0");
+
+  tile->setProperty("controlsHideMs", 600000);
+  QTest::mouseMove(&page.window, tile->mapToScene(QPointF(tile->width() / 2, 20)).toPoint());
+  ASSERT_TRUE(tile->property("controlsVisible").toBool());
+  EXPECT_EQ(focusName(page.window), "tile-0") << "the pointer moved the keyboard";
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  ASSERT_FALSE(tile->property("controlsVisible").toBool()) << "Enter on the tile hides them";
+  QTest::keyClick(&page.window, Qt::Key_Return);
+  EXPECT_TRUE(tile->property("controlsVisible").toBool());
+  EXPECT_EQ(focusName(page.window), "tile-mute");
 }
 
 // Each text of the entry lies inside the window and inside its own box.

@@ -13,9 +13,11 @@
 #include "support/x_pointer.h"
 
 #include <QtQuickTest/quicktest.h>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 #include <mpv/client.h>
@@ -61,6 +63,20 @@ class MultiScreenSoundTest : public ::testing::Test {
   }
   bool audible(int tile) { return playingVolume(controller().playerAt(tile)) > 50; }
   bool silent(int tile) { return playingVolume(controller().playerAt(tile)) == 0; }
+  // Tile 0 filled with the picker, under the X server's pointer; its
+  // controls hide `hideMs` after their last use. Null when that failed.
+  QQuickItem* firstTileFilled(test::ScreenWindow& page, const test::XPointer& pointer, int hideMs) {
+    if (stream_.isEmpty() || !pointer.valid()) {
+      ADD_FAILURE() << "needs the test stream and an X display with XTest";
+      return nullptr;
+    }
+    if (!test::waitFor([&] { return state().restored; })) return nullptr;
+    test::pickChannel(page, world_, 0, "a");
+    if (HasFatalFailure()) return nullptr;
+    auto* tile = page.find<QQuickItem>(QStringLiteral("tile-0"));
+    if (tile) tile->setProperty("controlsHideMs", hideMs);
+    return tile;
+  }
   // Every engine has opened its stream and plays.
   bool allPlaying(int tiles) {
     for (int i = 0; i < tiles; ++i) {
@@ -188,18 +204,15 @@ TEST_F(MultiScreenSoundTest, EveryMouseClickOnATilesMuteButtonActs) {
 }
 
 // A pointer that rests on a tile longer than its controls stay: a move
-// inside the tile brings them back, and a click where the Mute button is
-// acts on it, whether the pointer moved there or rested on it meanwhile.
+// inside the tile brings them back, and a click on the Mute button acts on
+// it once the smallest move has shown it; without that move the click only
+// shows it.
 TEST_F(MultiScreenSoundTest, ControlsComeBackUnderAPointerThatRested) {
-  ASSERT_FALSE(stream_.isEmpty());
   test::ScreenWindow page(*world_.container, kPage, {}, {1280, 800});
   test::XPointer pointer(page.window);
-  ASSERT_TRUE(pointer.valid()) << "needs an X display with XTest";
-  ASSERT_TRUE(test::waitFor([&] { return state().restored; }));
-  test::pickChannel(page, world_, 0, "a");
-  auto* tile = page.find<QQuickItem>(QStringLiteral("tile-0"));
   // The rest is the timer's to end: a short one, not four seconds of waiting.
-  tile->setProperty("controlsHideMs", 300);
+  auto* tile = firstTileFilled(page, pointer, 300);
+  ASSERT_NE(tile, nullptr);
   const auto shown = [tile] { return tile->property("controlsVisible").toBool(); };
   const auto inTile = [tile](qreal x, qreal y) { return tile->mapToScene(QPointF(x, y)).toPoint(); };
   // Every change kept: a loaded machine may see them hide again before it
@@ -223,16 +236,68 @@ TEST_F(MultiScreenSoundTest, ControlsComeBackUnderAPointerThatRested) {
   EXPECT_TRUE(shownAgain(before)) << "a move inside the tile shows its controls";
 
   // WHEN it moves onto the Mute button and rests there till they hide, THEN
-  // a click where the button is still acts on it.
+  // a click there shows them and leaves the sound as it was.
   auto* mute = qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(tile, QStringLiteral("tile-mute")));
   ASSERT_NE(mute, nullptr);
   QQuickTest::qWaitForPolish(&page.window);
-  pointer.moveTo(mute->mapToScene(QPointF(mute->width() / 2, mute->height() / 2)).toPoint());
+  const QPoint onMute = mute->mapToScene(QPointF(mute->width() / 2, mute->height() / 2)).toPoint();
+  pointer.moveTo(onMute);
   ASSERT_TRUE(test::waitFor([&] { return !shown(); }));
   const bool muted = state().session.slot(0).muted;
   ASSERT_TRUE(pointer.click());
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(state().session.slot(0).muted, muted) << "a hidden button took the click";
+
+  // WHEN it rests there till they hide again and then moves by one pixel,
+  // THEN its click acts on the button the move showed.
+  ASSERT_TRUE(test::waitFor([&] { return !shown(); }));
+  pointer.moveTo(onMute + QPoint(1, 0));
+  ASSERT_TRUE(pointer.click());
   EXPECT_TRUE(test::waitFor([&] { return state().session.slot(0).muted != muted; }))
-      << "the click on the hidden button's place fell to the tile";
+      << "the click after the smallest move did not reach the button";
+}
+
+// With a tile's controls hidden, a click where one of them sits acts on none
+// of them: it selects the tile and shows its controls.
+TEST_F(MultiScreenSoundTest, AClickWhereAHiddenControlSitsSelectsTheTileAndShowsItsControls) {
+  test::ScreenWindow page(*world_.container, kPage, {}, {1280, 800});
+  test::XPointer pointer(page.window);
+  // Past the double-click interval: two clicks a rest apart are two taps.
+  auto* tile =
+      firstTileFilled(page, pointer, QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
+  ASSERT_NE(tile, nullptr);
+  const auto shown = [tile] { return tile->property("controlsVisible").toBool(); };
+  auto* picker = page.find(QStringLiteral("channelPicker"));
+  auto* menu = page.find(QStringLiteral("tileMenu"));
+  ASSERT_TRUE(picker && menu);
+  QQuickTest::qWaitForPolish(&page.window);
+
+  // Every change kept: a loaded machine may see them hide again before it looks.
+  QSignalSpy changes(tile, SIGNAL(controlsVisibleChanged()));
+
+  for (const char* name : {"tile-maximize", "tile-change", "tile-more"}) {
+    SCOPED_TRACE(name);
+    // GIVEN another tile selected and the pointer coming to where the
+    // control is, then resting there until the controls hide.
+    controller().select(1);
+    auto* control = qobject_cast<QQuickItem*>(test::ScreenWindow::findIn(tile, QString::fromLatin1(name)));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return !shown(); }));
+    const qsizetype hidden = changes.count();
+    pointer.moveTo(*control);
+    ASSERT_TRUE(test::waitFor([&] { return changes.count() > hidden; })) << "the move showed them";
+    ASSERT_TRUE(test::waitFor([&] { return !shown(); }));
+
+    // WHEN it clicks there.
+    ASSERT_TRUE(pointer.click());
+
+    // THEN the tile is selected with its controls shown, and nothing else happened.
+    EXPECT_EQ(state().session.selectedIndex(), 0);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(state().maximizedIndex, std::nullopt);
+    EXPECT_FALSE(picker->property("visible").toBool());
+    EXPECT_FALSE(menu->property("visible").toBool());
+  }
 }
 
 }  // namespace

@@ -40,10 +40,8 @@ AppPopup {
             placeholderText: IconGlyphs.glyph("search") + " " + L10n.searchChannels
             text: picker.channels.searchText
             onTextEdited: picker.channels.searchText = text
-            Keys.onDownPressed: {
-                list.currentIndex = 0;
-                list.forceActiveFocus();
-            }
+            // Down goes straight to the channels found, past the filters.
+            Navigation.down: list
         }
         Row {
             objectName: "picker-filter"
@@ -117,6 +115,15 @@ AppPopup {
                 // Up from the first row reaches the search.
                 Navigation.rows: true
                 Navigation.up: search
+
+                // What a search or filter finds starts at its first row: Down
+                // from the search lands there.
+                Connections {
+                    target: picker.channels
+                    function onModelReset() {
+                        list.currentIndex = 0;
+                    }
+                }
                 delegate: ItemDelegate {
                     id: row
                     required property int index

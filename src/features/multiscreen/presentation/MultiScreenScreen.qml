@@ -35,10 +35,12 @@ FocusScope {
         }
     }
 
+    // Its own keys: the layout digits and full screen.
     Keys.onPressed: event => {
         if (!event.isAutoRepeat && root.vm.pageKey(event.key))
             event.accepted = true;
     }
+    Navigation.onBack: root.vm.back()
 
     Component.onCompleted: root.vm.initialize()
 

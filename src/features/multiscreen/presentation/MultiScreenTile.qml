@@ -35,9 +35,10 @@ FocusScope {
     }
     function hideControls() {
         hideTimer.stop();
-        // A hidden control keeps no focus: the tile takes the keyboard back.
-        if (controlRow.activeFocus)
-            tile.forceActiveFocus();
+        // A control that had the keyboard leaves it to the tile: Qt would
+        // hand it back to the control as the pointer shows them again.
+        for (let i = 0; i < controlRow.children.length; ++i)
+            controlRow.children[i].focus = false;
         controlsVisible = false;
     }
 
@@ -51,6 +52,10 @@ FocusScope {
     Keys.onPressed: event => {
         if (!event.isAutoRepeat && tile.vm.tileKey(tile.slotIndex, event.key))
             event.accepted = true;
+    }
+    onActiveFocusChanged: {
+        if (activeFocus)
+            tile.vm.tileFocused(tile.slotIndex);
     }
 
     Connections {
@@ -177,7 +182,9 @@ FocusScope {
         Rectangle {
             objectName: "nameChip"
             visible: tile.hasChannel
-            x: 6
+            // At the start edge: the right in right-to-left.
+            anchors.left: parent.left
+            anchors.leftMargin: 6
             y: 6
             width: Math.min(nameLabel.implicitWidth + 16, tile.width - 12)
             height: nameLabel.implicitHeight + 6
@@ -188,6 +195,8 @@ FocusScope {
                 anchors.fill: parent
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
+                // Set, so that it follows the page's direction.
+                horizontalAlignment: Text.AlignLeft
                 verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
                 text: tile.channelName
@@ -226,9 +235,9 @@ FocusScope {
             // tile under a row that is still to be placed.
             visible: tile.hasChannel
             opacity: tile.controlsVisible ? 1 : 0
-            // Under the pointer they take its click, shown or not: the click
-            // that brings them back acts on the control it aims at.
-            enabled: tile.controlsVisible || hover.hovered
+            // Hidden, they take no click: it falls to the tile, which shows
+            // them. Any move of the pointer shows them first.
+            enabled: tile.controlsVisible
             gradient: Gradient {
                 GradientStop {
                     position: 0
@@ -250,14 +259,18 @@ FocusScope {
                     visible: !tile.compact
                     textFormat: Text.PlainText
                     text: tile.channelName
+                    horizontalAlignment: Text.AlignLeft
                     color: "white"
                     font.bold: true
                     elide: Text.ElideRight
                 }
                 Row {
                     id: controlRow
+                    objectName: "tileControlRow"
+                    // At the start edge, and shrunk towards it when it does not fit.
+                    anchors.left: parent.left
                     spacing: 2
-                    transformOrigin: Item.Left
+                    transformOrigin: LayoutMirroring.enabled ? Item.Right : Item.Left
                     scale: Math.min(1, parent.width / Math.max(1, implicitWidth))
                     ToolButton {
                         id: muteButton

@@ -161,7 +161,10 @@ bool MultiScreenViewModel::pageKey(int key) {
     toggleFullScreen();
     return true;
   }
-  if (key != Qt::Key_Escape) return false;
+  return false;
+}
+
+void MultiScreenViewModel::back() {
   const auto& s = state();
   if (s.maximizedIndex) {
     controller().toggleMaximize(*s.maximizedIndex);
@@ -172,7 +175,6 @@ bool MultiScreenViewModel::pageKey(int key) {
   } else {
     toggleFullScreen();
   }
-  return true;
 }
 
 bool MultiScreenViewModel::arrowKey(int key) {
@@ -224,6 +226,12 @@ bool MultiScreenViewModel::tileKey(int index, int key) {
     default:
       return false;
   }
+}
+
+void MultiScreenViewModel::tileFocused(int index) {
+  // A pending move completes on the tile the keyboard comes to, as it does
+  // on the tile an arrow selects.
+  if (index != selectedIndex()) controller().select(index);
 }
 
 void MultiScreenViewModel::setLayout(int count) {

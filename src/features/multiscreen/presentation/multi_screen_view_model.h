@@ -62,14 +62,21 @@ class MultiScreenViewModel : public QObject, public state::QmlContainerUser {
   // Tells the ad layer a player is visible, then restores the saved session;
   // the page calls it once it is shown.
   Q_INVOKABLE void initialize();
-  // Page keys (layout digits, full screen, the Escape chain); true when handled.
+  // Page keys (layout digits, full screen); true when handled.
   Q_INVOKABLE bool pageKey(int key);
+  // Escape and Back: a maximised tile back into the layout, else the move
+  // given up, else full screen left, else the page.
+  Q_INVOKABLE void back();
   // Arrow keys of the grid; false lets the key go on (Up with no tile above).
   // The tiles stand where the layout puts them in every language, so Left is
   // the tile on the left also in right-to-left.
   Q_INVOKABLE bool arrowKey(int key);
   // Keys of a focused tile; false for keys it leaves to the grid and page.
   Q_INVOKABLE bool tileKey(int index, int key);
+  // The keyboard came into a tile (Tab, Shift+Tab, a click on one of its
+  // controls): the tile becomes the selected one, so that what the frame
+  // marks is what Enter acts on.
+  Q_INVOKABLE void tileFocused(int index);
   Q_INVOKABLE void setLayout(int count);
   // Gives the keyboard back to the selected tile (after a dialog or menu).
   Q_INVOKABLE void focusSelected();
