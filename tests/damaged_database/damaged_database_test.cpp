@@ -77,7 +77,7 @@ class DamagedDatabaseWalk : public ::testing::Test {
   }
 
   // GIVEN the stored catalogue and choices, then one page of `table` overwritten.
-  void seedAndDamage(const std::string& table) {
+  void seedAndDamage(const std::string& table, test::Damage damage = test::Damage::noise) {
     const QString support = dir.filePath(QStringLiteral("support"));
     QString file;
     {
@@ -90,6 +90,10 @@ class DamagedDatabaseWalk : public ::testing::Test {
         c.exec(
             "INSERT INTO profiles (id, name, created_at) VALUES ('me', 'Me', 0);"
             "INSERT INTO settings VALUES ('app_settings', '{\"lastProfileId\":\"me\"}');");
+        // Sessions of profiles long gone: the settings span several pages.
+        c.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+            "INSERT INTO settings SELECT 'multi_screen_session.old' || i, printf('%.300c', 'x') FROM n");
       }));
       PlaylistImportService service(db, HttpClientFactory::create(), test::temporaryPaths(dir));
       Playlist playlist;
@@ -115,7 +119,7 @@ class DamagedDatabaseWalk : public ::testing::Test {
       }));
       choicesBefore = storedChoices(db->db());
     }
-    ASSERT_TRUE(test::damageTablePage(file, table));
+    ASSERT_TRUE(test::damageTablePage(file, table, damage));
   }
 
   // WHEN the app starts.
@@ -344,6 +348,47 @@ TEST_F(DamagedDatabaseWalk, ProfilesThatCannotBeReadLeaveAWayOn) {
   click("failureDiagnostics");
   KELV_WAIT_TRUE(shown("copyDiagnosticsButton") != nullptr);
 }
+
+class DamagedSettingsWalk : public DamagedDatabaseWalk, public ::testing::WithParamInterface<test::Damage> {};
+
+// GIVEN one page of the settings overwritten, with random bytes or zeros
+// WHEN the app starts, draws its first frames (the work started after the
+// first reads the settings too) and the user goes from page to page
+// THEN the app keeps running: the message names the settings; what can still
+// be read holds (the last profile opens Home); Home, Live TV, Favourites and
+// Settings show their content, none a failure.
+TEST_P(DamagedSettingsWalk, ADamagedSettingsTableStopsNothing) {
+  seedAndDamage("settings", GetParam());
+  QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+  ASSERT_NO_FATAL_FAILURE(start());
+  KELV_WAIT_TRUE(frames.count() >= 2);
+  EXPECT_EQ(container->read(routerProvider)->location(), QStringLiteral("/home"));
+
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  const QString message = shown("databaseDamagedMessage")->property("text").toString();
+  EXPECT_TRUE(message.contains(QStringLiteral("• ") + L10n::current().damagedSettings()))
+      << message.toStdString();
+  QTest::keyClick(&view, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+
+  KELV_WAIT_TRUE(rowNames(shown("homeRows")).contains(QStringLiteral("favoriteChannels")));
+  container->read(routerProvider)->go(QStringLiteral("/live"));
+  KELV_WAIT_TRUE(shown("channelList") != nullptr && shown("category-list") != nullptr &&
+                 shown("category-list")->property("count").toInt() > 0);
+  container->read(routerProvider)->go(QStringLiteral("/favorites"));
+  KELV_WAIT_TRUE(shown("favoriteRows") != nullptr);
+  container->read(routerProvider)->go(QStringLiteral("/settings"));
+  KELV_WAIT_TRUE(shown("themeTile") != nullptr);
+  EXPECT_EQ(shown("retryButton"), nullptr);
+  EXPECT_EQ(shown("failureDiagnostics"), nullptr);
+  grab(QStringLiteral("damaged-settings-%1").arg(GetParam() == test::Damage::zeros ? "zeros" : "noise"));
+}
+
+INSTANTIATE_TEST_SUITE_P(NoiseAndZeros, DamagedSettingsWalk,
+                         ::testing::Values(test::Damage::noise, test::Damage::zeros),
+                         [](const ::testing::TestParamInfo<test::Damage>& info) {
+                           return std::string(info.param == test::Damage::zeros ? "zeros" : "noise");
+                         });
 
 // Whether `item` shows a ring: a child drawn as a visible border.
 bool hasRing(QQuickItem* item) {

@@ -7,10 +7,14 @@
 
 namespace kelv::test {
 
-// Overwrites one leaf page of `table` in the closed database file at `path`
-// with random bytes (the same every run), as a failing disk would, and
-// returns false when SQLite's integrity check does not see it.
-[[nodiscard]] bool damageTablePage(const QString& path, const std::string& table);
+// What a failing disk leaves on a page: random bytes (the same every run), or zeros.
+enum class Damage { noise, zeros };
+
+// Overwrites one leaf page of `table` in the closed database file at `path`,
+// the middle one of several, and returns false when SQLite's integrity check
+// does not see it.
+[[nodiscard]] bool damageTablePage(const QString& path, const std::string& table,
+                                   Damage damage = Damage::noise);
 
 // An M3U playlist of one channel and 60 shows of one episode each, so that
 // the series table spans several pages; streams are `base` + "/series/<n>.mp4".

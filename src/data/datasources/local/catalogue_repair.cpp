@@ -3,6 +3,7 @@
 #include "core/logging/app_logger.h"
 #include "data/data_log.h"
 #include "data/datasources/local/database_health.h"
+#include "data/datasources/local/readable_rows.h"
 #include "data/datasources/local/schema_v1.h"
 #include "data/datasources/local/sql_statement.h"
 
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <string_view>
 
 namespace kelv::CatalogueRepair {
@@ -94,67 +94,17 @@ void keepFlags(SQLite::Database& conn, const std::vector<ChannelFlags>& flags) {
 }  // namespace
 
 std::vector<ChannelFlags> readableChannelFlags(SQLite::Database& conn) {
-  constexpr int kRun = 512;
-  // A seek past the damaged page is searched for at growing distances: a
-  // few dozen seeks cross any gap a rowid can make.
-  constexpr std::int64_t kLongestSkip = std::int64_t{1} << 48;
-  SQLite::Statement rows(conn,
-                         "SELECT rowid, id, playlist_id, stream_url, hidden, pinned FROM channels "
-                         "WHERE rowid > ? ORDER BY rowid LIMIT ?");
-  // Whether the rows after `from` can be reached: the seek there meets no damaged page.
-  const auto reachable = [&rows, &conn](std::int64_t from) {
-    (void)rows.tryReset();
-    rows.bind(1, from);
-    rows.bind(2, 1);
-    const int code = rows.tryExecuteStep();
-    if (code == SQLITE_ROW || code == SQLITE_DONE) return true;
-    if (!DatabaseHealth::isDamage(code)) throw SQLite::Exception(conn.getHandle(), code);
-    return false;
-  };
   std::vector<ChannelFlags> flags;
-  std::int64_t after = 0;
-  for (;;) {
-    int read = 0;
-    try {
-      (void)rows.tryReset();
-      rows.bind(1, after);
-      rows.bind(2, kRun);
-      while (rows.executeStep()) {
-        ++read;
-        after = rows.getColumn(0).getInt64();
-        const bool hidden = rows.getColumn(4).getInt64() != 0;
-        const bool pinned = rows.getColumn(5).getInt64() != 0;
-        if (hidden || pinned) {
-          flags.push_back({rows.getColumn(1).getString(), rows.getColumn(2).getString(),
-                           rows.getColumn(3).getString(), hidden, pinned});
-        }
-      }
-      if (read < kRun) return flags;
-      continue;
-    } catch (const SQLite::Exception& e) {
-      if (!DatabaseHealth::isDamage(e)) throw;
-    }
-    // The rows after `after` lie on a damaged page: the first seek past it,
-    // then the nearest one, so that no readable row after it is left out.
-    std::int64_t unreachable = after;
-    std::int64_t skip = 1;
-    while (!reachable(unreachable + skip)) {
-      if (skip > kLongestSkip || unreachable > std::numeric_limits<std::int64_t>::max() - 2 * skip)
-        return flags;
-      unreachable += skip;
-      skip *= 2;
-    }
-    std::int64_t from = unreachable + skip;
-    while (from - unreachable > 1) {
-      const std::int64_t middle = unreachable + (from - unreachable) / 2;
-      if (reachable(middle)) {
-        from = middle;
-      } else {
-        unreachable = middle;
-      }
-    }
-    after = from;
-  }
+  (void)ReadableRows::forEach(conn, "channels", "id, playlist_id, stream_url, hidden, pinned",
+                              [&flags](SQLite::Statement& row) {
+                                const bool hidden = row.getColumn(4).getInt64() != 0;
+                                const bool pinned = row.getColumn(5).getInt64() != 0;
+                                if (hidden || pinned) {
+                                  flags.push_back({row.getColumn(1).getString(), row.getColumn(2).getString(),
+                                                   row.getColumn(3).getString(), hidden, pinned});
+                                }
+                              });
+  return flags;
 }
 
 bool isCatalogue(std::string_view table) noexcept {
