@@ -50,10 +50,10 @@ QByteArray manyShowsPlaylist(const QByteArray& base) {
   return m3u;
 }
 
-QByteArray mixedPlaylist(const QByteArray& base) {
+QByteArray mixedPlaylist(const QByteArray& base, int added) {
   QByteArray m3u = "#EXTM3U\n";
-  for (int i = 0; i < 30; ++i) {
-    const QByteArray n = QByteArray::number(i);
+  for (int i = -added; i < 30; ++i) {
+    const QByteArray n = i < 0 ? "new" + QByteArray::number(-i) : QByteArray::number(i);
     m3u += "#EXTINF:-1 group-title=\"News\",Channel number " + n + " with a long enough name\n" + base +
            "/live/" + n + ".ts\n#EXTINF:-1 group-title=\"Movies\",Film number " + n +
            " with a long enough title\n" + base + "/movie/" + n +

@@ -22,7 +22,9 @@ enum class Damage { noise, zeros };
 
 // An M3U playlist of 30 channels, 30 movies and 30 shows of one episode, so
 // that each of their tables spans several pages; streams are `base` +
-// "/live/<n>.ts", "/movie/<n>.mp4" and "/series/<n>.mp4".
-[[nodiscard]] QByteArray mixedPlaylist(const QByteArray& base);
+// "/live/<n>.ts", "/movie/<n>.mp4" and "/series/<n>.mp4". With `added`, that
+// many more of each kind come first, as a list that grew at the top (M3U ids
+// are running numbers: each id then names another item).
+[[nodiscard]] QByteArray mixedPlaylist(const QByteArray& base, int added = 0);
 
 }  // namespace kelv::test
