@@ -415,6 +415,26 @@ INSTANTIATE_TEST_SUITE_P(NoiseAndZeros, DamagedSettingsWalk,
                            return std::string(info.param == test::Damage::zeros ? "zeros" : "noise");
                          });
 
+class AnyDamagedTable : public DamagedDatabaseWalk, public ::testing::WithParamInterface<const char*> {};
+
+// GIVEN one page of any table overwritten
+// WHEN the app starts and draws its first frames (the work started after the
+// first reads more of the file)
+// THEN no read of it has ended the app: it ends when asked.
+TEST_P(AnyDamagedTable, StopsNothingAtStart) {
+  seedAndDamage(GetParam());
+  QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+  ASSERT_NO_FATAL_FAILURE(start());
+  KELV_WAIT_TRUE(frames.count() >= 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTable, AnyDamagedTable,
+    ::testing::Values("profiles", "playlists", "categories", "channels", "vod_items", "series", "episodes",
+                      "seasons", "favorites", "custom_groups", "custom_group_items", "playback_entries",
+                      "sort_orders", "recent_searches", "settings", "sync_state", "epg_programs", "epg_meta"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // Whether `item` shows a ring: a child drawn as a visible border.
 bool hasRing(QQuickItem* item) {
   const auto children = item ? item->childItems() : QList<QQuickItem*>{};
