@@ -166,6 +166,27 @@ TEST_F(DamagedCatalogueTest, ARepairKeepsEveryRowItCanReadThroughAFailedRefreshA
   }
 }
 
+// GIVEN a damaged page of the channels, found by two refreshes at once
+// WHEN both repair it, one after the other
+// THEN the second leaves the table the first made (a remake leaves the old
+// pages unused in the file: a second would strand a whole table's).
+TEST_F(DamagedCatalogueTest, ARepairThatComesSecondLeavesTheTableAsTheFirstMadeIt) {
+  (void)importChannels();
+  ASSERT_NO_FATAL_FAILURE(reopen("channels"));
+  const DamagedTables found =
+      runTask(db.db->read([](SQLite::Database& conn) { return CatalogueRepair::findDamaged(conn); }));
+  ASSERT_EQ(found.catalogue, std::vector<std::string>{"channels"});
+  AppLogger::instance().clear();
+  for (int repair = 0; repair < 2; ++repair) {
+    db.seed([found](SQLite::Database& conn) { CatalogueRepair::remake(conn, found); });
+  }
+  int remade = 0;
+  for (const auto& e : AppLogger::instance().entries())
+    remade += e.message.startsWith(QStringLiteral("catalogue table channels was damaged"));
+  EXPECT_EQ(remade, 1);
+  EXPECT_EQ(text("PRAGMA quick_check(channels)"), "ok");
+}
+
 // How a list changed before the refresh that follows a repair.
 struct ListChange {
   const char* name;

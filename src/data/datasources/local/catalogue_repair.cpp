@@ -190,9 +190,9 @@ void remake(SQLite::Database& conn, const DamagedTables& damaged) {
   std::vector<std::string_view> remade;
   // In the order of the script: a series before its seasons and episodes.
   for (const std::string_view table : kCatalogueTables) {
-    if (std::find(damaged.catalogue.begin(), damaged.catalogue.end(), table) == damaged.catalogue.end()) {
-      continue;
-    }
+    const auto& tables = damaged.catalogue;
+    // Another refresh's repair may have made it again since it was found.
+    if (std::find(tables.begin(), tables.end(), table) == tables.end() || intact(source, table)) continue;
     const std::vector<std::string> definition = definitionOf(table);
     forget(conn, table);
     conn.exec(definition.front());
