@@ -14,6 +14,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <limits>
+
 namespace kelv {
 
 namespace {
@@ -69,7 +72,11 @@ void DatabaseNotice::damageMet() {
 QCoro::Task<void> DatabaseNotice::checkTables(std::shared_ptr<AppDatabase> db) {
   DamagedTables found;
   try {
-    auto check = db->read([](SQLite::Database& conn) { return CatalogueRepair::findDamaged(conn); });
+    auto check = db->read([](SQLite::Database& conn) {
+      DamagedTables damaged = CatalogueRepair::findDamaged(conn);
+      damaged.lostRows = CatalogueRepair::countLost(conn, damaged.catalogue);
+      return damaged;
+    });
     found = co_await std::move(check);
   } catch (...) {
     // Said without naming the tables, rather than not said.
@@ -93,9 +100,16 @@ QString DatabaseNotice::message() const {
   const auto& t = L10n::current();
   const DamagedTables tables = DatabaseHealth::instance().damagedTables().value_or(DamagedTables{});
   QStringList parts;
-  if (!tables.catalogue.empty()) parts.append(t.databaseDamagedCatalogue());
+  if (!tables.catalogue.empty()) {
+    parts.append(tables.lostRows ? t.databaseDamagedCatalogueLost(static_cast<int>(std::min<std::int64_t>(
+                                       *tables.lostRows, std::numeric_limits<int>::max())))
+                                 : t.databaseDamagedCatalogue());
+  }
   if (!tables.user.empty()) {
-    parts.append(t.databaseDamagedUserData());
+    // Without profiles nothing past the profile gate can be reached.
+    const auto& user = tables.user;
+    const bool profiles = std::find(user.begin(), user.end(), "profiles") != user.end();
+    parts.append(profiles ? t.databaseDamagedUserDataWithProfiles() : t.databaseDamagedUserData());
     QStringList names;
     for (const std::string& table : tables.user) {
       const QString line = QStringLiteral("• ") + nameOfUserTable(t, table);

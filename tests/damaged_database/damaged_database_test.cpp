@@ -77,7 +77,7 @@ class DamagedDatabaseWalk : public ::testing::Test {
   }
 
   // GIVEN the stored catalogue and choices, then one page of `table` overwritten.
-  void seedAndDamage(const std::string& table) {
+  void seedAndDamage(const std::string& table, test::Damage damage = test::Damage::noise) {
     const QString support = dir.filePath(QStringLiteral("support"));
     QString file;
     {
@@ -90,6 +90,10 @@ class DamagedDatabaseWalk : public ::testing::Test {
         c.exec(
             "INSERT INTO profiles (id, name, created_at) VALUES ('me', 'Me', 0);"
             "INSERT INTO settings VALUES ('app_settings', '{\"lastProfileId\":\"me\"}');");
+        // Sessions of profiles long gone: the settings span several pages.
+        c.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+            "INSERT INTO settings SELECT 'multi_screen_session.old' || i, printf('%.300c', 'x') FROM n");
       }));
       PlaylistImportService service(db, HttpClientFactory::create(), test::temporaryPaths(dir));
       Playlist playlist;
@@ -115,7 +119,7 @@ class DamagedDatabaseWalk : public ::testing::Test {
       }));
       choicesBefore = storedChoices(db->db());
     }
-    ASSERT_TRUE(test::damageTablePage(file, table));
+    ASSERT_TRUE(test::damageTablePage(file, table, damage));
   }
 
   // WHEN the app starts.
@@ -167,9 +171,12 @@ class DamagedDatabaseWalk : public ::testing::Test {
   [[nodiscard]] QObject* dialog() const {
     return test::ScreenWindow::findIn(view.contentItem(), QStringLiteral("databaseDamagedDialog"));
   }
+  // As a user clicks: the item scrolled into view first.
   void click(const char* name) {
     QQuickItem* item = shown(name);
     ASSERT_NE(item, nullptr) << name;
+    test::ScreenWindow::scrollTo(item);
+    QQuickTest::qWaitForPolish(&view);
     test::clickCentre(view, *item);
   }
   // What the window shows in both directions and window sizes, each named
@@ -210,50 +217,71 @@ class DamagedDatabaseWalk : public ::testing::Test {
 };
 
 // GIVEN one page of the channels overwritten
-// WHEN the app starts on Home, and the user takes the message's refresh
-// THEN the message says the catalogue is damaged and offers the refresh;
-// the refresh makes the channels again and Home shows them without a Retry,
-// every favourite, group item and playback entry stays on its item, and
-// Settings and Diagnostics count what the refresh brought.
+// WHEN the app starts on Home, the user takes the message's refresh while the
+// list cannot be fetched, then refreshes it from Settings once it can
+// THEN the message says how many entries cannot be read and offers the
+// refresh; the failed refresh keeps every channel it could read, and
+// Settings and Diagnostics count those; the refresh that works brings the
+// list back whole, Home shows it without a Retry, and every favourite, group
+// item and playback entry stays on its item.
 TEST_F(DamagedDatabaseWalk, ARepairedCatalogueComesBackWithEveryChoiceAndFreshCounts) {
   seedAndDamage("channels");
   ASSERT_NO_FATAL_FAILURE(start());
   EXPECT_EQ(container->read(routerProvider)->location(), QStringLiteral("/home"));
 
   KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  const auto found = DatabaseHealth::instance().damagedTables();
+  ASSERT_TRUE(found && found->lostRows);
+  const int lost = static_cast<int>(*found->lostRows);
+  ASSERT_GT(lost, 0);
+  ASSERT_LT(lost, 30);
   QQuickItem* message = shown("databaseDamagedMessage");
   ASSERT_NE(message, nullptr);
-  EXPECT_EQ(message->property("text").toString(), L10n::current().databaseDamagedCatalogue());
+  EXPECT_EQ(message->property("text").toString(), L10n::current().databaseDamagedCatalogueLost(lost));
   EXPECT_NE(shown("databaseDamagedRefresh"), nullptr);
   grab(QStringLiteral("damaged-catalogue-home-en-1280"));
 
-  serve(32);
+  server.route("/mixed.m3u", test::LoopbackResponse::withStatus(404));
   click("databaseDamagedRefresh");
   KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
-
-  // Home shows the rebuilt channels by itself.
-  KELV_WAIT_TRUE(rowNames(shown("homeRows")).contains(QStringLiteral("liveNow")));
-  EXPECT_EQ(shown("retryButton"), nullptr);
   auto db = database();
-  EXPECT_EQ(db->db().execAndGet("SELECT COUNT(*) FROM channels").getInt64(), 32);
-  EXPECT_EQ(storedChoices(db->db()), choicesBefore);
-  grab(QStringLiteral("damaged-catalogue-home-after-en-1280"));
+  KELV_WAIT_TRUE(db->db().execAndGet("SELECT health FROM playlists").getString() != "online");
+  EXPECT_EQ(db->db().execAndGet("SELECT COUNT(*) FROM channels").getInt64(), 30 - lost);
 
-  // The counts where the user reads them: Settings and Diagnostics.
-  const QString counts = L10n::current().playlistSummary(32, 30, 30, QStringLiteral("|")).section(u'|', 0, 0);
+  // The counts where the user reads them: Settings and Diagnostics, first
+  // of what is left, then of what the refresh from Settings brought.
+  const auto counts = [](int channels) {
+    return L10n::current().playlistSummary(channels, 30, 30, QStringLiteral("|")).section(u'|', 0, 0);
+  };
   container->read(routerProvider)->go(QStringLiteral("/settings"));
   QObject* rows = nullptr;
   KELV_WAIT_TRUE((rows = test::ScreenWindow::findIn(view.contentItem(), QStringLiteral("playlistRows"))) !=
                  nullptr);
   auto* settingsRows = rows->property("model").value<QAbstractItemModel*>();
   ASSERT_NE(settingsRows, nullptr);
-  EXPECT_TRUE(
-      settingsRows->index(0, 0).data(SettingsPlaylistsModel::SummaryRole).toString().startsWith(counts))
-      << settingsRows->index(0, 0).data(SettingsPlaylistsModel::SummaryRole).toString().toStdString();
+  const auto summary = [settingsRows] {
+    return settingsRows->index(0, 0).data(SettingsPlaylistsModel::SummaryRole).toString();
+  };
+  KELV_WAIT_TRUE(summary().startsWith(counts(30 - lost)));
   DiagnosticsViewModel diagnostics(*container, nullptr);
   ASSERT_EQ(diagnostics.playlists()->entries().size(), 1u);
-  EXPECT_TRUE(diagnostics.playlists()->entries()[0].value.toString().startsWith(counts))
+  EXPECT_TRUE(diagnostics.playlists()->entries()[0].value.toString().startsWith(counts(30 - lost)))
       << diagnostics.playlists()->entries()[0].value.toString().toStdString();
+
+  serve(32);
+  click("refreshButton");
+  KELV_WAIT_TRUE(summary().startsWith(counts(32)));
+  EXPECT_EQ(db->db().execAndGet("SELECT COUNT(*) FROM channels").getInt64(), 32);
+  EXPECT_EQ(storedChoices(db->db()), choicesBefore);
+  DiagnosticsViewModel fresh(*container, nullptr);
+  EXPECT_TRUE(fresh.playlists()->entries()[0].value.toString().startsWith(counts(32)))
+      << fresh.playlists()->entries()[0].value.toString().toStdString();
+
+  // Home shows the rebuilt channels.
+  container->read(routerProvider)->go(QStringLiteral("/home"));
+  KELV_WAIT_TRUE(rowNames(shown("homeRows")).contains(QStringLiteral("liveNow")));
+  EXPECT_EQ(shown("retryButton"), nullptr);
+  grab(QStringLiteral("damaged-catalogue-home-after-en-1280"));
 }
 
 // GIVEN one page of the favourites overwritten
@@ -322,17 +350,18 @@ TEST_F(DamagedDatabaseWalk, ADamagedTableOfTheUsersIsSaidAndEverythingElseGoesOn
 
 // GIVEN one page of the profiles overwritten
 // WHEN the app starts
-// THEN the profile gate says the profiles could not be loaded, and is no dead
-// end: Retry, and the diagnostics report.
+// THEN the message says that without the profiles the app cannot go past the
+// profile gate; the gate says the profiles could not be loaded, and is no
+// dead end: Retry, and the diagnostics report.
 TEST_F(DamagedDatabaseWalk, ProfilesThatCannotBeReadLeaveAWayOn) {
   seedAndDamage("profiles");
   ASSERT_NO_FATAL_FAILURE(start());
 
   KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
-  EXPECT_TRUE(shown("databaseDamagedMessage")
-                  ->property("text")
-                  .toString()
-                  .endsWith(QStringLiteral("• ") + L10n::current().damagedProfiles()));
+  // No page past the gate can be reached, and the message says so.
+  EXPECT_EQ(shown("databaseDamagedMessage")->property("text").toString(),
+            L10n::current().databaseDamagedUserDataWithProfiles() + QStringLiteral("\n\n• ") +
+                L10n::current().damagedProfiles());
   click("databaseDamagedClose");
   KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
   KELV_WAIT_TRUE(shown("loadFailed") != nullptr && shown("retryButton") != nullptr);
@@ -344,6 +373,67 @@ TEST_F(DamagedDatabaseWalk, ProfilesThatCannotBeReadLeaveAWayOn) {
   click("failureDiagnostics");
   KELV_WAIT_TRUE(shown("copyDiagnosticsButton") != nullptr);
 }
+
+class DamagedSettingsWalk : public DamagedDatabaseWalk, public ::testing::WithParamInterface<test::Damage> {};
+
+// GIVEN one page of the settings overwritten, with random bytes or zeros
+// WHEN the app starts, draws its first frames (the work started after the
+// first reads the settings too) and the user goes from page to page
+// THEN the app keeps running: the message names the settings; what can still
+// be read holds (the last profile opens Home); Home, Live TV, Favourites and
+// Settings show their content, none a failure.
+TEST_P(DamagedSettingsWalk, ADamagedSettingsTableStopsNothing) {
+  seedAndDamage("settings", GetParam());
+  QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+  ASSERT_NO_FATAL_FAILURE(start());
+  KELV_WAIT_TRUE(frames.count() >= 2);
+  EXPECT_EQ(container->read(routerProvider)->location(), QStringLiteral("/home"));
+
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  const QString message = shown("databaseDamagedMessage")->property("text").toString();
+  EXPECT_TRUE(message.contains(QStringLiteral("• ") + L10n::current().damagedSettings()))
+      << message.toStdString();
+  QTest::keyClick(&view, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+
+  KELV_WAIT_TRUE(rowNames(shown("homeRows")).contains(QStringLiteral("favoriteChannels")));
+  container->read(routerProvider)->go(QStringLiteral("/live"));
+  KELV_WAIT_TRUE(shown("channelList") != nullptr && shown("category-list") != nullptr &&
+                 shown("category-list")->property("count").toInt() > 0);
+  container->read(routerProvider)->go(QStringLiteral("/favorites"));
+  KELV_WAIT_TRUE(shown("favoriteRows") != nullptr);
+  container->read(routerProvider)->go(QStringLiteral("/settings"));
+  KELV_WAIT_TRUE(shown("themeTile") != nullptr);
+  EXPECT_EQ(shown("retryButton"), nullptr);
+  EXPECT_EQ(shown("failureDiagnostics"), nullptr);
+  grab(QStringLiteral("damaged-settings-%1").arg(GetParam() == test::Damage::zeros ? "zeros" : "noise"));
+}
+
+INSTANTIATE_TEST_SUITE_P(NoiseAndZeros, DamagedSettingsWalk,
+                         ::testing::Values(test::Damage::noise, test::Damage::zeros),
+                         [](const ::testing::TestParamInfo<test::Damage>& info) {
+                           return std::string(info.param == test::Damage::zeros ? "zeros" : "noise");
+                         });
+
+class AnyDamagedTable : public DamagedDatabaseWalk, public ::testing::WithParamInterface<const char*> {};
+
+// GIVEN one page of any table overwritten
+// WHEN the app starts and draws its first frames (the work started after the
+// first reads more of the file)
+// THEN no read of it has ended the app: it ends when asked.
+TEST_P(AnyDamagedTable, StopsNothingAtStart) {
+  seedAndDamage(GetParam());
+  QSignalSpy frames(&view, &QQuickWindow::frameSwapped);
+  ASSERT_NO_FATAL_FAILURE(start());
+  KELV_WAIT_TRUE(frames.count() >= 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTable, AnyDamagedTable,
+    ::testing::Values("profiles", "playlists", "categories", "channels", "vod_items", "series", "episodes",
+                      "seasons", "favorites", "custom_groups", "custom_group_items", "playback_entries",
+                      "sort_orders", "recent_searches", "settings", "sync_state", "epg_programs", "epg_meta"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Whether `item` shows a ring: a child drawn as a visible border.
 bool hasRing(QQuickItem* item) {
@@ -366,21 +456,28 @@ TEST(DamagedDatabaseMessage, SaysWhatIsDamagedOffersWhatHelpsAndGivesTheKeyboard
     bool refresh;
   };
   const Case cases[] = {
-      {"catalogue", {{"channels", "series"}, {}}, [&] { return t().get().databaseDamagedCatalogue(); }, true},
+      {"catalogue",
+       {{"channels", "series"}, {}, 20},
+       [&] { return t().get().databaseDamagedCatalogueLost(20); },
+       true},
       {"user data",
-       {{}, {"custom_group_items", "custom_groups", "favorites", "playback_entries"}},
+       {{},
+        {"custom_group_items", "custom_groups", "favorites", "playback_entries", "settings"},
+        std::nullopt},
        [&] {
          const auto& l = t().get();
          return l.databaseDamagedUserData() + QStringLiteral("\n\n• ") + l.damagedGroups() +
-                QStringLiteral("\n• ") + l.damagedFavorites() + QStringLiteral("\n• ") + l.damagedHistory();
+                QStringLiteral("\n• ") + l.damagedFavorites() + QStringLiteral("\n• ") + l.damagedHistory() +
+                QStringLiteral("\n• ") + l.damagedSettings();
        },
        false},
       {"both",
-       {{"vod_items"}, {"profiles"}},
+       {{"vod_items"}, {"profiles", "sort_orders"}, std::nullopt},
        [&] {
          const auto& l = t().get();
-         return l.databaseDamagedCatalogue() + QStringLiteral("\n\n") + l.databaseDamagedUserData() +
-                QStringLiteral("\n\n• ") + l.damagedProfiles();
+         return l.databaseDamagedCatalogue() + QStringLiteral("\n\n") +
+                l.databaseDamagedUserDataWithProfiles() + QStringLiteral("\n\n• ") + l.damagedProfiles() +
+                QStringLiteral("\n• ") + l.damagedOrders();
        },
        true},
       {"nothing found", {}, [&] { return t().get().databaseDamagedUnknown(); }, false},

@@ -10,6 +10,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "support/coro_test.h"
+#include "support/damaged_database.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -166,6 +167,63 @@ TEST_F(SettingsStoreTest, ADamagedAppSettingsFieldCostsOnlyThatField) {
   EXPECT_EQ(loaded.themeMode, AppThemeMode::light);
   EXPECT_EQ(loaded.appLanguage, AppLanguage::german);
   EXPECT_FALSE(loaded.reduceAnimations);
+}
+
+// GIVEN settings over several pages, one page overwritten (random bytes or zeros)
+// WHEN the store opens, a setting read and one lost are changed, and the app
+// starts again
+// THEN opening fails nowhere: what can be read is read, the lost settings
+// take their defaults; the read one's change reaches the file, the lost one's
+// lasts for the run and its damaged row is not written over.
+TEST(DamagedSettingsTable, CostsOnlyTheSettingsOnTheDamagedPage) {
+  for (const test::Damage damage : {test::Damage::noise, test::Damage::zeros}) {
+    SCOPED_TRACE(damage == test::Damage::zeros ? "zeros" : "noise");
+    QTemporaryDir dir;
+    std::map<std::string, std::string> stored = {{"app_settings", R"({"themeMode":"light"})"}};
+    for (int i = 0; i < 40; ++i) stored["multi_screen_session.p" + std::to_string(i)] = std::string(300, 'x');
+    QString file;
+    {
+      auto database = AppDatabase::open(dir.path());
+      file = database->path();
+      test::runTask(database->write([&stored](SQLite::Database& conn) {
+        for (const auto& [key, value] : stored) {
+          SQLite::Statement insert(conn, "INSERT INTO settings VALUES (?, ?)");
+          insert.bind(1, key);
+          insert.bind(2, value);
+          insert.exec();
+        }
+      }));
+    }
+    ASSERT_TRUE(test::damageTablePage(file, "settings", damage));
+
+    auto database = AppDatabase::open(dir.path());
+    std::shared_ptr<SettingsStore> store;
+    ASSERT_NO_THROW(store = SettingsStore::open(database));
+    std::vector<std::string> lost;
+    for (const auto& [key, value] : stored) {
+      const auto read = store->readRaw(key);
+      if (!read) lost.push_back(key);
+      EXPECT_TRUE(!read || *read == value) << key;
+    }
+    ASSERT_FALSE(lost.empty());
+    ASSERT_LT(lost.size(), stored.size() - 1);
+    EXPECT_EQ(store->loadAppSettings().themeMode, AppThemeMode::light);
+
+    test::runTask(store->writeRaw("app_settings", R"({"themeMode":"dark"})"));
+    test::runTask(store->writeRaw(lost.front(), "a guess"));
+    EXPECT_EQ(store->readRaw(lost.front()), "a guess") << "for this run";
+    EXPECT_NO_THROW(test::runTask(store->flush()));
+
+    store.reset();
+    database.reset();
+    database = AppDatabase::open(dir.path());
+    store = SettingsStore::open(database);
+    EXPECT_EQ(store->loadAppSettings().themeMode, AppThemeMode::dark);
+    EXPECT_EQ(store->readRaw(lost.front()), std::nullopt);
+    SQLite::Statement row(database->db(), "SELECT value FROM settings WHERE key = ?");
+    row.bind(1, lost.front());
+    EXPECT_THROW(row.executeStep(), SQLite::Exception) << "its row is still the damaged one";
+  }
 }
 
 }  // namespace

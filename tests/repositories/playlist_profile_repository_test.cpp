@@ -2,6 +2,7 @@
 #include "data/repositories/playlist_repository_impl.h"
 #include "data/repositories/profile_repository_impl.h"
 #include "support/catalogue_seed.h"
+#include "support/damaged_database.h"
 #include "support/memory_secret_store.h"
 #include "support/temp_database.h"
 
@@ -102,6 +103,50 @@ TEST_F(PlaylistRepositoryTest, ListsNotUpdatedComeWithThePlaylistAndGoWithIt) {
 
   runTask(repo.deletePlaylist("p1"));
   EXPECT_EQ(data.count("SELECT COUNT(*) FROM settings"), 0);
+}
+
+// GIVEN playlists whose not-updated lists fill several pages of the
+// settings, one of those pages overwritten
+// WHEN the playlists are read
+// THEN every playlist comes, each with its lists where they can be read.
+TEST(DamagedSettingsPlaylists, EveryPlaylistComesWithTheListsThatCanBeRead) {
+  QTemporaryDir dir;
+  QString file;
+  {
+    auto db = AppDatabase::open(dir.path());
+    file = db->path();
+    test::runTask(db->write([](SQLite::Database& conn) {
+      for (int i = 0; i < 30; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        sql::execute(conn, "INSERT INTO playlists (id, name, source_type) VALUES (?, ?, 'xtream')", id, id);
+        sql::execute(conn, "INSERT INTO settings VALUES (?, ?)", "not_updated_lists." + id,
+                     "[\"vod\"" + std::string(300, ' ') + "]");
+      }
+    }));
+  }
+  ASSERT_TRUE(test::damageTablePage(file, "settings"));
+  auto db = AppDatabase::open(dir.path());
+  PlaylistRepositoryImpl repo(db, std::make_shared<test::MemorySecretStore>());
+
+  std::vector<Playlist> read;
+  ASSERT_NO_THROW(read = runTask(repo.getPlaylists()));
+  ASSERT_EQ(read.size(), 30u);
+  int unreadable = 0;
+  for (const Playlist& p : read) {
+    bool readable = true;
+    try {
+      (void)sql::prepare(db->db(), "SELECT value FROM settings WHERE key = ?", "not_updated_lists." + p.id)
+          .executeStep();
+    } catch (const SQLite::Exception&) {
+      readable = false;
+      ++unreadable;
+      EXPECT_EQ(runTask(repo.getPlaylist(p.id))->name, p.id);
+    }
+    EXPECT_EQ(p.notUpdated, readable ? std::vector{OptionalPanelList::vod} : std::vector<OptionalPanelList>{})
+        << p.id;
+  }
+  EXPECT_GT(unreadable, 0);
+  EXPECT_LT(unreadable, 30);
 }
 
 TEST_F(PlaylistRepositoryTest, HealthUpdateAndSecrets) {

@@ -11,7 +11,7 @@
 
 namespace kelv::test {
 
-bool damageTablePage(const QString& path, const std::string& table) {
+bool damageTablePage(const QString& path, const std::string& table, Damage damage) {
   std::vector<std::int64_t> leaves;
   std::int64_t pageSize = 0;
   {
@@ -25,7 +25,9 @@ bool damageTablePage(const QString& path, const std::string& table) {
   if (leaves.empty()) return false;
   QByteArray noise(static_cast<qsizetype>(pageSize), '\0');
   QRandomGenerator random(38);
-  for (char& byte : noise) byte = static_cast<char>(random.bounded(256));
+  if (damage == Damage::noise) {
+    for (char& byte : noise) byte = static_cast<char>(random.bounded(256));
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadWrite)) return false;
   file.seek((leaves[leaves.size() / 2] - 1) * pageSize);
@@ -48,10 +50,10 @@ QByteArray manyShowsPlaylist(const QByteArray& base) {
   return m3u;
 }
 
-QByteArray mixedPlaylist(const QByteArray& base) {
+QByteArray mixedPlaylist(const QByteArray& base, int added) {
   QByteArray m3u = "#EXTM3U\n";
-  for (int i = 0; i < 30; ++i) {
-    const QByteArray n = QByteArray::number(i);
+  for (int i = -added; i < 30; ++i) {
+    const QByteArray n = i < 0 ? "new" + QByteArray::number(-i) : QByteArray::number(i);
     m3u += "#EXTINF:-1 group-title=\"News\",Channel number " + n + " with a long enough name\n" + base +
            "/live/" + n + ".ts\n#EXTINF:-1 group-title=\"Movies\",Film number " + n +
            " with a long enough title\n" + base + "/movie/" + n +

@@ -1,15 +1,20 @@
 #include "data/repositories/playlist_repository_impl.h"
 
+#include "data/datasources/local/database_health.h"
 #include "data/datasources/local/not_updated_lists.h"
 #include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
+
+#include <SQLiteCpp/Exception.h>
 
 namespace kelv {
 
 namespace {
 
-// Each playlist row with the lists its last refresh could not fetch.
-std::string selectPlaylists(std::string_view rest) {
+// Each playlist row with the lists its last refresh could not fetch, or
+// without them.
+std::string selectPlaylists(std::string_view rest, bool withLists) {
+  if (!withLists) return "SELECT p.*, NULL AS not_updated FROM playlists p " + std::string(rest);
   return "SELECT p.*, s.value AS not_updated FROM playlists p LEFT JOIN settings s ON s.key = '" +
          std::string(NotUpdatedLists::kKeyPrefix) + "' || p.id " + std::string(rest);
 }
@@ -21,19 +26,44 @@ Playlist playlistOf(SQLite::Statement& row) {
   return p;
 }
 
+// The playlists `rest` selects (`id` its one parameter, if any). A damaged
+// page of the settings costs only the lists stored on it: where it stops the
+// join, the playlists are read alone and each one's lists apart.
+std::vector<Playlist> readPlaylists(SQLite::Database& conn, std::string_view rest, const std::string* id) {
+  const auto read = [&](bool withLists) {
+    SQLite::Statement query(conn, selectPlaylists(rest, withLists));
+    if (id) query.bind(1, *id);
+    std::vector<Playlist> out;
+    while (query.executeStep()) out.push_back(playlistOf(query));
+    return out;
+  };
+  try {
+    return read(true);
+  } catch (const SQLite::Exception& e) {
+    if (!DatabaseHealth::isDamage(e)) throw;
+  }
+  std::vector<Playlist> out = read(false);
+  for (Playlist& p : out) {
+    try {
+      auto lists = sql::prepare(conn, "SELECT value FROM settings WHERE key = ?", NotUpdatedLists::key(p.id));
+      if (lists.executeStep()) p.notUpdated = NotUpdatedLists::decode(lists.getColumn(0).getString());
+    } catch (const SQLite::Exception& e) {
+      if (!DatabaseHealth::isDamage(e)) throw;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 QCoro::Task<std::vector<Playlist>> PlaylistRepositoryImpl::getPlaylists() {
-  SQLite::Statement query(db_->db(), selectPlaylists("ORDER BY p.priority ASC, p.name ASC, p.id"));
-  std::vector<Playlist> out;
-  while (query.executeStep()) out.push_back(playlistOf(query));
-  co_return out;
+  co_return readPlaylists(db_->db(), "ORDER BY p.priority ASC, p.name ASC, p.id", nullptr);
 }
 
 QCoro::Task<std::optional<Playlist>> PlaylistRepositoryImpl::getPlaylist(std::string id) {
-  auto query = sql::prepare(db_->db(), selectPlaylists("WHERE p.id = ?"), id);
-  if (!query.executeStep()) co_return std::nullopt;
-  co_return playlistOf(query);
+  auto found = readPlaylists(db_->db(), "WHERE p.id = ?", &id);
+  if (found.empty()) co_return std::nullopt;
+  co_return std::move(found.front());
 }
 
 QCoro::Task<void> PlaylistRepositoryImpl::savePlaylist(Playlist p) {

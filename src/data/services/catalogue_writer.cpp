@@ -1,7 +1,6 @@
 #include "data/services/catalogue_writer.h"
 
 #include "core/utils/utc_clock.h"
-#include "data/datasources/local/catalogue_repair.h"
 #include "data/datasources/local/database_health.h"
 #include "data/datasources/local/not_updated_lists.h"
 #include "data/datasources/local/sql_statement.h"
@@ -113,7 +112,6 @@ SQLite::Statement& CatalogueWriter::statement(std::unique_ptr<SQLite::Statement>
 }
 
 void CatalogueWriter::clearPlaylistContent(ChoiceKeeping keeping, KeptContent kept) {
-  keeping_ = keeping;
   if (keeping == ChoiceKeeping::byItem) {
     carry_ = std::make_unique<ChoiceCarry>(conn_, playlistId_, unreadable_);
   } else {
@@ -172,7 +170,6 @@ void CatalogueWriter::finish() {
     carry_->apply();
     carry_.reset();
   }
-  CatalogueRepair::restoreChannelFlags(conn_, playlistId_, keeping_ == ChoiceKeeping::byId);
 }
 
 void CatalogueWriter::insertCategory(const std::string& id, const std::string& name, CategoryKind kind,
@@ -303,6 +300,11 @@ void CatalogueWriter::insertEpisode(const Episode& v, const std::string& normTit
 void CatalogueWriter::updatePlaylistCounts(std::int64_t live, std::optional<std::int64_t> vod,
                                            std::optional<std::int64_t> series,
                                            const std::optional<std::string>& epgUrl) {
+  // Its row cannot be read: the counts are not said rather than the refresh lost.
+  if (unreadable_.contains("playlists")) {
+    markNotUpdated({});
+    return;
+  }
   std::string sql =
       "UPDATE playlists SET live_count = ?, vod_count = COALESCE(?, vod_count), "
       "series_count = COALESCE(?, series_count), last_updated = ?, health = ?";

@@ -97,7 +97,6 @@ class CatalogueWriter {
   // transaction that meets a damaged page can write nothing more.
   std::unordered_set<std::string> unreadable_;
   std::unordered_map<std::string, Flags> keptFlags_;
-  ChoiceKeeping keeping_ = ChoiceKeeping::byId;
   bool episodesAside_ = false;
   std::unique_ptr<ChoiceCarry> carry_;
   std::unique_ptr<SQLite::Statement> category_;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <iterator>
 #include <string_view>
 
 namespace kelv {
@@ -15,6 +17,10 @@ namespace {
 // The tables that point at catalogue items by content type and id.
 constexpr std::array<const char*, 3> kReferenceTables = {"favorites", "custom_group_items",
                                                          "playback_entries"};
+
+// Starts the id of a choice kept for an item whose row was lost: no item
+// has it, and no playlist id starts so.
+constexpr std::string_view kLostPrefix = "lost:";
 
 enum class IdKind { none, channel, movie, episode, series };
 
@@ -47,6 +53,7 @@ ChoiceCarry::ChoiceCarry(SQLite::Database& conn, std::string playlistId,
   readReferences(unreadable);
   readFlaggedChannels();
   readSortOrders(unreadable);
+  findNeighbours();
   readOldUrls();
 }
 
@@ -165,6 +172,49 @@ void ChoiceCarry::readSortOrders(const std::unordered_set<std::string>& unreadab
   }
 }
 
+void ChoiceCarry::findNeighbours() {
+  struct Kind {
+    const char* marker;
+    const char* sql;
+  };
+  static constexpr Kind kKinds[] = {
+      {":m3u:", "SELECT id FROM channels WHERE playlist_id = ?"},
+      {":m3u-vod:", "SELECT id FROM vod_items WHERE playlist_id = ?"},
+      {":m3u-episode:", "SELECT id FROM episodes WHERE playlist_id = ?"},
+  };
+  const auto positionOf = [](std::string_view id, std::string_view prefix) -> std::optional<std::int64_t> {
+    if (!id.starts_with(prefix)) return std::nullopt;
+    id.remove_prefix(prefix.size());
+    std::int64_t position = 0;
+    const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), position);
+    if (error != std::errc() || end != id.data() + id.size()) return std::nullopt;
+    return position;
+  };
+  std::vector<std::string> found;
+  for (const Kind& kind : kKinds) {
+    const std::string prefix = playlistId_ + kind.marker;
+    std::vector<std::pair<std::string, std::int64_t>> lost;
+    for (const std::string& id : unread_) {
+      if (const auto position = positionOf(id, prefix)) lost.emplace_back(id, *position);
+    }
+    if (lost.empty()) continue;
+    std::vector<std::int64_t> read;
+    auto rows = sql::prepare(conn_, kind.sql, playlistId_);
+    while (rows.executeStep()) {
+      if (const auto position = positionOf(rows.getColumn(0).getText(), prefix)) read.push_back(*position);
+    }
+    std::sort(read.begin(), read.end());
+    for (const auto& [id, position] : lost) {
+      const auto after = std::upper_bound(read.begin(), read.end(), position);
+      std::vector<std::string>& around = neighbours_[id];
+      if (after != read.end()) around.push_back(prefix + std::to_string(*after));
+      if (after != read.begin()) around.push_back(prefix + std::to_string(*std::prev(after)));
+      found.insert(found.end(), around.begin(), around.end());
+    }
+  }
+  for (const std::string& id : found) remember(id);
+}
+
 void ChoiceCarry::readOldUrls() {
   static constexpr std::array<const char*, 3> kUrls = {
       "SELECT stream_url FROM channels WHERE playlist_id = ?",
@@ -239,35 +289,56 @@ std::unordered_map<std::string, std::string> ChoiceCarry::match() {
     auto row = sql::prepare(conn_, "SELECT 1 FROM series WHERE id = ?", id);
     if (row.executeStep()) successor.emplace(id, id);
   }
-  // Ids nothing could be read for stay, as their references do.
-  for (const std::string& id : unread_) successor.emplace(id, id);
+  // An id nothing could be read for keeps naming its item where the items
+  // read around it kept their ids. Where they moved or went, or a read item
+  // took the id, the positions changed and it names another item now.
+  for (const std::string& id : unread_) {
+    bool moved = claimed.contains(id);
+    if (const auto around = neighbours_.find(id); around != neighbours_.end()) {
+      for (const std::string& neighbour : around->second) {
+        const auto next = successor.find(neighbour);
+        moved = moved || next == successor.end() || next->second != neighbour;
+      }
+    }
+    if (moved) {
+      lost_.insert(id);
+    } else {
+      successor.emplace(id, id);
+    }
+  }
   return successor;
 }
 
 void ChoiceCarry::rewriteReferences(const std::unordered_map<std::string, std::string>& successor) {
   // Ids may swap places (A to B, B to A): each moving row first takes a
   // parking id of its own, so no two rows ever share a key on the way.
-  std::vector<std::pair<const Reference*, const std::string*>> moving;
+  std::vector<std::pair<const Reference*, std::string>> moving;
   for (const Reference& ref : references_) {
     const std::string table = kReferenceTables[ref.table];
     const auto found = successor.find(ref.contentId);
-    if (found == successor.end()) {
+    std::string target;
+    if (lost_.contains(ref.contentId)) {
+      // Kept, under an id that names no item and is its own.
+      target = std::string(kLostPrefix) + std::to_string(ref.rowid) + ":" + ref.contentId;
+    } else if (found == successor.end()) {
       // Its item was read, and is gone from the new list.
       sql::execute(conn_, "DELETE FROM " + table + " WHERE rowid = ?", ref.rowid);
+      continue;
     } else if (found->second != ref.contentId) {
-      sql::execute(conn_, "UPDATE " + table + " SET content_id = ? WHERE rowid = ?",
-                   "\x1f" + std::to_string(ref.rowid), ref.rowid);
-      moving.emplace_back(&ref, &found->second);
+      target = found->second;
+    } else {
+      continue;
     }
+    sql::execute(conn_, "UPDATE " + table + " SET content_id = ? WHERE rowid = ?",
+                 "\x1f" + std::to_string(ref.rowid), ref.rowid);
+    moving.emplace_back(&ref, std::move(target));
   }
-  // A reference kept for an item nothing could be read for may hold the id a
-  // read item moves to: both now name that item, and the one whose item was
-  // read wins.
+  // Two rows of one owner that come to name the same item are one choice.
   for (const auto& [ref, id] : moving) {
     sql::execute(conn_,
                  std::string("UPDATE OR REPLACE ") + kReferenceTables[ref->table] +
                      " SET content_id = ? WHERE rowid = ?",
-                 *id, ref->rowid);
+                 id, ref->rowid);
   }
 }
 
@@ -289,6 +360,8 @@ void ChoiceCarry::apply() {
         ids.push_back(id);
       } else if (const auto found = successor.find(id); found != successor.end()) {
         ids.push_back(found->second);
+      } else if (lost_.contains(id)) {
+        ids.push_back(std::string(kLostPrefix) + id);
       }
     }
     sql::execute(conn_, "UPDATE sort_orders SET ordered_ids = ? WHERE rowid = ?", nlohmann::json(ids).dump(),

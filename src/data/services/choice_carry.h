@@ -22,8 +22,10 @@ enum class CarriedKind { channel, movie, episode };
 // same normalised name within the same category (series for an episode),
 // but only onto a row whose URL is new: a same-named copy that was already
 // there stays as the user left it. A choice whose item was read and has no
-// successor is dropped; one whose item could not be read (its table was made
-// again after damage) stays as it is, to resolve when the same id comes back.
+// successor is dropped. One whose item could not be read (its row was on a
+// damaged page) is kept: by its id where the items read around it keep
+// theirs, else under an id that names no item, since the positions moved and
+// its id now names another item.
 // Tables in `unreadable` (found damaged) are neither read nor written: a
 // write transaction that meets a damaged page can write nothing more. Runs
 // inside the import's transaction on the writer connection.
@@ -73,6 +75,8 @@ class ChoiceCarry {
 
   [[nodiscard]] bool ownsId(const std::string& id) const noexcept;
   void remember(const std::string& id);
+  // For each id not read: the nearest ids before and after it that were.
+  void findNeighbours();
   void readReferences(const std::unordered_set<std::string>& unreadable);
   void readFlaggedChannels();
   void readSortOrders(const std::unordered_set<std::string>& unreadable);
@@ -88,6 +92,9 @@ class ChoiceCarry {
   std::unordered_set<std::string> series_;
   // Ids referred to whose item was not there to read.
   std::unordered_set<std::string> unread_;
+  std::unordered_map<std::string, std::vector<std::string>> neighbours_;
+  // Ids not read that name no item from now on.
+  std::unordered_set<std::string> lost_;
   Index index_[3];
 };
 

@@ -53,21 +53,12 @@ QCoro::Task<void> PlaylistImportService::repairCatalogue() {
   auto find = db_->read([](SQLite::Database& conn) { return CatalogueRepair::findDamaged(conn); });
   DamagedTables damaged = co_await std::move(find);
   if (!damaged.catalogue.empty()) {
-    // The hidden and pinned flags are the user's, though they live in the
-    // catalogue: what can still be read of them outlasts the remake.
-    std::vector<CatalogueRepair::ChannelFlags> flags;
-    if (std::find(damaged.catalogue.begin(), damaged.catalogue.end(), "channels") !=
-        damaged.catalogue.end()) {
-      auto read =
-          db_->read([](SQLite::Database& conn) { return CatalogueRepair::readableChannelFlags(conn); });
-      flags = co_await std::move(read);
-    }
-    auto job = [tables = damaged.catalogue, flags = std::move(flags)](SQLite::Database& conn) {
-      CatalogueRepair::remake(conn, tables, flags);
-    };
+    // Committed before the download: what it kept outlasts a refresh that fails.
+    auto job = [damaged](SQLite::Database& conn) { CatalogueRepair::remake(conn, damaged); };
     auto remake = db_->write(std::move(job));
     co_await std::move(remake);
     damaged.catalogue.clear();
+    damaged.lostRows.reset();
   }
   // What stays damaged is the user's own: the import leaves those tables alone.
   DatabaseHealth::instance().setDamagedTables(std::move(damaged));

@@ -3,18 +3,20 @@
 #include "core/logging/app_logger.h"
 #include "data/data_log.h"
 #include "data/datasources/local/database_health.h"
+#include "data/datasources/local/readable_rows.h"
 #include "data/datasources/local/schema_v1.h"
 #include "data/datasources/local/sql_statement.h"
 
 #include <QString>
 
+#include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
-#include <limits>
+#include <memory>
 #include <string_view>
 
 namespace kelv::CatalogueRepair {
@@ -62,99 +64,100 @@ std::vector<std::string> definitionOf(std::string_view table) {
   return out;
 }
 
-// Forgets the table without reading its pages (dropping it would free them
-// one by one, and a damaged one cannot be read), then makes it anew.
-void remakeOne(SQLite::Database& conn, std::string_view table) {
+// Forgets the table and its indexes without reading their pages (dropping
+// it would free them one by one, and a damaged one cannot be read).
+void forget(SQLite::Database& conn, std::string_view table) {
   conn.exec("PRAGMA writable_schema = ON");
   sql::execute(conn, "DELETE FROM sqlite_schema WHERE tbl_name = ?", table);
   conn.exec("PRAGMA writable_schema = RESET");
   conn.exec("PRAGMA writable_schema = OFF");
-  for (const std::string& statement : definitionOf(table)) conn.exec(statement);
 }
 
-// The flags kept by a remake wait for their playlist's refresh in a
-// temporary table of the writer connection, which every write job uses.
-void keepFlags(SQLite::Database& conn, const std::vector<ChannelFlags>& flags) {
-  conn.exec(
-      "CREATE TABLE IF NOT EXISTS temp.repaired_channel_flags (id TEXT PRIMARY KEY, "
-      "playlist_id TEXT NOT NULL, stream_url TEXT NOT NULL, hidden INTEGER NOT NULL, pinned INTEGER NOT "
-      "NULL)");
-  SQLite::Statement insert(conn, "INSERT OR REPLACE INTO temp.repaired_channel_flags VALUES (?, ?, ?, ?, ?)");
-  for (const ChannelFlags& each : flags) {
-    insert.bind(1, each.id);
-    insert.bind(2, each.playlistId);
-    insert.bind(3, each.streamUrl);
-    insert.bind(4, each.hidden ? 1 : 0);
-    insert.bind(5, each.pinned ? 1 : 0);
-    insert.exec();
-    insert.reset();
+// Binds a value read on one connection to a statement of another.
+void bindColumn(SQLite::Statement& statement, int index, const SQLite::Column& value) {
+  switch (value.getType()) {
+    case SQLITE_INTEGER:
+      statement.bind(index, value.getInt64());
+      break;
+    case SQLITE_FLOAT:
+      statement.bind(index, value.getDouble());
+      break;
+    case SQLITE_TEXT:
+      statement.bind(index, value.getString());
+      break;
+    case SQLITE_BLOB:
+      statement.bind(index, value.getBlob(), value.getBytes());
+      break;
+    default:
+      statement.bind(index);
   }
+}
+
+struct Copied {
+  std::int64_t rows = 0;
+  std::optional<std::int64_t> lost;
+};
+
+// Copies each row of `table` that `source` can still read into the new
+// table of that name on `conn`, its rowid kept.
+Copied copyReadable(SQLite::Database& source, SQLite::Database& conn, std::string_view table) {
+  std::unique_ptr<SQLite::Statement> insert;
+  Copied copied;
+  std::int64_t refused = 0;
+  const ReadableRows::Walk walk = ReadableRows::forEach(source, table, "*", [&](SQLite::Statement& row) {
+    if (!insert) {
+      std::string columns = "rowid";
+      std::string values = "?";
+      for (int i = 1; i < row.getColumnCount(); ++i) {
+        columns += std::string(", \"") + row.getColumnName(i) + "\"";
+        values += ", ?";
+      }
+      insert = std::make_unique<SQLite::Statement>(
+          conn, "INSERT INTO " + std::string(table) + " (" + columns + ") VALUES (" + values + ")");
+    }
+    for (int i = 0; i < row.getColumnCount(); ++i) bindColumn(*insert, i + 1, row.getColumn(i));
+    try {
+      insert->exec();
+      ++copied.rows;
+    } catch (const SQLite::Exception& e) {
+      // A row whose parent was on a damaged page (an episode of a lost
+      // series) cannot go back.
+      if ((e.getErrorCode() & 0xff) != SQLITE_CONSTRAINT) throw;
+      ++refused;
+    }
+    (void)insert->tryReset();
+  });
+  copied.lost = ReadableRows::lost(source, table, walk);
+  if (copied.lost) *copied.lost += refused;
+  return copied;
+}
+
+// The playlists' counts of what a remake of `tables` left.
+void countWhatIsLeft(SQLite::Database& conn, const std::vector<std::string_view>& tables) {
+  static constexpr std::pair<std::string_view, std::string_view> kCounts[] = {
+      {"channels", "live_count"}, {"vod_items", "vod_count"}, {"series", "series_count"}};
+  std::string assignments;
+  for (const auto& [table, column] : kCounts) {
+    if (std::find(tables.begin(), tables.end(), table) == tables.end()) continue;
+    if (!assignments.empty()) assignments += ", ";
+    assignments += std::string(column) + " = (SELECT COUNT(*) FROM " + std::string(table) +
+                   " t WHERE t.playlist_id = playlists.id)";
+  }
+  if (!assignments.empty()) conn.exec("UPDATE playlists SET " + assignments);
 }
 
 }  // namespace
 
-std::vector<ChannelFlags> readableChannelFlags(SQLite::Database& conn) {
-  constexpr int kRun = 512;
-  // A seek past the damaged page is searched for at growing distances: a
-  // few dozen seeks cross any gap a rowid can make.
-  constexpr std::int64_t kLongestSkip = std::int64_t{1} << 48;
-  SQLite::Statement rows(conn,
-                         "SELECT rowid, id, playlist_id, stream_url, hidden, pinned FROM channels "
-                         "WHERE rowid > ? ORDER BY rowid LIMIT ?");
-  // Whether the rows after `from` can be reached: the seek there meets no damaged page.
-  const auto reachable = [&rows, &conn](std::int64_t from) {
-    (void)rows.tryReset();
-    rows.bind(1, from);
-    rows.bind(2, 1);
-    const int code = rows.tryExecuteStep();
-    if (code == SQLITE_ROW || code == SQLITE_DONE) return true;
-    if (!DatabaseHealth::isDamage(code)) throw SQLite::Exception(conn.getHandle(), code);
-    return false;
-  };
-  std::vector<ChannelFlags> flags;
-  std::int64_t after = 0;
-  for (;;) {
-    int read = 0;
-    try {
-      (void)rows.tryReset();
-      rows.bind(1, after);
-      rows.bind(2, kRun);
-      while (rows.executeStep()) {
-        ++read;
-        after = rows.getColumn(0).getInt64();
-        const bool hidden = rows.getColumn(4).getInt64() != 0;
-        const bool pinned = rows.getColumn(5).getInt64() != 0;
-        if (hidden || pinned) {
-          flags.push_back({rows.getColumn(1).getString(), rows.getColumn(2).getString(),
-                           rows.getColumn(3).getString(), hidden, pinned});
-        }
-      }
-      if (read < kRun) return flags;
-      continue;
-    } catch (const SQLite::Exception& e) {
-      if (!DatabaseHealth::isDamage(e)) throw;
-    }
-    // The rows after `after` lie on a damaged page: the first seek past it,
-    // then the nearest one, so that no readable row after it is left out.
-    std::int64_t unreachable = after;
-    std::int64_t skip = 1;
-    while (!reachable(unreachable + skip)) {
-      if (skip > kLongestSkip || unreachable > std::numeric_limits<std::int64_t>::max() - 2 * skip)
-        return flags;
-      unreachable += skip;
-      skip *= 2;
-    }
-    std::int64_t from = unreachable + skip;
-    while (from - unreachable > 1) {
-      const std::int64_t middle = unreachable + (from - unreachable) / 2;
-      if (reachable(middle)) {
-        from = middle;
-      } else {
-        unreachable = middle;
-      }
-    }
-    after = from;
+std::optional<std::int64_t> countLost(SQLite::Database& conn, const std::vector<std::string>& tables) {
+  std::int64_t lost = 0;
+  for (const std::string& table : tables) {
+    if (!isCatalogue(table)) continue;
+    const auto walk = ReadableRows::forEach(conn, table, "NULL", [](SQLite::Statement&) {});
+    const auto missing = ReadableRows::lost(conn, table, walk);
+    if (!missing) return std::nullopt;
+    lost += *missing;
   }
+  return lost;
 }
 
 bool isCatalogue(std::string_view table) noexcept {
@@ -178,37 +181,46 @@ DamagedTables findDamaged(SQLite::Database& conn) {
   return damaged;
 }
 
-void remake(SQLite::Database& conn, const std::vector<std::string>& tables,
-            const std::vector<ChannelFlags>& flags) {
-  for (const std::string& table : tables) {
-    if (!isCatalogue(table)) continue;
-    remakeOne(conn, table);
+void remake(SQLite::Database& conn, const DamagedTables& damaged) {
+  // The rows are read on a connection of their own: this one could write
+  // nothing more once a read met a damaged page. It reads what was last
+  // committed, none of this job's changes.
+  SQLite::Database source(conn.getFilename(), SQLite::OPEN_READONLY);
+  source.setBusyTimeout(10000);
+  std::vector<std::string_view> remade;
+  // In the order of the script: a series before its seasons and episodes.
+  for (const std::string_view table : kCatalogueTables) {
+    const auto& tables = damaged.catalogue;
+    // Another refresh's repair may have made it again since it was found.
+    if (std::find(tables.begin(), tables.end(), table) == tables.end() || intact(source, table)) continue;
+    const std::vector<std::string> definition = definitionOf(table);
+    forget(conn, table);
+    conn.exec(definition.front());
+    const Copied copied = copyReadable(source, conn, table);
+    // Built once over the rows rather than row by row.
+    for (std::size_t i = 1; i < definition.size(); ++i) conn.exec(definition[i]);
+    remade.push_back(table);
+    const QString name = QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size()));
     AppLogger::instance().warning(
-        lcData(), QStringLiteral("catalogue table %1 was damaged: made again, empty, for the refresh to fill")
-                      .arg(QString::fromStdString(table)));
+        lcData(), copied.lost ? QStringLiteral("catalogue table %1 was damaged: made again with the %2 rows "
+                                               "that could be read, %3 lost")
+                                    .arg(name)
+                                    .arg(copied.rows)
+                                    .arg(*copied.lost)
+                              : QStringLiteral("catalogue table %1 was damaged: made again with the %2 rows "
+                                               "that could be read")
+                                    .arg(name)
+                                    .arg(copied.rows));
   }
-  // Seasons of series that went with a remade table go too, as the series'
-  // delete would have taken them (a refresh writes them again, and would
-  // clash with them). Episodes stay until their playlist's refresh, which
-  // first hands the user's positions in them on.
-  if (std::find(tables.begin(), tables.end(), "series") != tables.end()) {
+  // Seasons of series that were lost go too, as the series' delete would
+  // have taken them (a refresh writes them again, and would clash with
+  // them). Episodes stay until their playlist's refresh, which first hands
+  // the user's positions in them on.
+  if (std::find(remade.begin(), remade.end(), "series") != remade.end()) {
     conn.exec("DELETE FROM seasons WHERE series_id NOT IN (SELECT id FROM series)");
   }
-  if (!flags.empty() && std::find(tables.begin(), tables.end(), "channels") != tables.end())
-    keepFlags(conn, flags);
-}
-
-void restoreChannelFlags(SQLite::Database& conn, const std::string& playlistId, bool byId) {
-  SQLite::Statement kept(conn, "SELECT 1 FROM temp.sqlite_schema WHERE name = 'repaired_channel_flags'");
-  if (!kept.executeStep()) return;
-  sql::execute(
-      conn,
-      byId ? "UPDATE channels SET hidden = f.hidden, pinned = f.pinned FROM temp.repaired_channel_flags f "
-             "WHERE f.playlist_id = ?1 AND channels.playlist_id = ?1 AND channels.id = f.id"
-           : "UPDATE channels SET hidden = f.hidden, pinned = f.pinned FROM temp.repaired_channel_flags f "
-             "WHERE f.playlist_id = ?1 AND channels.playlist_id = ?1 AND channels.stream_url = f.stream_url",
-      playlistId);
-  sql::execute(conn, "DELETE FROM temp.repaired_channel_flags WHERE playlist_id = ?", playlistId);
+  const auto& user = damaged.user;
+  if (std::find(user.begin(), user.end(), "playlists") == user.end()) countWhatIsLeft(conn, remade);
 }
 
 }  // namespace kelv::CatalogueRepair

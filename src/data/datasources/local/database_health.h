@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,9 @@ namespace kelv {
 struct DamagedTables {
   std::vector<std::string> catalogue;
   std::vector<std::string> user;
+  // The rows of the damaged catalogue tables that cannot be read, lost when
+  // those are made again; absent when they could not be counted.
+  std::optional<std::int64_t> lostRows;
 };
 
 // Whether the database file has shown damage in this run. SQLite reports

@@ -3,8 +3,11 @@
 #include "core/logging/app_logger.h"
 #include "data/data_log.h"
 #include "data/datasources/local/app_database.h"
+#include "data/datasources/local/database_health.h"
+#include "data/datasources/local/readable_rows.h"
 #include "domain/entities/json_fields.h"
 
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <exception>
@@ -72,10 +75,50 @@ std::shared_ptr<SettingsStore> SettingsStore::inMemory(std::unordered_map<std::s
 }
 
 std::shared_ptr<SettingsStore> SettingsStore::open(std::shared_ptr<AppDatabase> database) {
+  SQLite::Database& conn = database->db();
   std::unordered_map<std::string, std::string> values;
-  SQLite::Statement query(database->db(), "SELECT key, value FROM settings");
-  while (query.executeStep()) values.emplace(query.getColumn(0).getString(), query.getColumn(1).getString());
-  return std::shared_ptr<SettingsStore>(new SettingsStore(std::move(database), std::move(values)));
+  try {
+    SQLite::Statement query(conn, "SELECT key, value FROM settings");
+    while (query.executeStep())
+      values.emplace(query.getColumn(0).getString(), query.getColumn(1).getString());
+    return std::shared_ptr<SettingsStore>(new SettingsStore(std::move(database), std::move(values)));
+  } catch (const SQLite::Exception& e) {
+    if (!DatabaseHealth::isDamage(e)) throw;
+  }
+  values.clear();
+  (void)ReadableRows::forEach(conn, "settings", "key, value", [&values](SQLite::Statement& row) {
+    values.emplace(row.getColumn(1).getString(), row.getColumn(2).getString());
+  });
+  std::optional<std::unordered_set<std::string>> lost;
+  try {
+    // The keys alone are in the key's index, which the table's damage may leave whole.
+    std::unordered_set<std::string> keys;
+    SQLite::Statement query(conn, "SELECT key FROM settings");
+    while (query.executeStep()) {
+      std::string key = query.getColumn(0).getString();
+      if (!values.contains(key)) keys.insert(std::move(key));
+    }
+    lost = std::move(keys);
+  } catch (const SQLite::Exception& e) {
+    if (!DatabaseHealth::isDamage(e)) throw;
+  }
+  AppLogger::instance().warning(
+      lcData(), lost
+                    ? QStringLiteral("settings table damaged: %1 settings could not be read and take their "
+                                     "defaults for this run")
+                          .arg(lost->size())
+                    : QStringLiteral("settings table damaged: the settings that could not be read take their "
+                                     "defaults for this run"));
+  auto store = std::shared_ptr<SettingsStore>(new SettingsStore(std::move(database), values));
+  store->damaged_ = true;
+  store->lostKeys_ = std::move(lost);
+  for (auto& [key, value] : values) store->readKeys_.insert(key);
+  return store;
+}
+
+bool SettingsStore::unreadable(const std::string& key) const {
+  if (!damaged_) return false;
+  return lostKeys_ ? lostKeys_->contains(key) : !readKeys_.contains(key);
 }
 
 std::optional<std::string> SettingsStore::readRaw(std::string_view key) const {
@@ -86,6 +129,16 @@ std::optional<std::string> SettingsStore::readRaw(std::string_view key) const {
 
 QCoro::Task<void> SettingsStore::writeRaw(std::string key, std::string value) {
   shared_->values[key] = value;
+  if (unreadable(key)) {
+    // Its stored value is unknown: this one would be written on a guess over the damage.
+    if (heldKeys_.insert(key).second) {
+      AppLogger::instance().warning(lcData(),
+                                    QStringLiteral("setting \"%1\" could not be read: changes to it "
+                                                   "are kept until the app closes")
+                                        .arg(QString::fromStdString(key)));
+    }
+    return []() -> QCoro::Task<void> { co_return; }();
+  }
   if (!database_) {
     shared_->stored[key] = value;
     return []() -> QCoro::Task<void> { co_return; }();

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kelv {
 
@@ -26,7 +27,7 @@ class SettingsStore final : public RawSettings {
   static constexpr std::string_view kAppSettingsKey = "app_settings";
   static constexpr std::string_view kParentalControlKey = "parental_control";
 
-  // Loads every row; database errors propagate.
+  // Loads every row it can read; database errors other than damage propagate.
   [[nodiscard]] static std::shared_ptr<SettingsStore> open(std::shared_ptr<AppDatabase> database);
   // A store that keeps its values in memory only (tests, tools).
   [[nodiscard]] static std::shared_ptr<SettingsStore> inMemory(
@@ -55,9 +56,17 @@ class SettingsStore final : public RawSettings {
   SettingsStore(std::shared_ptr<AppDatabase> database, std::unordered_map<std::string, std::string> values);
   static QCoro::Task<void> awaitWrite(QCoro::Task<void> written, std::shared_ptr<Shared> shared,
                                       std::string key, std::string value, std::uint64_t generation);
+  // Whether `key`'s row may lie on a damaged page.
+  [[nodiscard]] bool unreadable(const std::string& key) const;
 
   std::shared_ptr<AppDatabase> database_;
   std::shared_ptr<Shared> shared_;
+  bool damaged_ = false;
+  // With damage: the keys whose rows could not be read, absent when even the
+  // keys could not be listed (then every key not read is taken as such).
+  std::optional<std::unordered_set<std::string>> lostKeys_;
+  std::unordered_set<std::string> readKeys_;
+  std::unordered_set<std::string> heldKeys_;
 };
 
 }  // namespace kelv
