@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -495,6 +497,31 @@ TEST_F(HttpClientTest, ALargeBodyKeptInMemoryArrivesWholeHoweverItIsFramed) {
     EXPECT_EQ(received.bodyBytes, text.size());
     EXPECT_TRUE(received.body == text) << received.body.size() << " bytes of " << text.size();
   }
+}
+
+// A length the answer declares is a claim until the body arrives: the
+// buffer for it does not take the whole of it at once.
+TEST_F(HttpClientTest, ADeclaredLengthIsNotReservedBeforeTheBodyArrives) {
+  LoopbackResponse claim = LoopbackResponse::ok("#EXTM3U\n#E");
+  claim.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray::number(qint64(128) << 20)));
+  claim.stallAfter = 10;
+  server.route("/list", claim);
+  HttpClient client = makeClient(300ms);
+  const auto allocated = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+  };
+  const qint64 before = allocated();
+  qint64 peak = before;
+  QTimer sample;
+  sample.setInterval(1ms);
+  QObject::connect(&sample, &QTimer::timeout, [&] { peak = std::max(peak, allocated()); });
+  sample.start();
+
+  const HttpError error = failureOf(client.get(server.url(QStringLiteral("/list"))));
+
+  EXPECT_EQ(error.type(), HttpError::Type::receiveTimeout);
+  EXPECT_LT(peak - before, qint64(16) << 20) << "bytes taken for a body of 10";
 }
 
 // However a body was sent, one cut short is a network failure that says so,

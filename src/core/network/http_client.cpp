@@ -23,8 +23,6 @@ namespace kelv {
 namespace {
 
 constexpr int kMaxRedirects = 50;
-// What joining a body kept in memory copies per turn of the event loop.
-constexpr qsizetype kJoinSlice = qsizetype(8) << 20;
 
 // What happened to one sending, shared with the connection's handlers, which
 // may run after the sending has given up on them.
@@ -194,10 +192,10 @@ bool takeHead(Transfer& transfer, const HttpHead& head, const QUrl& url, bool ma
       transfer.skipBody = true;
       return false;
     }
-    // The whole body at once (within the bound, checked above): a buffer
-    // grown piece by piece copies a large body several times over.
+    // A declared length is a claim until the body arrives: it sizes the
+    // buffer's steps, not what is taken at once.
     if (!transfer.sink && !transfer.decoding && head.length) {
-      transfer.body.reserve(static_cast<qsizetype>(*head.length));
+      transfer.body.expect(static_cast<qsizetype>(*head.length));
     }
     return true;
   });
@@ -564,7 +562,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
     throw HttpError(HttpError::Type::badResponse, std::nullopt, nullptr, done.response.status);
   }
   // Joined in one go, a large body would hold the thread, the window's among them.
-  while (!transfer->body.joinSome(kJoinSlice)) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  while (!transfer->body.joinSome(QDeadlineTimer(HttpConnection::kTurnBudget, Qt::PreciseTimer)))
+    co_await QCoro::sleepFor(HttpConnection::kResumeAfter);
   transfer->response.body = transfer->body.take();
   co_return done.response;
 }

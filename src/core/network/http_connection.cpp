@@ -18,14 +18,6 @@ namespace {
 constexpr qint64 kReadBufferBytes = qint64(1) << 20;
 // Read into one buffer of this size, again and again.
 constexpr qsizetype kReadPieceBytes = 256 * 1024;
-// What one turn of the event loop gives the answer before the rest of the
-// thread (the window's) runs: a fast server would otherwise hold the thread
-// for as long as it keeps sending.
-constexpr std::chrono::milliseconds kTurnBudget{8};
-// The wait before the next turn. Not none: a timer due at once, again and
-// again, went ahead of the thread's other timers (the window's) for two turns
-// and more at times.
-constexpr std::chrono::milliseconds kResumeAfter{1};
 // What the parser is given at a time of a compressed body, so that what a
 // slice inflates to (a thousandfold for some) stays within a turn.
 constexpr qsizetype kCompressedSliceBytes = 4 * 1024;
@@ -91,6 +83,8 @@ HttpConnection::HttpConnection(Request request, HttpResponseParser::HeadHandler 
   });
   resume_.setSingleShot(true);
   resume_.setTimerType(Qt::PreciseTimer);
+  // Not none: a timer due at once, again and again, went ahead of the
+  // thread's other timers (the window's) for two turns and more at times.
   resume_.setInterval(kResumeAfter);
   connect(&resume_, &QTimer::timeout, this, [this] {
     emit progressed();

@@ -31,6 +31,11 @@ class HttpConnection final : public QObject {
   Q_OBJECT
 
  public:
+  // What reading gets of a turn of the event loop before the rest of the
+  // thread (the window's) runs, and the wait before the next turn.
+  static constexpr std::chrono::milliseconds kTurnBudget{8};
+  static constexpr std::chrono::milliseconds kResumeAfter{1};
+
   struct Request {
     QByteArray method;
     QUrl url;
