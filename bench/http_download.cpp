@@ -3,7 +3,9 @@
 // sent with their length, in chunks, and gzip-encoded in chunks (playlist
 // text; then 128 MiB of zeros that inflate a thousandfold). Prints time,
 // throughput, the client thread's CPU time and the longest UI-thread stall
-// of each round (a 1 ms timer watches the loop), then a summary that sets
+// of each round (a 1 ms timer watches the loop; beside it the most CPU time
+// the thread spent between two ticks, which a busy machine does not add
+// to), then a summary that sets
 // each body kept in memory beside the same body written to a file: how the
 // first round's time grows from the small body to the large one (8 for a
 // body of eight times the size is linear; later rounds reuse memory the
@@ -61,6 +63,7 @@ void writeGzip(const std::string& target, const std::string& source, int mib = 0
 struct Rounds {
   double first = 0;  // seconds
   qint64 longestStallMs = 0;
+  double longestBusyMs = 0;
 };
 
 // Three rounds of one download.
@@ -81,11 +84,12 @@ Rounds measure(HttpClient& client, const QUrl& url, const QTemporaryDir& dir, co
     const double seconds = watch.seconds();
     if (round == 1) rounds.first = seconds;
     rounds.longestStallMs = std::max(rounds.longestStallMs, probe.longestStallMs());
+    rounds.longestBusyMs = std::max(rounds.longestBusyMs, probe.longestBusyMs());
     std::printf(
         "%-11s %-7s round %d: %.3f s, %.0f MiB/s, client thread CPU %.0f ms, peak +%.1f MiB, "
-        "longest UI stall %lld ms, %lld bytes\n",
+        "longest UI stall %lld ms (busy %.1f ms), %lld bytes\n",
         name.c_str(), toFile ? "file" : "memory", round, seconds, mib / seconds, threadCpuMs() - cpu,
-        peakRssMiB() - base, static_cast<long long>(probe.longestStallMs()),
+        peakRssMiB() - base, static_cast<long long>(probe.longestStallMs()), probe.longestBusyMs(),
         static_cast<long long>(response.bodyBytes));
     QFile::remove(copy);
   }
@@ -140,7 +144,11 @@ int main(int argc, char** argv) {
   std::printf("\nSummary: the first round of each size, and the longest UI stall of any round\n");
   for (const auto& [kind, sizes] : summary) {
     qint64 stall = 0;
-    for (const Rounds& rounds : sizes) stall = std::max(stall, rounds.longestStallMs);
+    double busy = 0;
+    for (const Rounds& rounds : sizes) {
+      stall = std::max(stall, rounds.longestStallMs);
+      busy = std::max(busy, rounds.longestBusyMs);
+    }
     std::printf("%-11s %-7s ", kind.first.c_str(), kind.second.c_str());
     if (sizes.size() == 2) {
       std::printf("128 MiB takes %4.1f times as long as 16 MiB (%.3f s / %.3f s), ",
@@ -148,7 +156,7 @@ int main(int argc, char** argv) {
     } else {
       std::printf("%.3f s, ", sizes[0].first);
     }
-    std::printf("longest UI stall %lld ms\n", static_cast<long long>(stall));
+    std::printf("longest UI stall %lld ms (busy %.1f ms)\n", static_cast<long long>(stall), busy);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "core/logging/app_logger.h"
 #include "core/network/error_mapping.h"
 #include "core/network/http_client_factory.h"
+#include "core/network/http_connection.h"
 #include "support/coro_test.h"
 #include "support/gzip_bytes.h"
 #include "support/loopback_http_server.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -71,6 +73,22 @@ class HttpClientTest : public ::testing::Test {
   std::vector<std::chrono::milliseconds> waits;
   LoopbackHttpServer server;
 };
+
+// Playlist text of at least `bytes` bytes.
+QByteArray playlistText(qsizetype bytes) {
+  QByteArray text = "#EXTM3U\n";
+  for (int i = 0; text.size() < bytes; ++i)
+    text += "#EXTINF:-1,Channel " + QByteArray::number(i) + "\nhttp://h/" + QByteArray::number(i) + ".ts\n";
+  return text;
+}
+
+// `body` in these content codings, in the order they were applied.
+LoopbackResponse encoded(const std::string& body, std::vector<QByteArray> codings) {
+  LoopbackResponse response = LoopbackResponse::ok(QByteArray::fromStdString(body));
+  for (QByteArray& coding : codings)
+    response.headers.append(qMakePair(QByteArray("Content-Encoding"), std::move(coding)));
+  return response;
+}
 
 TEST_F(HttpClientTest, RefusedGetIsSentFourTimesWithDoublingWaitsAndWarnsOnceWithTheHostOnly) {
   HttpClient client = makeClient();
@@ -367,12 +385,6 @@ TEST_F(HttpClientTest, InflatedBytesCountAgainstTheBoundAndEndTheBodyAtOnce) {
   const std::string zeros = test::gzipBytes(std::string(std::size_t(64) << 20, '\0'));
   std::string emptyMembers;
   for (int i = 0; i < 100'000; ++i) emptyMembers += test::gzipBytes("");
-  const auto encoded = [](const std::string& body, std::vector<QByteArray> codings) {
-    LoopbackResponse response = LoopbackResponse::ok(QByteArray::fromStdString(body));
-    for (QByteArray& coding : codings)
-      response.headers.append(qMakePair(QByteArray("Content-Encoding"), std::move(coding)));
-    return response;
-  };
   const std::pair<const char*, LoopbackResponse> bombs[] = {
       {"one layer", encoded(zeros, {"gzip"})},
       {"two layers", encoded(test::gzipBytes(zeros), {"gzip", "gzip"})},
@@ -496,6 +508,58 @@ TEST_F(HttpClientTest, ALargeBodyKeptInMemoryArrivesWholeHoweverItIsFramed) {
 
     EXPECT_EQ(received.bodyBytes, text.size());
     EXPECT_TRUE(received.body == text) << received.body.size() << " bytes of " << text.size();
+  }
+}
+
+// A reader slower than a turn of the event loop (a sink that takes longer
+// than a turn's budget over each piece) gets one piece a turn, however the
+// body is framed or coded: the window's timers run between any two pieces.
+TEST_F(HttpClientTest, AReaderSlowerThanATurnGetsOnePieceATurn) {
+  const QByteArray text = playlistText(1 << 20);
+  const std::string zeros(std::size_t(4) << 20, '\0');
+  LoopbackResponse unframed = LoopbackResponse::ok(text);
+  unframed.unframed = true;
+  LoopbackResponse twice = encoded(test::gzipBytes(test::gzipBytes(zeros)), {"gzip, gzip"});
+  twice.chunked = true;
+  const std::pair<const char*, LoopbackResponse> cases[] = {
+      {"with a length", LoopbackResponse::ok(text)},
+      {"without a length", unframed},
+      {"gzip", LoopbackResponse::gzipEncoded(text)},
+      {"gzip twice, in chunks", twice},
+  };
+  HttpClient client = makeClient();
+  QTimer ticks;
+  ticks.setTimerType(Qt::PreciseTimer);
+  ticks.setInterval(1ms);
+  int tick = 0;
+  QObject::connect(&ticks, &QTimer::timeout, [&tick] { ++tick; });
+  ticks.start();
+  for (const auto& [name, response] : cases) {
+    SCOPED_TRACE(name);
+    server.route("/list", response);
+    qint64 received = 0;
+    int pieces = 0;
+    int piecesInTheSameTurn = 0;
+    int tickOfLastPiece = -1;
+    HttpBodySink sink;
+    sink.onChunk = [&](QByteArrayView chunk) {
+      if (tick == tickOfLastPiece) ++piecesInTheSameTurn;
+      ++pieces;
+      received += chunk.size();
+      const QDeadlineTimer busy(HttpConnection::kTurnBudget + 1ms, Qt::PreciseTimer);
+      while (!busy.hasExpired()) {
+      }
+      tickOfLastPiece = tick;
+      return true;
+    };
+
+    const HttpResponse done = test::runTask(client.getStream(server.url(QStringLiteral("/list")), sink));
+
+    EXPECT_EQ(done.bodyBytes, received);
+    EXPECT_EQ(received,
+              std::string_view(name).starts_with("gzip twice") ? qint64(zeros.size()) : text.size());
+    EXPECT_GT(pieces, 2);
+    EXPECT_EQ(piecesInTheSameTurn, 0) << "of " << pieces << " pieces";
   }
 }
 

@@ -201,12 +201,24 @@ bool takeHead(Transfer& transfer, const HttpHead& head, const QUrl& url, bool ma
   });
 }
 
-bool takeBody(Transfer& transfer, QByteArrayView piece) {
+bool takeBody(Transfer& transfer, QByteArrayView piece, const QDeadlineTimer& turnEnds) {
   return guarded(transfer, [&] {
     if (!transfer.decoding) return deliver(transfer, piece);
-    transfer.decoding->feed(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())));
+    transfer.decoding->feed(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())), turnEnds);
     return true;
   });
+}
+
+// Goes on inflating what the turn's end left.
+HttpConnection::CatchUp catchUp(Transfer& transfer, const QDeadlineTimer& turnEnds) {
+  if (!transfer.decoding) return HttpConnection::CatchUp::done;
+  bool caughtUp = false;
+  const bool going = guarded(transfer, [&] {
+    caughtUp = transfer.decoding->resume(turnEnds);
+    return true;
+  });
+  if (!going) return HttpConnection::CatchUp::stop;
+  return caughtUp ? HttpConnection::CatchUp::done : HttpConnection::CatchUp::behind;
 }
 
 // A compressed body that arrived whole must also end its stream.
@@ -534,7 +546,10 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
         [transfer, url, mayAuthenticate](const HttpHead& head) {
           return takeHead(*transfer, head, url, mayAuthenticate);
         },
-        [transfer](QByteArrayView piece) { return takeBody(*transfer, piece); }));
+        [transfer](QByteArrayView piece, const QDeadlineTimer& turnEnds) {
+          return takeBody(*transfer, piece, turnEnds);
+        },
+        [transfer](const QDeadlineTimer& turnEnds) { return catchUp(*transfer, turnEnds); }));
     watch(*connection, transfer, limits, options.cancelToken);
     connection->start();
     if (!connection->isFinished()) co_await qCoro(connection.get(), &HttpConnection::finished);

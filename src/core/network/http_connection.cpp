@@ -62,10 +62,11 @@ HttpError socketFailure(QAbstractSocket::SocketError code, const QString& detail
 
 }  // namespace
 
-HttpConnection::HttpConnection(Request request, HttpResponseParser::HeadHandler onHead,
-                               HttpResponseParser::BodyHandler onBody)
+HttpConnection::HttpConnection(Request request, HttpResponseParser::HeadHandler onHead, BodyHandler onBody,
+                               CatchUpHandler catchUp)
     : request_(std::move(request)),
       tls_(request_.url.scheme().compare(u"https", Qt::CaseInsensitive) == 0),
+      catchUp_(std::move(catchUp)),
       parser_(
           request_.method == "HEAD",
           [this, onHead = std::move(onHead)](const HttpHead& head) {
@@ -74,7 +75,9 @@ HttpConnection::HttpConnection(Request request, HttpResponseParser::HeadHandler 
               compressed_ = compressed_ || coding.compare("identity", Qt::CaseInsensitive) != 0;
             return !onHead || onHead(head);
           },
-          std::move(onBody)) {
+          [this, onBody = std::move(onBody)](QByteArrayView piece) {
+            return !onBody || onBody(piece, turnEnds_);
+          }) {
   fallback_.setSingleShot(true);
   fallback_.setInterval(kFamilyFallback);
   connect(&fallback_, &QTimer::timeout, this, [this] {
@@ -88,6 +91,7 @@ HttpConnection::HttpConnection(Request request, HttpResponseParser::HeadHandler 
   resume_.setInterval(kResumeAfter);
   connect(&resume_, &QTimer::timeout, this, [this] {
     emit progressed();
+    turnEnds_ = QDeadlineTimer(kTurnBudget, Qt::PreciseTimer);
     readAvailable();
   });
 }
@@ -232,6 +236,15 @@ void HttpConnection::sendRequest() {
 void HttpConnection::onReadable() {
   if (isFinished()) return;
   emit progressed();
+  readInTurn();
+}
+
+void HttpConnection::readInTurn() {
+  // A turn due already reads these bytes.
+  if (resume_.isActive()) return;
+  // A new turn starts from the timer only: the socket can be ready again and
+  // again, and the thread's timers (the window's) then wait for it.
+  if (turnEnds_.hasExpired()) return resume_.start();
   readAvailable();
 }
 
@@ -241,16 +254,30 @@ void HttpConnection::readAvailable() {
   if (reading_) return;
   reading_ = true;
   if (readBuffer_.isEmpty()) readBuffer_.resize(kReadPieceBytes);
-  const QDeadlineTimer turnEnds(kTurnBudget, Qt::PreciseTimer);
   bool more = false;
   while (!isFinished()) {
+    const HttpResponseParser::State state = parser_.state();
+    if (state == HttpResponseParser::State::stopped || state == HttpResponseParser::State::failed) {
+      finishFromParser();
+      break;
+    }
+    // What the body's reader put off comes before anything new, and before the end.
+    if (const CatchUp backlog = catchUp_ ? catchUp_(turnEnds_) : CatchUp::done; backlog != CatchUp::done) {
+      if (backlog == CatchUp::stop) finish(Outcome::stopped);
+      more = true;
+      break;
+    }
+    if (state == HttpResponseParser::State::complete) {
+      finishFromParser();
+      break;
+    }
     if (unread_.isEmpty()) {
       if (socket_->bytesAvailable() <= 0) break;
       const qint64 read = socket_->read(readBuffer_.data(), readBuffer_.size());
       if (read <= 0) break;
       unread_ = QByteArrayView(readBuffer_.constData(), static_cast<qsizetype>(read));
     }
-    if (turnEnds.hasExpired()) {
+    if (turnEnds_.hasExpired()) {
       more = true;
       break;
     }
@@ -276,9 +303,8 @@ void HttpConnection::feed(QByteArrayView bytes) {
   try {
     parser_.feed(bytes);
   } catch (...) {
-    return finish(Outcome::failed, std::current_exception());
+    finish(Outcome::failed, std::current_exception());
   }
-  finishFromParser();
 }
 
 void HttpConnection::finishFromParser() {
@@ -320,7 +346,7 @@ void HttpConnection::onClosed() {
   if (isFinished()) return;
   closed_ = true;
   // What arrived with the end is still to be read, then the end is taken.
-  readAvailable();
+  readInTurn();
 }
 
 void HttpConnection::finish(Outcome outcome, std::exception_ptr failure) {

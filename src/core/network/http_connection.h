@@ -4,12 +4,14 @@
 #include "core/network/socket_end_probe.h"
 
 #include <QAbstractSocket>
+#include <QDeadlineTimer>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QTimer>
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,13 +22,14 @@ namespace kelv {
 // One HTTP/1.1 request and its answer over a connection of its own
 // ("Connection: close"): nothing is ever sent twice on it, and the answer's
 // framing is read here, so a body cut before its declared length or its last
-// chunk, or one without either that a reset ended, fails instead of ending as
-// complete. The answer is read a few milliseconds of work per turn of the
-// event loop, however fast it comes. The proxy is the one the system settings
-// give for the address: a plain request goes whole to an HTTP proxy, anything
-// else through a tunnel. A host name is tried over IPv6 first, and over IPv4
-// as well once that fails or takes 300 ms. TLS checks certificates as
-// QSslSocket does by default. Delete it later, never from its own signals.
+// chunk, or one without either that a reset ended, fails instead of ending
+// as complete. The answer is read a few milliseconds of work per turn of the
+// event loop, however fast it comes, what its reader puts off included. The
+// proxy is the one the system settings give for the address: a plain request
+// goes whole to an HTTP proxy, anything else through a tunnel. A host name is
+// tried over IPv6 first, and over IPv4 as well once that fails or takes 300
+// ms. TLS checks certificates as QSslSocket does by default. Delete it later,
+// never from its own signals.
 class HttpConnection final : public QObject {
   Q_OBJECT
 
@@ -35,6 +38,12 @@ class HttpConnection final : public QObject {
   // thread (the window's) runs, and the wait before the next turn.
   static constexpr std::chrono::milliseconds kTurnBudget{8};
   static constexpr std::chrono::milliseconds kResumeAfter{1};
+
+  // The body's reader may put work off (inflating what a piece holds) once
+  // the turn ends; it gets nothing new until it has caught up.
+  using BodyHandler = std::function<bool(QByteArrayView piece, const QDeadlineTimer& turnEnds)>;
+  enum class CatchUp { done, behind, stop };
+  using CatchUpHandler = std::function<CatchUp(const QDeadlineTimer& turnEnds)>;
 
   struct Request {
     QByteArray method;
@@ -46,9 +55,9 @@ class HttpConnection final : public QObject {
 
   static constexpr std::chrono::milliseconds kFamilyFallback{300};
 
-  // The handlers run as the answer arrives; returning false stops it.
-  HttpConnection(Request request, HttpResponseParser::HeadHandler onHead,
-                 HttpResponseParser::BodyHandler onBody);
+  // The handlers run as the answer arrives; returning false (or stop) ends it.
+  HttpConnection(Request request, HttpResponseParser::HeadHandler onHead, BodyHandler onBody,
+                 CatchUpHandler catchUp = {});
   ~HttpConnection() override;
 
   // May finish before it returns (an unusable proxy setting).
@@ -90,6 +99,8 @@ class HttpConnection final : public QObject {
                        QAbstractSocket::SocketError code);
   void sendRequest();
   void onReadable();
+  // Reads within the turn running, or in the next.
+  void readInTurn();
   void readAvailable();
   void onSocketError(QAbstractSocket::SocketError code);
   void onClosed();
@@ -99,6 +110,7 @@ class HttpConnection final : public QObject {
 
   Request request_;
   bool tls_ = false;
+  CatchUpHandler catchUp_;
   Route route_;
   HttpResponseParser parser_;
   Outcome outcome_ = Outcome::running;
@@ -109,6 +121,7 @@ class HttpConnection final : public QObject {
   QByteArray readBuffer_;
   QByteArrayView unread_;    // of readBuffer_, left for a later turn
   QTimer resume_;            // that turn
+  QDeadlineTimer turnEnds_;  // of the turn running; expired before the first
   bool compressed_ = false;  // the body in a content coding
   bool reading_ = false;
   bool closed_ = false;
