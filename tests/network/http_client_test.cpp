@@ -8,6 +8,7 @@
 #include "support/coro_test.h"
 #include "support/gzip_bytes.h"
 #include "support/loopback_http_server.h"
+#include "support/loopback_socks5_proxy.h"
 #include "support/wait.h"
 
 #include <gmock/gmock.h>
@@ -586,6 +587,115 @@ TEST_F(HttpClientTest, ADeclaredLengthIsNotReservedBeforeTheBodyArrives) {
 
   EXPECT_EQ(error.type(), HttpError::Type::receiveTimeout);
   EXPECT_LT(peak - before, qint64(16) << 20) << "bytes taken for a body of 10";
+}
+
+// Through a SOCKS5 proxy Qt's socket has a descriptor of its own numbering,
+// and how the connection ended cannot be told: a body that runs to the
+// close is taken whole, as the connection said, and the log says so once.
+TEST_F(HttpClientTest, AnEndThatCannotBeToldIsTakenAsOrderlyAndSaidOnce) {
+  const QByteArray text = playlistText(40'000);
+  LoopbackResponse unframed = LoopbackResponse::ok(text);
+  unframed.unframed = true;
+  server.route("/list", unframed);
+  server.route("/framed", LoopbackResponse::ok(text));
+  test::LoopbackSocks5Proxy proxy;
+  const QNetworkProxy previous = QNetworkProxy::applicationProxy();
+  QNetworkProxy::setApplicationProxy(
+      QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxy.port()));
+  HttpClient client = makeClient();
+  const QString at = QStringLiteral("http://playlists.invalid:%1").arg(server.port());
+
+  const HttpResponse toTheClose = test::runTask(client.get(QUrl(at + QStringLiteral("/list"))));
+  const HttpResponse framed = test::runTask(client.get(QUrl(at + QStringLiteral("/framed"))));
+  QNetworkProxy::setApplicationProxy(previous);
+
+  EXPECT_TRUE(toTheClose.body == text);
+  EXPECT_TRUE(framed.body == text);
+  EXPECT_EQ(proxy.tunnels(), 2);
+  std::vector<std::string> said;
+  for (const QString& line : warnings()) said.push_back(line.toStdString());
+  EXPECT_THAT(said, ElementsAre(HasSubstr("could not tell how the connection to playlists.invalid ended")));
+}
+
+// Over TLS only the closure alert tells a body that runs to the close from
+// one whose TCP connection was ended early; a body framed by its length or
+// its chunks needs no alert.
+TEST_F(HttpClientTest, OverTlsABodyThatRunsToTheCloseNeedsTheClosureAlert) {
+  const test::LoopbackTls tls = test::LoopbackTls::fixture();
+  const test::TrustLoopbackCertificate trust(tls);
+  LoopbackHttpServer secure(tls);
+  const QByteArray text = playlistText(40'000);
+  const auto answer = [&text](bool unframed, bool chunked, bool alert, bool half) {
+    LoopbackResponse response = LoopbackResponse::ok(text);
+    response.unframed = unframed;
+    response.chunked = chunked;
+    response.noClosureAlert = !alert;
+    if (half) response.dropAfter = text.size() / 2;
+    return response;
+  };
+  struct Case {
+    const char* name;
+    LoopbackResponse response;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"to the close, with the alert", answer(true, false, true, false), true},
+      {"to the close, without the alert", answer(true, false, false, false), false},
+      {"half, then the close without the alert", answer(true, false, false, true), false},
+      {"with a length, without the alert", answer(false, false, false, false), true},
+      {"in chunks, without the alert", answer(false, true, false, false), true},
+  };
+  HttpClient client = makeClient();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    secure.route("/list", c.response);
+    const QUrl url = secure.url(QStringLiteral("/list"));
+    if (c.whole) {
+      EXPECT_TRUE(test::runTask(client.get(url)).body == text);
+      continue;
+    }
+    const HttpError error = failureOf(client.get(url));
+    EXPECT_EQ(error.type(), HttpError::Type::connectionError);
+    EXPECT_EQ(error.message(), QStringLiteral("connection closed before the end"));
+  }
+}
+
+// Every byte came and then the FIN, and only then a reset: the body ended
+// in order wherever the reset lands (before the client read any of it,
+// while it reads, or once it has seen the end).
+TEST_F(HttpClientTest, AResetAfterTheFinLeavesABodyThatRanToTheCloseWhole) {
+  const QByteArray text = playlistText(40'000);
+  LoopbackResponse atOnce = LoopbackResponse::ok(text);
+  atOnce.unframed = true;
+  atOnce.resetAfterFin = 0ms;
+  server.route("/at-once", atOnce);
+  HttpClient client = makeClient();
+
+  EXPECT_TRUE(test::runTask(client.get(server.url(QStringLiteral("/at-once")))).body == text);
+
+  for (const std::chrono::milliseconds after : {0ms, 20ms, 200ms}) {
+    SCOPED_TRACE(after.count());
+    LoopbackResponse later = atOnce;
+    later.resetAfterFin = after;
+    server.route("/later", later);
+    const int resetsBefore = server.resetsAfterFin();
+    QByteArray received;
+    HttpBodySink sink;
+    // The first piece is held until the reset has gone out.
+    sink.onChunk = [&](QByteArrayView chunk) {
+      if (received.isEmpty()) {
+        EXPECT_TRUE(test::waitFor([&] { return server.resetsAfterFin() > resetsBefore; }));
+      }
+      received += chunk;
+      return true;
+    };
+
+    const HttpResponse response = test::runTask(client.getStream(server.url(QStringLiteral("/later")), sink));
+
+    EXPECT_EQ(response.bodyBytes, text.size());
+    EXPECT_TRUE(received == text) << received.size() << " bytes of " << text.size();
+  }
+  EXPECT_TRUE(waits.empty());
 }
 
 // However a body was sent, one cut short is a network failure that says so,

@@ -1,6 +1,8 @@
 #include "core/network/http_connection.h"
 
 #include "core/errors/app_failure.h"
+#include "core/logging/app_logger.h"
+#include "core/logging/log_categories.h"
 #include "core/network/http_error.h"
 
 #include <QDeadlineTimer>
@@ -191,12 +193,20 @@ void HttpConnection::onAttemptConnected(QTcpSocket* socket) {
   }
   attempts_.clear();
   socket_ = socket;
-  end_ = SocketEndProbe(socket_->socketDescriptor());
+  // Qt's SOCKS5 socket numbers its descriptors itself: the number may be
+  // that of any other socket or file of the process.
+  const bool systemDescriptor = route_.socketProxy.type() != QNetworkProxy::Socks5Proxy;
+  endProbe_ = SocketEndProbe(systemDescriptor ? socket_->socketDescriptor() : -1);
   connect(socket_, &QIODevice::readyRead, this, &HttpConnection::onReadable);
   connect(socket_, &QIODevice::bytesWritten, this, &HttpConnection::progressed);
   connect(socket_, &QAbstractSocket::disconnected, this, &HttpConnection::onClosed);
   if (tls_) {
-    connect(static_cast<QSslSocket*>(socket_), &QSslSocket::encrypted, this, &HttpConnection::sendRequest);
+    auto* tlsSocket = static_cast<QSslSocket*>(socket_);
+    connect(tlsSocket, &QSslSocket::encrypted, this, &HttpConnection::sendRequest);
+    connect(tlsSocket, &QSslSocket::alertReceived, this,
+            [this](QSsl::AlertLevel, QSsl::AlertType type, const QString&) {
+              closureAlert_ = closureAlert_ || type == QSsl::AlertType::CloseNotify;
+            });
   } else {
     sendRequest();
   }
@@ -294,7 +304,15 @@ void HttpConnection::readAvailable() {
   if (more) return resume_.start();
   // The end of the connection follows the bytes that came before it.
   if (closed_) {
-    parser_.close(end_.end() != SocketEndProbe::End::broken);
+    parser_.close(ended_ != SocketEndProbe::End::broken);
+    // Taken as closed in order, as the socket said: a body cut that way can
+    // be traced back here.
+    if (ended_ == SocketEndProbe::End::unknown && parser_.state() == HttpResponseParser::State::complete) {
+      AppLogger::instance().warning(lcHttp(),
+                                    QStringLiteral("could not tell how the connection to %1 ended; the "
+                                                   "body that ran to its end is taken as whole")
+                                        .arg(request_.url.host()));
+    }
     finishFromParser();
   }
 }
@@ -344,9 +362,20 @@ void HttpConnection::onSocketError(QAbstractSocket::SocketError code) {
 
 void HttpConnection::onClosed() {
   if (isFinished()) return;
+  // Taken now: what the socket shows of its end may change later (a reset
+  // that follows the FIN), and the bytes before it may take turns to read.
+  if (!closed_) ended_ = howItEnded();
   closed_ = true;
   // What arrived with the end is still to be read, then the end is taken.
   readInTurn();
+}
+
+SocketEndProbe::End HttpConnection::howItEnded() const {
+  // Over TLS a body that runs to the close is whole only once the closure
+  // alert came: the TCP connection's end alone may be anyone's.
+  if (tls_ && QSslSocket::isFeatureSupported(QSsl::SupportedFeature::Alerts))
+    return closureAlert_ ? SocketEndProbe::End::orderly : SocketEndProbe::End::broken;
+  return endProbe_.end();
 }
 
 void HttpConnection::finish(Outcome outcome, std::exception_ptr failure) {
@@ -364,7 +393,7 @@ void HttpConnection::finish(Outcome outcome, std::exception_ptr failure) {
     socket_->disconnect(this);
     socket_->abort();
   }
-  end_.release();
+  endProbe_.release();
   emit finished();
 }
 

@@ -22,14 +22,16 @@ namespace kelv {
 // One HTTP/1.1 request and its answer over a connection of its own
 // ("Connection: close"): nothing is ever sent twice on it, and the answer's
 // framing is read here, so a body cut before its declared length or its last
-// chunk, or one without either that a reset ended, fails instead of ending
-// as complete. The answer is read a few milliseconds of work per turn of the
-// event loop, however fast it comes, what its reader puts off included. The
-// proxy is the one the system settings give for the address: a plain request
-// goes whole to an HTTP proxy, anything else through a tunnel. A host name is
-// tried over IPv6 first, and over IPv4 as well once that fails or takes 300
-// ms. TLS checks certificates as QSslSocket does by default. Delete it later,
-// never from its own signals.
+// chunk, or one without either that a reset ended (or, over TLS, that ended
+// without the closure alert), fails instead of ending as complete. How the
+// connection ended is taken when its end is first seen. The answer is read a
+// few milliseconds of work per turn of the event loop, however fast it comes,
+// what its reader puts off included. The proxy is the one the system
+// settings give for the address: a plain request goes whole to an HTTP
+// proxy, anything else through a tunnel. A host name is tried over IPv6
+// first, and over IPv4 as well once that fails or takes 300 ms. TLS checks
+// certificates as QSslSocket does by default. Delete it later, never from
+// its own signals.
 class HttpConnection final : public QObject {
   Q_OBJECT
 
@@ -104,6 +106,8 @@ class HttpConnection final : public QObject {
   void readAvailable();
   void onSocketError(QAbstractSocket::SocketError code);
   void onClosed();
+  // How the peer ended the connection, as far as can be told.
+  [[nodiscard]] SocketEndProbe::End howItEnded() const;
   void feed(QByteArrayView bytes);
   void finishFromParser();
   void finish(Outcome outcome, std::exception_ptr failure = nullptr);
@@ -117,7 +121,7 @@ class HttpConnection final : public QObject {
   std::exception_ptr failure_;
   std::vector<QTcpSocket*> attempts_;  // still connecting
   QTcpSocket* socket_ = nullptr;       // the attempt that connected
-  SocketEndProbe end_;                 // how socket_ ended
+  SocketEndProbe endProbe_;            // how socket_ ended
   QByteArray readBuffer_;
   QByteArrayView unread_;    // of readBuffer_, left for a later turn
   QTimer resume_;            // that turn
@@ -125,6 +129,8 @@ class HttpConnection final : public QObject {
   bool compressed_ = false;  // the body in a content coding
   bool reading_ = false;
   bool closed_ = false;
+  SocketEndProbe::End ended_ = SocketEndProbe::End::unknown;  // taken once closed_
+  bool closureAlert_ = false;                                 // the TLS peer's close_notify came
   QTimer fallback_;
   bool fallbackPending_ = false;
   std::optional<AttemptError> attemptError_;
