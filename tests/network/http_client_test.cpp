@@ -729,7 +729,8 @@ TEST_F(HttpClientTest, ABodyCutShortFailsAsClosedBeforeTheEnd) {
 }
 
 // The answer's framing is read by the client itself: a body runs to its
-// length, its last chunk or the close, whatever else the answer holds.
+// length, its last chunk or the close, whatever else the answer holds; an
+// answer without a body has nothing to decode, whatever coding it names.
 TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRetry) {
   struct Case {
     const char* name;
@@ -737,6 +738,7 @@ TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRe
     QByteArray raw;
     QByteArray body;
     QString error = {};
+    int status = 200;
   };
   const Case cases[] = {
       {"no length: up to the close", "GET", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n#EXTM3U\nend",
@@ -748,6 +750,26 @@ TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRe
       {"an interim answer first", "GET",
        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok"},
       {"HEAD: a length and no body", "HEAD", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", ""},
+      {"HEAD in a coding it cannot undo", "HEAD",
+       "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nContent-Encoding: br\r\n\r\n", ""},
+      {"204 in a coding it cannot undo",
+       "GET",
+       "HTTP/1.1 204 No Content\r\nContent-Encoding: br\r\n\r\n",
+       "",
+       {},
+       204},
+      {"304 in a coding it cannot undo",
+       "GET",
+       "HTTP/1.1 304 Not Modified\r\nContent-Encoding: br\r\n\r\n",
+       "",
+       {},
+       304},
+      {"404 of length 0 in a coding it cannot undo",
+       "GET",
+       "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nContent-Encoding: br\r\n\r\n",
+       "",
+       {},
+       404},
       {"bad chunk size", "GET",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n", "",
        "malformed answer: bad chunk size"},
@@ -764,7 +786,7 @@ TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRe
     const HttpRequest request{c.method, server.url(QStringLiteral("/answer")), {}, {}};
     if (c.error.isEmpty()) {
       const HttpResponse response = test::runTask(client.send(request));
-      EXPECT_EQ(response.status, 200);
+      EXPECT_EQ(response.status, c.status);
       EXPECT_EQ(response.body, c.body);
       continue;
     }

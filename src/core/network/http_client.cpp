@@ -187,7 +187,8 @@ bool takeHead(Transfer& transfer, const HttpHead& head, const QUrl& url, bool ma
       return false;
     }
     // Before the sink sees the head: a body it cannot decode reaches no one.
-    prepareBody(head, transfer);
+    // An answer without a body has nothing to decode, whatever it names.
+    if (head.hasBody) prepareBody(head, transfer);
     if (transfer.sink && transfer.sink->onHead && !transfer.sink->onHead(transfer.response)) {
       transfer.skipBody = true;
       return false;
