@@ -21,6 +21,8 @@ long pagesTouched() {
 // memory, which costs a second touch of every page (slow, on some machines,
 // at a few hundred MiB a second).
 TEST(BodyBuffer, ABodyOfUnknownLengthTouchesItsMemoryOnce) {
+  if (BodyBuffer::kGrowth != BodyBuffer::Growth::remap)
+    GTEST_SKIP() << "this allocator copies to grow: the body is kept in blocks and joined";
   const qsizetype total = qsizetype(96) << 20;
   QByteArray piece(256 * 1024, Qt::Uninitialized);
   for (qsizetype i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(i % 251);
@@ -41,10 +43,10 @@ TEST(BodyBuffer, ABodyOfUnknownLengthTouchesItsMemoryOnce) {
 // However it grows, the body comes out whole; where it is kept in blocks,
 // joining them gives the thread back once its time is up, one step at least.
 TEST(BodyBuffer, ABodyComesOutWholeAndIsJoinedAStepAtATime) {
-  QByteArray text;
-  text.reserve(qsizetype(71) << 20);
-  for (int i = 0; text.size() < (qsizetype(70) << 20); ++i)
-    text += "#EXTINF:-1,Channel " + QByteArray::number(i) + '\n';
+  // Past the first block and two more, in bytes no two blocks share in order.
+  QByteArray text(qsizetype(72) << 20, Qt::Uninitialized);
+  char* bytes = text.data();
+  for (qsizetype i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>((i * 31 + i / 65'521) % 251);
   struct Case {
     const char* name;
     BodyBuffer::Growth growth;

@@ -23,7 +23,8 @@ namespace kelv {
 class BodyBuffer {
  public:
   enum class Growth { remap, blocks };
-#if defined(__GLIBC__)
+  // AddressSanitizer's allocator stands in for glibc's, and copies to grow.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   static constexpr Growth kGrowth = Growth::remap;
 #else
   static constexpr Growth kGrowth = Growth::blocks;
