@@ -580,8 +580,11 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   // Joined in one go, a large body would hold the thread, the window's among them.
   while (!transfer->body.joinSome(QDeadlineTimer(HttpConnection::kTurnBudget, Qt::PreciseTimer)))
     co_await QCoro::sleepFor(HttpConnection::kResumeAfter);
-  transfer->response.body = transfer->body.take();
-  co_return done.response;
+  // Moved out: the transfer lives on with the connection, until a later turn
+  // of the event loop, and would take the body's freeing there with it.
+  HttpResponse response = std::move(transfer->response);
+  response.body = transfer->body.take();
+  co_return response;
 }
 
 }  // namespace kelv
