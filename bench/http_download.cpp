@@ -1,11 +1,15 @@
 // The HTTP client alone: bodies of 16 and 128 MiB (or the file given as the
 // argument) downloaded from a loopback server into a file and into memory,
-// sent with their length and in chunks, then 128 MiB sent gzip-encoded
-// (playlist text, and zeros that inflate a thousandfold). Prints time,
+// sent with their length, in chunks, and gzip-encoded in chunks (playlist
+// text; then 128 MiB of zeros that inflate a thousandfold). Prints time,
 // throughput, the client thread's CPU time and the longest UI-thread stall
-// of each (a 1 ms timer watches the loop), then how the time grows from the
-// small body to the large one: 8 for a body of eight times the size is
-// linear.
+// of each round (a 1 ms timer watches the loop; beside it the most CPU time
+// the thread spent between two ticks, which a busy machine does not add
+// to), then a summary that sets
+// each body kept in memory beside the same body written to a file: how the
+// first round's time grows from the small body to the large one (8 for a
+// body of eight times the size is linear; later rounds reuse memory the
+// first one touched) and the longest stall of any round.
 
 #include "core/network/http_client.h"
 #include "file_http_server.h"
@@ -56,10 +60,16 @@ void writeGzip(const std::string& target, const std::string& source, int mib = 0
   warmPageCache(target);
 }
 
-// Three rounds of one download; the fastest time.
-double measure(HttpClient& client, const QUrl& url, const QTemporaryDir& dir, const char* framing,
+struct Rounds {
+  double first = 0;  // seconds
+  qint64 longestStallMs = 0;
+  double longestBusyMs = 0;
+};
+
+// Three rounds of one download.
+Rounds measure(HttpClient& client, const QUrl& url, const QTemporaryDir& dir, const std::string& name,
                bool toFile, double mib) {
-  double fastest = 1e9;
+  Rounds rounds;
   for (int round = 1; round <= 3; ++round) {
     resetPeakRss();
     const double base = currentRssMiB();
@@ -72,16 +82,18 @@ double measure(HttpClient& client, const QUrl& url, const QTemporaryDir& dir, co
     const HttpResponse response =
         toFile ? runOnEventLoop(client.download(url, copy)) : runOnEventLoop(client.get(url));
     const double seconds = watch.seconds();
-    fastest = std::min(fastest, seconds);
+    if (round == 1) rounds.first = seconds;
+    rounds.longestStallMs = std::max(rounds.longestStallMs, probe.longestStallMs());
+    rounds.longestBusyMs = std::max(rounds.longestBusyMs, probe.longestBusyMs());
     std::printf(
-        "%-14s %-7s round %d: %.3f s, %.0f MiB/s, client thread CPU %.0f ms, peak +%.1f MiB, "
-        "longest UI stall %lld ms, %lld bytes\n",
-        framing, toFile ? "file" : "memory", round, seconds, mib / seconds, threadCpuMs() - cpu,
-        peakRssMiB() - base, static_cast<long long>(probe.longestStallMs()),
+        "%-11s %-7s round %d: %.3f s, %.0f MiB/s, client thread CPU %.0f ms, peak +%.1f MiB, "
+        "longest UI stall %lld ms (busy %.1f ms), %lld bytes\n",
+        name.c_str(), toFile ? "file" : "memory", round, seconds, mib / seconds, threadCpuMs() - cpu,
+        peakRssMiB() - base, static_cast<long long>(probe.longestStallMs()), probe.longestBusyMs(),
         static_cast<long long>(response.bodyBytes));
     QFile::remove(copy);
   }
-  return fastest;
+  return rounds;
 }
 
 const auto servesFile = [](std::string path) {
@@ -104,42 +116,47 @@ int main(int argc, char** argv) {
     QFile::remove(QString::fromStdString(whole));
   }
 
-  // framing and target -> the fastest time of each size
-  std::map<std::pair<std::string, std::string>, std::vector<double>> best;
+  // (case, target) -> the rounds of each size
+  std::map<std::pair<std::string, std::string>, std::vector<Rounds>> summary;
+  const auto run = [&](const std::string& name, const std::string& served, QByteArray headers, bool chunked,
+                       double mib) {
+    FileHttpServer server(servesFile(served), std::move(headers), chunked);
+    const QUrl url(server.baseUrl() + QStringLiteral("/list.m3u"));
+    HttpClient client;
+    for (const bool toFile : {true, false})
+      summary[{name, toFile ? "file" : "memory"}].push_back(measure(client, url, dir, name, toFile, mib));
+  };
   for (const Body& body : bodies) {
     std::printf("HTTP download, %s (%.1f MiB)\n", body.path.c_str(), body.mib);
-    for (const bool chunked : {false, true}) {
-      FileHttpServer server(servesFile(body.path), QByteArray(), chunked);
-      const QUrl url(server.baseUrl() + QStringLiteral("/list.m3u"));
-      HttpClient client;
-      for (const bool toFile : {true, false}) {
-        const char* framing = chunked ? "chunked" : "length";
-        best[{framing, toFile ? "file" : "memory"}].push_back(
-            measure(client, url, dir, framing, toFile, body.mib));
-      }
-    }
+    run("length", body.path, {}, false, body.mib);
+    run("chunked", body.path, {}, true, body.mib);
+    // Compressed answers: what counts is what they inflate to.
+    const std::string gzip = body.path + ".gz";
+    writeGzip(gzip, body.path);
+    std::printf("HTTP download, gzip-encoded (%.1f MiB as sent)\n", fileMiB(gzip));
+    run("gzip text", gzip, "Content-Encoding: gzip\r\n", true, body.mib);
   }
-  for (const auto& [kind, times] : best) {
-    if (times.size() == 2) {
-      std::printf("%-8s %-7s 128 MiB takes %.1f times as long as 16 MiB (%.3f s / %.3f s)\n",
-                  kind.first.c_str(), kind.second.c_str(), times[1] / times[0], times[1], times[0]);
-    }
-  }
-
-  // Compressed answers: what counts is what they inflate to.
-  const std::string text = dir.filePath(QStringLiteral("text.gz")).toStdString();
   const std::string zeros = dir.filePath(QStringLiteral("zeros.gz")).toStdString();
-  writeGzip(text, bodies.back().path);
   writeGzip(zeros, {}, 128);
-  const std::pair<const char*, std::pair<std::string, double>> compressed[] = {
-      {"gzip text", {text, bodies.back().mib}}, {"gzip zeros", {zeros, 128.0}}};
-  for (const auto& [name, file] : compressed) {
-    std::printf("HTTP download, %s (%.1f MiB as sent, %.1f MiB inflated)\n", name, fileMiB(file.first),
-                file.second);
-    FileHttpServer server(servesFile(file.first), "Content-Encoding: gzip\r\n", true);
-    HttpClient client;
-    (void)measure(client, QUrl(server.baseUrl() + QStringLiteral("/list.m3u")), dir, name, false,
-                  file.second);
+  std::printf("HTTP download, gzip-encoded zeros (%.1f MiB as sent, 128.0 MiB inflated)\n", fileMiB(zeros));
+  run("gzip zeros", zeros, "Content-Encoding: gzip\r\n", true, 128.0);
+
+  std::printf("\nSummary: the first round of each size, and the longest UI stall of any round\n");
+  for (const auto& [kind, sizes] : summary) {
+    qint64 stall = 0;
+    double busy = 0;
+    for (const Rounds& rounds : sizes) {
+      stall = std::max(stall, rounds.longestStallMs);
+      busy = std::max(busy, rounds.longestBusyMs);
+    }
+    std::printf("%-11s %-7s ", kind.first.c_str(), kind.second.c_str());
+    if (sizes.size() == 2) {
+      std::printf("128 MiB takes %4.1f times as long as 16 MiB (%.3f s / %.3f s), ",
+                  sizes[1].first / sizes[0].first, sizes[1].first, sizes[0].first);
+    } else {
+      std::printf("%.3f s, ", sizes[0].first);
+    }
+    std::printf("longest UI stall %lld ms (busy %.1f ms)\n", static_cast<long long>(stall), busy);
   }
   return 0;
 }

@@ -37,22 +37,31 @@ class UiStallProbe {
   explicit UiStallProbe(int intervalMs = 5) {
     clock_.start();
     last_ = 0;
+    lastCpu_ = threadCpuMs();
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(intervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [this, intervalMs] {
       const qint64 now = clock_.elapsed();
+      const double cpu = threadCpuMs();
       longest_ = std::max(longest_, now - last_ - intervalMs);
+      longestBusy_ = std::max(longestBusy_, cpu - lastCpu_);
       last_ = now;
+      lastCpu_ = cpu;
     });
     timer_.start();
   }
   [[nodiscard]] qint64 longestStallMs() const noexcept { return std::max<qint64>(longest_, 0); }
+  // The most CPU time the thread spent between two ticks: the stall without
+  // what other processes took of the machine meanwhile.
+  [[nodiscard]] double longestBusyMs() const noexcept { return longestBusy_; }
 
  private:
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 last_ = 0;
   qint64 longest_ = 0;
+  double lastCpu_ = 0;
+  double longestBusy_ = 0;
 };
 
 template <class T>

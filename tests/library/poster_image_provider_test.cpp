@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QQuickTextureFactory>
 #include <QSignalSpy>
@@ -105,35 +106,79 @@ TEST(PosterImageProviderTest, APictureThatCannotBeShownIsAskedForOncePerRun) {
   }
 }
 
-// A picture sent without a length ends with the connection: one a reset cut
-// halfway (which a JPEG decoder would still show, its lower half grey) is
-// neither shown nor kept on disk, and is asked for again; closed in order,
-// it is whole.
-TEST(PosterImageProviderTest, APictureCutByAResetIsNeitherShownNorKept) {
+// A photo-like picture: a JPEG of it cut halfway still decodes, its lower half grey.
+QByteArray picture(const char* format) {
   QImage image(600, 900, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
   }
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG", 95);
-  test::LoopbackResponse whole = test::LoopbackResponse::ok(jpeg, "image/jpeg");
-  whole.unframed = true;
-  test::LoopbackResponse cut = whole;
-  cut.dropAfter = jpeg.size() / 2;
-  cut.reset = true;
-  test::LoopbackHttpServer server;
-  server.routeSequence("/poster.jpg", {cut, whole});
-  QTemporaryDir cache;
-  PosterImageProvider provider(cache.path(), 4 << 20);
-  const QUrl url = server.url(QStringLiteral("/poster.jpg"));
+  image.save(&buffer, format, 95);
+  return bytes;
+}
 
-  EXPECT_FALSE(load(provider, url, {150, 268}).isValid());
-  EXPECT_TRUE(QDir(cache.path()).entryList(QDir::Files).isEmpty());
+// A picture sent without a length ends with the connection: one cut halfway,
+// by a reset or by a close that looks orderly, is neither shown nor kept on
+// disk, and is asked for again; the next time it comes whole.
+TEST(PosterImageProviderTest, APictureCutShortIsNeitherShownNorKept) {
+  struct Case {
+    const char* name;
+    const char* format;
+    bool reset;
+  } cases[] = {{"JPEG cut by a reset", "JPEG", true},
+               {"JPEG cut by a close", "JPEG", false},
+               {"PNG cut by a close", "PNG", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = picture(c.format);
+    test::LoopbackResponse whole = test::LoopbackResponse::ok(bytes, "image/jpeg");
+    whole.unframed = true;
+    test::LoopbackResponse cut = whole;
+    cut.dropAfter = bytes.size() / 2;
+    cut.reset = c.reset;
+    test::LoopbackHttpServer server;
+    server.routeSequence("/poster", {cut, whole});
+    QTemporaryDir cache;
+    PosterImageProvider provider(cache.path(), 4 << 20);
+    const QUrl url = server.url(QStringLiteral("/poster"));
 
-  EXPECT_EQ(load(provider, url, {150, 268}), QSize(179, 268));
-  EXPECT_EQ(server.hits("/poster.jpg"), 2);
+    EXPECT_FALSE(load(provider, url, {150, 268}).isValid());
+    EXPECT_TRUE(QDir(cache.path()).entryList(QDir::Files).isEmpty());
+
+    EXPECT_EQ(load(provider, url, {150, 268}), QSize(179, 268));
+    EXPECT_EQ(server.hits("/poster"), 2);
+    EXPECT_EQ(QDir(cache.path()).entryList(QDir::Files).size(), 1);
+  }
+}
+
+// A picture in the disk cache that does not decode whole (kept cut by an
+// earlier version, or damaged on disk) leaves it and is fetched again the
+// next time it is asked for.
+TEST(PosterImageProviderTest, ACachedPictureThatDoesNotDecodeWholeLeavesTheCache) {
+  for (const char* format : {"JPEG", "PNG"}) {
+    SCOPED_TRACE(format);
+    const QByteArray bytes = picture(format);
+    test::LoopbackHttpServer server;
+    server.route("/poster", test::LoopbackResponse::ok(bytes, "image/jpeg"));
+    const QUrl url = server.url(QStringLiteral("/poster"));
+    QTemporaryDir cache;
+    PosterImageProvider provider(cache.path(), 4 << 20);
+    // Stored whole once, then cut on disk.
+    ASSERT_EQ(load(provider, url, {150, 268}), QSize(179, 268));
+    const QStringList stored = QDir(cache.path()).entryList(QDir::Files);
+    ASSERT_EQ(stored.size(), 1);
+    QFile file(QDir(cache.path()).filePath(stored.front()));
+    ASSERT_TRUE(file.resize(bytes.size() / 2));
+
+    EXPECT_FALSE(load(provider, url, {150, 268}).isValid());
+    EXPECT_TRUE(QDir(cache.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(server.hits("/poster"), 1);
+
+    EXPECT_EQ(load(provider, url, {150, 268}), QSize(179, 268));
+    EXPECT_EQ(server.hits("/poster"), 2);
+  }
 }
 
 // A picture sent without a length, without end: the download stops at the

@@ -4,15 +4,18 @@
 #include "core/logging/app_logger.h"
 #include "core/network/error_mapping.h"
 #include "core/network/http_client_factory.h"
+#include "core/network/http_connection.h"
 #include "support/coro_test.h"
 #include "support/gzip_bytes.h"
 #include "support/loopback_http_server.h"
+#include "support/loopback_socks5_proxy.h"
 #include "support/wait.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -20,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,6 +74,22 @@ class HttpClientTest : public ::testing::Test {
   std::vector<std::chrono::milliseconds> waits;
   LoopbackHttpServer server;
 };
+
+// Playlist text of at least `bytes` bytes.
+QByteArray playlistText(qsizetype bytes) {
+  QByteArray text = "#EXTM3U\n";
+  for (int i = 0; text.size() < bytes; ++i)
+    text += "#EXTINF:-1,Channel " + QByteArray::number(i) + "\nhttp://h/" + QByteArray::number(i) + ".ts\n";
+  return text;
+}
+
+// `body` in these content codings, in the order they were applied.
+LoopbackResponse encoded(const std::string& body, std::vector<QByteArray> codings) {
+  LoopbackResponse response = LoopbackResponse::ok(QByteArray::fromStdString(body));
+  for (QByteArray& coding : codings)
+    response.headers.append(qMakePair(QByteArray("Content-Encoding"), std::move(coding)));
+  return response;
+}
 
 TEST_F(HttpClientTest, RefusedGetIsSentFourTimesWithDoublingWaitsAndWarnsOnceWithTheHostOnly) {
   HttpClient client = makeClient();
@@ -365,12 +386,6 @@ TEST_F(HttpClientTest, InflatedBytesCountAgainstTheBoundAndEndTheBodyAtOnce) {
   const std::string zeros = test::gzipBytes(std::string(std::size_t(64) << 20, '\0'));
   std::string emptyMembers;
   for (int i = 0; i < 100'000; ++i) emptyMembers += test::gzipBytes("");
-  const auto encoded = [](const std::string& body, std::vector<QByteArray> codings) {
-    LoopbackResponse response = LoopbackResponse::ok(QByteArray::fromStdString(body));
-    for (QByteArray& coding : codings)
-      response.headers.append(qMakePair(QByteArray("Content-Encoding"), std::move(coding)));
-    return response;
-  };
   const std::pair<const char*, LoopbackResponse> bombs[] = {
       {"one layer", encoded(zeros, {"gzip"})},
       {"two layers", encoded(test::gzipBytes(zeros), {"gzip", "gzip"})},
@@ -497,6 +512,192 @@ TEST_F(HttpClientTest, ALargeBodyKeptInMemoryArrivesWholeHoweverItIsFramed) {
   }
 }
 
+// A reader slower than a turn of the event loop (a sink that takes longer
+// than a turn's budget over each piece) gets one piece a turn, however the
+// body is framed or coded: the window's timers run between any two pieces.
+TEST_F(HttpClientTest, AReaderSlowerThanATurnGetsOnePieceATurn) {
+  const QByteArray text = playlistText(1 << 20);
+  const std::string zeros(std::size_t(4) << 20, '\0');
+  LoopbackResponse unframed = LoopbackResponse::ok(text);
+  unframed.unframed = true;
+  LoopbackResponse twice = encoded(test::gzipBytes(test::gzipBytes(zeros)), {"gzip, gzip"});
+  twice.chunked = true;
+  const std::pair<const char*, LoopbackResponse> cases[] = {
+      {"with a length", LoopbackResponse::ok(text)},
+      {"without a length", unframed},
+      {"gzip", LoopbackResponse::gzipEncoded(text)},
+      {"gzip twice, in chunks", twice},
+  };
+  HttpClient client = makeClient();
+  QTimer ticks;
+  ticks.setTimerType(Qt::PreciseTimer);
+  ticks.setInterval(1ms);
+  int tick = 0;
+  QObject::connect(&ticks, &QTimer::timeout, [&tick] { ++tick; });
+  ticks.start();
+  for (const auto& [name, response] : cases) {
+    SCOPED_TRACE(name);
+    server.route("/list", response);
+    qint64 received = 0;
+    int pieces = 0;
+    int piecesInTheSameTurn = 0;
+    int tickOfLastPiece = -1;
+    HttpBodySink sink;
+    sink.onChunk = [&](QByteArrayView chunk) {
+      if (tick == tickOfLastPiece) ++piecesInTheSameTurn;
+      ++pieces;
+      received += chunk.size();
+      const QDeadlineTimer busy(HttpConnection::kTurnBudget + 1ms, Qt::PreciseTimer);
+      while (!busy.hasExpired()) {
+      }
+      tickOfLastPiece = tick;
+      return true;
+    };
+
+    const HttpResponse done = test::runTask(client.getStream(server.url(QStringLiteral("/list")), sink));
+
+    EXPECT_EQ(done.bodyBytes, received);
+    EXPECT_EQ(received,
+              std::string_view(name).starts_with("gzip twice") ? qint64(zeros.size()) : text.size());
+    EXPECT_GT(pieces, 2);
+    EXPECT_EQ(piecesInTheSameTurn, 0) << "of " << pieces << " pieces";
+  }
+}
+
+// A length the answer declares is a claim until the body arrives: the
+// buffer for it does not take the whole of it at once.
+TEST_F(HttpClientTest, ADeclaredLengthIsNotReservedBeforeTheBodyArrives) {
+  LoopbackResponse claim = LoopbackResponse::ok("#EXTM3U\n#E");
+  claim.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray::number(qint64(128) << 20)));
+  claim.stallAfter = 10;
+  server.route("/list", claim);
+  HttpClient client = makeClient(300ms);
+  const auto allocated = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+  };
+  const qint64 before = allocated();
+  qint64 peak = before;
+  QTimer sample;
+  sample.setInterval(1ms);
+  QObject::connect(&sample, &QTimer::timeout, [&] { peak = std::max(peak, allocated()); });
+  sample.start();
+
+  const HttpError error = failureOf(client.get(server.url(QStringLiteral("/list"))));
+
+  EXPECT_EQ(error.type(), HttpError::Type::receiveTimeout);
+  EXPECT_LT(peak - before, qint64(16) << 20) << "bytes taken for a body of 10";
+}
+
+// Through a SOCKS5 proxy Qt's socket has a descriptor of its own numbering,
+// and how the connection ended cannot be told: a body that runs to the
+// close is taken whole, as the connection said, and the log says so once.
+TEST_F(HttpClientTest, AnEndThatCannotBeToldIsTakenAsOrderlyAndSaidOnce) {
+  const QByteArray text = playlistText(40'000);
+  LoopbackResponse unframed = LoopbackResponse::ok(text);
+  unframed.unframed = true;
+  server.route("/list", unframed);
+  server.route("/framed", LoopbackResponse::ok(text));
+  test::LoopbackSocks5Proxy proxy;
+  const QNetworkProxy previous = QNetworkProxy::applicationProxy();
+  QNetworkProxy::setApplicationProxy(
+      QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxy.port()));
+  HttpClient client = makeClient();
+  const QString at = QStringLiteral("http://playlists.invalid:%1").arg(server.port());
+
+  const HttpResponse toTheClose = test::runTask(client.get(QUrl(at + QStringLiteral("/list"))));
+  const HttpResponse framed = test::runTask(client.get(QUrl(at + QStringLiteral("/framed"))));
+  QNetworkProxy::setApplicationProxy(previous);
+
+  EXPECT_TRUE(toTheClose.body == text);
+  EXPECT_TRUE(framed.body == text);
+  EXPECT_EQ(proxy.tunnels(), 2);
+  std::vector<std::string> said;
+  for (const QString& line : warnings()) said.push_back(line.toStdString());
+  EXPECT_THAT(said, ElementsAre(HasSubstr("could not tell how the connection to playlists.invalid ended")));
+}
+
+// Over TLS only the closure alert tells a body that runs to the close from
+// one whose TCP connection was ended early; a body framed by its length or
+// its chunks needs no alert.
+TEST_F(HttpClientTest, OverTlsABodyThatRunsToTheCloseNeedsTheClosureAlert) {
+  const test::LoopbackTls tls = test::LoopbackTls::fixture();
+  const test::TrustLoopbackCertificate trust(tls);
+  LoopbackHttpServer secure(tls);
+  const QByteArray text = playlistText(40'000);
+  const auto answer = [&text](bool unframed, bool chunked, bool alert, bool half) {
+    LoopbackResponse response = LoopbackResponse::ok(text);
+    response.unframed = unframed;
+    response.chunked = chunked;
+    response.noClosureAlert = !alert;
+    if (half) response.dropAfter = text.size() / 2;
+    return response;
+  };
+  struct Case {
+    const char* name;
+    LoopbackResponse response;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"to the close, with the alert", answer(true, false, true, false), true},
+      {"to the close, without the alert", answer(true, false, false, false), false},
+      {"half, then the close without the alert", answer(true, false, false, true), false},
+      {"with a length, without the alert", answer(false, false, false, false), true},
+      {"in chunks, without the alert", answer(false, true, false, false), true},
+  };
+  HttpClient client = makeClient();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    secure.route("/list", c.response);
+    const QUrl url = secure.url(QStringLiteral("/list"));
+    if (c.whole) {
+      EXPECT_TRUE(test::runTask(client.get(url)).body == text);
+      continue;
+    }
+    const HttpError error = failureOf(client.get(url));
+    EXPECT_EQ(error.type(), HttpError::Type::connectionError);
+    EXPECT_EQ(error.message(), QStringLiteral("connection closed before the end"));
+  }
+}
+
+// Every byte came and then the FIN, and only then a reset: the body ended
+// in order wherever the reset lands (before the client read any of it,
+// while it reads, or once it has seen the end).
+TEST_F(HttpClientTest, AResetAfterTheFinLeavesABodyThatRanToTheCloseWhole) {
+  const QByteArray text = playlistText(40'000);
+  LoopbackResponse atOnce = LoopbackResponse::ok(text);
+  atOnce.unframed = true;
+  atOnce.resetAfterFin = 0ms;
+  server.route("/at-once", atOnce);
+  HttpClient client = makeClient();
+
+  EXPECT_TRUE(test::runTask(client.get(server.url(QStringLiteral("/at-once")))).body == text);
+
+  for (const std::chrono::milliseconds after : {0ms, 20ms, 200ms}) {
+    SCOPED_TRACE(after.count());
+    LoopbackResponse later = atOnce;
+    later.resetAfterFin = after;
+    server.route("/later", later);
+    const int resetsBefore = server.resetsAfterFin();
+    QByteArray received;
+    HttpBodySink sink;
+    // The first piece is held until the reset has gone out.
+    sink.onChunk = [&](QByteArrayView chunk) {
+      if (received.isEmpty()) {
+        EXPECT_TRUE(test::waitFor([&] { return server.resetsAfterFin() > resetsBefore; }));
+      }
+      received += chunk;
+      return true;
+    };
+
+    const HttpResponse response = test::runTask(client.getStream(server.url(QStringLiteral("/later")), sink));
+
+    EXPECT_EQ(response.bodyBytes, text.size());
+    EXPECT_TRUE(received == text) << received.size() << " bytes of " << text.size();
+  }
+  EXPECT_TRUE(waits.empty());
+}
+
 // However a body was sent, one cut short is a network failure that says so,
 // never a shorter body; a sink never gets more than what came the first time.
 TEST_F(HttpClientTest, ABodyCutShortFailsAsClosedBeforeTheEnd) {
@@ -528,7 +729,8 @@ TEST_F(HttpClientTest, ABodyCutShortFailsAsClosedBeforeTheEnd) {
 }
 
 // The answer's framing is read by the client itself: a body runs to its
-// length, its last chunk or the close, whatever else the answer holds.
+// length, its last chunk or the close, whatever else the answer holds; an
+// answer without a body has nothing to decode, whatever coding it names.
 TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRetry) {
   struct Case {
     const char* name;
@@ -536,6 +738,7 @@ TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRe
     QByteArray raw;
     QByteArray body;
     QString error = {};
+    int status = 200;
   };
   const Case cases[] = {
       {"no length: up to the close", "GET", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n#EXTM3U\nend",
@@ -547,6 +750,26 @@ TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRe
       {"an interim answer first", "GET",
        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok"},
       {"HEAD: a length and no body", "HEAD", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", ""},
+      {"HEAD in a coding it cannot undo", "HEAD",
+       "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nContent-Encoding: br\r\n\r\n", ""},
+      {"204 in a coding it cannot undo",
+       "GET",
+       "HTTP/1.1 204 No Content\r\nContent-Encoding: br\r\n\r\n",
+       "",
+       {},
+       204},
+      {"304 in a coding it cannot undo",
+       "GET",
+       "HTTP/1.1 304 Not Modified\r\nContent-Encoding: br\r\n\r\n",
+       "",
+       {},
+       304},
+      {"404 of length 0 in a coding it cannot undo",
+       "GET",
+       "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nContent-Encoding: br\r\n\r\n",
+       "",
+       {},
+       404},
       {"bad chunk size", "GET",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n", "",
        "malformed answer: bad chunk size"},
@@ -563,7 +786,7 @@ TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRe
     const HttpRequest request{c.method, server.url(QStringLiteral("/answer")), {}, {}};
     if (c.error.isEmpty()) {
       const HttpResponse response = test::runTask(client.send(request));
-      EXPECT_EQ(response.status, 200);
+      EXPECT_EQ(response.status, c.status);
       EXPECT_EQ(response.body, c.body);
       continue;
     }

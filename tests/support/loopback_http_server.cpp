@@ -67,12 +67,19 @@ QByteArray chunkedWithin(const QByteArray& body, qsizetype cut) {
          piece.left(std::max<qsizetype>(cut - whole, 1));
 }
 
+// Hands what the socket holds to the system, so that nothing is lost when it
+// is ended in a way Qt does not wait for.
+void writeOut(QTcpSocket* socket) {
+  socket->flush();
+  while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(1000)) {
+  }
+}
+
 // Ends the connection with a reset: the peer sees it fail, not end.
 void resetConnection(QTcpSocket* socket) {
   // The client may have gone already (it read what it needed).
   if (socket->state() != QAbstractSocket::ConnectedState) return socket->abort();
-  socket->flush();
-  socket->waitForBytesWritten(1000);
+  writeOut(socket);
   const linger now{1, 0};
   ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
   socket->abort();
@@ -309,13 +316,13 @@ void LoopbackHttpServer::write(QTcpSocket* socket, const LoopbackResponse& respo
     if (response.reset) {
       resetConnection(socket);
     } else {
-      socket->disconnectFromHost();
+      end(socket, response);
     }
     return;
   }
   if (response.chunked) {
     socket->write(chunkedBody(response.body) + "0\r\n\r\n");
-    socket->disconnectFromHost();
+    end(socket, response);
     return;
   }
   if (response.trickle) {
@@ -323,6 +330,29 @@ void LoopbackHttpServer::write(QTcpSocket* socket, const LoopbackResponse& respo
     return;
   }
   socket->write(response.body);
+  end(socket, response);
+}
+
+void LoopbackHttpServer::end(QTcpSocket* socket, const LoopbackResponse& response) {
+  if (response.resetAfterFin) {
+    writeOut(socket);
+    ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+    QPointer<QTcpSocket> guard(socket);
+    const auto reset = [this, guard] {
+      if (!guard) return;
+      resetConnection(guard);
+      resetsAfterFin_ += 1;
+    };
+    if (*response.resetAfterFin == std::chrono::milliseconds(0)) return reset();
+    QTimer::singleShot(*response.resetAfterFin, this, reset);
+    return;
+  }
+  if (response.noClosureAlert) {
+    // Closed under the TLS layer, which would otherwise send its alert first.
+    writeOut(socket);
+    socket->abort();
+    return;
+  }
   socket->disconnectFromHost();
 }
 

@@ -45,6 +45,12 @@ struct LoopbackResponse {
   std::optional<qsizetype> stallAfter;  // send the head and this many body bytes, then go silent
   std::optional<qsizetype> dropAfter;   // send the head and this many body bytes, then close
   bool reset = false;                   // end a dropAfter with a reset instead of a close
+  // Over TLS: end the connection without the closure alert (close_notify),
+  // with the TCP connection's end alone.
+  bool noClosureAlert = false;
+  // End the answer with a FIN and, this long after it, a reset (at once for
+  // zero: before the client can read any of it).
+  std::optional<std::chrono::milliseconds> resetAfterFin;
   // Send the body in chunks (Transfer-Encoding: chunked); a dropAfter leaves
   // out the last one, ending after a whole chunk or, with insideChunk, within one.
   bool chunked = false;
@@ -139,6 +145,8 @@ class LoopbackHttpServer : public QObject {
   // http://127.0.0.1:<port><pathAndQuery> (https with TLS)
   [[nodiscard]] QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
   [[nodiscard]] int hits(const QByteArray& path) const;
+  // Resets sent after a FIN (LoopbackResponse::resetAfterFin).
+  [[nodiscard]] int resetsAfterFin() const noexcept { return resetsAfterFin_; }
   // Closes every connection still open (a stalled answer among them).
   void closeConnections();
   [[nodiscard]] const std::vector<LoopbackRequest>& requests() const noexcept { return requests_; }
@@ -152,6 +160,8 @@ class LoopbackHttpServer : public QObject {
   void answer(QTcpSocket* socket, const LoopbackRequest& request);
   void write(QTcpSocket* socket, const LoopbackResponse& response);
   void trickle(QTcpSocket* socket, QByteArray body, LoopbackResponse::Trickle pace);
+  // Closes the connection at the end of an answer, as the answer says.
+  void end(QTcpSocket* socket, const LoopbackResponse& response);
 
   std::unique_ptr<QTcpServer> server_;
   QElapsedTimer clock_;
@@ -159,6 +169,7 @@ class LoopbackHttpServer : public QObject {
   QHash<QByteArray, int> hits_;
   QHash<QTcpSocket*, QByteArray> buffers_;
   std::vector<LoopbackRequest> requests_;
+  int resetsAfterFin_ = 0;
 };
 
 }  // namespace kelv::test

@@ -6,12 +6,38 @@
 
 namespace kelv {
 
-void BodyBuffer::reserve(qsizetype length) {
-  if (blocks_.empty()) blocks_.emplace_back().reserve(length);
+namespace {
+
+// Where a small body starts: room for many answers whole.
+constexpr qsizetype kFirstBytes = 64 * 1024;
+
+}  // namespace
+
+void BodyBuffer::expect(qsizetype length) {
+  expected_ = length;
+  if (blocks_.empty()) blocks_.emplace_back().reserve(std::min(length, kFirstBlockBytes));
+}
+
+qsizetype BodyBuffer::grownTo(qsizetype needed) const {
+  const qsizetype capacity = blocks_.empty() ? 0 : blocks_.back().capacity();
+  qsizetype grown = capacity < kFirstBlockBytes ? std::max(capacity * 2, kFirstBytes)
+                    : capacity < kBlockBytes    ? kBlockBytes
+                                                : capacity + capacity / 2;
+  // Up to the declared length, not past it, while the body keeps within it.
+  if (expected_ && needed <= *expected_) grown = std::min(grown, *expected_);
+  return std::max(grown, needed);
 }
 
 void BodyBuffer::append(QByteArrayView piece) {
   size_ += piece.size();
+  if (growth_ == Growth::remap) {
+    if (blocks_.empty()) blocks_.emplace_back();
+    QByteArray& body = blocks_.front();
+    // Reserved, not appended into: Qt's own growing allocates anew and copies.
+    if (body.size() + piece.size() > body.capacity()) body.reserve(grownTo(body.size() + piece.size()));
+    body.append(piece);
+    return;
+  }
   while (!piece.isEmpty()) {
     // The first block grows as it needs; the others are made at their size.
     const auto room = [](const QByteArray& block) {
@@ -25,23 +51,23 @@ void BodyBuffer::append(QByteArrayView piece) {
   }
 }
 
-bool BodyBuffer::joinSome(qsizetype slice) {
+bool BodyBuffer::joinSome(const QDeadlineTimer& until) {
   if (blocks_.size() <= 1) return true;
   if (joined_.isNull()) joined_ = QByteArray(size_, Qt::Uninitialized);
-  while (nextBlock_ < blocks_.size() && slice > 0) {
+  do {
     QByteArray& block = blocks_[nextBlock_];
-    const qsizetype take = std::min(slice, block.size() - copiedOfBlock_);
+    const qsizetype take = std::min(kJoinStepBytes, block.size() - copiedOfBlock_);
     std::memcpy(joined_.data() + joinedBytes_, block.constData() + copiedOfBlock_,
                 static_cast<std::size_t>(take));
     joinedBytes_ += take;
     copiedOfBlock_ += take;
-    slice -= take;
     if (copiedOfBlock_ == block.size()) {
+      // Returned to the system at once: the body is not held twice.
       block = QByteArray();
       copiedOfBlock_ = 0;
       ++nextBlock_;
     }
-  }
+  } while (nextBlock_ < blocks_.size() && !until.hasExpired());
   if (nextBlock_ < blocks_.size()) return false;
   blocks_.clear();
   blocks_.push_back(std::exchange(joined_, QByteArray()));
@@ -55,6 +81,7 @@ QByteArray BodyBuffer::take() {
   QByteArray body = blocks_.size() == 1 ? std::move(blocks_.front()) : QByteArray();
   blocks_.clear();
   size_ = 0;
+  expected_.reset();
   return body;
 }
 

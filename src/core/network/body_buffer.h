@@ -2,36 +2,60 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDeadlineTimer>
 
+#include <optional>
 #include <vector>
 
 namespace kelv {
 
-// A body kept in memory as it arrives, at a cost in proportion to its size.
-// With its length known it goes into one array of that size; otherwise into
-// blocks of a fixed size, joined once it is whole, a slice at a time. One
-// array grown piece by piece would be copied over and over, the last time
-// (the whole body) in one go on the thread that reads it.
+// A body kept in memory as it arrives, at a cost in proportion to its size,
+// its memory written once where the allocator allows it. First touches of
+// fresh memory are what a large body costs most (a few hundred MiB a second
+// on some machines), so the body is never written into one place and then
+// copied whole into another.
+//
+// Growth::remap keeps it in one array that grows by half or more at a time,
+// at once to 33 MiB past the first 4 MiB: glibc maps an array that large
+// apart from its heap and grows it by remapping its pages, without copying
+// them. Growth::blocks (other allocators, whose growing copies) keeps it in
+// blocks, joined once whole, a few milliseconds at a time.
 class BodyBuffer {
  public:
-  // A small body grows in its first block up to this size, at little cost.
+  enum class Growth { remap, blocks };
+  // AddressSanitizer's allocator stands in for glibc's, and copies to grow.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+  static constexpr Growth kGrowth = Growth::remap;
+#else
+  static constexpr Growth kGrowth = Growth::blocks;
+#endif
+  // A small body grows in its first block up to this size, at little cost;
+  // a length the answer declares is taken at its word up to this size only.
   static constexpr qsizetype kFirstBlockBytes = qsizetype(4) << 20;
-  // Larger than what glibc's allocator ever takes from its heap (32 MiB), so
-  // each later block is mapped apart and its memory goes back to the system
-  // as soon as the block is joined: the body is not held twice.
+  // Larger than what glibc's allocator ever takes from its heap (32 MiB).
   static constexpr qsizetype kBlockBytes = qsizetype(33) << 20;
+  // What joining copies between two looks at the clock.
+  static constexpr qsizetype kJoinStepBytes = qsizetype(1) << 20;
 
-  // Room for a body of the length the answer declared (within the caller's bound).
-  void reserve(qsizetype length);
+  explicit BodyBuffer(Growth growth = kGrowth) : growth_(growth) {}
+
+  // The length the answer declared: room for its start now, and the body
+  // grows no further than that on its own.
+  void expect(qsizetype length);
   void append(QByteArrayView piece);
-  // Joins the blocks into one array, about `slice` bytes at a time; true once
-  // the body is one array. Nothing is appended after it begins.
-  [[nodiscard]] bool joinSome(qsizetype slice);
+  // Joins the blocks into one array until `until` passes (one step at
+  // least); true once the body is one array. Nothing is appended after it begins.
+  [[nodiscard]] bool joinSome(const QDeadlineTimer& until);
   // The body, once joined.
   [[nodiscard]] QByteArray take();
 
  private:
-  std::vector<QByteArray> blocks_;  // only the last has room left
+  // The capacity the one array grows to for `needed` bytes.
+  [[nodiscard]] qsizetype grownTo(qsizetype needed) const;
+
+  Growth growth_;
+  std::optional<qsizetype> expected_;
+  std::vector<QByteArray> blocks_;  // only the last has room left; one alone with Growth::remap
   QByteArray joined_;
   qsizetype size_ = 0;
   qsizetype joinedBytes_ = 0;

@@ -3,6 +3,7 @@
 #include "core/errors/app_failure.h"
 #include "core/network/http_error.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kelv {
@@ -37,17 +38,32 @@ ContentDecoding::ContentDecoding(std::vector<GzipInflater::Format> applied, std:
   for (++format; format != applied.end(); ++format) {
     // A layer inside the body could inflate without end into a last one that
     // gives nothing (empty gzip members): it counts against the bound too.
-    auto into = [inner = layers_.front().get(), maxBytes,
+    auto into = [inner = layers_.front().get(), maxBytes, until = &until_,
                  inflated = qint64(0)](std::string_view piece) mutable {
       inflated += static_cast<qint64>(piece.size());
       if (maxBytes && inflated > *maxBytes) throw BodyTooLargeError(*maxBytes);
-      inner->feed(piece);
+      inner->feed(piece, *until);
     };
     layers_.insert(layers_.begin(), std::make_unique<GzipInflater>(kUnbounded, std::move(into), *format));
   }
 }
 
-void ContentDecoding::feed(std::string_view bytes) { layers_.front()->feed(bytes); }
+void ContentDecoding::feed(std::string_view bytes, const QDeadlineTimer& until) {
+  until_ = until;
+  layers_.front()->feed(bytes, until);
+}
+
+bool ContentDecoding::resume(const QDeadlineTimer& until) {
+  until_ = until;
+  for (;;) {
+    // The innermost layer behind first: what the ones outside it inflate goes into it.
+    const auto behind =
+        std::find_if(layers_.rbegin(), layers_.rend(),
+                     [](const std::unique_ptr<GzipInflater>& layer) { return layer->waiting(); });
+    if (behind == layers_.rend()) return true;
+    if (!(*behind)->resume(until)) return false;
+  }
+}
 
 void ContentDecoding::finish() {
   for (const auto& layer : layers_) layer->finish();

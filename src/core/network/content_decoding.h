@@ -14,7 +14,9 @@ namespace kelv {
 // Undoes the content codings of an answer's body as it arrives. Every
 // Content-Encoding line counts, in the order the codings were applied, so a
 // body compressed twice is inflated twice; a coding it cannot undo refuses
-// the body before any of it is handed over.
+// the body before any of it is handed over. What a piece inflates to (a
+// thousandfold for some, more through two layers) is bounded by time, not
+// by the piece: past the caller's clock the rest waits for resume.
 class ContentDecoding {
  public:
   using Output = std::function<void(std::string_view)>;
@@ -31,14 +33,21 @@ class ContentDecoding {
 
   // `applied`: the codings in the order the server applied them.
   ContentDecoding(std::vector<GzipInflater::Format> applied, std::optional<qint64> maxBytes, Output output);
+  // The layers hold the address of until_.
+  ContentDecoding(const ContentDecoding&) = delete;
+  ContentDecoding& operator=(const ContentDecoding&) = delete;
 
-  // Both throw FormatError on damaged data; finish when a layer's stream did
-  // not end.
-  void feed(std::string_view bytes);
+  // These throw FormatError on damaged data; finish when a layer's stream
+  // did not end. Decodes while `until` has not passed; the rest waits.
+  void feed(std::string_view bytes, const QDeadlineTimer& until);
+  // Decodes what waits until `until` passes; true once nothing waits.
+  [[nodiscard]] bool resume(const QDeadlineTimer& until);
+  // Once nothing waits.
   void finish();
 
  private:
   std::vector<std::unique_ptr<GzipInflater>> layers_;  // the outermost coding first
+  QDeadlineTimer until_;                               // of the feed or resume running
 };
 
 }  // namespace kelv

@@ -23,8 +23,6 @@ namespace kelv {
 namespace {
 
 constexpr int kMaxRedirects = 50;
-// What joining a body kept in memory copies per turn of the event loop.
-constexpr qsizetype kJoinSlice = qsizetype(8) << 20;
 
 // What happened to one sending, shared with the connection's handlers, which
 // may run after the sending has given up on them.
@@ -189,26 +187,39 @@ bool takeHead(Transfer& transfer, const HttpHead& head, const QUrl& url, bool ma
       return false;
     }
     // Before the sink sees the head: a body it cannot decode reaches no one.
-    prepareBody(head, transfer);
+    // An answer without a body has nothing to decode, whatever it names.
+    if (head.hasBody) prepareBody(head, transfer);
     if (transfer.sink && transfer.sink->onHead && !transfer.sink->onHead(transfer.response)) {
       transfer.skipBody = true;
       return false;
     }
-    // The whole body at once (within the bound, checked above): a buffer
-    // grown piece by piece copies a large body several times over.
+    // A declared length is a claim until the body arrives: it sizes the
+    // buffer's steps, not what is taken at once.
     if (!transfer.sink && !transfer.decoding && head.length) {
-      transfer.body.reserve(static_cast<qsizetype>(*head.length));
+      transfer.body.expect(static_cast<qsizetype>(*head.length));
     }
     return true;
   });
 }
 
-bool takeBody(Transfer& transfer, QByteArrayView piece) {
+bool takeBody(Transfer& transfer, QByteArrayView piece, const QDeadlineTimer& turnEnds) {
   return guarded(transfer, [&] {
     if (!transfer.decoding) return deliver(transfer, piece);
-    transfer.decoding->feed(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())));
+    transfer.decoding->feed(std::string_view(piece.data(), static_cast<std::size_t>(piece.size())), turnEnds);
     return true;
   });
+}
+
+// Goes on inflating what the turn's end left.
+HttpConnection::CatchUp catchUp(Transfer& transfer, const QDeadlineTimer& turnEnds) {
+  if (!transfer.decoding) return HttpConnection::CatchUp::done;
+  bool caughtUp = false;
+  const bool going = guarded(transfer, [&] {
+    caughtUp = transfer.decoding->resume(turnEnds);
+    return true;
+  });
+  if (!going) return HttpConnection::CatchUp::stop;
+  return caughtUp ? HttpConnection::CatchUp::done : HttpConnection::CatchUp::behind;
 }
 
 // A compressed body that arrived whole must also end its stream.
@@ -536,7 +547,10 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
         [transfer, url, mayAuthenticate](const HttpHead& head) {
           return takeHead(*transfer, head, url, mayAuthenticate);
         },
-        [transfer](QByteArrayView piece) { return takeBody(*transfer, piece); }));
+        [transfer](QByteArrayView piece, const QDeadlineTimer& turnEnds) {
+          return takeBody(*transfer, piece, turnEnds);
+        },
+        [transfer](const QDeadlineTimer& turnEnds) { return catchUp(*transfer, turnEnds); }));
     watch(*connection, transfer, limits, options.cancelToken);
     connection->start();
     if (!connection->isFinished()) co_await qCoro(connection.get(), &HttpConnection::finished);
@@ -564,9 +578,13 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
     throw HttpError(HttpError::Type::badResponse, std::nullopt, nullptr, done.response.status);
   }
   // Joined in one go, a large body would hold the thread, the window's among them.
-  while (!transfer->body.joinSome(kJoinSlice)) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-  transfer->response.body = transfer->body.take();
-  co_return done.response;
+  while (!transfer->body.joinSome(QDeadlineTimer(HttpConnection::kTurnBudget, Qt::PreciseTimer)))
+    co_await QCoro::sleepFor(HttpConnection::kResumeAfter);
+  // Moved out: the transfer lives on with the connection, until a later turn
+  // of the event loop, and would take the body's freeing there with it.
+  HttpResponse response = std::move(transfer->response);
+  response.body = transfer->body.take();
+  co_return response;
 }
 
 }  // namespace kelv

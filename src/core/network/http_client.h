@@ -100,10 +100,11 @@ struct HttpClientConfig {
 // BodyTooLargeError, at once when its declared length says so; a body sent
 // in content codings (gzip, deflate, one or more) is decoded as it arrives
 // and counts by what it inflates to, and one in a coding it cannot undo
-// fails. A body shorter than its declared length, a chunked one without its
-// last chunk, one without either that a reset ended, or a compressed one
-// whose stream did not end, fails as a connection error ("connection closed
-// before the end"). At most six connections go to one server at once;
+// fails (an answer without a body has none to decode). A body shorter than
+// its declared length, a chunked one without its last chunk, one without
+// either that a reset ended (over TLS, that ended without the closure
+// alert), or a compressed one whose stream did not end, fails as a
+// connection error ("connection closed before the end"). At most six connections go to one server at once;
 // cookies are kept for the client's later requests, and the caller's
 // Authorization and Cookie headers go to the server it asked only, not
 // where a redirect leads. Lives on the thread that made it; keep it alive

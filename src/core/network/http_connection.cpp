@@ -1,6 +1,8 @@
 #include "core/network/http_connection.h"
 
 #include "core/errors/app_failure.h"
+#include "core/logging/app_logger.h"
+#include "core/logging/log_categories.h"
 #include "core/network/http_error.h"
 
 #include <QDeadlineTimer>
@@ -18,14 +20,6 @@ namespace {
 constexpr qint64 kReadBufferBytes = qint64(1) << 20;
 // Read into one buffer of this size, again and again.
 constexpr qsizetype kReadPieceBytes = 256 * 1024;
-// What one turn of the event loop gives the answer before the rest of the
-// thread (the window's) runs: a fast server would otherwise hold the thread
-// for as long as it keeps sending.
-constexpr std::chrono::milliseconds kTurnBudget{8};
-// The wait before the next turn. Not none: a timer due at once, again and
-// again, went ahead of the thread's other timers (the window's) for two turns
-// and more at times.
-constexpr std::chrono::milliseconds kResumeAfter{1};
 // What the parser is given at a time of a compressed body, so that what a
 // slice inflates to (a thousandfold for some) stays within a turn.
 constexpr qsizetype kCompressedSliceBytes = 4 * 1024;
@@ -70,10 +64,11 @@ HttpError socketFailure(QAbstractSocket::SocketError code, const QString& detail
 
 }  // namespace
 
-HttpConnection::HttpConnection(Request request, HttpResponseParser::HeadHandler onHead,
-                               HttpResponseParser::BodyHandler onBody)
+HttpConnection::HttpConnection(Request request, HttpResponseParser::HeadHandler onHead, BodyHandler onBody,
+                               CatchUpHandler catchUp)
     : request_(std::move(request)),
       tls_(request_.url.scheme().compare(u"https", Qt::CaseInsensitive) == 0),
+      catchUp_(std::move(catchUp)),
       parser_(
           request_.method == "HEAD",
           [this, onHead = std::move(onHead)](const HttpHead& head) {
@@ -82,7 +77,9 @@ HttpConnection::HttpConnection(Request request, HttpResponseParser::HeadHandler 
               compressed_ = compressed_ || coding.compare("identity", Qt::CaseInsensitive) != 0;
             return !onHead || onHead(head);
           },
-          std::move(onBody)) {
+          [this, onBody = std::move(onBody)](QByteArrayView piece) {
+            return !onBody || onBody(piece, turnEnds_);
+          }) {
   fallback_.setSingleShot(true);
   fallback_.setInterval(kFamilyFallback);
   connect(&fallback_, &QTimer::timeout, this, [this] {
@@ -91,9 +88,12 @@ HttpConnection::HttpConnection(Request request, HttpResponseParser::HeadHandler 
   });
   resume_.setSingleShot(true);
   resume_.setTimerType(Qt::PreciseTimer);
+  // Not none: a timer due at once, again and again, went ahead of the
+  // thread's other timers (the window's) for two turns and more at times.
   resume_.setInterval(kResumeAfter);
   connect(&resume_, &QTimer::timeout, this, [this] {
     emit progressed();
+    turnEnds_ = QDeadlineTimer(kTurnBudget, Qt::PreciseTimer);
     readAvailable();
   });
 }
@@ -193,12 +193,20 @@ void HttpConnection::onAttemptConnected(QTcpSocket* socket) {
   }
   attempts_.clear();
   socket_ = socket;
-  end_ = SocketEndProbe(socket_->socketDescriptor());
+  // Qt's SOCKS5 socket numbers its descriptors itself: the number may be
+  // that of any other socket or file of the process.
+  const bool systemDescriptor = route_.socketProxy.type() != QNetworkProxy::Socks5Proxy;
+  endProbe_ = SocketEndProbe(systemDescriptor ? socket_->socketDescriptor() : -1);
   connect(socket_, &QIODevice::readyRead, this, &HttpConnection::onReadable);
   connect(socket_, &QIODevice::bytesWritten, this, &HttpConnection::progressed);
   connect(socket_, &QAbstractSocket::disconnected, this, &HttpConnection::onClosed);
   if (tls_) {
-    connect(static_cast<QSslSocket*>(socket_), &QSslSocket::encrypted, this, &HttpConnection::sendRequest);
+    auto* tlsSocket = static_cast<QSslSocket*>(socket_);
+    connect(tlsSocket, &QSslSocket::encrypted, this, &HttpConnection::sendRequest);
+    connect(tlsSocket, &QSslSocket::alertReceived, this,
+            [this](QSsl::AlertLevel, QSsl::AlertType type, const QString&) {
+              closureAlert_ = closureAlert_ || type == QSsl::AlertType::CloseNotify;
+            });
   } else {
     sendRequest();
   }
@@ -238,6 +246,15 @@ void HttpConnection::sendRequest() {
 void HttpConnection::onReadable() {
   if (isFinished()) return;
   emit progressed();
+  readInTurn();
+}
+
+void HttpConnection::readInTurn() {
+  // A turn due already reads these bytes.
+  if (resume_.isActive()) return;
+  // A new turn starts from the timer only: the socket can be ready again and
+  // again, and the thread's timers (the window's) then wait for it.
+  if (turnEnds_.hasExpired()) return resume_.start();
   readAvailable();
 }
 
@@ -247,16 +264,30 @@ void HttpConnection::readAvailable() {
   if (reading_) return;
   reading_ = true;
   if (readBuffer_.isEmpty()) readBuffer_.resize(kReadPieceBytes);
-  const QDeadlineTimer turnEnds(kTurnBudget, Qt::PreciseTimer);
   bool more = false;
   while (!isFinished()) {
+    const HttpResponseParser::State state = parser_.state();
+    if (state == HttpResponseParser::State::stopped || state == HttpResponseParser::State::failed) {
+      finishFromParser();
+      break;
+    }
+    // What the body's reader put off comes before anything new, and before the end.
+    if (const CatchUp backlog = catchUp_ ? catchUp_(turnEnds_) : CatchUp::done; backlog != CatchUp::done) {
+      if (backlog == CatchUp::stop) finish(Outcome::stopped);
+      more = true;
+      break;
+    }
+    if (state == HttpResponseParser::State::complete) {
+      finishFromParser();
+      break;
+    }
     if (unread_.isEmpty()) {
       if (socket_->bytesAvailable() <= 0) break;
       const qint64 read = socket_->read(readBuffer_.data(), readBuffer_.size());
       if (read <= 0) break;
       unread_ = QByteArrayView(readBuffer_.constData(), static_cast<qsizetype>(read));
     }
-    if (turnEnds.hasExpired()) {
+    if (turnEnds_.hasExpired()) {
       more = true;
       break;
     }
@@ -273,7 +304,15 @@ void HttpConnection::readAvailable() {
   if (more) return resume_.start();
   // The end of the connection follows the bytes that came before it.
   if (closed_) {
-    parser_.close(end_.end() != SocketEndProbe::End::broken);
+    parser_.close(ended_ != SocketEndProbe::End::broken);
+    // Taken as closed in order, as the socket said: a body cut that way can
+    // be traced back here.
+    if (ended_ == SocketEndProbe::End::unknown && parser_.state() == HttpResponseParser::State::complete) {
+      AppLogger::instance().warning(lcHttp(),
+                                    QStringLiteral("could not tell how the connection to %1 ended; the "
+                                                   "body that ran to its end is taken as whole")
+                                        .arg(request_.url.host()));
+    }
     finishFromParser();
   }
 }
@@ -282,9 +321,8 @@ void HttpConnection::feed(QByteArrayView bytes) {
   try {
     parser_.feed(bytes);
   } catch (...) {
-    return finish(Outcome::failed, std::current_exception());
+    finish(Outcome::failed, std::current_exception());
   }
-  finishFromParser();
 }
 
 void HttpConnection::finishFromParser() {
@@ -324,9 +362,20 @@ void HttpConnection::onSocketError(QAbstractSocket::SocketError code) {
 
 void HttpConnection::onClosed() {
   if (isFinished()) return;
+  // Taken now: what the socket shows of its end may change later (a reset
+  // that follows the FIN), and the bytes before it may take turns to read.
+  if (!closed_) ended_ = howItEnded();
   closed_ = true;
   // What arrived with the end is still to be read, then the end is taken.
-  readAvailable();
+  readInTurn();
+}
+
+SocketEndProbe::End HttpConnection::howItEnded() const {
+  // Over TLS a body that runs to the close is whole only once the closure
+  // alert came: the TCP connection's end alone may be anyone's.
+  if (tls_ && QSslSocket::isFeatureSupported(QSsl::SupportedFeature::Alerts))
+    return closureAlert_ ? SocketEndProbe::End::orderly : SocketEndProbe::End::broken;
+  return endProbe_.end();
 }
 
 void HttpConnection::finish(Outcome outcome, std::exception_ptr failure) {
@@ -344,7 +393,7 @@ void HttpConnection::finish(Outcome outcome, std::exception_ptr failure) {
     socket_->disconnect(this);
     socket_->abort();
   }
-  end_.release();
+  endProbe_.release();
   emit finished();
 }
 

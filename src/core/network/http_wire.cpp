@@ -216,10 +216,10 @@ void HttpResponseParser::takeHead(const QByteArray& text) {
     }
   }
   head.length = contentLength();
+  head.hasBody = framing_ != Framing::none && (framing_ != Framing::length || remaining_ > 0);
   chunk_ = Chunk::size;
   headReceived_ = true;
-  state_ = framing_ == Framing::none || (framing_ == Framing::length && remaining_ == 0) ? State::complete
-                                                                                         : State::body;
+  state_ = head.hasBody ? State::body : State::complete;
   if (onHead_ && !onHead_(head)) state_ = State::stopped;
 }
 

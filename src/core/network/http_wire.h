@@ -26,6 +26,8 @@ struct HttpHead {
   HttpHeaders headers;
   // The Content-Length, where it frames the body (not a chunked one).
   std::optional<qint64> length;
+  // None follows HEAD, 204 and 304, nor a Content-Length of 0.
+  bool hasBody = true;
 };
 
 // The head of an HTTP/1.1 request: the request line, a Host header unless

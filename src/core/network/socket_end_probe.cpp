@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 #elif defined(Q_OS_WIN)
 #include <winsock2.h>  // with windows.h, in the order winsock needs
 #endif
@@ -22,19 +23,26 @@ qintptr duplicate(qintptr descriptor) { return ::fcntl(static_cast<int>(descript
 
 void closeDescriptor(qintptr descriptor) { ::close(static_cast<int>(descriptor)); }
 
-// Qt's read has taken the reset's error already; the state it left stays:
-// a socket whose peer closed in order waits for our side (CLOSE_WAIT) while
-// a reset one is closed.
+// Qt's read has taken a reset's error already; the state it left stays: a
+// socket whose peer closed in order waits for our side (CLOSE_WAIT) while a
+// reset one is closed. A reset that came after the FIN closes it too, but
+// leaves an error of its own (EPIPE, not ECONNRESET) that no read takes, since
+// reads end at the FIN: one ending gets one verdict, whenever the reset lands.
 SocketEndProbe::End endOf(qintptr descriptor) {
+  const int socket = static_cast<int>(descriptor);
   tcp_info info{};
   socklen_t size = sizeof info;
-  if (::getsockopt(static_cast<int>(descriptor), IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
-    return SocketEndProbe::End::unknown;
+  if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return SocketEndProbe::End::unknown;
   switch (info.tcpi_state) {
     case TCP_CLOSE_WAIT:
       return SocketEndProbe::End::orderly;
-    case TCP_CLOSE:
+    case TCP_CLOSE: {
+      int error = 0;
+      size = sizeof error;
+      if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == EPIPE)
+        return SocketEndProbe::End::orderly;
       return SocketEndProbe::End::broken;
+    }
     default:
       return SocketEndProbe::End::unknown;
   }

@@ -13,8 +13,8 @@ namespace kelv {
 class SocketEndProbe {
  public:
   enum class End {
-    orderly,  // the peer closed its side (FIN)
-    broken,   // reset, or ended by an error
+    orderly,  // the peer closed its side (FIN), whatever followed
+    broken,   // reset before a FIN, or ended by an error
     unknown,  // no descriptor, or still open
   };
 
@@ -27,7 +27,8 @@ class SocketEndProbe {
   SocketEndProbe(const SocketEndProbe&) = delete;
   SocketEndProbe& operator=(const SocketEndProbe&) = delete;
 
-  // Meaningful once the socket reported its end.
+  // Meaningful once the socket reported its end; asked once (it takes the
+  // socket's pending error).
   [[nodiscard]] End end() const;
   // Lets the socket go: while the probe holds it, the kernel keeps it open.
   void release() noexcept;

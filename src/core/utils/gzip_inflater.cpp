@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <utility>
 
 namespace kelv {
 
@@ -53,21 +54,40 @@ bool GzipInflater::hasMagic(std::string_view head) noexcept {
 }
 
 void GzipInflater::feed(std::string_view compressed) {
-  if (!stream_) {
-    const std::size_t take = std::min(2 - head_.size(), compressed.size());
-    head_.append(compressed.substr(0, take));
-    compressed.remove_prefix(take);
-    if (head_.size() < 2) return;
-    stream_ = std::make_unique<Stream>(isZlibHeader(head_) ? kZlibWindowBits : kRawWindowBits);
-    inflateSome(head_);
-  }
-  inflateSome(compressed);
+  feed(compressed, QDeadlineTimer(QDeadlineTimer::Forever));
 }
 
-void GzipInflater::inflateSome(std::string_view compressed) {
+void GzipInflater::feed(std::string_view compressed, const QDeadlineTimer& until) {
+  if (waiting() || until.hasExpired()) {
+    pending_.append(compressed);
+    return;
+  }
+  if (stream_) return inflateSome(compressed, until);
+  const std::size_t take = std::min(2 - head_.size(), compressed.size());
+  head_.append(compressed.substr(0, take));
+  if (head_.size() < 2) return;
+  stream_ = std::make_unique<Stream>(isZlibHeader(head_) ? kZlibWindowBits : kRawWindowBits);
+  inflateSome(head_ + std::string(compressed.substr(take)), until);
+}
+
+bool GzipInflater::resume(const QDeadlineTimer& until) {
+  if (!waiting()) return true;
+  if (until.hasExpired()) return false;
+  // What waits is taken out first: a pause puts what is left of it back.
+  const std::string input = std::exchange(pending_, std::string());
+  if (!stream_) {
+    feed(input, until);
+  } else {
+    inflateSome(input, until);
+  }
+  return !waiting();
+}
+
+void GzipInflater::inflateSome(std::string_view compressed, const QDeadlineTimer& until) {
   z_stream& z = stream_->z;
-  while (!compressed.empty()) {
-    if (trailing_) return;
+  bool drain = std::exchange(draining_, false);
+  while (!trailing_ && (!compressed.empty() || drain)) {
+    drain = false;
     if (!memberOpen_) {
       // Padding after the last member (some servers add zeros) is ignored, as gunzip does.
       if (members_ > 0 && static_cast<unsigned char>(compressed[0]) != 0x1F) {
@@ -103,12 +123,19 @@ void GzipInflater::inflateSome(std::string_view compressed) {
         if (format_ == Format::deflate) trailing_ = true;
         break;
       }
+      if (until.hasExpired() && (z.avail_in > 0 || z.avail_out == 0)) {
+        // The rest later; with no input left, zlib may still hold output.
+        pending_.assign(compressed.substr(n - z.avail_in));
+        draining_ = pending_.empty();
+        return;
+      }
     } while (z.avail_in > 0 || z.avail_out == 0);
     compressed.remove_prefix(n - z.avail_in);
   }
 }
 
 void GzipInflater::finish() {
+  Q_ASSERT(!waiting());
   if (memberOpen_ || (!stream_ && !head_.empty()))
     throw FormatError(QStringLiteral("%1 data ends early").arg(kindName()));
 }

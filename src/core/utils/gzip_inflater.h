@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <cstdint>
@@ -30,8 +31,16 @@ class GzipInflater {
   GzipInflater(const GzipInflater&) = delete;
   GzipInflater& operator=(const GzipInflater&) = delete;
 
-  // Both throw FormatError on damaged or truncated data and past the limit.
+  // These throw FormatError on damaged or truncated data and past the limit.
   void feed(std::string_view compressed);
+  // As feed, while `until` has not passed, checked after each piece of
+  // output: what is left then waits in the inflater (a copy of it), and so
+  // does what comes while some waits, until resume takes it up.
+  void feed(std::string_view compressed, const QDeadlineTimer& until);
+  // Inflates what waits until `until` passes; true once nothing waits.
+  bool resume(const QDeadlineTimer& until);
+  [[nodiscard]] bool waiting() const noexcept { return !pending_.empty() || draining_; }
+  // Once nothing waits.
   void finish();
 
   [[nodiscard]] std::int64_t inflatedBytes() const noexcept { return inflated_; }
@@ -42,7 +51,7 @@ class GzipInflater {
  private:
   struct Stream;
 
-  void inflateSome(std::string_view compressed);
+  void inflateSome(std::string_view compressed, const QDeadlineTimer& until);
   [[nodiscard]] QString kindName() const;
 
   std::unique_ptr<Stream> stream_;  // of a deflate body, made once its first bytes tell its kind
@@ -54,6 +63,8 @@ class GzipInflater {
   std::int64_t members_ = 0;
   bool memberOpen_ = false;
   bool trailing_ = false;
+  std::string pending_;    // input left for a later resume
+  bool draining_ = false;  // zlib may hold output of input it has taken
 };
 
 }  // namespace kelv

@@ -118,20 +118,35 @@ void ResponseLink::fail(const QString& reason) {
 
 namespace {
 
+// Whether a JPEG or PNG runs to its end marker. Sent without a length, a
+// picture ends with the connection, and one cut short by a close that looked
+// orderly still decodes: a JPEG with its lower part grey. Other formats are
+// left to their decoders.
+bool reachesItsEnd(const QByteArray& bytes) {
+  if (bytes.startsWith("\xFF\xD8")) {
+    // The end of image after the last scan's start: inside a scan a marker
+    // byte is always escaped, so neither stands in the compressed data.
+    const qsizetype lastScan = bytes.lastIndexOf("\xFF\xDA");
+    return lastScan >= 0 && bytes.indexOf("\xFF\xD9", lastScan) >= 0;
+  }
+  if (bytes.startsWith("\x89PNG")) return bytes.contains(QByteArrayView("IEND\xAE\x42\x60\x82", 8));
+  return true;
+}
+
 // Decodes off both the UI and the network thread.
 class DecodeJob final : public QRunnable {
  public:
-  DecodeJob(QByteArray bytes, std::shared_ptr<ResponseLink> response, QUrl url,
-            std::shared_ptr<FailedAddresses> failed)
+  // `cacheFile`: where the picture is kept on disk, if it is; `cached`: read from there.
+  DecodeJob(QByteArray bytes, std::shared_ptr<ResponseLink> response, QString cacheFile, bool cached)
       : bytes_(std::move(bytes)),
         response_(std::move(response)),
-        url_(std::move(url)),
-        failed_(std::move(failed)) {}
+        cacheFile_(std::move(cacheFile)),
+        cached_(cached) {}
 
   void run() override {
     if (response_->cancelled) return;
     if (bytes_.isEmpty()) {
-      broken(QStringLiteral("empty picture"));
+      broken(QStringLiteral("empty picture"), true);
       return;
     }
     QBuffer buffer(&bytes_);
@@ -139,28 +154,33 @@ class DecodeJob final : public QRunnable {
     QImageReader reader(&buffer);
     const QSize original = reader.size();
     if (!original.isValid()) {
-      broken(QStringLiteral("not a picture"));
+      broken(QStringLiteral("not a picture"), true);
       return;
     }
     reader.setScaledSize(PosterImageProvider::decodeSize(original, response_->requested));
     QImage image = reader.read();
     if (image.isNull()) {
-      broken(reader.errorString());
+      broken(reader.errorString(), false);
+    } else if (!reachesItsEnd(bytes_)) {
+      broken(QStringLiteral("picture cut short"), false);
     } else {
       response_->succeed(std::move(image));
     }
   }
 
  private:
-  void broken(const QString& error) {
-    failed_->add(url_);
+  // What the server gave that is no picture stays so (`lasting`); one that
+  // does not decode whole may come whole the next time. Neither stays on disk.
+  void broken(const QString& error, bool lasting) {
+    QFile::remove(cacheFile_);
+    if (lasting && !cached_) response_->addresses->add(response_->url);
     response_->fail(error);
   }
 
   QByteArray bytes_;
   std::shared_ptr<ResponseLink> response_;
-  QUrl url_;
-  std::shared_ptr<FailedAddresses> failed_;
+  QString cacheFile_;
+  bool cached_;
 };
 
 bool allCancelled(const std::vector<std::shared_ptr<ResponseLink>>& waiting) {
@@ -185,7 +205,7 @@ class PosterFetcher final : public QObject {
     const QString file = cacheFile(url);
     QFile cached(file);
     if (cached.size() > 0 && cached.size() <= maxBytes_ && cached.open(QIODevice::ReadOnly)) {
-      QThreadPool::globalInstance()->start(new DecodeJob(cached.readAll(), response, url, failed_));
+      QThreadPool::globalInstance()->start(new DecodeJob(cached.readAll(), response, file, true));
       return;
     }
     // Items showing the same logo at once share one download.
@@ -240,9 +260,9 @@ class PosterFetcher final : public QObject {
       for (const auto& link : waiting) link->fail(error);
       co_return;
     }
-    store(file, *bytes);
+    if (reachesItsEnd(*bytes)) store(file, *bytes);
     for (const auto& link : waiting) {
-      QThreadPool::globalInstance()->start(new DecodeJob(*bytes, link, url, failed_));
+      QThreadPool::globalInstance()->start(new DecodeJob(*bytes, link, file, false));
     }
   }
 

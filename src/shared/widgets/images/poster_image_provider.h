@@ -17,8 +17,10 @@ class PosterFetcher;
 // scaled to the size the item asks for, and no picture for anything that is
 // not a picture within the limits (the item then shows its fallback). The
 // UI thread only ever receives finished pictures. An address that gave
-// something that cannot be shown is not asked again while the app runs, and
-// items asking for one address at once share its download.
+// something that cannot be shown is not asked again while the app runs; a
+// picture that does not decode whole (cut short, damaged) is not kept on
+// disk, or leaves it, and is fetched again the next time. Items asking for
+// one address at once share its download.
 class PosterImageProvider final : public QQuickAsyncImageProvider {
  public:
   static constexpr qint64 kMaxDownloadBytes = 5LL * 1024 * 1024;

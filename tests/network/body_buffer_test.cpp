@@ -1,0 +1,80 @@
+// A body kept in memory: whole however it arrives, its memory written once.
+#include "core/network/body_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace kelv {
+namespace {
+
+// Pages of fresh memory the calling thread has touched so far.
+long pagesTouched() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// A body of unknown length (a chunked one) is written once into memory that
+// becomes the body: not gathered in blocks and then copied whole into fresh
+// memory, which costs a second touch of every page (slow, on some machines,
+// at a few hundred MiB a second).
+TEST(BodyBuffer, ABodyOfUnknownLengthTouchesItsMemoryOnce) {
+  if (BodyBuffer::kGrowth != BodyBuffer::Growth::remap)
+    GTEST_SKIP() << "this allocator copies to grow: the body is kept in blocks and joined";
+  const qsizetype total = qsizetype(96) << 20;
+  QByteArray piece(256 * 1024, Qt::Uninitialized);
+  for (qsizetype i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(i % 251);
+  const long before = pagesTouched();
+
+  BodyBuffer buffer;
+  for (qsizetype at = 0; at < total; at += piece.size()) buffer.append(piece);
+  while (!buffer.joinSome(QDeadlineTimer(8))) {
+  }
+  const QByteArray body = buffer.take();
+
+  const long touched = (pagesTouched() - before) * sysconf(_SC_PAGESIZE);
+  ASSERT_EQ(body.size(), total);
+  EXPECT_TRUE(body.endsWith(piece));
+  EXPECT_LT(touched, total + total / 4) << "bytes of fresh memory for a body of " << total;
+}
+
+// However it grows, the body comes out whole; where it is kept in blocks,
+// joining them gives the thread back once its time is up, one step at least.
+TEST(BodyBuffer, ABodyComesOutWholeAndIsJoinedAStepAtATime) {
+  // Past the first block and two more, in bytes no two blocks share in order.
+  QByteArray text(qsizetype(72) << 20, Qt::Uninitialized);
+  char* bytes = text.data();
+  for (qsizetype i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>((i * 31 + i / 65'521) % 251);
+  struct Case {
+    const char* name;
+    BodyBuffer::Growth growth;
+    bool declared;
+  } cases[] = {{"remapped", BodyBuffer::Growth::remap, false},
+               {"remapped, length declared", BodyBuffer::Growth::remap, true},
+               {"in blocks", BodyBuffer::Growth::blocks, false},
+               {"in blocks, length declared", BodyBuffer::Growth::blocks, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BodyBuffer buffer(c.growth);
+    if (c.declared) buffer.expect(text.size());
+    // Pieces of an odd size, as a socket hands them over.
+    for (qsizetype at = 0; at < text.size(); at += 100'003)
+      buffer.append(QByteArrayView(text).sliced(at, std::min<qsizetype>(100'003, text.size() - at)));
+
+    int steps = 1;
+    while (!buffer.joinSome(QDeadlineTimer(0))) ++steps;
+
+    const QByteArray body = buffer.take();
+    EXPECT_TRUE(body == text) << body.size() << " bytes of " << text.size();
+    if (c.growth == BodyBuffer::Growth::blocks) {
+      EXPECT_GE(steps, (text.size() - BodyBuffer::kFirstBlockBytes) / BodyBuffer::kJoinStepBytes);
+    } else {
+      EXPECT_EQ(steps, 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelv
