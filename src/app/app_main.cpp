@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QQmlIncubationController>
 #include <QQuickView>
+#include <QScreen>
 
 #include <chrono>
 
@@ -48,7 +49,17 @@ void showStartupError(QQuickView& view, const QString& problem) {
                              {QStringLiteral("closeText"), t.close()},
                              {QStringLiteral("rightToLeft"), L10n::instance().isRightToLeft()}});
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/StartupError.qml")));
+  // Placed as the app's window is on a first start, no larger than the
+  // screen and in its middle: the host's first size runs off a small screen.
+  if (const QScreen* screen = view.screen()) {
+    const QRect available = screen->availableGeometry();
+    QRect frame(QPoint(), view.size().boundedTo(available.size()));
+    frame.moveCenter(available.center());
+    view.setGeometry(frame);
+  }
   view.show();
+  // The keyboard is on its button from the start, as the app's window takes it.
+  view.requestActivate();
 }
 
 // What is wrong with the data file, said with its path.

@@ -10,6 +10,8 @@
 #include "support/failing_disk.h"
 #include "support/fake_platform.h"
 #include "support/fake_window_manager.h"
+#include "support/focus_ring.h"
+#include "support/mouse_click.h"
 #include "support/screen_window.h"
 #include "support/temp_database.h"
 
@@ -22,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -234,6 +237,38 @@ TEST(StartupTest, AFileTheAppMayNotReadIsSaidWithItsPathAndLeft) {
   struct stat mode = {};
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &mode), 0);
   EXPECT_EQ(mode.st_mode & 07777, 0200u);
+  AppLogger::instance().clear();
+}
+
+// The refusal in the host's window on a screen smaller than its first size:
+// all of it in sight, and by the keyboard alone its one action has the
+// keyboard at once, ringed, and Return takes it.
+TEST(StartupTest, TheRefusalFitsTheScreenAndItsCloseButtonHasTheKeyboard) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/support/quorvanta.db")));
+  AppLifetime lifetime;
+  QQuickView view;
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  const QRect available = view.screen()->availableGeometry();
+  view.resize(available.size() + QSize(380, 200));
+  ASSERT_FALSE(test::runTask(appMain(lifetime, view, {.paths = test::temporaryPaths(dir)}, {})));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  EXPECT_TRUE(view.width() <= available.width() && view.height() <= available.height())
+      << QTest::toString(view.geometry()) << " on " << QTest::toString(available);
+  auto* close = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("startupErrorClose"));
+  ASSERT_NE(close, nullptr);
+  EXPECT_TRUE(QRectF(0, 0, view.width(), view.height())
+                  .contains(close->mapRectToScene(QRectF(0, 0, close->width(), close->height()))));
+  EXPECT_TRUE(test::keyboardOnDrawn(view, QStringLiteral("startupErrorClose")));
+  const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+  QDir().mkpath(shots);
+  view.grabWindow().save(shots + QStringLiteral("/startup-refusal-keyboard.png"));
+  QSignalSpy quit(view.engine(), &QQmlEngine::quit);
+  QTest::keyClick(&view, Qt::Key_Return);
+  EXPECT_EQ(quit.count(), 1);
+  // And by the mouse.
+  test::clickCentre(view, *close);
+  EXPECT_EQ(quit.count(), 2);
   AppLogger::instance().clear();
 }
 
