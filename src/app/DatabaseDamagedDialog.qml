@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Kelv
 
 // Says once that the data file is damaged, what is damaged and what helps:
@@ -31,21 +33,6 @@ AppDialog {
         id: notice
     }
 
-    // A button that shows where the keyboard is, from the first focus on.
-    component RingButton: Button {
-        id: button
-        flat: true
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 2
-            visible: button.activeFocus
-            color: "transparent"
-            radius: 4
-            border.width: 2
-            border.color: "#5CC8F5"
-        }
-    }
-
     Connections {
         target: DataDamage
         function onReportRequested(context: Item) {
@@ -61,44 +48,51 @@ AppDialog {
         wrapMode: Text.Wrap
     }
 
-    footer: DialogButtonBox {
-        id: buttons
-        // Each button as wide as its text (shared widths keep a hidden one's place).
-        alignment: Qt.AlignRight
-        // Left and Right go from button to button as they are drawn, in
-        // either direction; the box's own list would take them first.
-        Navigation.across: true
-        Binding {
-            target: buttons.contentItem
-            property: "keyNavigationEnabled"
-            value: false
-        }
-        RingButton {
-            id: closeButton
-            objectName: "databaseDamagedClose"
-            text: L10n.close
-            onClicked: root.close()
-        }
-        RingButton {
-            objectName: "databaseDamagedDiagnostics"
-            text: L10n.diagnostics
-            onClicked: {
-                root.close()
-                ToolsNavigator.show(root.parent, ToolsNavigator.Diagnostics)
+    // A plain row, not a button box: the box's own list would take the
+    // arrows first, in its order and onto a hidden button; here the popup's
+    // moves take them as the buttons are drawn, and one not offered takes no room.
+    footer: Rectangle {
+        id: footerRow
+        implicitHeight: buttons.implicitHeight + 4
+        color: footerRow.Material.dialogColor
+        Material.foreground: Material.accent
+
+        RowLayout {
+            id: buttons
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            anchors.rightMargin: 8
+            spacing: 8
+            Item {
+                Layout.fillWidth: true
             }
-        }
-        RingButton {
-            id: refreshButton
-            objectName: "databaseDamagedRefresh"
-            visible: notice.refreshHelps
-            // The box places a hidden button still: one that is not offered takes no room.
-            implicitWidth: visible ? Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                                              implicitContentWidth + leftPadding + rightPadding) : 0
-            text: L10n.refreshPlaylists
-            highlighted: true
-            onClicked: {
-                notice.refreshPlaylists()
-                root.close()
+            Button {
+                id: closeButton
+                objectName: "databaseDamagedClose"
+                flat: true
+                text: L10n.close
+                onClicked: root.close()
+            }
+            Button {
+                objectName: "databaseDamagedDiagnostics"
+                flat: true
+                text: L10n.diagnostics
+                onClicked: {
+                    root.close()
+                    ToolsNavigator.show(root.parent, ToolsNavigator.Diagnostics)
+                }
+            }
+            Button {
+                id: refreshButton
+                objectName: "databaseDamagedRefresh"
+                visible: notice.refreshHelps
+                flat: true
+                highlighted: true
+                text: L10n.refreshPlaylists
+                onClicked: {
+                    notice.refreshPlaylists()
+                    root.close()
+                }
             }
         }
     }

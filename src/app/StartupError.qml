@@ -45,6 +45,8 @@ Rectangle {
         }
         Button {
             objectName: "startupErrorClose"
+            // The one thing to do here: the keyboard is on it from the start.
+            focus: true
             text: root.closeText
             onClicked: Qt.quit()
         }

@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QQmlIncubationController>
 #include <QQuickView>
+#include <QScreen>
 
 #include <chrono>
 
@@ -48,7 +49,27 @@ void showStartupError(QQuickView& view, const QString& problem) {
                              {QStringLiteral("closeText"), t.close()},
                              {QStringLiteral("rightToLeft"), L10n::instance().isRightToLeft()}});
   view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Kelv/app/StartupError.qml")));
+  // Placed as the app's window is on a first start, no larger than the
+  // screen and in its middle: the host's first size runs off a small screen.
+  if (const QScreen* screen = view.screen()) {
+    const QRect available = screen->availableGeometry();
+    QRect frame(QPoint(), view.size().boundedTo(available.size()));
+    frame.moveCenter(available.center());
+    view.setGeometry(frame);
+  }
   view.show();
+  // The keyboard is on its button from the start, as the app's window takes it.
+  view.requestActivate();
+}
+
+// What is wrong with the data file, said with its path.
+QString fileProblem(const DatabaseFileError& e) {
+  const auto& t = L10n::current();
+  const QString path = QDir::toNativeSeparators(e.path());
+  if (dynamic_cast<const DatabaseDamagedError*>(&e)) return t.databaseUnreadable(path);
+  if (dynamic_cast<const DatabaseReadError*>(&e)) return t.databaseReadFailed(path);
+  if (dynamic_cast<const DatabaseTruncatedError*>(&e)) return t.databaseTruncated(path);
+  return t.databaseInaccessible(path);
 }
 
 QCoro::Task<void> restoreState(state::Container& container) {
@@ -107,6 +128,9 @@ void finishView(QQuickView& view) {
 
 QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::HostServices services,
                           QStringList arguments) {
+  // The interface language the settings name is in the database: until it
+  // is open (and should it never open), the system's.
+  L10n::setAppLanguage(AppLanguage::system);
   // The host has made the Qt application; the media engine comes first.
   try {
     initializeMediaEngine();
@@ -127,13 +151,9 @@ QCoro::Task<bool> appMain(AppLifetime& lifetime, QQuickView& view, platform::Hos
   } catch (const UnknownDatabaseVersionError& e) {
     showStartupError(view, L10n::current().databaseVersionUnknown(e.found()));
     co_return false;
-  } catch (const DatabaseDamagedError& e) {
+  } catch (const DatabaseFileError& e) {
     AppLogger::instance().error(lcStartup(), QString::fromUtf8(e.what()));
-    showStartupError(view, L10n::current().databaseUnreadable(QDir::toNativeSeparators(e.path())));
-    co_return false;
-  } catch (const DatabaseInaccessibleError& e) {
-    AppLogger::instance().error(lcStartup(), QString::fromUtf8(e.what()));
-    showStartupError(view, L10n::current().databaseInaccessible(QDir::toNativeSeparators(e.path())));
+    showStartupError(view, fileProblem(e));
     co_return false;
   } catch (const std::exception& e) {
     showStartupError(view, L10n::current().databaseOpenFailed(QString::fromUtf8(e.what())));

@@ -7,8 +7,11 @@
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
+#include "support/failing_disk.h"
 #include "support/fake_platform.h"
 #include "support/fake_window_manager.h"
+#include "support/focus_ring.h"
+#include "support/mouse_click.h"
 #include "support/screen_window.h"
 #include "support/temp_database.h"
 
@@ -21,20 +24,39 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace kelv {
 namespace {
 
+// Starts the app over the data folder in `dir`, which it must refuse: the
+// message it shows, in the language it chose (the system's: nothing of the
+// user's settings can be read).
+QString refusalShown(const QTemporaryDir& dir) {
+  AppLifetime lifetime;
+  QQuickView view;
+  EXPECT_FALSE(test::runTask(appMain(lifetime, view, {.paths = test::temporaryPaths(dir)}, {})));
+  EXPECT_EQ(lifetime.container(), nullptr);
+  if (!view.rootObject()) return QStringLiteral("(no screen)");
+  EXPECT_EQ(view.rootObject()->property("title").toString(), L10n::current().startupFailedTitle());
+  return view.rootObject()->property("message").toString();
+}
+
 // A file the app cannot read as its own: a later build's, a version no build
 // writes, tables without a version, a damaged header. Each is refused before
 // the container exists (so the one start-up walk below stays intact), said
-// plainly in the system's language, and the file keeps every byte.
+// plainly, and the file keeps every byte.
 TEST(StartupTest, AFileOfANewerUnknownVersionOrDamagedShowsAClearErrorAndStaysUntouched) {
   struct Case {
     const char* name;
@@ -67,79 +89,186 @@ TEST(StartupTest, AFileOfANewerUnknownVersionOrDamagedShowsAClearErrorAndStaysUn
          return L10n::current().databaseUnreadable(QDir::toNativeSeparators(path));
        }},
   };
-  for (const char* language : {"en", "ar"}) {
-    L10n::setCurrentLanguage(QString::fromLatin1(language));
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + " " + language);
-      QTemporaryDir dir;
-      const QString path = dir.path() + QStringLiteral("/support/quorvanta.db");
-      AppDatabase::open(dir.path() + QStringLiteral("/support"));
-      c.spoil(path);
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-      const QByteArray before = file.readAll();
-      file.close();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/support/quorvanta.db");
+    AppDatabase::open(dir.path() + QStringLiteral("/support"));
+    c.spoil(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
 
-      AppLifetime lifetime;
-      QQuickView view;
-      EXPECT_FALSE(test::runTask(appMain(lifetime, view, {.paths = test::temporaryPaths(dir)}, {})));
-      EXPECT_EQ(lifetime.container(), nullptr);
-      ASSERT_NE(view.rootObject(), nullptr);
-      EXPECT_EQ(view.rootObject()->property("message").toString(), c.told(path));
-      EXPECT_EQ(view.rootObject()->property("title").toString(), L10n::current().startupFailedTitle());
-      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-      EXPECT_EQ(file.readAll(), before);
-    }
+    EXPECT_EQ(refusalShown(dir), c.told(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
   }
-  L10n::setCurrentLanguage(QStringLiteral("en"));
   AppLogger::instance().clear();
 }
 
-// Something other than a file the app may read and write where its data
-// belongs: said with the file's path, in the system's language, and left
-// where it is.
-TEST(StartupTest, AFolderOrAnUnreadableFileWhereTheDataBelongsIsSaidWithItsPath) {
+// Something other than the app's own data file where it belongs, or one
+// the disk fails to read: said with the file's path, and left where it is
+// (SQLite would make a new database through a link to a missing file, take
+// an empty file for a new one and delete the log beside it, and read a
+// folder as a disk error).
+TEST(StartupTest, WhatStandsWhereTheDataBelongsIsSaidWithItsPathAndLeft) {
   struct Case {
     const char* name;
-    std::function<void(const QString& path)> spoil;
+    // Returns what must live while the app starts.
+    std::function<std::shared_ptr<void>(const QString& path)> spoil;
+    QString (AppLocalizations::*told)(const QString&) const;
     std::function<bool(const QString& path)> leftAsItWas;
-    bool permissions = false;
+  };
+  const auto makeFile = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
   };
   const Case cases[] = {
-      {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
-       [](const QString& path) { return QFileInfo(path).isDir(); }},
-      {"a link that leads to itself", [](const QString& path) { ASSERT_TRUE(QFile::link(path, path)); },
+      {"a folder",
+       [](const QString& path) {
+         EXPECT_TRUE(QDir().mkpath(path));
+         return nullptr;
+       },
+       &AppLocalizations::databaseInaccessible, [](const QString& path) { return QFileInfo(path).isDir(); }},
+      {"a link that leads to itself",
+       [](const QString& path) {
+         EXPECT_TRUE(QFile::link(path, path));
+         return nullptr;
+       },
+       &AppLocalizations::databaseInaccessible,
        [](const QString& path) { return QFileInfo(path).isSymLink(); }},
-      {"a file it may not read",
+      // A data folder on a disk that is not mounted: its mount point is there.
+      {"a link to a missing file",
+       [](const QString& path) {
+         EXPECT_TRUE(QFile::link(path + QStringLiteral(".elsewhere"), path));
+         return nullptr;
+       },
+       &AppLocalizations::databaseInaccessible,
+       [](const QString& path) {
+         return QFileInfo(path).isSymLink() && !QFileInfo::exists(path + QStringLiteral(".elsewhere"));
+       }},
+      {"a link to a missing folder",
+       [](const QString& path) {
+         EXPECT_TRUE(QFile::link(path + QStringLiteral(".gone/quorvanta.db"), path));
+         return nullptr;
+       },
+       &AppLocalizations::databaseInaccessible,
+       [](const QString& path) { return QFileInfo(path).isSymLink() && !QFileInfo::exists(path); }},
+      {"an empty file with a write-ahead log beside it",
+       [makeFile](const QString& path) {
+         makeFile(path, {});
+         makeFile(path + QStringLiteral("-wal"), QByteArray(4096, '\x01'));
+         return nullptr;
+       },
+       &AppLocalizations::databaseTruncated,
+       [](const QString& path) {
+         return QFileInfo(path).size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 4096;
+       }},
+      {"a file the disk fails to read",
        [](const QString& path) {
          AppDatabase::open(QFileInfo(path).path());
-         ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+         return std::make_shared<test::FailingDisk>(path);
        },
-       [](const QString& path) { return QFileInfo(path).permissions() == QFileDevice::WriteOwner; }, true},
+       &AppLocalizations::databaseReadFailed,
+       [](const QString& path) {
+         return SQLite::Database(path.toStdString(), SQLite::OPEN_READONLY)
+                    .execAndGet("PRAGMA user_version;")
+                    .getInt() == kAppSchemaVersion;
+       }},
   };
-  for (const char* language : {"en", "ar"}) {
-    L10n::setCurrentLanguage(QString::fromLatin1(language));
-    for (const auto& c : cases) {
-      // Permissions do not hold back root, as the suite may run.
-      if (c.permissions && ::geteuid() == 0) continue;
-      SCOPED_TRACE(std::string(c.name) + " " + language);
-      QTemporaryDir dir;
-      const QString path = dir.path() + QStringLiteral("/support/quorvanta.db");
-      ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/support")));
-      c.spoil(path);
-
-      AppLifetime lifetime;
-      QQuickView view;
-      platform::HostServices services;
-      services.paths = test::temporaryPaths(dir);
-      EXPECT_FALSE(test::runTask(appMain(lifetime, view, std::move(services), {})));
-      ASSERT_NE(view.rootObject(), nullptr);
-      EXPECT_EQ(view.rootObject()->property("message").toString(),
-                L10n::current().databaseInaccessible(QDir::toNativeSeparators(path)));
-      EXPECT_TRUE(c.leftAsItWas(path));
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/support/quorvanta.db");
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/support")));
+    std::shared_ptr<void> held = c.spoil(path);
+    const QString shown = refusalShown(dir);
+    held.reset();
+    EXPECT_EQ(shown, (L10n::current().*c.told)(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(c.leftAsItWas(path));
   }
-  L10n::setCurrentLanguage(QStringLiteral("en"));
+  AppLogger::instance().clear();
+}
+
+// Takes from this thread, while it lives, what lets root past a file's
+// permissions, so that they hold back a test run as root as they hold back
+// a user. SQLite opens the file on the thread that starts the app.
+class PermissionsHold {
+ public:
+  PermissionsHold() {
+    if (::geteuid() != 0) return;
+    if (::syscall(SYS_capget, &header_, saved_.data()) != 0) {
+      held_ = false;
+      return;
+    }
+    auto without = saved_;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+      without[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
+    held_ = dropped_ = ::syscall(SYS_capset, &header_, without.data()) == 0;
+  }
+  ~PermissionsHold() {
+    if (dropped_) (void)::syscall(SYS_capset, &header_, saved_.data());
+  }
+  PermissionsHold(const PermissionsHold&) = delete;
+  PermissionsHold& operator=(const PermissionsHold&) = delete;
+  [[nodiscard]] bool held() const { return held_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> saved_{};
+  bool held_ = true;
+  bool dropped_ = false;
+};
+
+TEST(StartupTest, AFileTheAppMayNotReadIsSaidWithItsPathAndLeft) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/support/quorvanta.db");
+  AppDatabase::open(dir.path() + QStringLiteral("/support"));
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+  QString shown;
+  {
+    const PermissionsHold hold;
+    if (!hold.held()) GTEST_SKIP() << "running as root, and this process may not give up reading any file";
+    shown = refusalShown(dir);
+  }
+  EXPECT_EQ(shown, L10n::current().databaseInaccessible(QDir::toNativeSeparators(path)));
+  struct stat mode = {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &mode), 0);
+  EXPECT_EQ(mode.st_mode & 07777, 0200u);
+  AppLogger::instance().clear();
+}
+
+// The refusal in the host's window on a screen smaller than its first size:
+// all of it in sight, and by the keyboard alone its one action has the
+// keyboard at once, ringed, and Return takes it.
+TEST(StartupTest, TheRefusalFitsTheScreenAndItsCloseButtonHasTheKeyboard) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/support/quorvanta.db")));
+  AppLifetime lifetime;
+  QQuickView view;
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  const QRect available = view.screen()->availableGeometry();
+  view.resize(available.size() + QSize(380, 200));
+  ASSERT_FALSE(test::runTask(appMain(lifetime, view, {.paths = test::temporaryPaths(dir)}, {})));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  EXPECT_TRUE(view.width() <= available.width() && view.height() <= available.height())
+      << QTest::toString(view.geometry()) << " on " << QTest::toString(available);
+  auto* close = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("startupErrorClose"));
+  ASSERT_NE(close, nullptr);
+  EXPECT_TRUE(QRectF(0, 0, view.width(), view.height())
+                  .contains(close->mapRectToScene(QRectF(0, 0, close->width(), close->height()))));
+  EXPECT_TRUE(test::keyboardOnDrawn(view, QStringLiteral("startupErrorClose")));
+  const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screens");
+  QDir().mkpath(shots);
+  view.grabWindow().save(shots + QStringLiteral("/startup-refusal-keyboard.png"));
+  QSignalSpy quit(view.engine(), &QQmlEngine::quit);
+  QTest::keyClick(&view, Qt::Key_Return);
+  EXPECT_EQ(quit.count(), 1);
+  // And by the mouse.
+  test::clickCentre(view, *close);
+  EXPECT_EQ(quit.count(), 2);
   AppLogger::instance().clear();
 }
 
@@ -151,6 +280,8 @@ TEST(StartupTest, TheStartupErrorScreenFitsItsTexts) {
   const std::pair<const char*, QString (*)(const QString&)> messages[] = {
       {"damaged", [](const QString& p) { return L10n::current().databaseUnreadable(p); }},
       {"inaccessible", [](const QString& p) { return L10n::current().databaseInaccessible(p); }},
+      {"cut-short", [](const QString& p) { return L10n::current().databaseTruncated(p); }},
+      {"read-error", [](const QString& p) { return L10n::current().databaseReadFailed(p); }},
   };
   for (const char* language : {"en", "ar"}) {
     for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {

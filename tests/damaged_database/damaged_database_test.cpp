@@ -20,6 +20,7 @@
 #include "support/coro_test.h"
 #include "support/fake_platform.h"
 #include "support/fake_window_manager.h"
+#include "support/focus_ring.h"
 #include "support/loopback_http_server.h"
 #include "support/mouse_click.h"
 #include "support/screen_window.h"
@@ -435,15 +436,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "sort_orders", "recent_searches", "settings", "sync_state", "epg_programs", "epg_meta"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// Whether `item` shows a ring: a child drawn as a visible border.
-bool hasRing(QQuickItem* item) {
-  const auto children = item ? item->childItems() : QList<QQuickItem*>{};
-  return std::any_of(children.begin(), children.end(), [](QQuickItem* child) {
-    const auto* border = child->property("border").value<QObject*>();
-    return child->isVisible() && border && border->property("width").toInt() > 0;
-  });
-}
-
 // The message alone, for each finding, as it is drawn in both directions and
 // window sizes, and as the keyboard meets it: the action that helps most has
 // the first focus, with a ring; Escape closes it and gives the keyboard back.
@@ -513,25 +505,33 @@ TEST(DamagedDatabaseMessage, SaysWhatIsDamagedOffersWhatHelpsAndGivesTheKeyboard
         if (c.refresh) texts.append(QStringLiteral("databaseDamagedRefresh"));
         EXPECT_TRUE(screen.textsFit(texts));
 
-        const QString first =
-            c.refresh ? QStringLiteral("databaseDamagedRefresh") : QStringLiteral("databaseDamagedClose");
-        KELV_WAIT_TRUE(screen.window.activeFocusItem() &&
-                       screen.window.activeFocusItem()->objectName() == first);
-        EXPECT_TRUE(hasRing(screen.window.activeFocusItem()));
+        // The buttons in reading order; the one that helps most (the last) has the keyboard.
+        QStringList buttons = {QStringLiteral("databaseDamagedClose"),
+                               QStringLiteral("databaseDamagedDiagnostics")};
+        if (c.refresh) buttons.append(QStringLiteral("databaseDamagedRefresh"));
+        qsizetype at = c.refresh ? buttons.size() - 1 : 0;
+        ASSERT_TRUE(test::keyboardOnDrawn(screen.window, buttons[at]));
         screen.grab(QStringLiteral("damaged-database-message-%1-%2-%3")
                         .arg(QString::fromLatin1(c.name).replace(u' ', u'-'), QString::fromLatin1(language))
                         .arg(size.width()));
-        // The arrow towards the middle button, as the buttons are drawn.
+        // The arrows walk the buttons as they are drawn, to each end and no further, and back.
         const bool rightToLeft = std::string(language) == "ar";
-        QTest::keyClick(&screen.window, c.refresh != rightToLeft ? Qt::Key_Left : Qt::Key_Right);
-        KELV_WAIT_TRUE(screen.window.activeFocusItem()->objectName() ==
-                       QStringLiteral("databaseDamagedDiagnostics"));
-        EXPECT_TRUE(hasRing(screen.window.activeFocusItem()));
+        const Qt::Key towardsStart = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
+        const Qt::Key towardsEnd = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+        for (const auto& [key, step, end] :
+             {std::tuple{towardsStart, -1, qsizetype(0)}, std::tuple{towardsEnd, 1, buttons.size() - 1}}) {
+          while (true) {
+            const qsizetype next = at == end ? at : at + step;
+            QTest::keyClick(&screen.window, key);
+            ASSERT_TRUE(test::keyboardOnDrawn(screen.window, buttons[next]))
+                << QTest::toString(key) << " from " << buttons[at].toStdString();
+            if (std::exchange(at, next) == end) break;
+          }
+        }
         QTest::keyClick(&screen.window, Qt::Key_Escape);
         KELV_WAIT_TRUE(!dialog->property("visible").toBool());
         EXPECT_FALSE(DatabaseHealth::instance().untold());
-        KELV_WAIT_TRUE(screen.window.activeFocusItem() &&
-                       screen.window.activeFocusItem()->objectName() == QStringLiteral("opener"));
+        EXPECT_TRUE(test::keyboardOnDrawn(screen.window, QStringLiteral("opener")));
       }
     }
   }

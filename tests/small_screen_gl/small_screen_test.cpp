@@ -5,6 +5,7 @@
 #include "app/app_main.h"
 #include "app/providers.h"
 #include "app/providers_stores.h"
+#include "core/logging/app_logger.h"
 #include "core/platform/desktop_window_service.h"
 #include "core/platform/qt_screens.h"
 #include "core/platform/qt_window_manager.h"
@@ -20,6 +21,7 @@
 #include "support/temp_database.h"
 #include "support/wait.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QScreen>
@@ -42,27 +44,35 @@ namespace {
 }
 
 // The whole start-up as the host runs it, with the Qt window services: the
-// default 1280 x 800 window does not fit, and is made to.
-TEST(SmallScreenTest, TheFirstStartOpensTheWindowWhollyOnTheScreen) {
-  QTemporaryDir dir;
-  AppLifetime lifetime;
-  QQuickView view;
-  // As the host program makes its window.
-  view.setTitle(QStringLiteral("Kelv IPTV"));
-  view.setResizeMode(QQuickView::SizeRootObjectToView);
-  view.setPosition(10, 10);
-  view.resize(1280, 800);
-  platform::HostServices services;
-  services.paths = test::temporaryPaths(dir);
-  services.screens = std::make_shared<platform::QtScreens>();
-  services.windowManager = std::make_shared<platform::QtWindowManager>(&view);
-  ASSERT_TRUE(test::runTask(appMain(lifetime, view, std::move(services), {})));
-  KELV_WAIT_TRUE(view.isExposed());
-  test::waitFor([&] { return static_cast<bool>(onTheScreen(view)); });
-  EXPECT_TRUE(onTheScreen(view));
-  EXPECT_EQ(view.geometry(), QRect(0, 0, 900, 600));
-  view.grabWindow().save(QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/screens/small-screen-first-start.png"));
+// default 1280 x 800 window does not fit, and is made to; so is the window of
+// a start the app refuses (a folder where its data file belongs).
+TEST(SmallScreenTest, TheFirstStartOrARefusalOpensTheWindowWhollyOnTheScreen) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "first start");
+    QTemporaryDir dir;
+    if (refused) {
+      ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/support/quorvanta.db")));
+    }
+    AppLifetime lifetime;
+    QQuickView view;
+    // As the host program makes its window.
+    view.setTitle(QStringLiteral("Kelv IPTV"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setPosition(10, 10);
+    view.resize(1280, 800);
+    platform::HostServices services;
+    services.paths = test::temporaryPaths(dir);
+    services.screens = std::make_shared<platform::QtScreens>();
+    services.windowManager = std::make_shared<platform::QtWindowManager>(&view);
+    ASSERT_EQ(test::runTask(appMain(lifetime, view, std::move(services), {})), !refused);
+    KELV_WAIT_TRUE(view.isExposed());
+    test::waitFor([&] { return static_cast<bool>(onTheScreen(view)); });
+    EXPECT_TRUE(onTheScreen(view));
+    EXPECT_EQ(view.geometry(), QRect(0, 0, 900, 600));
+    view.grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/screens/small-screen-") +
+                           (refused ? QStringLiteral("refusal.png") : QStringLiteral("first-start.png")));
+  }
+  AppLogger::instance().clear();
 }
 
 // A frame saved on a larger screen, at its corner: fitted, not left hanging

@@ -32,6 +32,48 @@ QQuickItem* ringOf(QQuickItem* item) {
   return nullptr;
 }
 
+// A control or text field of Qt Quick Controls, which the window's keyboard
+// ring rings (keyboard_ring.cpp): by its QML interface.
+bool isControl(const QQuickItem* item) { return item->metaObject()->indexOfProperty("focusReason") >= 0; }
+
+// What the window shows at the middle of each side of `area`: on the pixel
+// 1 px inside, where a ring's line or an item's 2-px frame is drawn, and on
+// the one 3 px outside, where a ring's halo lies, when that is still within
+// `item` (what lies outside it is another item's: a tile's frame below a button).
+struct Sides {
+  int inWindow = 0;
+  int drawn = 0;
+  int besideDrawn = 0;
+};
+
+Sides lookAt(QQuickWindow& window, const QRectF& area, const QRectF& item) {
+  const QImage frame = window.grabWindow();
+  const qreal scale = frame.width() / qreal(window.width());
+  const QPointF middle = area.center();
+  struct Side {
+    QPointF line;
+    QPointF beside;
+  };
+  const Side sides[] = {{{middle.x(), area.top() + 1}, {middle.x(), area.top() - 3}},
+                        {{middle.x(), area.bottom() - 1}, {middle.x(), area.bottom() + 3}},
+                        {{area.left() + 1, middle.y()}, {area.left() - 3, middle.y()}},
+                        {{area.right() - 1, middle.y()}, {area.right() + 3, middle.y()}}};
+  const auto pixelAt = [scale](QPointF at) {
+    return QPoint(int(std::floor(at.x() * scale)), int(std::floor(at.y() * scale)));
+  };
+  Sides seen;
+  for (const Side& side : sides) {
+    const QPoint line = pixelAt(side.line);
+    if (!frame.rect().contains(line)) continue;
+    ++seen.inWindow;
+    if (nearRing(frame.pixel(line))) ++seen.drawn;
+    const QPoint beside = pixelAt(side.beside);
+    if (item.contains(side.beside) && frame.rect().contains(beside) && nearRing(frame.pixel(beside)))
+      ++seen.besideDrawn;
+  }
+  return seen;
+}
+
 QString describe(const QQuickItem* item) {
   if (!item) return QStringLiteral("nothing");
   return QStringLiteral("%1 \"%2\"")
@@ -47,43 +89,41 @@ QString describe(const QQuickItem* item) {
   QQuickItem* ring = nullptr;
   const bool ringed =
       QTest::qWaitFor([&] { return (ring = ringOf(focus)) != nullptr && ring->opacity() >= 1; }, 2000);
-  // Without a ring, an item that draws its focus itself (a multi-screen
-  // tile's frame) draws it in the same colour round its edge.
+  // A control is ringed by the window's keyboard ring: a frame of its own
+  // in the same colour is no ring. Only an item that is no control (a
+  // multi-screen tile) shows its focus by a frame it draws itself.
+  if (!ringed && isControl(focus))
+    return ::testing::AssertionFailure() << "no focus ring on " << describe(focus).toStdString();
   const QPointer<QQuickItem> shape = ringed ? ring : focus;
-  int inWindow = 0;
-  int drawn = 0;
+  const QPointer<QQuickItem> focused = focus;
+  Sides sides;
   QRectF area;
   // Looked at until drawn: a view may still be scrolling the item in.
   const auto looked = [&] {
-    if (!shape) return false;
+    if (!shape || !focused) return false;
     area = shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height()));
     if (area.width() < 6 || area.height() < 6) return false;
-    // The middle of each side, 1.5 px in.
-    const QImage frame = window.grabWindow();
-    const qreal scale = frame.width() / qreal(window.width());
-    const QPointF sides[] = {{area.center().x(), area.top() + 1.5},
-                             {area.center().x(), area.bottom() - 1.5},
-                             {area.left() + 1.5, area.center().y()},
-                             {area.right() - 1.5, area.center().y()}};
-    inWindow = drawn = 0;
-    for (const QPointF& side : sides) {
-      const QPoint at = (side * scale).toPoint();
-      if (!frame.rect().contains(at)) continue;
-      ++inWindow;
-      if (nearRing(frame.pixel(at))) ++drawn;
-    }
+    sides = lookAt(window, area, focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height())));
     // A ring may run out of the window, never be cut off inside it (a view's
-    // edge). A frame an item draws itself is thinner: two sides show it.
-    return drawn >= 2 && (!ringed || drawn == inWindow);
+    // edge); so may a frame. Beside the ring lies its faint halo, never a
+    // line of the same colour: that is a frame the item draws itself.
+    return sides.drawn > 0 && sides.drawn == sides.inWindow && (!ringed || sides.besideDrawn == 0);
   };
   if (QTest::qWaitFor(looked, 2000)) return ::testing::AssertionSuccess();
+  const std::string what = ringed ? "the ring on " : "the frame of ";
   if (area.width() < 6 || area.height() < 6) {
-    return ::testing::AssertionFailure() << "the ring on " << describe(focus).toStdString() << " is "
-                                         << area.width() << " x " << area.height();
+    return ::testing::AssertionFailure()
+           << what << describe(focus).toStdString() << " is " << area.width() << " x " << area.height();
   }
-  if (!ringed) return ::testing::AssertionFailure() << "no focus ring on " << describe(focus).toStdString();
-  return ::testing::AssertionFailure() << "the ring on " << describe(focus).toStdString() << " shows on "
-                                       << drawn << " of its " << inWindow << " sides in the window";
+  if (ringed && sides.besideDrawn > 0 && sides.drawn == sides.inWindow) {
+    return ::testing::AssertionFailure()
+           << describe(focus).toStdString() << " draws a frame of its own beside the focus ring, on "
+           << sides.besideDrawn << " sides";
+  }
+  if (!ringed && sides.drawn == 0)
+    return ::testing::AssertionFailure() << "no focus ring on " << describe(focus).toStdString();
+  return ::testing::AssertionFailure() << what << describe(focus).toStdString() << " shows on " << sides.drawn
+                                       << " of its " << sides.inWindow << " sides in the window";
 }
 
 ::testing::AssertionResult keyboardOnDrawn(QQuickWindow& window, const QString& name) {

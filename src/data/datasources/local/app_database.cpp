@@ -51,11 +51,10 @@ std::unique_ptr<SQLite::Database> openConnection(const QString& path, int flags)
 }
 
 // What SQLite says when the path names no file it may open, read and write:
-// a folder, a file without the permissions, a link that leads nowhere.
+// a file without the permissions.
 bool isAccessError(int code) noexcept {
   switch (code & 0xff) {
     case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
     case SQLITE_PERM:
     case SQLITE_READONLY:
     case SQLITE_AUTH:
@@ -65,10 +64,27 @@ bool isAccessError(int code) noexcept {
   }
 }
 
+// The disk failing to read the file it holds.
+bool isReadError(int extendedCode) noexcept {
+  return extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ ||
+         extendedCode == SQLITE_IOERR_FSTAT;
+}
+
 // Read-only, before the writer opens it: setting WAL mode or migrating would
-// already change a file that a later build wrote, or that is damaged.
+// already change a file that a later build wrote, or that is damaged. What
+// stands there is looked at before SQLite sees it: SQLite creates a new
+// database through a link whose target is missing (a data folder on a disk
+// that is not mounted), reads a folder as a disk error, and takes an empty
+// file for a new database (deleting a write-ahead log beside it).
 void checkBeforeOpening(const QString& path) {
-  if (!QFileInfo::exists(path)) return;
+  const QFileInfo found(path);
+  if (found.isSymLink() && !found.exists()) {
+    throw DatabaseInaccessibleError(
+        path, "a link to " + found.symLinkTarget().toStdString() + ", which is missing");
+  }
+  if (!found.exists()) return;
+  if (!found.isFile()) throw DatabaseInaccessibleError(path, "not a file");
+  if (found.size() == 0) throw DatabaseTruncatedError(path);
   int stored = 0;
   std::int64_t tables = 0;
   {
@@ -110,6 +126,7 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const QString& directory) {
   } catch (const SQLite::Exception& e) {
     if (DatabaseHealth::isDamage(e)) throw DatabaseDamagedError(path, e.what());
     if (isAccessError(e.getErrorCode())) throw DatabaseInaccessibleError(path, e.what());
+    if (isReadError(e.getExtendedErrorCode())) throw DatabaseReadError(path, e.what());
     throw;
   }
 }

@@ -54,11 +54,28 @@ class DatabaseFileError : public std::runtime_error {
 };
 
 // Where the file belongs is something SQLite cannot open, read or write as
-// one: a folder, or a file the app may not read or write.
+// one: a folder, a link that leads nowhere, or a file the app may not read or
+// write.
 class DatabaseInaccessibleError : public DatabaseFileError {
  public:
   DatabaseInaccessibleError(QString path, const std::string& detail)
       : DatabaseFileError(std::move(path), "database file cannot be opened: " + detail) {}
+};
+
+// The file is there and the app may read it, but the disk fails to: an
+// input or output error, not a question of permissions.
+class DatabaseReadError : public DatabaseFileError {
+ public:
+  DatabaseReadError(QString path, const std::string& detail)
+      : DatabaseFileError(std::move(path), "database file cannot be read: " + detail) {}
+};
+
+// The file is empty. One the app made always holds at least its header, so
+// this one was cut short; SQLite would take it for a new database.
+class DatabaseTruncatedError : public DatabaseFileError {
+ public:
+  explicit DatabaseTruncatedError(QString path)
+      : DatabaseFileError(std::move(path), "database file is empty: cut short") {}
 };
 
 // SQLite finds the file damaged ("corrupt", "not a database") where opening

@@ -1,0 +1,204 @@
+// The host program as a person starts it, on an X display and in a home of
+// its own: what it says when it cannot start, in the system's language, and
+// the window manager's close request, which ends it within its shutdown's
+// deadlines.
+#include "core/lifetime/shutdown_steps.h"
+#include "data/datasources/local/app_database.h"
+#include "data/datasources/local/sql_statement.h"
+#include "l10n/l10n.h"
+#include "runner/common/exit_codes.h"
+#include "support/coro_test.h"
+#include "support/loopback_http_server.h"
+#include "support/wait.h"
+#include "support/x_window_close.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <numeric>
+
+namespace kelv {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the host may take, from the close request, to end: every
+// shutdown step to its deadline, then the view's own bound on finishing the
+// items it is still making (finishView).
+std::chrono::milliseconds shutdownBound() {
+  const auto steps = registeredShutdownSteps();
+  return std::accumulate(
+      steps.begin(), steps.end(), std::chrono::milliseconds(10s),
+      [](std::chrono::milliseconds sum, const ShutdownStep& step) { return sum + step.deadline; });
+}
+
+// The host program with its own home folder, data and temporary folder,
+// in the system language `language` (LANG), its output kept.
+class HostProgram {
+ public:
+  explicit HostProgram(const char* language) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+      environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(language));
+    environment.insert(QStringLiteral("HOME"), home_.path());
+    for (const auto& [name, folder] :
+         {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CACHE_HOME", "cache"},
+          std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"TMPDIR", "tmp"},
+          std::pair{"XDG_RUNTIME_DIR", "runtime"}}) {
+      const QString path = home_.filePath(QString::fromLatin1(folder));
+      QDir().mkpath(path);
+      QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      environment.insert(QString::fromLatin1(name), path);
+    }
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&process_, &QProcess::readyRead, [this] { output_ += process_.readAll(); });
+  }
+  ~HostProgram() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished();
+  }
+  HostProgram(const HostProgram&) = delete;
+  HostProgram& operator=(const HostProgram&) = delete;
+
+  // Where the app keeps its data file.
+  [[nodiscard]] QString dataFolder() const { return home_.filePath(QStringLiteral("data/Kelv/Kelv IPTV")); }
+  [[nodiscard]] QString dataFile() const { return dataFolder() + QStringLiteral("/quorvanta.db"); }
+
+  [[nodiscard]] ::testing::AssertionResult start() {
+    process_.start(QStringLiteral(KELV_HOST_PROGRAM), {});
+    if (!process_.waitForStarted()) return ::testing::AssertionFailure() << "the host did not start";
+    return ::testing::AssertionSuccess();
+  }
+
+  // Its output holds `text`, once it has had the time to say it.
+  [[nodiscard]] ::testing::AssertionResult says(const QString& text) {
+    if (test::waitFor([&] { return QString::fromUtf8(output_).contains(text); }, 60000))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "it said:\n" << output_.toStdString();
+  }
+
+  // The window manager's close request, as soon as the window shows.
+  [[nodiscard]] ::testing::AssertionResult askedToClose() {
+    if (test::waitFor([&] { return test::askToClose(process_.processId()); }, 60000)) {
+      asked_.start();
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no window of the host to close; it said:\n"
+                                         << output_.toStdString();
+  }
+
+  // It ended by itself within `bound` of the close request, with `code`.
+  [[nodiscard]] ::testing::AssertionResult endedWithin(std::chrono::milliseconds bound, int code) {
+    if (!test::waitFor([&] { return process_.state() == QProcess::NotRunning; }, int(bound.count())))
+      return ::testing::AssertionFailure()
+             << "still running " << asked_.elapsed() << " ms after the close request";
+    if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != code) {
+      return ::testing::AssertionFailure()
+             << "ended with " << process_.exitCode() << " ("
+             << (process_.exitStatus() == QProcess::NormalExit ? "exit" : "crash") << "); it said:\n"
+             << output_.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  QTemporaryDir home_;
+  QProcess process_;
+  QByteArray output_;
+  QElapsedTimer asked_;
+};
+
+class HostProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "the host's window needs an X display";
+  }
+};
+
+// With the system in Arabic and nothing of the user's settings readable, the
+// refusal is in Arabic, and the data folder keeps what stood there.
+TEST_F(HostProgramTest, ARefusalAtStartIsInTheSystemsLanguage) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> spoil;
+    QString (AppLocalizations::*told)(const QString&) const;
+    std::function<bool(const QString& path)> leftAsItWas;
+  };
+  const Case cases[] = {
+      {"a folder", [](const QString& path) { QDir().mkpath(path); }, &AppLocalizations::databaseInaccessible,
+       [](const QString& path) { return QFileInfo(path).isDir(); }},
+      {"a link to a missing file",
+       [](const QString& path) { QFile::link(path + QStringLiteral(".elsewhere"), path); },
+       &AppLocalizations::databaseInaccessible,
+       [](const QString& path) {
+         return QFileInfo(path).isSymLink() && !QFileInfo::exists(path + QStringLiteral(".elsewhere"));
+       }},
+      {"an empty file",
+       [](const QString& path) {
+         QFile file(path);
+         (void)file.open(QIODevice::WriteOnly);
+       },
+       &AppLocalizations::databaseTruncated, [](const QString& path) { return QFileInfo(path).size() == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostProgram host("ar_EG.UTF-8");
+    ASSERT_TRUE(QDir().mkpath(host.dataFolder()));
+    c.spoil(host.dataFile());
+    L10n::setCurrentLanguage(QStringLiteral("ar"));
+    const QString told = (L10n::current().*c.told)(QDir::toNativeSeparators(host.dataFile()));
+    L10n::setCurrentLanguage(QStringLiteral("en"));
+
+    ASSERT_TRUE(host.start());
+    EXPECT_TRUE(host.says(told));
+    ASSERT_TRUE(host.askedToClose());
+    EXPECT_TRUE(host.endedWithin(shutdownBound(), runner::kExitViewFailed));
+    EXPECT_TRUE(c.leftAsItWas(host.dataFile()));
+  }
+}
+
+// Closed from the window manager on its first start, and while a playlist
+// due for a refresh downloads from a server that has gone silent halfway:
+// either way it ends, by its shutdown steps, within their deadlines.
+TEST_F(HostProgramTest, TheWindowManagersCloseEndsItWithinItsShutdownDeadlines) {
+  test::LoopbackHttpServer server;
+  test::LoopbackResponse silent =
+      test::LoopbackResponse::ok("#EXTM3U\n#EXTINF:-1,One\nhttp://127.0.0.1:1/1.ts\n");
+  silent.stallAfter = 10;
+  server.route("/list.m3u", silent);
+  for (const bool refreshing : {false, true}) {
+    SCOPED_TRACE(refreshing ? "refreshing a playlist" : "first start");
+    HostProgram host("en_US.UTF-8");
+    if (refreshing) {
+      const auto db = AppDatabase::open(host.dataFolder());
+      const std::string url = server.url(QStringLiteral("/list.m3u")).toString().toStdString();
+      test::runTask(db->write([url](SQLite::Database& c) {
+        sql::execute(
+            c, "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'List', 'm3uUrl', ?)", url);
+        c.exec(
+            "INSERT INTO profiles (id, name, created_at) VALUES ('me', 'Me', 0);"
+            "INSERT INTO settings VALUES ('app_settings', '{\"lastProfileId\":\"me\"}');");
+      }));
+    }
+    const int hits = server.hits("/list.m3u");
+    ASSERT_TRUE(host.start());
+    if (refreshing) {
+      ASSERT_TRUE(test::waitFor([&] { return server.hits("/list.m3u") > hits; }, 60000));
+    }
+    ASSERT_TRUE(host.askedToClose());
+    EXPECT_TRUE(host.endedWithin(shutdownBound(), runner::kExitClosed));
+  }
+}
+
+}  // namespace
+}  // namespace kelv
