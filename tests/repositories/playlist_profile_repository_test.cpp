@@ -107,8 +107,9 @@ TEST_F(PlaylistRepositoryTest, ListsNotUpdatedComeWithThePlaylistAndGoWithIt) {
 
 // GIVEN playlists whose not-updated lists fill several pages of the
 // settings, one of those pages overwritten
-// WHEN the playlists are read
-// THEN every playlist comes, each with its lists where they can be read.
+// WHEN the playlists are read, then deleted
+// THEN every playlist comes, each with its lists where they can be read, and
+// every one goes.
 TEST(DamagedSettingsPlaylists, EveryPlaylistComesWithTheListsThatCanBeRead) {
   QTemporaryDir dir;
   QString file;
@@ -147,6 +148,10 @@ TEST(DamagedSettingsPlaylists, EveryPlaylistComesWithTheListsThatCanBeRead) {
   }
   EXPECT_GT(unreadable, 0);
   EXPECT_LT(unreadable, 30);
+
+  // Each one can still be deleted: a note the damaged page holds stays there.
+  for (const Playlist& p : read) EXPECT_NO_THROW(runTask(repo.deletePlaylist(p.id))) << p.id;
+  EXPECT_TRUE(runTask(repo.getPlaylists()).empty());
 }
 
 TEST_F(PlaylistRepositoryTest, HealthUpdateAndSecrets) {

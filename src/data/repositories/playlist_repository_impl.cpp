@@ -96,10 +96,18 @@ QCoro::Task<void> PlaylistRepositoryImpl::deletePlaylist(std::string id) {
     // The guide tables carry no foreign key: they go explicitly.
     sql::execute(conn, "DELETE FROM epg_programs WHERE playlist_id = ?", id);
     sql::execute(conn, "DELETE FROM epg_meta WHERE playlist_id = ?", id);
-    NotUpdatedLists::store(conn, id, {});
   };
   auto removal = db_->write(std::move(job));
   co_await std::move(removal);
+  // Apart: where a damaged page of the settings stops it (the delete, or the
+  // commit after it), the note stays there unread and the playlist still goes.
+  auto forgetLists = [id](SQLite::Database& conn) { NotUpdatedLists::store(conn, id, {}); };
+  auto lists = db_->write(std::move(forgetLists));
+  try {
+    co_await std::move(lists);
+  } catch (const SQLite::Exception& e) {
+    if (!DatabaseHealth::isDamage(e)) throw;
+  }
   // Only after the commit: a failed delete keeps the password of the kept playlist.
   auto forget = secrets_->remove(std::move(id));
   co_await std::move(forget);
