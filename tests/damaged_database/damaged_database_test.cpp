@@ -11,13 +11,17 @@
 #include "data/datasources/local/database_health.h"
 #include "data/datasources/local/sql_statement.h"
 #include "data/services/playlist_import_service.h"
+#include "domain/repositories/repository_providers.h"
+#include "features/categories/domain/special_category_ids.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/settings/presentation/settings_playlists_model.h"
 #include "features/tools/presentation/diagnostics_view_model.h"
 #include "l10n/l10n.h"
 #include "routing/router_provider.h"
+#include "shared/widgets/cards/card_list_model.h"
 #include "shared/widgets/popups/option_list_model.h"
 #include "support/coro_test.h"
+#include "support/fake_panel_server.h"
 #include "support/fake_platform.h"
 #include "support/fake_window_manager.h"
 #include "support/focus_ring.h"
@@ -30,6 +34,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +82,11 @@ class DamagedDatabaseWalk : public ::testing::Test {
     server.route("/mixed.m3u", test::LoopbackResponse::ok(m3u));
   }
 
+  // The user's one profile, the last one used: the app starts on Home.
+  static constexpr const char* kOneProfile =
+      "INSERT INTO profiles (id, name, created_at) VALUES ('me', 'Me', 0);"
+      "INSERT INTO settings VALUES ('app_settings', '{\"lastProfileId\":\"me\"}');";
+
   // GIVEN the stored catalogue and choices, then one page of `table` overwritten.
   void seedAndDamage(const std::string& table, test::Damage damage = test::Damage::noise) {
     const QString support = dir.filePath(QStringLiteral("support"));
@@ -88,9 +98,7 @@ class DamagedDatabaseWalk : public ::testing::Test {
       test::runTask(db->write([url](SQLite::Database& c) {
         sql::execute(
             c, "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Mixed', 'm3uUrl', ?)", url);
-        c.exec(
-            "INSERT INTO profiles (id, name, created_at) VALUES ('me', 'Me', 0);"
-            "INSERT INTO settings VALUES ('app_settings', '{\"lastProfileId\":\"me\"}');");
+        c.exec(kOneProfile);
         // Sessions of profiles long gone: the settings span several pages.
         c.exec(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
@@ -116,11 +124,37 @@ class DamagedDatabaseWalk : public ::testing::Test {
             "INSERT INTO playback_entries SELECT 'me', 'movie', id, 5, 600, 5400, 0 FROM vod_items "
             "WHERE stream_url LIKE '%/movie/4.mp4';"
             "INSERT INTO playback_entries SELECT 'me', 'episode', id, 6, 45, 3300, 0 FROM episodes "
-            "WHERE stream_url LIKE '%/series/7.mp4';");
+            "WHERE stream_url LIKE '%/series/7.mp4';"
+            // How Live TV's categories are sorted, ordered and hidden.
+            "INSERT INTO sort_orders VALUES ('me', 'category-sort:live', '[\"alphabetical\"]'), "
+            "('me', 'categories:live', '[\"g:news\"]'), ('me', 'hidden-categories:live', '[\"g:gone\"]');");
       }));
       choicesBefore = storedChoices(db->db());
     }
     ASSERT_TRUE(test::damageTablePage(file, table, damage));
+    damagedFile = file;
+  }
+
+  // The ids of `table`'s rows, read on the index of its key, split into
+  // those whose rows a damaged page holds and the others.
+  struct Readable {
+    std::vector<std::string> lost;
+    std::vector<std::string> kept;
+  };
+  [[nodiscard]] static Readable readable(SQLite::Database& db, const std::string& table) {
+    std::vector<std::string> ids;
+    SQLite::Statement keys(db, "SELECT id FROM " + table + " INDEXED BY sqlite_autoindex_" + table + "_1");
+    while (keys.executeStep()) ids.push_back(keys.getColumn(0).getString());
+    Readable out;
+    for (std::string& id : ids) {
+      try {
+        (void)sql::prepare(db, "SELECT * FROM " + table + " WHERE id = ?", id).executeStep();
+        out.kept.push_back(std::move(id));
+      } catch (const SQLite::Exception&) {
+        out.lost.push_back(std::move(id));
+      }
+    }
+    return out;
   }
 
   // WHEN the app starts.
@@ -159,15 +193,44 @@ class DamagedDatabaseWalk : public ::testing::Test {
     }
     return nullptr;
   }
-  // The names of the rows a list of card rows shows.
-  [[nodiscard]] static QStringList rowNames(QQuickItem* list) {
+  // The names of the rows a list of card rows shows (or another role of each row).
+  [[nodiscard]] static QStringList rowNames(QQuickItem* list, const QByteArray& roleName = "name") {
     QStringList names;
     auto* model = list ? list->property("model").value<QAbstractItemModel*>() : nullptr;
     if (!model) return names;
-    const int role = model->roleNames().key("name", -1);
+    const int role = model->roleNames().key(roleName, -1);
     for (int row = 0; row < model->rowCount(); ++row)
       names.append(model->index(row, 0).data(role).toString());
     return names;
+  }
+  // The keys of the cards of the named row of a list of card rows.
+  [[nodiscard]] static QStringList cardKeys(QQuickItem* list, const QString& rowName) {
+    QStringList keys;
+    auto* model = list ? list->property("model").value<QAbstractItemModel*>() : nullptr;
+    if (!model) return keys;
+    const auto roles = model->roleNames();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QModelIndex at = model->index(row, 0);
+      if (at.data(roles.key("name")).toString() != rowName) continue;
+      if (auto* cards = qobject_cast<CardListModel*>(at.data(roles.key("cards")).value<QObject*>())) {
+        for (const Card& card : cards->cards()) keys.append(card.key);
+      }
+    }
+    return keys;
+  }
+  // The ids of the entries of Live TV's category list, once it shows one.
+  [[nodiscard]] QStringList liveCategories() {
+    container->read(routerProvider)->go(QStringLiteral("/live"));
+    QStringList ids;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+          ids = rowNames(shown("category-list"), "categoryId");
+          return shown("channelList") != nullptr && !ids.isEmpty();
+        },
+        20000);
+    EXPECT_TRUE(listed) << "Live TV lists no category";
+    EXPECT_EQ(shown("categoryMessage"), nullptr);
+    return ids;
   }
   [[nodiscard]] QObject* dialog() const {
     return test::ScreenWindow::findIn(view.contentItem(), QStringLiteral("databaseDamagedDialog"));
@@ -207,10 +270,42 @@ class DamagedDatabaseWalk : public ::testing::Test {
     view.grabWindow().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
   }
   [[nodiscard]] std::shared_ptr<AppDatabase> database() const { return container->read(appDatabaseProvider); }
+  // How a playlist's summary begins with `channels` channels of the list's 30 movies and 30 shows.
+  [[nodiscard]] static QString counts(int channels) {
+    return L10n::current().playlistSummary(channels, 30, 30, QStringLiteral("|")).section(u'|', 0, 0);
+  }
+  // Settings, opened, and Diagnostics count `channels` channels for the one playlist.
+  void expectCounted(int channels) {
+    container->read(routerProvider)->go(QStringLiteral("/settings"));
+    QObject* rows = nullptr;
+    KELV_WAIT_TRUE((rows = test::ScreenWindow::findIn(view.contentItem(), QStringLiteral("playlistRows"))) !=
+                   nullptr);
+    auto* model = rows->property("model").value<QAbstractItemModel*>();
+    ASSERT_NE(model, nullptr);
+    KELV_WAIT_TRUE(
+        model->index(0, 0).data(SettingsPlaylistsModel::SummaryRole).toString().startsWith(counts(channels)));
+    DiagnosticsViewModel diagnostics(*container, nullptr);
+    ASSERT_EQ(diagnostics.playlists()->entries().size(), 1u);
+    EXPECT_TRUE(diagnostics.playlists()->entries()[0].value.toString().startsWith(counts(channels)))
+        << diagnostics.playlists()->entries()[0].value.toString().toStdString();
+  }
+  // Whether a refresh has made the damaged catalogue tables again.
+  [[nodiscard]] static bool repaired() {
+    const auto found = DatabaseHealth::instance().damagedTables();
+    return found && found->catalogue.empty();
+  }
+  // The lost rows the message counts, once it is open.
+  [[nodiscard]] int lostRows() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialog() && dialog()->property("opened").toBool(); }, 20000));
+    const auto found = DatabaseHealth::instance().damagedTables();
+    EXPECT_TRUE(found && found->lostRows);
+    return found && found->lostRows ? static_cast<int>(*found->lostRows) : -1;
+  }
 
   test::LoopbackHttpServer server;
   QTemporaryDir dir;
   std::string choicesBefore;
+  QString damagedFile;
   AppLifetime lifetime;
   std::unique_ptr<QQuickView> viewOwner = std::make_unique<QQuickView>();
   QQuickView& view = *viewOwner;  // as the host makes it
@@ -251,32 +346,13 @@ TEST_F(DamagedDatabaseWalk, ARepairedCatalogueComesBackWithEveryChoiceAndFreshCo
 
   // The counts where the user reads them: Settings and Diagnostics, first
   // of what is left, then of what the refresh from Settings brought.
-  const auto counts = [](int channels) {
-    return L10n::current().playlistSummary(channels, 30, 30, QStringLiteral("|")).section(u'|', 0, 0);
-  };
-  container->read(routerProvider)->go(QStringLiteral("/settings"));
-  QObject* rows = nullptr;
-  KELV_WAIT_TRUE((rows = test::ScreenWindow::findIn(view.contentItem(), QStringLiteral("playlistRows"))) !=
-                 nullptr);
-  auto* settingsRows = rows->property("model").value<QAbstractItemModel*>();
-  ASSERT_NE(settingsRows, nullptr);
-  const auto summary = [settingsRows] {
-    return settingsRows->index(0, 0).data(SettingsPlaylistsModel::SummaryRole).toString();
-  };
-  KELV_WAIT_TRUE(summary().startsWith(counts(30 - lost)));
-  DiagnosticsViewModel diagnostics(*container, nullptr);
-  ASSERT_EQ(diagnostics.playlists()->entries().size(), 1u);
-  EXPECT_TRUE(diagnostics.playlists()->entries()[0].value.toString().startsWith(counts(30 - lost)))
-      << diagnostics.playlists()->entries()[0].value.toString().toStdString();
+  ASSERT_NO_FATAL_FAILURE(expectCounted(30 - lost));
 
   serve(32);
   click("refreshButton");
-  KELV_WAIT_TRUE(summary().startsWith(counts(32)));
+  ASSERT_NO_FATAL_FAILURE(expectCounted(32));
   EXPECT_EQ(db->db().execAndGet("SELECT COUNT(*) FROM channels").getInt64(), 32);
   EXPECT_EQ(storedChoices(db->db()), choicesBefore);
-  DiagnosticsViewModel fresh(*container, nullptr);
-  EXPECT_TRUE(fresh.playlists()->entries()[0].value.toString().startsWith(counts(32)))
-      << fresh.playlists()->entries()[0].value.toString().toStdString();
 
   // Home shows the rebuilt channels.
   container->read(routerProvider)->go(QStringLiteral("/home"));
@@ -284,6 +360,170 @@ TEST_F(DamagedDatabaseWalk, ARepairedCatalogueComesBackWithEveryChoiceAndFreshCo
   EXPECT_EQ(shown("retryButton"), nullptr);
   grab(QStringLiteral("damaged-catalogue-home-after-en-1280"));
 }
+
+// GIVEN one page of the channels overwritten
+// WHEN the user takes the message's refresh, and opens Settings while the
+// list is still on its way
+// THEN Settings and Diagnostics count the channels the repair kept, not
+// those it could not read; the refresh then fails as the list never comes.
+TEST_F(DamagedDatabaseWalk, WhileTheRefreshDownloadsTheCountsAreOfWhatTheRepairKept) {
+  seedAndDamage("channels");
+  ASSERT_NO_FATAL_FAILURE(start());
+  const int lost = lostRows();
+  ASSERT_GT(lost, 0);
+  test::LoopbackResponse silent = test::LoopbackResponse::ok({});
+  silent.stall = true;
+  server.route("/mixed.m3u", silent);
+  click("databaseDamagedRefresh");
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+  // The repair is committed before the download starts.
+  KELV_WAIT_TRUE(repaired());
+
+  ASSERT_NO_FATAL_FAILURE(expectCounted(30 - lost));
+
+  server.route("/mixed.m3u", test::LoopbackResponse::withStatus(404));
+  server.closeConnections();
+  auto db = database();
+  KELV_WAIT_TRUE(db->db().execAndGet("SELECT health FROM playlists").getString() != "online");
+  ASSERT_NO_FATAL_FAILURE(expectCounted(30 - lost));
+}
+
+// GIVEN a panel whose series page was opened (its 40 episodes stored), an
+// episode in progress, and one page of the episodes overwritten that held it
+// WHEN the app starts on Home and the user takes the message's refresh
+// THEN once the refresh ends, Continue Watching offers the episode again,
+// with no series page opened; the others stay.
+TEST_F(DamagedDatabaseWalk, APanelEpisodeInProgressComesBackWithTheRefresh) {
+  test::FakePanelServer panel;
+  QByteArray episodes;
+  for (int i = 1; i <= 40; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    episodes += QByteArray(i > 1 ? "," : "") + R"({"id":")" + QByteArray::number(1000 + i) +
+                R"(","episode_num":)" + n + R"(,"title":"Episode number )" + n +
+                R"(","container_extension":"mp4","season":1,)" + R"("info":{"duration_secs":3300,"plot":")" +
+                QByteArray(300, 'p') + R"("}})";
+  }
+  panel.answerJson("get_series_info",
+                   R"({"seasons":[],"info":{"name":"Show One"},"episodes":{"1":[)" + episodes + "]}}");
+  // The panel's answers without their artwork addresses, which lead nowhere here.
+  for (const char* action : {"get_live_streams", "get_vod_streams", "get_series"}) {
+    panel.answerJson(action,
+                     QString::fromUtf8(test::FakePanelServer::defaultJson(action))
+                         .replace(QRegularExpression(QStringLiteral(R"(http://img\.test/[^"]*)")), QString())
+                         .toUtf8());
+  }
+  QString file;
+  {
+    auto db = AppDatabase::open(dir.filePath(QStringLiteral("support")));
+    file = db->path();
+    test::runTask(db->write([url = panel.baseUrl().toStdString()](SQLite::Database& c) {
+      sql::execute(c,
+                   "INSERT INTO playlists (id, name, source_type, url, username) VALUES "
+                   "('px', 'Panel', 'xtream', ?, 'user')",
+                   url);
+      c.exec(kOneProfile);
+    }));
+    PlaylistImportService service(db, HttpClientFactory::create(), test::temporaryPaths(dir));
+    Playlist playlist;
+    playlist.id = "px";
+    playlist.sourceType = PlaylistSourceType::xtream;
+    playlist.url = panel.baseUrl().toStdString();
+    playlist.username = "user";
+    test::runTask(service.import(playlist, "pass"));
+    test::runTask(service.importSeriesDetail(playlist, "pass", "px:series:1"));
+  }
+  ASSERT_TRUE(test::damageTablePage(file, "episodes"));
+  // In progress: an episode the damaged page held, and one it did not.
+  QString lost;
+  QString kept;
+  {
+    SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
+    const Readable episodes = readable(db, "episodes");
+    ASSERT_FALSE(episodes.lost.empty());
+    ASSERT_FALSE(episodes.kept.empty());
+    lost = QString::fromStdString(episodes.lost.front());
+    kept = QString::fromStdString(episodes.kept.front());
+    for (const QString& id : {lost, kept}) {
+      sql::execute(db, "INSERT INTO playback_entries VALUES ('me', 'episode', ?, 6, 45, 3300, 0)",
+                   id.toStdString());
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(start());
+  test::runTask(container->read(playlistRepositoryProvider)->saveSecret("px", "pass"));
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  const auto resumed = [this] { return cardKeys(shown("homeRows"), QStringLiteral("continueWatching")); };
+
+  click("databaseDamagedRefresh");
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+  KELV_WAIT_TRUE(resumed().contains(QStringLiteral("resume-") + lost));
+  EXPECT_TRUE(resumed().contains(QStringLiteral("resume-") + kept));
+  EXPECT_EQ(container->read(routerProvider)->location(), QStringLiteral("/home"));
+  EXPECT_EQ(database()->db().execAndGet("SELECT COUNT(*) FROM episodes").getInt64(), 40);
+  grab(QStringLiteral("damaged-episodes-home-after-en-1280"));
+}
+
+class RefreshSeenFrom : public DamagedDatabaseWalk, public ::testing::WithParamInterface<const char*> {};
+
+// GIVEN one page of the channels overwritten, favourite channels on it and
+// off it, and a second playlist refreshed first, whose list is slow to come
+// WHEN the user takes the message's refresh, and while the first list is on
+// its way Home is read again (its Retry) or Favourites is opened, showing
+// what the repair kept; then that list fails and the other is refreshed
+// THEN the page shows every favourite channel once the refresh ends, with
+// no other page opened.
+TEST_P(RefreshSeenFrom, APageReadDuringTheRefreshShowsWhatItBrought) {
+  const std::string page = GetParam();
+  seedAndDamage("channels");
+  std::size_t favourites = 0;
+  {
+    SQLite::Database db(damagedFile.toStdString(), SQLite::OPEN_READWRITE);
+    const Readable channels = readable(db, "channels");
+    ASSERT_GE(channels.lost.size(), 2u);
+    for (const std::string& id : {channels.lost[0], channels.lost[1], channels.kept[0], channels.kept[1]}) {
+      sql::execute(db, "INSERT OR IGNORE INTO favorites VALUES ('me', 'channel', ?, 7)", id);
+    }
+    favourites = static_cast<std::size_t>(
+        db.execAndGet("SELECT COUNT(*) FROM favorites WHERE content_type = 'channel'").getInt64());
+    // Refreshed as recently as the first: not due at the start.
+    sql::execute(db,
+                 "INSERT INTO playlists (id, name, source_type, url, last_updated) VALUES ('p0', 'Another', "
+                 "'m3uUrl', ?, (SELECT last_updated FROM playlists WHERE id = 'p1'))",
+                 server.url(QStringLiteral("/other.m3u")).toString().toStdString());
+  }
+  test::LoopbackResponse silent = test::LoopbackResponse::ok({});
+  silent.stall = true;
+  server.route("/other.m3u", silent);
+  ASSERT_NO_FATAL_FAILURE(start());
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  click("databaseDamagedRefresh");
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+  KELV_WAIT_TRUE(repaired());
+
+  const char* rows = page == "home" ? "homeRows" : "favoriteRows";
+  const QString row = page == "home" ? QStringLiteral("favoriteChannels") : QStringLiteral("channels");
+  const auto shownFavourites = [&] { return static_cast<std::size_t>(cardKeys(shown(rows), row).size()); };
+  if (page == "home") {
+    // Read again as the user asks for it, where Home failed at the start.
+    if (QQuickItem* retry = shown("retryButton")) test::clickCentre(view, *retry);
+  } else {
+    container->read(routerProvider)->go(QStringLiteral("/favorites"));
+  }
+  KELV_WAIT_TRUE(shownFavourites() > 0);
+  EXPECT_LT(shownFavourites(), favourites) << "the repair's";
+
+  // The first list never comes (asked again, it is not there).
+  server.route("/other.m3u", test::LoopbackResponse::withStatus(404));
+  server.closeConnections();
+  KELV_WAIT_EQ(shownFavourites(), favourites);
+  EXPECT_EQ(database()->db().execAndGet("SELECT health FROM playlists WHERE id = 'p1'").getString(),
+            "online");
+  EXPECT_EQ(container->read(routerProvider)->location(), QString::fromStdString("/" + page));
+}
+
+INSTANTIATE_TEST_SUITE_P(HomeAndFavourites, RefreshSeenFrom, ::testing::Values("home", "favorites"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 // GIVEN one page of the favourites overwritten
 // WHEN the app starts on Home, the user closes the message and goes on
@@ -311,18 +551,45 @@ TEST_F(DamagedDatabaseWalk, ADamagedTableOfTheUsersIsSaidAndEverythingElseGoesOn
   EXPECT_TRUE(home.contains(QStringLiteral("continueWatching"))) << home.join(u' ').toStdString();
   EXPECT_FALSE(home.contains(QStringLiteral("favoriteChannels")));
 
-  // Live TV: its channels and the catalogue's categories.
+  // Live TV: its channels, the catalogue's categories and the intact group.
   container->read(routerProvider)->go(QStringLiteral("/live"));
   KELV_WAIT_TRUE(shown("channelList") != nullptr && shown("category-list") != nullptr &&
                  shown("category-list")->property("count").toInt() > 0);
   EXPECT_EQ(shown("categoryMessage"), nullptr);
+  EXPECT_TRUE(liveCategories().contains(QString::fromStdString(SpecialCategoryIds::forGroup("g"))));
 
-  // Favourites: the failure, Retry and the report.
+  // Favourites: the failure where the favourites would be, Retry and the
+  // report; the intact group with its channel below.
   container->read(routerProvider)->go(QStringLiteral("/favorites"));
   KELV_WAIT_TRUE(shown("failureDiagnostics") != nullptr && shown("retryButton") != nullptr);
+  EXPECT_EQ(shown("favoritesUnreadable")->property("text").toString(), t.favoritesUnreadable());
+  KELV_WAIT_TRUE(shown("favoriteRow-group-g") != nullptr);
+  EXPECT_EQ(cardKeys(shown("favoriteRows"), QStringLiteral("group-g")).size(), 1);
+  EXPECT_EQ(shown("emptyGroupHint"), nullptr);
+  // By the keyboard from the sidebar, in both directions: Retry first, the
+  // report beside it, the group's channel below; Escape back to the sidebar.
+  const QString groupCard = cardKeys(shown("favoriteRows"), QStringLiteral("group-g")).value(0);
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    test::useLanguage(*container, language);
+    container->read(routerProvider)->go(QStringLiteral("/home"));
+    QQuickItem* entry = nullptr;
+    KELV_WAIT_TRUE((entry = shown("destination:/favorites")) != nullptr);
+    // As the keyboard arrives on it.
+    entry->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&view, Qt::Key_Return);
+    KELV_WAIT_TRUE(test::keyboardOnDrawn(view, QStringLiteral("retryButton")));
+    QTest::keyClick(&view, std::string(language) == "ar" ? Qt::Key_Left : Qt::Key_Right);
+    EXPECT_TRUE(test::keyboardOnDrawn(view, QStringLiteral("failureDiagnostics")));
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_TRUE(test::keyboardOnDrawn(view, groupCard));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(test::keyboardOnDrawn(view, QStringLiteral("destination:/favorites")));
+  }
+  test::useLanguage(*container, "en");
   grabEach(QStringLiteral("damaged-favorites-page"),
-           {QStringLiteral("failureDataDamaged"), QStringLiteral("failureDiagnostics"),
-            QStringLiteral("retryButton")});
+           {QStringLiteral("favoritesUnreadable"), QStringLiteral("failureDataDamaged"),
+            QStringLiteral("failureDiagnostics"), QStringLiteral("retryButton")});
   click("retryButton");
   KELV_WAIT_TRUE(shown("failureDiagnostics") != nullptr);
   click("failureDiagnostics");
@@ -347,6 +614,62 @@ TEST_F(DamagedDatabaseWalk, ADamagedTableOfTheUsersIsSaidAndEverythingElseGoesOn
   const std::string others = choicesBefore.substr(choicesBefore.find('\n') + 1);
   const std::string after = storedChoices(db->db(), {"custom_group_items", "playback_entries"});
   EXPECT_EQ(after, others);
+}
+
+// One damaged table of the user's, as the message names it.
+struct UserTable {
+  const char* table;
+  QString (AppLocalizations::*named)() const;
+};
+
+class DamagedUserTable : public DamagedDatabaseWalk, public ::testing::WithParamInterface<UserTable> {};
+
+// GIVEN one page of the group items, or of the orders (the category order,
+// the hidden categories and how categories are sorted), overwritten
+// WHEN the app starts and the user opens Live TV
+// THEN the message names what the table holds; Live TV lists its
+// categories and its Favourites entry (in the provider's order, none hidden).
+TEST_P(DamagedUserTable, LiveTvKeepsItsCategoriesAndItsFavourites) {
+  seedAndDamage(GetParam().table);
+  ASSERT_NO_FATAL_FAILURE(start());
+  // Live TV reads the table: the message opens over it.
+  const QStringList categories = liveCategories();
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  const auto& t = L10n::current();
+  EXPECT_EQ(shown("databaseDamagedMessage")->property("text").toString(),
+            t.databaseDamagedUserData() + QStringLiteral("\n\n• ") + (t.*GetParam().named)());
+  QTest::keyClick(&view, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+
+  EXPECT_TRUE(categories.contains(QString::fromStdString(std::string(SpecialCategoryIds::kFavorites))))
+      << categories.join(u' ').toStdString();
+  EXPECT_EQ(shown("hiddenToggle"), nullptr);
+  grabEach(QStringLiteral("damaged-%1-live").arg(QString::fromLatin1(GetParam().table)), {});
+}
+
+INSTANTIATE_TEST_SUITE_P(GroupItemsAndOrders, DamagedUserTable,
+                         ::testing::Values(UserTable{"custom_group_items", &AppLocalizations::damagedGroups},
+                                           UserTable{"sort_orders", &AppLocalizations::damagedOrders}),
+                         [](const ::testing::TestParamInfo<UserTable>& info) {
+                           return std::string(info.param.table);
+                         });
+
+// GIVEN one page of the group items overwritten
+// WHEN the app starts and the user opens Favourites
+// THEN it shows the favourite channel, and says where the group's items
+// would be that they cannot be read.
+TEST_F(DamagedDatabaseWalk, DamagedGroupItemsLeaveTheFavouritesWhole) {
+  seedAndDamage("custom_group_items");
+  ASSERT_NO_FATAL_FAILURE(start());
+  container->read(routerProvider)->go(QStringLiteral("/favorites"));
+  KELV_WAIT_TRUE(shown("favoriteRow-channels") != nullptr);
+  EXPECT_EQ(cardKeys(shown("favoriteRows"), QStringLiteral("channels")).size(), 1);
+  KELV_WAIT_TRUE(shown("groupItemsUnreadable") != nullptr || shown("groupsUnreadable") != nullptr);
+  // The page read the table: the message opens over it.
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  QTest::keyClick(&view, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+  grabEach(QStringLiteral("damaged-group-items-page"), {});
 }
 
 // GIVEN one page of the profiles overwritten

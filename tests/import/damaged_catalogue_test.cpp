@@ -328,6 +328,13 @@ class DamagedTableTest : public DamagedCatalogueTest, public ::testing::WithPara
                 episode + ", 6, 45, 3300, 0);");
       conn.exec("INSERT INTO sort_orders VALUES ('me', 'live:all', json_array(" + other + ", " + channel +
                 "))");
+      // The category order, the hidden categories and how categories are sorted.
+      conn.exec(
+          "INSERT INTO sort_orders VALUES ('me', 'categories:live', (SELECT json_group_array(id) FROM "
+          "(SELECT "
+          "id FROM categories WHERE kind = 'live' ORDER BY name DESC))), ('me', 'hidden-categories:vod', "
+          "(SELECT json_group_array(id) FROM (SELECT id FROM categories WHERE kind = 'vod' ORDER BY name "
+          "LIMIT 2))), ('me', 'category-sort:series', '[\"alphabetical\"]')");
       conn.exec("UPDATE channels SET hidden = 1 WHERE id = " + channel + "; UPDATE channels SET pinned = 1 " +
                 "WHERE id = " + other);
     });
@@ -376,7 +383,14 @@ class DamagedTableTest : public DamagedCatalogueTest, public ::testing::WithPara
            resolvedChoices("playback_entries", " || '@' || t.position_seconds") + "\n" +
            unlessDamaged("sort_orders",
                          "SELECT group_concat(COALESCE(c.stream_url, 'unresolved'), ' ') FROM sort_orders o, "
-                         "json_each(o.ordered_ids) j LEFT JOIN channels c ON c.id = j.value") +
+                         "json_each(o.ordered_ids) j LEFT JOIN channels c ON c.id = j.value "
+                         "WHERE o.scope = 'live:all'") +
+           "\n" +
+           unlessDamaged("sort_orders",
+                         "SELECT group_concat(o.scope || '=' || CASE WHEN o.scope LIKE 'category-sort:%' "
+                         "THEN j.value ELSE IFNULL(c.name, 'unresolved ' || j.value) END, ' ') FROM "
+                         "sort_orders o, json_each(o.ordered_ids) j LEFT JOIN (SELECT DISTINCT id, name FROM "
+                         "categories) c ON c.id = j.value WHERE o.scope <> 'live:all'") +
            "\n" +
            text(
                "SELECT IFNULL(group_concat(stream_url || ':' || hidden || pinned, ' '), '') FROM (SELECT * "
@@ -414,7 +428,8 @@ class DamagedTableTest : public DamagedCatalogueTest, public ::testing::WithPara
 // the download, and a table of the user's own is left as it is, neither read
 // nor written; the failed refresh and the restart change no stored choice,
 // and after the refresh that works every choice names the item it named
-// before, and the playlist is online.
+// before (a panel's episode in progress too, with no series page opened),
+// and the playlist is online.
 TEST_P(DamagedTableTest, EveryStoredChoiceOutlastsAFailedRefreshARestartAndAChangedList) {
   const std::string table = GetParam().table;
   refresh();
@@ -431,7 +446,8 @@ TEST_P(DamagedTableTest, EveryStoredChoiceOutlastsAFailedRefreshARestartAndAChan
   EXPECT_EQ(storedChoices(), stored) << "after a restart";
 
   serve(1);
-  refresh();
+  // The refresh alone: no series page is opened again.
+  runImport(playlist, password);
   EXPECT_EQ(choices(), before);
   if (table != "playlists") {
     EXPECT_EQ(text("SELECT health FROM playlists"), "online");

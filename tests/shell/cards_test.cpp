@@ -208,5 +208,26 @@ TEST(CardRowsModelTest, ARefreshKeepsTheRowsItShares) {
   EXPECT_EQ(resets.count(), 1);
 }
 
+// Every refresh reads Home again: a row whose cards are the same keeps them
+// (and the card with the keyboard); a changed card resets it. A part that
+// could not be read keeps its row, which has no cards.
+TEST(CardListModelTest, CardsReadAgainUnchangedStayAndANoticeKeepsItsRow) {
+  CardListModel cards;
+  const std::vector<Card> two = {{.key = QStringLiteral("a")}, {.key = QStringLiteral("b")}};
+  cards.setCards(two);
+  QSignalSpy resets(&cards, &QAbstractItemModel::modelReset);
+  cards.setCards(two);
+  EXPECT_EQ(resets.count(), 0);
+  cards.setCards({{.key = QStringLiteral("a")}, {.key = QStringLiteral("b"), .progress = 0.5}});
+  EXPECT_EQ(resets.count(), 1);
+
+  CardListModel none;
+  std::vector<CardRow> rows = {{.name = QStringLiteral("empty"), .cards = &none},
+                               {.name = QStringLiteral("unreadable"), .notice = QStringLiteral("n")}};
+  dropEmptyRows(rows);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].name, QStringLiteral("unreadable"));
+}
+
 }  // namespace
 }  // namespace kelv

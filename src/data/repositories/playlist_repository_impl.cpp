@@ -1,6 +1,7 @@
 #include "data/repositories/playlist_repository_impl.h"
 
 #include "data/datasources/local/database_health.h"
+#include "data/datasources/local/lost_episodes.h"
 #include "data/datasources/local/not_updated_lists.h"
 #include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
@@ -100,8 +101,11 @@ QCoro::Task<void> PlaylistRepositoryImpl::deletePlaylist(std::string id) {
   auto removal = db_->write(std::move(job));
   co_await std::move(removal);
   // Apart: where a damaged page of the settings stops it (the delete, or the
-  // commit after it), the note stays there unread and the playlist still goes.
-  auto forgetLists = [id](SQLite::Database& conn) { NotUpdatedLists::store(conn, id, {}); };
+  // commit after it), the notes stay there unread and the playlist still goes.
+  auto forgetLists = [id](SQLite::Database& conn) {
+    NotUpdatedLists::store(conn, id, {});
+    LostEpisodes::store(conn, id, {});
+  };
   auto lists = db_->write(std::move(forgetLists));
   try {
     co_await std::move(lists);

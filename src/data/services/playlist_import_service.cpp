@@ -9,11 +9,14 @@
 #include "data/datasources/local/app_database.h"
 #include "data/datasources/local/catalogue_repair.h"
 #include "data/datasources/local/database_health.h"
+#include "data/datasources/local/lost_episodes.h"
 #include "data/services/catalogue_writer.h"
 #include "data/services/error_text.h"
 #include "data/services/progress_relay.h"
 
 #include <QDir>
+
+#include <SQLiteCpp/Exception.h>
 
 #include <algorithm>
 
@@ -52,7 +55,8 @@ XtreamApi::Limits PlaylistImportService::panelLimits() const {
 QCoro::Task<void> PlaylistImportService::repairCatalogue() {
   auto find = db_->read([](SQLite::Database& conn) { return CatalogueRepair::findDamaged(conn); });
   DamagedTables damaged = co_await std::move(find);
-  if (!damaged.catalogue.empty()) {
+  const bool remade = !damaged.catalogue.empty();
+  if (remade) {
     // Committed before the download: what it kept outlasts a refresh that fails.
     auto job = [damaged](SQLite::Database& conn) { CatalogueRepair::remake(conn, damaged); };
     auto remake = db_->write(std::move(job));
@@ -62,6 +66,41 @@ QCoro::Task<void> PlaylistImportService::repairCatalogue() {
   }
   // What stays damaged is the user's own: the import leaves those tables alone.
   DatabaseHealth::instance().setDamagedTables(std::move(damaged));
+  // Pages show what is left while the download runs, not the rows it lost.
+  if (remade) emit DatabaseHealth::instance().catalogueRemade();
+}
+
+QCoro::Task<void> PlaylistImportService::fetchLostEpisodes(Playlist playlist,
+                                                           std::optional<std::string> password) {
+  if (playlist.sourceType != PlaylistSourceType::xtream || !password) co_return;
+  // A damaged table of the user's is neither read nor written by an import.
+  if (DatabaseHealth::instance().unreadableTables().contains("settings")) co_return;
+  std::vector<std::string> series;
+  try {
+    auto read =
+        db_->read([id = playlist.id](SQLite::Database& conn) { return LostEpisodes::read(conn, id); });
+    series = co_await std::move(read);
+  } catch (const SQLite::Exception& e) {
+    // Settings that cannot be read keep no note: the series pages fetch them.
+    if (!DatabaseHealth::isDamage(e)) throw;
+    co_return;
+  }
+  if (series.empty()) co_return;
+  std::vector<std::string> left;
+  for (const std::string& id : series) {
+    try {
+      auto fetch = importSeriesDetail(playlist, *password, id);
+      co_await std::move(fetch);
+    } catch (...) {
+      // Asked for again by the next refresh; the refresh itself stands.
+      AppLogger::instance().warning(lcImport(), QStringLiteral("lost episodes not fetched again"),
+                                    std::current_exception());
+      left.push_back(id);
+    }
+  }
+  auto keep =
+      db_->write([id = playlist.id, left](SQLite::Database& conn) { LostEpisodes::store(conn, id, left); });
+  co_await std::move(keep);
 }
 
 QCoro::Task<ImportSummary> PlaylistImportService::importFrom(Playlist playlist,
@@ -91,7 +130,11 @@ QCoro::Task<ImportSummary> PlaylistImportService::import(Playlist playlist,
     error = nullptr;
     try {
       if (damagedBefore) co_await repairCatalogue();
-      co_return co_await importFrom(playlist, password, onProgress);
+      auto imported = importFrom(playlist, password, onProgress);
+      ImportSummary summary = co_await std::move(imported);
+      auto fetched = fetchLostEpisodes(playlist, password);
+      co_await std::move(fetched);
+      co_return summary;
     } catch (...) {
       error = std::current_exception();
     }

@@ -98,6 +98,8 @@ class PlaylistImportService {
   // Makes the catalogue tables SQLite finds damaged again, empty, and notes
   // the user's tables it finds damaged, which the import then leaves alone.
   QCoro::Task<void> repairCatalogue();
+  // Fetches again the panel series' episodes a repair could not read.
+  QCoro::Task<void> fetchLostEpisodes(Playlist playlist, std::optional<std::string> password);
   QCoro::Task<ImportSummary> importXtream(Playlist playlist, std::optional<std::string> password,
                                           const ImportProgressCallback& onProgress);
   QCoro::Task<ImportSummary> importM3u(Playlist playlist, const ImportProgressCallback& onProgress);

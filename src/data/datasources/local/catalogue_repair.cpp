@@ -3,6 +3,7 @@
 #include "core/logging/app_logger.h"
 #include "data/data_log.h"
 #include "data/datasources/local/database_health.h"
+#include "data/datasources/local/lost_episodes.h"
 #include "data/datasources/local/readable_rows.h"
 #include "data/datasources/local/schema_v1.h"
 #include "data/datasources/local/sql_statement.h"
@@ -220,7 +221,16 @@ void remake(SQLite::Database& conn, const DamagedTables& damaged) {
     conn.exec("DELETE FROM seasons WHERE series_id NOT IN (SELECT id FROM series)");
   }
   const auto& user = damaged.user;
-  if (std::find(user.begin(), user.end(), "playlists") == user.end()) countWhatIsLeft(conn, remade);
+  const auto userDamaged = [&user](std::string_view table) {
+    return std::find(user.begin(), user.end(), table) != user.end();
+  };
+  if (!userDamaged("playlists")) countWhatIsLeft(conn, remade);
+  // A write that meets a damaged page could write nothing more: the note
+  // goes only where both tables it reads and writes are whole.
+  if (std::find(remade.begin(), remade.end(), "episodes") != remade.end() && !userDamaged("playlists") &&
+      !userDamaged("settings")) {
+    LostEpisodes::note(source, conn);
+  }
 }
 
 }  // namespace kelv::CatalogueRepair

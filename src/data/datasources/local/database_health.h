@@ -62,6 +62,9 @@ class DatabaseHealth : public QObject {
   // The first damage of the run, or of the file opened since `reset`.
   void damagedChanged();
   void damagedTablesChanged();
+  // A damaged catalogue table was made again with what could be read of it,
+  // and the playlists' counts with it; emitted on the application's thread.
+  void catalogueRemade();
 
  private:
   // A damaged page is met again on every read of it: each text is logged once.

@@ -64,7 +64,8 @@ QCoro::Task<std::set<std::string>> loadHiddenCategories(state::Ref& ref, Categor
   const std::string profileId = ref.watch(activeProfileIdProvider);
   if (profileId.empty()) co_return std::set<std::string>{};
   const auto repository = ref.read(channelRepositoryProvider);
-  auto query = repository->getHiddenCategories(profileId, kind);
+  // A damaged table of the user's orders hides nothing rather than the list.
+  auto query = unlessDamaged(repository->getHiddenCategories(profileId, kind));
   co_return co_await std::move(query);
 }
 
@@ -72,7 +73,7 @@ QCoro::Task<CategorySortMode> loadCategorySortMode(state::Ref& ref, CategoryKind
   const std::string profileId = ref.watch(activeProfileIdProvider);
   if (profileId.empty()) co_return CategorySortMode::provider;
   const auto repository = ref.read(channelRepositoryProvider);
-  auto query = repository->getCategorySortMode(profileId, kind);
+  auto query = unlessDamaged(repository->getCategorySortMode(profileId, kind));
   co_return co_await std::move(query);
 }
 
@@ -92,21 +93,29 @@ QCoro::Task<std::vector<CategoryEntry>> loadLiveSpecialEntries(state::Ref& ref) 
     const auto shown = lock.filter(std::move(found));
     co_return std::ranges::count_if(shown, [](const Channel& c) { return !c.hidden; });
   };
-  auto favoriteIds = co_await std::move(favorites);
-  // Named objects, not braced temporaries: GCC 12 may destroy those twice.
-  CategoryEntry favoritesEntry;
-  favoritesEntry.id = std::string(SpecialCategoryIds::kFavorites);
-  auto favoriteCount = listed(std::move(favoriteIds));
-  favoritesEntry.count = co_await std::move(favoriteCount);
-  favoritesEntry.isSpecial = true;
-  entries.push_back(std::move(favoritesEntry));
-  auto groups = library->getGroups(profileId);
+  // Each entry is read apart: one that meets a damaged table of the user's
+  // is left out, and the others stay.
+  std::exception_ptr unreadable;
+  auto readFavorites = unlessDamaged(std::move(favorites), &unreadable);
+  auto favoriteIds = co_await std::move(readFavorites);
+  if (!unreadable) {
+    // Named objects, not braced temporaries: GCC 12 may destroy those twice.
+    CategoryEntry favoritesEntry;
+    favoritesEntry.id = std::string(SpecialCategoryIds::kFavorites);
+    auto favoriteCount = listed(std::move(favoriteIds));
+    favoritesEntry.count = co_await std::move(favoriteCount);
+    favoritesEntry.isSpecial = true;
+    entries.push_back(std::move(favoritesEntry));
+  }
+  auto groups = unlessDamaged(library->getGroups(profileId));
   for (const CustomGroup& g : co_await std::move(groups)) {
     CategoryEntry entry;
     entry.id = SpecialCategoryIds::forGroup(g.id);
     entry.name = g.name;
-    auto resolved = resolveSpecialChannelIdsWith(library, profileId, entry.id);
+    unreadable = nullptr;
+    auto resolved = unlessDamaged(resolveSpecialChannelIdsWith(library, profileId, entry.id), &unreadable);
     auto ids = co_await std::move(resolved);
+    if (unreadable) continue;
     auto count = listed(ids.value_or(std::vector<std::string>{}));
     entry.count = co_await std::move(count);
     entry.isSpecial = true;

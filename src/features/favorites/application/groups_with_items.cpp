@@ -1,6 +1,8 @@
 #include "features/favorites/application/groups_with_items.h"
 
+#include "data/datasources/local/unless_damaged.h"
 #include "domain/repositories/repository_providers.h"
+#include "features/playlists/application/playlists_controller.h"
 #include "features/profiles/application/active_profile.h"
 #include "features/profiles/application/parental_lock_state.h"
 
@@ -8,6 +10,8 @@ namespace kelv {
 
 QCoro::Task<std::vector<GroupWithItems>> loadGroupsWithItems(state::Ref& ref) {
   ref.watch(customGroupsRevisionProvider);
+  // A refresh may bring back items that were not there to be read.
+  ref.watch(playlistsProvider);
   const std::string profileId = ref.watch(activeProfileIdProvider);
   const ParentalLock lock = watchParentalLock(ref);
   if (profileId.empty()) co_return std::vector<GroupWithItems>{};
@@ -19,7 +23,9 @@ QCoro::Task<std::vector<GroupWithItems>> loadGroupsWithItems(state::Ref& ref) {
   const auto groups = co_await std::move(groupsQuery);
   std::vector<GroupWithItems> out;
   for (const CustomGroup& group : groups) {
-    auto itemsQuery = library->getGroupItems(group.id);
+    GroupWithItems resolved{.group = group};
+    // Each group is read apart: one on a damaged page leaves the others.
+    auto itemsQuery = unlessDamaged(library->getGroupItems(group.id), &resolved.itemsError);
     const auto items = co_await std::move(itemsQuery);
     std::vector<std::string> channelIds, movieIds, seriesIds;
     for (const ContentRef& ref : items) {
@@ -27,7 +33,6 @@ QCoro::Task<std::vector<GroupWithItems>> loadGroupsWithItems(state::Ref& ref) {
       if (ref.type == ContentType::movie) movieIds.push_back(ref.contentId);
       if (ref.type == ContentType::series) seriesIds.push_back(ref.contentId);
     }
-    GroupWithItems resolved{.group = group};
     auto channelQuery = channels->getChannelsByIds(std::move(channelIds));
     resolved.channels = co_await std::move(channelQuery);
     resolved.channels = lock.filter(std::move(resolved.channels));

@@ -4,6 +4,7 @@
 #include "domain/entities/library.h"
 #include "domain/entities/vod.h"
 
+#include <exception>
 #include <vector>
 
 namespace kelv {
@@ -14,6 +15,8 @@ struct GroupWithItems {
   std::vector<Channel> channels{};
   std::vector<VodItem> movies{};
   std::vector<Series> series{};
+  // Its items could not be read (a damaged table of the user's): it shows none.
+  std::exception_ptr itemsError{};
 
   [[nodiscard]] bool empty() const noexcept { return channels.empty() && movies.empty() && series.empty(); }
 };

@@ -108,9 +108,12 @@ FocusScope {
                 required property QtObject cards
                 required property string groupId
                 required property string adPlacement
+                required property string notice
 
                 readonly property bool isGroup: section.groupId !== ""
                 readonly property bool isAd: section.adPlacement !== ""
+                // A part of the page that could not be read, said in its place.
+                readonly property bool isNotice: section.notice !== "" && !section.isGroup
                 readonly property bool hasCards: cardRow.model !== null && !cardRow.empty
 
                 objectName: "favoriteRow-" + section.name
@@ -127,6 +130,55 @@ FocusScope {
                         width: parent.width
                         focus: section.isAd
                         placement: section.adPlacement
+                    }
+
+                    ColumnLayout {
+                        visible: section.isNotice
+                        x: 24
+                        width: parent.width - 48
+                        height: implicitHeight
+                        spacing: 8
+
+                        Label {
+                            objectName: section.isNotice ? section.name : ""
+                            Layout.fillWidth: true
+                            Layout.topMargin: 16
+                            text: section.notice
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            wrapMode: Text.Wrap
+                            font: Theme.text.titleMedium.font
+                        }
+                        Label {
+                            objectName: section.isNotice ? "failureDataDamaged" : ""
+                            Layout.fillWidth: true
+                            visible: DataDamage.known
+                            text: L10n.failureDataDamaged
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            wrapMode: Text.Wrap
+                            color: Theme.colors.secondaryText
+                        }
+                        RowLayout {
+                            Layout.bottomMargin: 16
+                            spacing: 8
+                            Navigation.across: true
+
+                            Button {
+                                objectName: section.isNotice ? "retryButton" : ""
+                                focus: section.isNotice
+                                text: IconGlyphs.glyph("refresh") + "  " + L10n.retry
+                                onClicked: vm.retry()
+                            }
+                            // The report lists the damage, for the user or for support.
+                            Button {
+                                objectName: section.isNotice ? "failureDiagnostics" : ""
+                                visible: DataDamage.known
+                                flat: true
+                                text: L10n.diagnostics
+                                onClicked: DataDamage.showReport(section)
+                            }
+                        }
                     }
 
                     RowLayout {
@@ -180,14 +232,15 @@ FocusScope {
                             }
                         }
                     }
+                    // An empty group's hint, or what stops its items from being read.
                     Label {
-                        objectName: section.isGroup ? "emptyGroupHint" : ""
+                        objectName: section.isGroup ? (section.notice !== "" ? "groupItemsUnreadable" : "emptyGroupHint") : ""
                         visible: section.isGroup && !section.hasCards
                         x: 24
                         width: parent.width - 48
                         topPadding: 8
                         bottomPadding: 24
-                        text: L10n.emptyGroupHint
+                        text: section.notice !== "" ? section.notice : L10n.emptyGroupHint
                         wrapMode: Text.Wrap
                         color: Theme.colors.secondaryText
                         font: Theme.text.bodySmall.font

@@ -37,6 +37,8 @@ void FavoritesViewModel::attach(state::Container& container) {
   container_ = &container;
   subscriptions_.push_back(container_->listen(homeContentProvider, [this] { update(); }));
   subscriptions_.push_back(container_->listen(groupsWithItemsProvider, [this] { update(); }));
+  // The rows' titles and notices are in the interface's language.
+  connect(&L10n::instance(), &L10n::languageChanged, this, &FavoritesViewModel::update);
   // The ad's place follows the ad configuration.
   subscriptions_.push_back(container_->listen(adManagerProvider, [this] {
     if (inlineAdOffset(container_->read(adManagerProvider), AdPlacement::favoritesInline) != adOffset_)
@@ -49,25 +51,26 @@ FavoritesViewModel::~FavoritesViewModel() = default;
 
 QString FavoritesViewModel::status() const {
   const auto& value = container_->read(homeContentProvider);
-  // Favourites that could not be read are not "no favourites".
-  if (value.hasValue() && value.value().favoritesError) return QStringLiteral("error");
-  const bool none = value.hasValue() && value.value().favoriteChannels.empty() &&
-                    value.value().favoriteMovies.empty() && value.value().favoriteSeries.empty();
+  // A part that could not be read is said on the page: it is not "no favourites".
+  const bool none = value.hasValue() && !value.value().favoritesError && !groupsFailed_ &&
+                    value.value().favoriteChannels.empty() && value.value().favoriteMovies.empty() &&
+                    value.value().favoriteSeries.empty();
   return asyncStatus(value, none && groups_.empty());
 }
 
 void FavoritesViewModel::update() {
   const auto& home = container_->read(homeContentProvider);
-  const std::exception_ptr error =
-      home.hasError() ? home.error() : (home.hasValue() ? home.value().favoritesError : nullptr);
-  failure_ = error ? std::make_unique<FailureInfo>(error) : nullptr;
+  failure_ = home.hasError() ? std::make_unique<FailureInfo>(home.error()) : nullptr;
   if (home.hasValue()) content_ = home.value();
-  // A failing group list shows the page without groups.
+  // Each part reads apart: a group list that fails is said where the groups
+  // would be, and the favourites still show.
   const auto& groups = container_->read(groupsWithItemsProvider);
   if (groups.hasValue() && !groups.hasError() && !groups.isLoading()) {
     groups_ = groups.value();
+    groupsFailed_ = false;
   } else if (groups.hasError()) {
     groups_.clear();
+    groupsFailed_ = true;
   }
 
   const auto& t = L10n::current();
@@ -89,9 +92,15 @@ void FavoritesViewModel::update() {
                                 .cards = &channels_},
                                posters(QStringLiteral("movies"), t.navMovies(), movies_),
                                posters(QStringLiteral("series"), t.navSeries(), series_)};
+  if (content_.favoritesError) {
+    rows.insert(rows.begin(),
+                CardRow{.name = QStringLiteral("favoritesUnreadable"), .notice = t.favoritesUnreadable()});
+  }
   adOffset_ = inlineAdOffset(container_->read(adManagerProvider), AdPlacement::favoritesInline);
   placeInlineAd(rows, adOffset_, QStringLiteral("favoritesInline"));
   dropEmptyRows(rows);
+  if (groupsFailed_)
+    rows.push_back({.name = QStringLiteral("groupsUnreadable"), .notice = t.groupsUnreadable()});
 
   std::map<std::string, std::unique_ptr<CardListModel>> groupCards;
   for (const GroupWithItems& g : groups_) {
@@ -108,7 +117,8 @@ void FavoritesViewModel::update() {
                     .rowHeight = 200,
                     .cardWidth = 220,
                     .cards = model.get(),
-                    .groupId = id});
+                    .groupId = id,
+                    .notice = g.itemsError ? t.groupItemsUnreadable() : QString()});
   }
   rows_.setRows(std::move(rows));
   // Models of deleted groups go once the views have dropped them.
@@ -215,7 +225,10 @@ void FavoritesViewModel::refreshGroups() {
   emit groupsChanged();
 }
 
-void FavoritesViewModel::retry() { container_->invalidate(homeContentProvider); }
+void FavoritesViewModel::retry() {
+  container_->invalidate(homeContentProvider);
+  container_->invalidate(groupsWithItemsProvider);
+}
 
 void FavoritesViewModel::browseLiveTv() { container_->read(routerProvider)->go(QStringLiteral("/live")); }
 

@@ -18,7 +18,8 @@
 namespace kelv {
 
 // The favourites page: favourite channels, movies and series of the home
-// content, then the profile's custom groups with their items.
+// content, then the profile's custom groups with their items. A part that
+// cannot be read (a damaged table of the user's) is a row that says so.
 class FavoritesViewModel : public QObject, public state::QmlContainerUser {
   Q_OBJECT
   QML_ELEMENT
@@ -27,7 +28,7 @@ class FavoritesViewModel : public QObject, public state::QmlContainerUser {
   Q_PROPERTY(QString status READ status NOTIFY changed)
   Q_PROPERTY(kelv::FailureInfo* failure READ failure NOTIFY changed)
   // The favourite rows that have cards with the inline ad among them, then
-  // one row per group.
+  // one row per group; a part that could not be read has a row with a notice.
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
 
  public:
@@ -69,6 +70,7 @@ class FavoritesViewModel : public QObject, public state::QmlContainerUser {
   std::unique_ptr<FailureInfo> failure_;
   HomeContent content_;
   std::vector<GroupWithItems> groups_;
+  bool groupsFailed_ = false;
   CardListModel channels_;
   CardListModel movies_;
   CardListModel series_;

@@ -118,17 +118,11 @@ QCoro::Task<HomeContent> readHomeContent(state::Ref& ref) {
 }  // namespace
 
 QCoro::Task<HomeContent> loadHomeContent(state::Ref& ref) {
-  std::exception_ptr failed;
-  try {
-    auto read = readHomeContent(ref);
-    co_return co_await std::move(read);
-  } catch (...) {
-    failed = std::current_exception();
-  }
-  // A refresh may make again what could not be read (a damaged catalogue
-  // table): a home that failed is computed again when the playlists change.
+  // What a refresh wrote shows once it ends: a home read meanwhile (or one
+  // that failed on a damaged catalogue table) is computed again.
   ref.watch(playlistsProvider);
-  std::rethrow_exception(failed);
+  auto read = readHomeContent(ref);
+  co_return co_await std::move(read);
 }
 
 const state::FutureProvider<HomeContent> homeContentProvider{"homeContentProvider", loadHomeContent, true};

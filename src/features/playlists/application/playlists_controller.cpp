@@ -8,6 +8,7 @@
 #include "core/utils/utc_clock.h"
 #include "core/utils/utf8_text.h"
 #include "data/data_log.h"
+#include "data/datasources/local/database_health.h"
 #include "data/datasources/local/store_providers.h"
 #include "data/services/import_service_provider.h"
 #include "domain/repositories/repository_providers.h"
@@ -112,6 +113,11 @@ const state::StateProvider<std::set<std::string>> passwordPromptProvider{
 PlaylistsController::PlaylistsController(state::Ref& ref)
     : Notifier(ref, state::AsyncValue<PlaylistList>::loading()) {
   detach(loadAndCheckPasswords(), lcImport(), QStringLiteral("playlist load failed"));
+  // A repair at the start of a refresh stored the counts of what it kept:
+  // read at once, not when the download ends.
+  remade_ = QObject::connect(&DatabaseHealth::instance(), &DatabaseHealth::catalogueRemade, [this] {
+    detach(reload(), lcImport(), QStringLiteral("playlist load failed"));
+  });
 }
 
 QCoro::Task<void> PlaylistsController::loadAndCheckPasswords() {
@@ -140,7 +146,7 @@ QCoro::Task<void> PlaylistsController::checkStoredPasswords() {
   }
 }
 
-PlaylistsController::~PlaylistsController() = default;
+PlaylistsController::~PlaylistsController() { QObject::disconnect(remade_); }
 
 QCoro::Task<void> PlaylistsController::reload() {
   std::weak_ptr<bool> alive = alive_;

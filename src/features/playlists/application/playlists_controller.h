@@ -8,6 +8,7 @@
 #include "features/playlists/application/import_ticket.h"
 
 #include <QCoroTask>
+#include <QMetaObject>
 
 #include <cstdint>
 #include <map>
@@ -81,6 +82,7 @@ class PlaylistsController : public state::Notifier<state::AsyncValue<PlaylistLis
   int reloadGeneration_ = 0;
   bool walking_ = false;
   std::unordered_map<std::string, std::shared_ptr<ImportTicket>> inFlight_;
+  QMetaObject::Connection remade_;
 };
 
 extern const state::NotifierProvider<PlaylistsController> playlistsProvider;

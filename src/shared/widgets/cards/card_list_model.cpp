@@ -43,6 +43,8 @@ QHash<int, QByteArray> CardListModel::roleNames() const {
 }
 
 void CardListModel::setCards(std::vector<Card> cards) {
+  // A page read again with nothing new keeps its cards and the one with the keyboard.
+  if (cards == cards_) return;
   const bool countChanges = cards.size() != cards_.size();
   beginResetModel();
   cards_ = std::move(cards);

@@ -17,6 +17,8 @@ struct Card {
   double progress = -1;  // no bar at 0 or below
   QString fallbackIcon = QStringLiteral("movie");
   bool cover = true;  // fill the card, else fit inside it
+
+  bool operator==(const Card&) const = default;
 };
 
 // A row of cards; the screen that owns it decides what a tap does.

@@ -30,6 +30,8 @@ QVariant CardRowsModel::data(const QModelIndex& index, int role) const {
       return r.groupId;
     case AdPlacementRole:
       return r.adPlacement;
+    case NoticeRole:
+      return r.notice;
     default:
       return {};
   }
@@ -38,7 +40,8 @@ QVariant CardRowsModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> CardRowsModel::roleNames() const {
   return {{NameRole, "name"},           {TitleRole, "title"},         {WideRole, "wide"},
           {RowHeightRole, "rowHeight"}, {CardWidthRole, "cardWidth"}, {SeeAllRole, "seeAll"},
-          {CardsRole, "cards"},         {GroupIdRole, "groupId"},     {AdPlacementRole, "adPlacement"}};
+          {CardsRole, "cards"},         {GroupIdRole, "groupId"},     {AdPlacementRole, "adPlacement"},
+          {NoticeRole, "notice"}};
 }
 
 void placeInlineAd(std::vector<CardRow>& rows, int offset, const QString& placement) {
@@ -48,7 +51,7 @@ void placeInlineAd(std::vector<CardRow>& rows, int offset, const QString& placem
 
 void dropEmptyRows(std::vector<CardRow>& rows) {
   std::erase_if(rows, [](const CardRow& row) {
-    return row.adPlacement.isEmpty() && (!row.cards || row.cards->rowCount() == 0);
+    return row.adPlacement.isEmpty() && row.notice.isEmpty() && (!row.cards || row.cards->rowCount() == 0);
   });
 }
 

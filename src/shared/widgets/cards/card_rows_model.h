@@ -20,6 +20,7 @@ struct CardRow {
   QPointer<CardListModel> cards{};
   QString groupId{};      // set for a custom group's section
   QString adPlacement{};  // set for the page's inline ad, which has no cards
+  QString notice{};       // said in place of cards, or beside them, of a part that could not be read
 
   bool operator==(const CardRow&) const = default;
 };
@@ -28,7 +29,7 @@ struct CardRow {
 // all of them in a shorter list).
 void placeInlineAd(std::vector<CardRow>& rows, int offset, const QString& placement);
 
-// Leaves out the rows without cards; the inline ad stays.
+// Leaves out the rows without cards; the inline ad and notices stay.
 void dropEmptyRows(std::vector<CardRow>& rows);
 
 // The rows of a page, in order; pages list only rows that have cards (a
@@ -47,6 +48,7 @@ class CardRowsModel : public QAbstractListModel {
     CardsRole,
     GroupIdRole,
     AdPlacementRole,
+    NoticeRole,
   };
 
   using QAbstractListModel::QAbstractListModel;
