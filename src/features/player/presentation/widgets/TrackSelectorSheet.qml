@@ -19,6 +19,11 @@ AppDrawer {
     height: Math.min(content.implicitHeight + 48, parent ? parent.height * 0.8 : 0)
     modal: true
     Navigation.firstFocus: audioList.count > 0 ? audioList : subtitleList
+    // On the tracks playing, whatever was chosen in the sheet before.
+    onAboutToShow: {
+        audioList.currentIndex = root.model.audio.checkedRow()
+        subtitleList.currentIndex = root.model.subtitles.checkedRow()
+    }
 
     Connections {
         target: root.model
@@ -91,7 +96,6 @@ AppDrawer {
                 id: audioList
                 objectName: "audio-list"
                 options: root.model.audio
-                KeyNavigation.right: subtitleList
                 onChosen: id => root.model.chooseAudio(id)
             }
         }
@@ -107,7 +111,6 @@ AppDrawer {
                 id: subtitleList
                 objectName: "subtitle-list"
                 options: root.model.subtitles
-                KeyNavigation.left: audioList
                 onChosen: id => root.model.chooseSubtitle(id)
             }
         }
