@@ -96,6 +96,9 @@ AppDrawer {
                 id: audioList
                 objectName: "audio-list"
                 options: root.model.audio
+                // Side by side whatever their lengths: the drawer's lines
+                // would take a long list as a line below a short one's row.
+                Navigation.after: subtitleList
                 onChosen: id => root.model.chooseAudio(id)
             }
         }
@@ -111,6 +114,7 @@ AppDrawer {
                 id: subtitleList
                 objectName: "subtitle-list"
                 options: root.model.subtitles
+                Navigation.before: audioList
                 onChosen: id => root.model.chooseSubtitle(id)
             }
         }
