@@ -162,7 +162,8 @@ TEST_P(KeyboardWalkTest, EveryPageTakesTheKeyboardMovesAndLeaves) {
       {"favorites", "/home", "destination:/favorites", enter, "emptyAction", Qt::Key(0), {}},
       {"settings", "/home", "destination:/settings", enter, "language-tile", Qt::Key_Down, {}},
       // Pages opened over a page; Escape does what their back control does.
-      {"movie-detail", "/movies", "cell-m1", enter, "playButton", Qt::Key_Down, {}},
+      // A film without related posters has nothing below its buttons: Up to the way back.
+      {"movie-detail", "/movies", "cell-m1", enter, "playButton", Qt::Key_Up, {}},
       {"series-detail", "/series", "cell-show1", enter, "playButton", Qt::Key_Down, {}},
       {"add-playlist", "/settings", "addPlaylistRow", enter, "*", Qt::Key_Down, {}},
       {"speed-test", "/settings", "networkCheckRow", enter, "startTestButton", Qt::Key(0), {}},

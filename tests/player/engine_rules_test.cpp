@@ -210,6 +210,12 @@ struct NodeMap {
     n.u.string = const_cast<char*>(value);
     push(key, n);
   }
+  void addFlag(const char* key, bool value) {
+    mpv_node n{};
+    n.format = MPV_FORMAT_FLAG;
+    n.u.flag = value ? 1 : 0;
+    push(key, n);
+  }
   void push(const char* key, mpv_node n) {
     keys.push_back(const_cast<char*>(key));
     values.push_back(n);
@@ -272,6 +278,24 @@ TEST(NodeReading, TrackListsStartWithNoAndKeepEngineOrder) {
   ASSERT_EQ(lists.subtitles.size(), 2u);
   EXPECT_FALSE(lists.subtitles[1].language);
   EXPECT_EQ(mpv::trackListsOf(nullptr).audio, std::vector<MediaTrack>{MediaTrack::off()});
+}
+
+// What the engine picked itself ("auto") is the track it marks selected.
+TEST(NodeReading, TrackListsNameTheTracksPlaying) {
+  NodeMap english, german, subtitle;
+  english.add("id", 1), english.add("type", "audio"), english.addFlag("selected", false);
+  german.add("id", 2), german.add("type", "audio"), german.addFlag("selected", true);
+  subtitle.add("id", 1), subtitle.add("type", "sub");
+  std::vector<mpv_node> items{*english.finish(), *german.finish(), *subtitle.finish()};
+  mpv_node_list list{static_cast<int>(items.size()), items.data(), nullptr};
+  mpv_node array{};
+  array.format = MPV_FORMAT_NODE_ARRAY;
+  array.u.list = &list;
+
+  const auto lists = mpv::trackListsOf(&array);
+  EXPECT_EQ(lists.playingAudio, QStringLiteral("2"));
+  EXPECT_EQ(lists.playingSubtitle, MediaTrack::kOffId) << "no subtitle marked: none plays";
+  EXPECT_EQ(mpv::trackListsOf(nullptr).playingAudio, MediaTrack::kOffId);
 }
 
 TEST(VideoFitRect, ContainCoverAndNaturalSize) {

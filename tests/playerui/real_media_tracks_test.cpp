@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace kelv {
 namespace {
 
@@ -17,23 +19,34 @@ class RealMediaTracksTest : public test::PlayerPageFixture {
     return QTest::qWaitFor([&] { return condition(playerState()); }, 15000);
   }
 
+  // The page's track sheet, once the test movie plays with its three audio
+  // entries (Off and two tracks) and two subtitle entries (Off and one).
+  TrackSelectorModel* playMovie() {
+    if (movie_.isEmpty()) {
+      ADD_FAILURE() << "ffmpeg could not make the test movie";
+      return nullptr;
+    }
+    auto& screen = open();
+    VodItem movie;
+    movie.id = "m1";
+    movie.title = "Fixture";
+    movie.streamUrl = server_.url(movie_).toString().toStdString();
+    test::runTask(session().playMovie(movie, false));
+    const bool playing = waitFor([](const PlayerState& s) {
+      return s.status == PlaybackStatus::playing && s.audioTracks.size() == 3 && s.subtitleTracks.size() == 2;
+    });
+    EXPECT_TRUE(playing);
+    return playing ? screen.tracks() : nullptr;
+  }
+
   const QString movie_ = test::SharedMovie::file();
   test::MediaHttpServer server_{test::SharedMovie::fixtures().dir()};
 };
 
 TEST_F(RealMediaTracksTest, SheetSwitchesAudioAndSubtitles) {
-  ASSERT_FALSE(movie_.isEmpty()) << "ffmpeg could not make the test movie";
-  auto& screen = open();
-  VodItem movie;
-  movie.id = "m1";
-  movie.title = "Fixture";
-  movie.streamUrl = server_.url(movie_).toString().toStdString();
-  test::runTask(session().playMovie(movie, false));
-  ASSERT_TRUE(waitFor([](const PlayerState& s) {
-    return s.status == PlaybackStatus::playing && s.audioTracks.size() == 3 && s.subtitleTracks.size() == 2;
-  }));
-
-  TrackSelectorModel& tracks = *screen.tracks();
+  TrackSelectorModel* played = playMovie();
+  ASSERT_NE(played, nullptr);
+  TrackSelectorModel& tracks = *played;
   ASSERT_EQ(tracks.audio()->rowCount(), 3);
   EXPECT_EQ(tracks.audio()->entries()[1].label, QStringLiteral("Main"));
   EXPECT_EQ(tracks.audio()->entries()[2].label, QStringLiteral("ger"));
@@ -53,6 +66,19 @@ TEST_F(RealMediaTracksTest, SheetSwitchesAudioAndSubtitles) {
   EXPECT_TRUE(
       waitFor([](const PlayerState& s) { return !s.activeSubtitleTrack || s.activeSubtitleTrack->isOff(); }));
   EXPECT_TRUE(QTest::qWaitFor([&] { return tracks.subtitles()->entries()[0].checked; }, 5000));
+}
+
+// Before any choice the sheet marks the tracks the engine picked itself:
+// the first audio track, never Off.
+TEST_F(RealMediaTracksTest, TheTracksTheEnginePickedAreMarkedBeforeAnyChoice) {
+  TrackSelectorModel* played = playMovie();
+  ASSERT_NE(played, nullptr);
+  TrackSelectorModel& tracks = *played;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tracks.audio()->checkedRow() == 1; }, 5000))
+      << "checked audio row: " << tracks.audio()->checkedRow();
+  const auto& audio = tracks.audio()->entries();
+  EXPECT_EQ(std::count_if(audio.begin(), audio.end(), [](const OptionEntry& e) { return e.checked; }), 1);
+  EXPECT_NE(tracks.subtitles()->checkedRow(), -1) << "a subtitle row, Off or a track, is marked";
 }
 
 }  // namespace

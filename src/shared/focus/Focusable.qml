@@ -2,7 +2,9 @@ import QtQuick
 import Kelv
 
 // Makes its content focusable and activatable with mouse and keyboard, and
-// shows where the focus is with the focus ring, optionally scaling up.
+// shows where the keyboard is with the focus ring, optionally scaling up. As
+// on a control (keyboard_ring.h), focus the pointer gave shows no ring: the
+// ring comes with the keyboard moving on.
 FocusScope {
     id: root
 
@@ -12,6 +14,8 @@ FocusScope {
     property bool autofocus: false
     property string label
     readonly property bool animate: !UiContext.reduceAnimations
+    // The pointer gave the focus it has.
+    property bool pointerFocus: false
 
     signal tapped
     signal longPressed
@@ -27,6 +31,8 @@ FocusScope {
         NumberAnimation { duration: 120 }
     }
 
+    onActiveFocusChanged: if (!root.activeFocus) root.pointerFocus = false
+
     Keys.onReturnPressed: root.tapped()
     Keys.onEnterPressed: root.tapped()
     Keys.onSpacePressed: root.tapped()
@@ -37,12 +43,14 @@ FocusScope {
         objectName: "focusableArea"
         anchors.fill: parent
         onClicked: {
-            root.forceActiveFocus()
+            root.pointerFocus = true
+            root.forceActiveFocus(Qt.MouseFocusReason)
             root.tapped()
         }
         onPressAndHold: {
             // What the press opens gives the keyboard back to this tile.
-            root.forceActiveFocus()
+            root.pointerFocus = true
+            root.forceActiveFocus(Qt.MouseFocusReason)
             root.longPressed()
         }
     }
@@ -54,12 +62,15 @@ FocusScope {
         clip: true
     }
 
-    // The ring, made only while focused: most tiles never are, and a grid or
-    // a guide makes hundreds of them. The ring's space is always reserved, so
-    // focus never shifts the layout.
+    // The ring, made only while the keyboard is here: most tiles never have
+    // it, and a grid or a guide makes hundreds of them. The ring's space is
+    // always reserved, so focus never shifts the layout.
     Loader {
         anchors.fill: parent
-        active: root.activeFocus
+        // A control or field inside that has the keyboard carries the ring
+        // itself (keyboard_ring.h), known as there by its QML interface.
+        active: root.activeFocus && !root.pointerFocus
+                && (root.Window.activeFocusItem === root || !("focusReason" in root.Window.activeFocusItem))
         // The ring is made in this file's context.
         // qmllint disable unqualified
         sourceComponent: FocusRing {

@@ -58,6 +58,16 @@ QQuickItem* listAround(QQuickItem* item, const QQuickItem* root) {
   return nullptr;
 }
 
+// The row `item` is in, inside `root`, that the rows around take as one
+// step: a list, or what declares Left and Right along it; null when none.
+QQuickItem* rowAround(QQuickItem* item, const QQuickItem* root) {
+  for (QQuickItem* up = item ? item->parentItem() : nullptr; up && up != root; up = up->parentItem()) {
+    const auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    if (isList(*up) || (declared && declared->across())) return up;
+  }
+  return nullptr;
+}
+
 // A Flickable by its QML interface that is no list (a list shows its own
 // current row): what a ScrollView scrolls.
 bool isPlainFlickable(const QObject& object) {
@@ -451,16 +461,26 @@ bool Navigation::moveAlongChain(bool forward) {
   if (!own || !from) return false;
   // The focus chain runs through the items in the order they are declared,
   // so the items inside are one stretch of it; coming round to its other
-  // end is passing the end.
+  // end is passing the end. A row inside (a list, a line of buttons) is one
+  // step: the one being left is passed over, another is entered as a link
+  // enters it (a list at its current row).
+  QQuickItem* leaving = rowAround(from, own);
+  const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
   for (QQuickItem* next = from->nextItemInFocusChain(forward); next && next != from;
        next = next->nextItemInFocusChain(forward)) {
     if (next != own && !own->isAncestorOf(next)) return false;
     if (forward ? !declaredBefore(from, next, own) : !declaredBefore(next, from, own)) return false;
-    if (next->isVisible() && next->isEnabled() && next->width() > 0 && next->height() > 0) {
-      next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      reveal(next);
+    if ((leaving && leaving->isAncestorOf(next)) || !next->isVisible() || !next->isEnabled() ||
+        next->width() <= 0 || next->height() <= 0)
+      continue;
+    if (QQuickItem* row = rowAround(next, own)) {
+      enter(row, reason);
+      if (QQuickItem* entered = shown->activeFocusItem()) reveal(entered);
       return true;
     }
+    next->forceActiveFocus(reason);
+    reveal(next);
+    return true;
   }
   return false;
 }

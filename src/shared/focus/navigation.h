@@ -35,7 +35,8 @@ enum class Step;
 // A key reaches the declarations of the focused item and then of each item
 // around it, before the item's own key handling, until one takes it.
 // Rows: Up and Down move the current row of a list (or the focus over the
-// items inside anything else) by one, passing over rows that take no room;
+// items inside anything else, a list or an `across` line inside being one)
+// by one, passing over rows that take no room;
 // a list whose current row takes no room moves off it, and the keyboard
 // coming into a list without a current row takes its first. Across: Left and
 // Right do the same along a row, backwards and forwards in the reading

@@ -22,7 +22,7 @@ Button {
         radius: QuorvantaRadii.pill
         color: "transparent"
         border.width: 1
-        border.color: root.activeFocus ? "#5CC8F5" : Theme.colors.outline
+        border.color: Theme.colors.outline
     }
     contentItem: RowLayout {
         spacing: 8

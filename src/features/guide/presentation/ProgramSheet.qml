@@ -80,7 +80,6 @@ AppDrawer {
                     sheet.close()
                     sheet.program.watchLive()
                 }
-                KeyNavigation.right: fromStart.visible ? fromStart : null
             }
             Button {
                 id: fromStart
@@ -91,7 +90,6 @@ AppDrawer {
                     sheet.close()
                     sheet.program.watchFromStart()
                 }
-                KeyNavigation.left: watchLive
             }
         }
     }

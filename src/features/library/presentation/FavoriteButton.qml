@@ -36,6 +36,6 @@ Button {
         radius: 20
         color: "transparent"
         border.width: 1
-        border.color: root.activeFocus ? Theme.colors.primary : Theme.colors.outline
+        border.color: Theme.colors.outline
     }
 }

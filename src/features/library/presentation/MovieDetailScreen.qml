@@ -63,6 +63,8 @@ DetailPage {
         Layout.fillWidth: true
         Layout.topMargin: 4
         spacing: 12
+        // Left and Right along the buttons; Up and Down are the page's rows.
+        Navigation.across: true
         Button {
             id: playButton
             objectName: "playButton"
@@ -109,7 +111,8 @@ DetailPage {
         title: L10n.moreLikeThis
         rowHeight: 260
         model: movie.related
-        delegate: Item {
+        // A scope, so that the poster it holds takes the keyboard the row gives it.
+        delegate: FocusScope {
             id: relatedCell
             required property int index
             required property string title
@@ -121,6 +124,7 @@ DetailPage {
             PosterCard {
                 id: relatedCard
                 width: 140
+                artwork.focus: true
                 title: relatedCell.title
                 imageUrl: relatedCell.poster
                 subtitle: relatedCell.subtitle

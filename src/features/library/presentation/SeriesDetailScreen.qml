@@ -47,6 +47,8 @@ DetailPage {
         Layout.fillWidth: true
         Layout.topMargin: 4
         spacing: 12
+        // Left and Right along the buttons; Up and Down are the page's rows.
+        Navigation.across: true
         Button {
             id: playButton
             objectName: "playButton"

@@ -34,6 +34,8 @@ std::optional<QString> textOf(const mpv_node* node) {
   return QString::fromUtf8(node->u.string);
 }
 
+bool flagOf(const mpv_node* node) { return node && node->format == MPV_FORMAT_FLAG && node->u.flag != 0; }
+
 int boundedSide(long long value) { return value > 0 && value <= 1'000'000 ? static_cast<int>(value) : 0; }
 
 }  // namespace
@@ -54,9 +56,11 @@ TrackLists trackListsOf(const mpv_node* trackList) {
     const mpv_node* track = &items->values[i];
     const auto type = textOf(find(track, "type"));
     if (!type || (*type != QLatin1String("audio") && *type != QLatin1String("sub"))) continue;
+    const bool audio = *type == QLatin1String("audio");
     MediaTrack entry{QString::number(integerOf(find(track, "id"), -1)), textOf(find(track, "title")),
                      textOf(find(track, "lang"))};
-    (*type == QLatin1String("audio") ? lists.audio : lists.subtitles).push_back(std::move(entry));
+    if (flagOf(find(track, "selected"))) (audio ? lists.playingAudio : lists.playingSubtitle) = entry.id;
+    (audio ? lists.audio : lists.subtitles).push_back(std::move(entry));
   }
   return lists;
 }

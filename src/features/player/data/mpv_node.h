@@ -18,6 +18,9 @@ namespace kelv::mpv {
 struct TrackLists {
   std::vector<MediaTrack> audio;
   std::vector<MediaTrack> subtitles;
+  // The ids of the tracks libmpv plays (chosen or picked itself); "no" for none.
+  QString playingAudio = MediaTrack::kOffId;
+  QString playingSubtitle = MediaTrack::kOffId;
 };
 
 // The display size from a "video-params" map, sides exchanged for a picture
@@ -25,7 +28,7 @@ struct TrackLists {
 [[nodiscard]] std::pair<int, int> displaySizeOf(const mpv_node* videoParams);
 
 // Audio and subtitle tracks of a "track-list" array, each list starting with
-// the "no" entry.
+// the "no" entry, and those it marks selected.
 [[nodiscard]] TrackLists trackListsOf(const mpv_node* trackList);
 
 // The id of the stream's first video track, if it has one.

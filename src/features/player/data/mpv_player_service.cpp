@@ -241,7 +241,7 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
     }
     case kTrackList: {
       auto lists = mpv::trackListsOf(p.format == MPV_FORMAT_NODE ? static_cast<mpv_node*>(p.data) : nullptr);
-      applyTrackList(std::move(lists.audio), std::move(lists.subtitles));
+      applyTrackList(std::move(lists));
       break;
     }
     case kAid:
@@ -250,7 +250,8 @@ void MpvPlayerService::handleProperty(std::uint64_t id, const mpv_event_property
       QString id = stringOf(p);
       if (id.isEmpty()) id = MediaTrack::kAutoId;
       (audio ? audioSelection_ : subtitleSelection_) = id;
-      const MediaTrack track = selectedTrack(id, audio ? state.audioTracks : state.subtitleTracks);
+      const MediaTrack track = audio ? selectedTrack(id, playingAudio_, state.audioTracks)
+                                     : selectedTrack(id, playingSubtitle_, state.subtitleTracks);
       if (audio && state.activeAudioTrack != track) {
         update({.activeAudioTrack = track});
       } else if (!audio && state.activeSubtitleTrack != track) {
@@ -358,6 +359,8 @@ void MpvPlayerService::resetReportsForNewStream() {
   ignoreNextCoreIdle_ = true;
   audioSelection_ = MediaTrack::kAutoId;
   subtitleSelection_ = MediaTrack::kAutoId;
+  playingAudio_ = MediaTrack::kOffId;
+  playingSubtitle_ = MediaTrack::kOffId;
   primarySubtitle_.clear();
   secondarySubtitle_.clear();
   updateSubtitleText();
@@ -372,25 +375,35 @@ void MpvPlayerService::resetReportsForNewStream() {
           .videoHeight = 0});
 }
 
-void MpvPlayerService::applyTrackList(std::vector<MediaTrack> audio, std::vector<MediaTrack> subtitles) {
+void MpvPlayerService::applyTrackList(mpv::TrackLists lists) {
   const PlayerState& state = currentState();
+  playingAudio_ = lists.playingAudio;
+  playingSubtitle_ = lists.playingSubtitle;
+  const MediaTrack activeAudio = selectedTrack(audioSelection_, playingAudio_, lists.audio);
+  const MediaTrack activeSubtitle = selectedTrack(subtitleSelection_, playingSubtitle_, lists.subtitles);
   const auto sameTracks = [](const std::vector<MediaTrack>& a, const std::vector<MediaTrack>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const MediaTrack& x, const MediaTrack& y) {
       return x.id == y.id && x.title == y.title && x.language == y.language;
     });
   };
-  if (sameTracks(audio, state.audioTracks) && sameTracks(subtitles, state.subtitleTracks)) return;
-  update({.audioTracks = audio,
-          .subtitleTracks = subtitles,
-          .activeAudioTrack = selectedTrack(audioSelection_, audio),
-          .activeSubtitleTrack = selectedTrack(subtitleSelection_, subtitles)});
+  // The engine's own pick arrives as a track marked selected in the same list.
+  if (sameTracks(lists.audio, state.audioTracks) && sameTracks(lists.subtitles, state.subtitleTracks) &&
+      state.activeAudioTrack == activeAudio && state.activeSubtitleTrack == activeSubtitle)
+    return;
+  update({.audioTracks = std::move(lists.audio),
+          .subtitleTracks = std::move(lists.subtitles),
+          .activeAudioTrack = activeAudio,
+          .activeSubtitleTrack = activeSubtitle});
 }
 
-MediaTrack MpvPlayerService::selectedTrack(const QString& id, const std::vector<MediaTrack>& list) const {
+MediaTrack MpvPlayerService::selectedTrack(const QString& id, const QString& playing,
+                                           const std::vector<MediaTrack>& list) {
+  // "auto" is the engine's pick: the track it plays.
+  const QString& wanted = id == MediaTrack::kAutoId ? playing : id;
   for (const MediaTrack& track : list) {
-    if (track.id == id) return track;
+    if (track.id == wanted) return track;
   }
-  return MediaTrack{id, std::nullopt, std::nullopt};
+  return MediaTrack{wanted, std::nullopt, std::nullopt};
 }
 
 void MpvPlayerService::updateSubtitleText() {

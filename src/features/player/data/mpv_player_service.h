@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/player/data/mpv_core.h"
+#include "features/player/data/mpv_node.h"
 #include "features/player/data/stall_watch.h"
 #include "features/player/domain/media_player_service.h"
 
@@ -75,8 +76,10 @@ class MpvPlayerService : public MediaPlayerService {
   void reportEndReached(bool reached);
   void reportBuffering(bool buffering);
   void resetReportsForNewStream();
-  void applyTrackList(std::vector<MediaTrack> audio, std::vector<MediaTrack> subtitles);
-  [[nodiscard]] MediaTrack selectedTrack(const QString& id, const std::vector<MediaTrack>& list) const;
+  void applyTrackList(mpv::TrackLists lists);
+  // The track of `list` that selection `id` plays; `playing` is the engine's own pick.
+  [[nodiscard]] static MediaTrack selectedTrack(const QString& id, const QString& playing,
+                                                const std::vector<MediaTrack>& list);
   void updateSubtitleText();
 
   void forgetEarlierLog();
@@ -96,6 +99,9 @@ class MpvPlayerService : public MediaPlayerService {
   bool ignoreNextCoreIdle_ = true;
   QString audioSelection_ = MediaTrack::kAutoId;
   QString subtitleSelection_ = MediaTrack::kAutoId;
+  // What the engine's last track list marks as playing.
+  QString playingAudio_ = MediaTrack::kOffId;
+  QString playingSubtitle_ = MediaTrack::kOffId;
   QString primarySubtitle_;
   QString secondarySubtitle_;
   QString subtitleText_;

@@ -55,6 +55,9 @@ FocusScope {
         fileMode: FileDialog.OpenFile
         nameFilters: ["M3U (*.m3u *.m3u8 *.txt)"]
         onAccepted: model.fileChosen(selectedFile)
+        // Drawn in the window where the system has no picker of its own, and
+        // no popup of the app's: closing, it leaves the keyboard nowhere.
+        onVisibleChanged: if (!visible && root.visible) root.forceActiveFocus()
     }
 
     Component {

@@ -12,6 +12,8 @@ ScrollView {
 
     contentWidth: availableWidth
     focus: true
+    // Back from a form, on the kind of source that opened it.
+    Navigation.firstFocus: [xtream, xtream, m3uUrl, localFile, directStream][root.viewModel.leftSource]
 
     DropArea {
         objectName: "pickerDropArea"
@@ -29,6 +31,7 @@ ScrollView {
         width: Math.min(root.availableWidth - 48, 640)
         x: (root.availableWidth - width) / 2
         spacing: 12
+        Navigation.rows: true
 
         Item { Layout.preferredHeight: 24 }
 
@@ -54,8 +57,6 @@ ScrollView {
             icon: "server"
             title: L10n.sourceXtream
             subtitle: L10n.sourceXtreamSubtitle
-            autofocus: true
-            KeyNavigation.down: m3uUrl
             onTapped: root.viewModel.chooseSource(AddPlaylistForm.Xtream)
         }
         SourceOption {
@@ -64,8 +65,6 @@ ScrollView {
             icon: "link"
             title: L10n.sourceM3uUrl
             subtitle: L10n.sourceM3uUrlSubtitle
-            KeyNavigation.up: xtream
-            KeyNavigation.down: localFile
             onTapped: root.viewModel.chooseSource(AddPlaylistForm.M3uUrl)
         }
         SourceOption {
@@ -74,8 +73,6 @@ ScrollView {
             icon: "open_file"
             title: L10n.sourceLocalFile
             subtitle: L10n.sourceLocalFileSubtitle
-            KeyNavigation.up: m3uUrl
-            KeyNavigation.down: directStream
             onTapped: root.viewModel.chooseSource(AddPlaylistForm.M3uFile)
         }
         SourceOption {
@@ -84,8 +81,6 @@ ScrollView {
             icon: "play_circle"
             title: L10n.sourceDirectStream
             subtitle: L10n.sourceDirectStreamSubtitle
-            KeyNavigation.up: localFile
-            KeyNavigation.down: demo
             onTapped: root.viewModel.chooseSource(AddPlaylistForm.DirectStream)
         }
 
@@ -96,7 +91,6 @@ ScrollView {
             Layout.topMargin: 8
             flat: true
             text: L10n.demoPrompt
-            KeyNavigation.up: directStream
             onClicked: root.viewModel.importDemo()
         }
 

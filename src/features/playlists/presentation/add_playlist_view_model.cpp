@@ -90,7 +90,9 @@ void AddPlaylistViewModel::chooseSource(AddPlaylistForm::Source source) {
 }
 
 void AddPlaylistViewModel::back() {
-  if (view() == View::Form) form_.setSource(AddPlaylistForm::Source::None);
+  if (view() != View::Form) return;
+  leftSource_ = form_.source();
+  form_.setSource(AddPlaylistForm::Source::None);
 }
 
 void AddPlaylistViewModel::browse() {

@@ -26,6 +26,9 @@ class AddPlaylistViewModel : public QObject, public state::QmlContainerUser {
   Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(kelv::AddPlaylistForm* form READ form CONSTANT)
   Q_PROPERTY(View view READ view NOTIFY viewChanged)
+  // The kind of source whose form was left back to the picker, which starts
+  // on it; None before.
+  Q_PROPERTY(kelv::AddPlaylistForm::Source leftSource READ leftSource NOTIFY viewChanged)
   Q_PROPERTY(QString initialFile READ initialFile WRITE setInitialFile NOTIFY initialFileChanged)
   Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
   Q_PROPERTY(QString countsText READ countsText NOTIFY resultChanged)
@@ -46,6 +49,7 @@ class AddPlaylistViewModel : public QObject, public state::QmlContainerUser {
 
   [[nodiscard]] AddPlaylistForm* form() noexcept { return &form_; }
   [[nodiscard]] View view() const;
+  [[nodiscard]] AddPlaylistForm::Source leftSource() const noexcept { return leftSource_; }
   [[nodiscard]] const QString& initialFile() const noexcept { return initialFile_; }
   void setInitialFile(const QString& path);
   [[nodiscard]] QString progressText() const;
@@ -98,6 +102,7 @@ class AddPlaylistViewModel : public QObject, public state::QmlContainerUser {
 
   state::Container* container_ = nullptr;
   AddPlaylistForm form_;
+  AddPlaylistForm::Source leftSource_ = AddPlaylistForm::Source::None;
   QString initialFile_;
   bool busy_ = false;
   Attempt lastAttempt_ = Attempt::form;

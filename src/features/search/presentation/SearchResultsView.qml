@@ -98,6 +98,9 @@ Flickable {
         id: column
         width: root.width
         spacing: 0
+        // Each row of results is one step.
+        Navigation.rows: true
+        Navigation.up: root.field
 
         SectionRow {
             id: channelsRow
@@ -111,8 +114,6 @@ Flickable {
                 fallbackIcon: "live_tv"
                 fillMode: Image.PreserveAspectFit
             }
-            KeyNavigation.up: root.field
-            KeyNavigation.down: moviesRow
             onActiveFocusChanged: if (activeFocus) root.reveal(channelsRow)
         }
         SectionRow {
@@ -123,8 +124,6 @@ Flickable {
             rowHeight: 250
             model: root.viewModel.movies
             delegate: PosterResult { kind: "movie" }
-            KeyNavigation.up: channelsRow
-            KeyNavigation.down: seriesRow
             onActiveFocusChanged: if (activeFocus) root.reveal(moviesRow)
         }
         NativeAdWidget {
@@ -143,8 +142,6 @@ Flickable {
             rowHeight: 250
             model: root.viewModel.series
             delegate: PosterResult { kind: "series" }
-            KeyNavigation.up: moviesRow
-            KeyNavigation.down: episodesRow
             onActiveFocusChanged: if (activeFocus) root.reveal(seriesRow)
         }
         SectionRow {
@@ -155,8 +152,6 @@ Flickable {
             rowHeight: 200
             model: root.viewModel.episodes
             delegate: WideResult { kind: "episode" }
-            KeyNavigation.up: seriesRow
-            KeyNavigation.down: programmesSection
             onActiveFocusChanged: if (activeFocus) root.reveal(episodesRow)
         }
 
@@ -170,9 +165,8 @@ Flickable {
             Layout.bottomMargin: 24
             implicitHeight: programmesColumn.implicitHeight
             visible: programmeRows.count > 0
-            KeyNavigation.up: episodesRow
 
-            // Up from the first row leaves for the rows above.
+            // Up from the first programme leaves for the rows above.
             ColumnLayout {
                 id: programmesColumn
                 width: parent.width

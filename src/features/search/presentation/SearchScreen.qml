@@ -82,6 +82,8 @@ FocusScope {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // A recent search chosen by the keyboard: on to its results as the chips go.
+            Navigation.firstFocus: vm.view === "results" ? results.first() : null
 
             EmptyState {
                 objectName: "searchEverything"

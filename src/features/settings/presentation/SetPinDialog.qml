@@ -39,7 +39,6 @@ AppDialog {
             Layout.fillWidth: true
             maximumLength: root.viewModel.pinMaxLength
             Accessible.name: L10n.newPin
-            KeyNavigation.tab: confirmPin
         }
         Label {
             Layout.topMargin: 8

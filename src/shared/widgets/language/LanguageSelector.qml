@@ -27,8 +27,8 @@ Button {
         implicitHeight: 48
         radius: 8
         color: "transparent"
-        border.width: root.activeFocus ? 2 : 1
-        border.color: root.activeFocus ? Theme.colors.primary : Theme.colors.outline
+        border.width: 1
+        border.color: Theme.colors.outline
     }
 
     contentItem: RowLayout {

@@ -55,6 +55,12 @@ int OptionListModel::indexOfValue(const QVariant& value) const {
   return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
 }
 
+int OptionListModel::checkedRow() const {
+  const auto it =
+      std::find_if(entries_.begin(), entries_.end(), [](const OptionEntry& e) { return e.checked; });
+  return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
+}
+
 int OptionListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(entries_.size());
 }

@@ -56,6 +56,8 @@ class OptionListModel : public QAbstractListModel {
   [[nodiscard]] const std::vector<OptionEntry>& entries() const noexcept { return entries_; }
   // The row whose value equals `value`, or -1.
   Q_INVOKABLE int indexOfValue(const QVariant& value) const;
+  // The first checked row, or -1.
+  Q_INVOKABLE int checkedRow() const;
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Kelv
 
-// A white icon control of the player overlay with a focus highlight.
+// A white icon control of the player overlay.
 ToolButton {
     id: root
 
@@ -29,7 +29,6 @@ ToolButton {
         implicitWidth: root.iconSize + 20
         implicitHeight: root.iconSize + 20
         radius: width / 2
-        color: root.activeFocus ? Qt.rgba(0.36, 0.78, 0.96, 0.4)
-                                : (root.hovered ? Qt.rgba(1, 1, 1, 0.15) : "transparent")
+        color: root.hovered ? Qt.rgba(1, 1, 1, 0.15) : "transparent"
     }
 }

@@ -19,6 +19,11 @@ AppDrawer {
     height: Math.min(content.implicitHeight + 48, parent ? parent.height * 0.8 : 0)
     modal: true
     Navigation.firstFocus: audioList.count > 0 ? audioList : subtitleList
+    // On the tracks playing, whatever was chosen in the sheet before.
+    onAboutToShow: {
+        audioList.currentIndex = root.model.audio.checkedRow()
+        subtitleList.currentIndex = root.model.subtitles.checkedRow()
+    }
 
     Connections {
         target: root.model
@@ -91,7 +96,9 @@ AppDrawer {
                 id: audioList
                 objectName: "audio-list"
                 options: root.model.audio
-                KeyNavigation.right: subtitleList
+                // Side by side whatever their lengths: the drawer's lines
+                // would take a long list as a line below a short one's row.
+                Navigation.after: subtitleList
                 onChosen: id => root.model.chooseAudio(id)
             }
         }
@@ -107,7 +114,7 @@ AppDrawer {
                 id: subtitleList
                 objectName: "subtitle-list"
                 options: root.model.subtitles
-                KeyNavigation.left: audioList
+                Navigation.before: audioList
                 onChosen: id => root.model.chooseSubtitle(id)
             }
         }
