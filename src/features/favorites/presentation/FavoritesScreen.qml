@@ -241,6 +241,7 @@ FocusScope {
                         topPadding: 8
                         bottomPadding: 24
                         text: section.notice !== "" ? section.notice : L10n.emptyGroupHint
+                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: Theme.colors.secondaryText
                         font: Theme.text.bodySmall.font
