@@ -23,13 +23,9 @@ namespace {
 class KeyboardRingTest : public ::testing::Test {
  protected:
   std::unique_ptr<test::ScreenWindow> show(const QByteArray& body, QSize size = {800, 600}) {
-    auto screen = std::make_unique<test::ScreenWindow>(
+    return test::ScreenWindow::active(
         *container_, "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Kelv\n" + body,
         size);
-    EXPECT_NE(screen->item, nullptr);
-    screen->window.requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&screen->window));
-    return screen;
   }
   static QString focused(const test::ScreenWindow& screen) {
     const QQuickItem* item = screen.window.activeFocusItem();

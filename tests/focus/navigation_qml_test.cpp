@@ -18,13 +18,9 @@ namespace {
 class NavigationQmlTest : public ::testing::Test {
  protected:
   std::unique_ptr<test::ScreenWindow> show(const char* body) {
-    auto screen = std::make_unique<test::ScreenWindow>(
+    return test::ScreenWindow::active(
         *container_, QByteArray("import QtQuick\nimport QtQuick.Controls\nimport Kelv\n") + QByteArray(body),
         QSize{800, 600});
-    EXPECT_NE(screen->item, nullptr);
-    screen->window.requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&screen->window));
-    return screen;
   }
   static QString focused(const test::ScreenWindow& screen) {
     const QQuickItem* item = screen.window.activeFocusItem();

@@ -74,6 +74,15 @@ ScreenWindow::ScreenWindow(state::Container& container, const QByteArray& qml, Q
   show(component, {}, size);
 }
 
+std::unique_ptr<ScreenWindow> ScreenWindow::active(state::Container& container, const QByteArray& qml,
+                                                   QSize size) {
+  auto screen = std::make_unique<ScreenWindow>(container, qml, size);
+  EXPECT_NE(screen->item, nullptr);
+  screen->window.requestActivate();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&screen->window));
+  return screen;
+}
+
 void ScreenWindow::show(QQmlComponent& component, const QVariantMap& properties, QSize size) {
   // As in the app: the window's style exists before the first popup.
   WindowStyle::prepare(engine, window);

@@ -41,6 +41,9 @@ class ScreenWindow {
                QSize size = {1280, 800});
   // A window over inline QML text.
   ScreenWindow(state::Container& container, const QByteArray& qml, QSize size);
+  // The window over inline QML, active, so that keys reach it.
+  [[nodiscard]] static std::unique_ptr<ScreenWindow> active(state::Container& container,
+                                                            const QByteArray& qml, QSize size);
 
   // The first object named `name`, in the visual tree too (items made by
   // repeaters, loaders and popups under the overlay).
