@@ -5,10 +5,10 @@
 #include "app/providers.h"
 #include "support/coro_test.h"
 #include "support/focus_ring.h"
+#include "support/qml_sources.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QQuickItem>
@@ -192,23 +192,10 @@ TEST_F(KeyboardRingTest, RowsTakeALineOrAListAsOneStep) {
 
 // One kind of link: the keyboard's owner declares every move.
 TEST(KeyboardLinksTest, NoQmlFileDeclaresKeyNavigation) {
-  const QString sources = QStringLiteral(KELV_SOURCE_DIR "/src");
-  int files = 0;
-  for (QDirIterator it(sources, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
-       it.hasNext();) {
-    const QString path = it.next();
-    ++files;
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    int line = 0;
-    while (!file.atEnd()) {
-      const QString text = QString::fromUtf8(file.readLine());
-      ++line;
-      EXPECT_FALSE(text.contains(QStringLiteral("KeyNavigation.")))
-          << path.mid(sources.size() + 1).toStdString() << ":" << line
-          << " links by KeyNavigation; use Navigation";
-    }
-  }
+  const int files = test::forEachQmlLine([](const QString& file, int number, const QString& text) {
+    EXPECT_FALSE(text.contains(QStringLiteral("KeyNavigation.")))
+        << file.toStdString() << ":" << number << " links by KeyNavigation; use Navigation";
+  });
   EXPECT_GT(files, 100) << "the QML sources were not found";
 }
 

@@ -5,11 +5,11 @@
 #include "core/theme/theme.h"
 #include "features/settings/application/settings_controller.h"
 #include "l10n/l10n.h"
+#include "support/qml_sources.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
 
 #include <qqml.h>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,30 +21,17 @@ namespace kelv {
 namespace {
 
 TEST(PopupBaseTest, EveryPopupOfTheAppIsOneOfTheBases) {
-  const QString sources = QStringLiteral(KELV_SOURCE_DIR "/src");
   const QStringList bases = {QStringLiteral("AppDialog.qml"), QStringLiteral("AppDrawer.qml"),
                              QStringLiteral("AppMenu.qml"), QStringLiteral("AppPopup.qml")};
   // A popup type of Qt Quick Controls made directly, not through a base.
   const QRegularExpression direct(QStringLiteral(R"((^|[^.\w])(Dialog|Drawer|Menu|Popup)\s*\{)"));
-  int files = 0;
-  for (QDirIterator it(sources, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
-       it.hasNext();) {
-    const QString path = it.next();
-    ++files;
-    if (bases.contains(QFileInfo(path).fileName())) continue;
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    int line = 0;
-    while (!file.atEnd()) {
-      const QString text = QString::fromUtf8(file.readLine());
-      ++line;
-      if (text.trimmed().startsWith(QStringLiteral("//"))) continue;
-      const auto match = direct.match(text);
-      EXPECT_FALSE(match.hasMatch()) << path.mid(sources.size() + 1).toStdString() << ":" << line
-                                     << " makes a " << match.captured(2).toStdString() << "; use App"
-                                     << match.captured(2).toStdString() << " (dim, direction, keyboard)";
-    }
-  }
+  const int files = test::forEachQmlLine([&](const QString& file, int number, const QString& text) {
+    if (bases.contains(QFileInfo(file).fileName()) || text.trimmed().startsWith(QStringLiteral("//"))) return;
+    const auto match = direct.match(text);
+    EXPECT_FALSE(match.hasMatch()) << file.toStdString() << ":" << number << " makes a "
+                                   << match.captured(2).toStdString() << "; use App"
+                                   << match.captured(2).toStdString() << " (dim, direction, keyboard)";
+  });
   EXPECT_GT(files, 100) << "the QML sources were not found";
 }
 
