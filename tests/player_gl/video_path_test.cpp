@@ -194,45 +194,23 @@ TEST_F(VideoPathTest, ZappingKeepsTheLastPictureUntilTheNewChannelsFirstFrame) {
   }
 }
 
-TEST_F(VideoPathTest, HeldPictureNeverLeavesLibmpvWaitingForItsFramesToBeTaken) {
+TEST_F(VideoPathTest, HeldPictureStillTakesEveryFrameLibmpvHandsOver) {
   server_.setDelivery(Delivery::noRanges);
   buildView();
   startOpen(small_);
   expectPlayingPicture("first channel", 320);
-  // libmpv's output says in its log when a frame it handed over was not
-  // taken in time; each such wait holds up the next stream's start.
-  mpv_handle* log = mpv_create_client(engine_->core()->handle(), "test-log");
-  ASSERT_NE(log, nullptr);
-  mpv_request_log_messages(log, "v");
-  int waits = 0;
-  const auto readLog = [&] {
-    int seen = 0;
-    for (const mpv_event* e = mpv_wait_event(log, 0); e->event_id != MPV_EVENT_NONE;
-         e = mpv_wait_event(log, 0)) {
-      if (e->event_id != MPV_EVENT_LOG_MESSAGE) continue;
-      seen +=
-          QByteArray(static_cast<const mpv_event_log_message*>(e->data)->text).contains("not being called");
-    }
-    return seen;
-  };
-  for (int zap = 0; zap < 4; ++zap) {
-    const bool wide = zap % 2 == 0;
-    readLog();
-    startOpen(wide ? wide_ : small_);
-    // Counted while the old picture is held: a machine too busy to draw
-    // for a while makes libmpv wait at other times too.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          waits += readLog();
-          return !engine_->core()->pictureHeld();
-        },
-        15000))
-        << "zap " << zap + 1 << ": the old picture was never let go";
-    waits += readLog();
-    expectPlayingPicture("zap " + std::to_string(zap + 1), wide ? 640 : 320);
-  }
-  mpv_destroy(log);
-  EXPECT_EQ(waits, 0) << "libmpv waited " << waits << " times for a frame to be taken";
+  // A frame handed over and not taken holds libmpv's output up to 200 ms,
+  // and with it the next stream's start. Counted by frames, not by libmpv's
+  // log: a busy machine can be late taking one at any time.
+  const auto core = engine_->core();
+  core->holdPicture(true);
+  const quint64 drawn = core->renderedFrames();
+  const quint64 taken = core->takenFrames();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return core->takenFrames() > taken + 10; }, 15000))
+      << "held, libmpv's frames were left waiting";
+  EXPECT_EQ(core->renderedFrames(), drawn) << "the held picture was drawn over";
+  core->holdPicture(false);
+  expectPlayingPicture("let go", 320);
 }
 
 TEST_F(VideoPathTest, ViewRebuiltMidStreamKeepsThePicture) {

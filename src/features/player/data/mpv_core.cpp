@@ -125,6 +125,7 @@ bool MpvCore::render(QOpenGLFramebufferObject* target, bool targetDrawn) {
                                {MPV_RENDER_PARAM_INVALID, nullptr}};
   mpv_render_context_render(context_, params);
   QQuickOpenGLUtils::resetOpenGLState();
+  if (newFrame) takenFrames_.fetch_add(1);
   // A new picture on the target: a new frame, or the first draw after a hold.
   if (!skip && (newFrame || releasedUndrawn_.exchange(false))) renderedFrames_.fetch_add(1);
   return true;

@@ -53,6 +53,8 @@ class MpvCore : public QObject, public std::enable_shared_from_this<MpvCore> {
   bool render(QOpenGLFramebufferObject* target, bool targetDrawn);
   // Pictures drawn on a target so far.
   [[nodiscard]] quint64 renderedFrames() const noexcept { return renderedFrames_.load(); }
+  // Frames libmpv handed over and a target took, drawn or not.
+  [[nodiscard]] quint64 takenFrames() const noexcept { return takenFrames_.load(); }
   // While held, views keep the picture they drew last instead of the black
   // libmpv draws between two streams (any thread).
   void holdPicture(bool hold);
@@ -78,6 +80,7 @@ class MpvCore : public QObject, public std::enable_shared_from_this<MpvCore> {
   QSize outputSize_;
   std::atomic<bool> hasContext_{false};
   std::atomic<quint64> renderedFrames_{0};
+  std::atomic<quint64> takenFrames_{0};
   std::atomic<bool> holdPicture_{false};
   // The hold went and the target does not show libmpv's current frame yet.
   std::atomic<bool> releasedUndrawn_{false};
