@@ -19,25 +19,32 @@ long pagesTouched() {
 // A body of unknown length (a chunked one) is written once into memory that
 // becomes the body: not gathered in blocks and then copied whole into fresh
 // memory, which costs a second touch of every page (slow, on some machines,
-// at a few hundred MiB a second).
+// at a few hundred MiB a second). Address space taken ahead for the whole of
+// its limit costs nothing until written, and goes back once it is whole.
 TEST(BodyBuffer, ABodyOfUnknownLengthTouchesItsMemoryOnce) {
   if (BodyBuffer::kGrowth != BodyBuffer::Growth::remap)
     GTEST_SKIP() << "this allocator copies to grow: the body is kept in blocks and joined";
   const qsizetype total = qsizetype(96) << 20;
   QByteArray piece(256 * 1024, Qt::Uninitialized);
   for (qsizetype i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(i % 251);
-  const long before = pagesTouched();
+  for (const std::optional<qsizetype> limit :
+       {std::optional<qsizetype>(), std::optional(qsizetype(512) << 20)}) {
+    SCOPED_TRACE(limit ? "limited to 512 MiB" : "without a limit");
+    const long before = pagesTouched();
 
-  BodyBuffer buffer;
-  for (qsizetype at = 0; at < total; at += piece.size()) buffer.append(piece);
-  while (!buffer.joinSome(QDeadlineTimer(8))) {
+    BodyBuffer buffer;
+    if (limit) buffer.limit(*limit);
+    for (qsizetype at = 0; at < total; at += piece.size()) buffer.append(piece);
+    while (!buffer.joinSome(QDeadlineTimer(8))) {
+    }
+    const QByteArray body = buffer.take();
+
+    const long touched = (pagesTouched() - before) * sysconf(_SC_PAGESIZE);
+    ASSERT_EQ(body.size(), total);
+    EXPECT_TRUE(body.endsWith(piece));
+    EXPECT_LT(touched, total + total / 4) << "bytes of fresh memory for a body of " << total;
+    EXPECT_LE(body.capacity() - body.size(), BodyBuffer::kFirstBlockBytes) << "bytes of room kept";
   }
-  const QByteArray body = buffer.take();
-
-  const long touched = (pagesTouched() - before) * sysconf(_SC_PAGESIZE);
-  ASSERT_EQ(body.size(), total);
-  EXPECT_TRUE(body.endsWith(piece));
-  EXPECT_LT(touched, total + total / 4) << "bytes of fresh memory for a body of " << total;
 }
 
 // However it grows, the body comes out whole; where it is kept in blocks,

@@ -15,7 +15,7 @@ constexpr qsizetype kFirstBytes = 64 * 1024;
 
 void BodyBuffer::expect(qsizetype length) {
   expected_ = length;
-  if (blocks_.empty()) blocks_.emplace_back().reserve(std::min(length, kFirstBlockBytes));
+  if (blocks_.empty()) blocks_.emplace_back().reserve(std::min(length, kReserveFromBytes));
 }
 
 qsizetype BodyBuffer::grownTo(qsizetype needed) const {
@@ -23,6 +23,8 @@ qsizetype BodyBuffer::grownTo(qsizetype needed) const {
   qsizetype grown = capacity < kFirstBlockBytes ? std::max(capacity * 2, kFirstBytes)
                     : capacity < kBlockBytes    ? kBlockBytes
                                                 : capacity + capacity / 2;
+  if (limit_ && capacity >= kReserveFromBytes && capacity < *limit_)
+    grown = std::max(grown, std::min(*limit_, kMostReservedBytes));
   // Up to the declared length, not past it, while the body keeps within it.
   if (expected_ && needed <= *expected_) grown = std::min(grown, *expected_);
   return std::max(grown, needed);
@@ -80,6 +82,8 @@ QByteArray BodyBuffer::take() {
   Q_ASSERT(blocks_.size() <= 1);
   QByteArray body = blocks_.size() == 1 ? std::move(blocks_.front()) : QByteArray();
   blocks_.clear();
+  // Address space taken ahead goes back; glibc shrinks a mapped array in place.
+  if (body.capacity() - body.size() > kFirstBlockBytes) body.squeeze();
   size_ = 0;
   expected_.reset();
   return body;

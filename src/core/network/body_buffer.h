@@ -18,8 +18,12 @@ namespace kelv {
 // Growth::remap keeps it in one array that grows by half or more at a time,
 // at once to 33 MiB past the first 4 MiB: glibc maps an array that large
 // apart from its heap and grows it by remapping its pages, without copying
-// them. Growth::blocks (other allocators, whose growing copies) keeps it in
-// blocks, joined once whole, a few milliseconds at a time.
+// them. Given the most the body may come to, the array takes address space
+// for all of it once past its first 256 KiB, which costs no memory until it is
+// written, and is never moved: moving a large array's pages also holds the
+// thread, tens of milliseconds on some machines. Growth::blocks (other
+// allocators, whose growing copies) keeps it in blocks, joined once whole, a
+// few milliseconds at a time.
 class BodyBuffer {
  public:
   enum class Growth { remap, blocks };
@@ -29,11 +33,15 @@ class BodyBuffer {
 #else
   static constexpr Growth kGrowth = Growth::blocks;
 #endif
-  // A small body grows in its first block up to this size, at little cost;
-  // a length the answer declares is taken at its word up to this size only.
+  // A small body grows in its first block up to this size, at little cost.
   static constexpr qsizetype kFirstBlockBytes = qsizetype(4) << 20;
   // Larger than what glibc's allocator ever takes from its heap (32 MiB).
   static constexpr qsizetype kBlockBytes = qsizetype(33) << 20;
+  // Past this size the array takes address space for the whole of its
+  // limit, up to kMostReservedBytes: what it copies to get there is small.
+  // A length the answer declares is taken at its word up to this size only.
+  static constexpr qsizetype kReserveFromBytes = 256 * 1024;
+  static constexpr qsizetype kMostReservedBytes = qsizetype(1) << 30;
   // What joining copies between two looks at the clock.
   static constexpr qsizetype kJoinStepBytes = qsizetype(1) << 20;
 
@@ -42,11 +50,13 @@ class BodyBuffer {
   // The length the answer declared: room for its start now, and the body
   // grows no further than that on its own.
   void expect(qsizetype length);
+  // The most the body may come to: the caller's bound.
+  void limit(qsizetype maxBytes) { limit_ = maxBytes; }
   void append(QByteArrayView piece);
   // Joins the blocks into one array until `until` passes (one step at
   // least); true once the body is one array. Nothing is appended after it begins.
   [[nodiscard]] bool joinSome(const QDeadlineTimer& until);
-  // The body, once joined.
+  // The body, once joined, without the room it did not fill.
   [[nodiscard]] QByteArray take();
 
  private:
@@ -55,6 +65,7 @@ class BodyBuffer {
 
   Growth growth_;
   std::optional<qsizetype> expected_;
+  std::optional<qsizetype> limit_;
   std::vector<QByteArray> blocks_;  // only the last has room left; one alone with Growth::remap
   QByteArray joined_;
   qsizetype size_ = 0;

@@ -508,6 +508,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request,
   transfer->acceptAnyStatus = options.acceptAnyStatus;
   transfer->maxBodyBytes = sink ? options.maxStreamBytes : std::optional<qint64>(options.maxBodyBytes);
   transfer->sink = sink.get();
+  if (!sink) transfer->body.limit(static_cast<qsizetype>(options.maxBodyBytes));
   Limits limits{config_.connectTimeout,
                 options.receiveTimeout.value_or(config_.receiveTimeout),
                 {},

@@ -23,6 +23,10 @@ constexpr qsizetype kReadPieceBytes = 256 * 1024;
 // What the parser is given at a time of a compressed body, so that what a
 // slice inflates to (a thousandfold for some) stays within a turn.
 constexpr qsizetype kCompressedSliceBytes = 4 * 1024;
+// And of any other: a body kept in memory writes fresh pages, which cost
+// tens of microseconds each on some machines, so the clock is looked at
+// every few of them.
+constexpr qsizetype kSliceBytes = 32 * 1024;
 
 std::exception_ptr socketException(const QString& typeName, const QString& text) {
   return std::make_exception_ptr(SocketError(typeName, text));
@@ -292,9 +296,8 @@ void HttpConnection::readAvailable() {
       break;
     }
     // Until the head is read it is not known whether the bytes after it are compressed.
-    const QByteArrayView slice = compressed_ || !parser_.headReceived()
-                                     ? unread_.first(std::min(unread_.size(), kCompressedSliceBytes))
-                                     : unread_;
+    const qsizetype sliceBytes = compressed_ || !parser_.headReceived() ? kCompressedSliceBytes : kSliceBytes;
+    const QByteArrayView slice = unread_.first(std::min(unread_.size(), sliceBytes));
     unread_ = unread_.sliced(slice.size());
     feed(slice);
   }

@@ -14,6 +14,9 @@ namespace kelv {
 namespace {
 
 constexpr std::size_t kOutputBytes = 256 * 1024;
+// What inflating on the clock writes between two looks at it: its reader may
+// keep the output in fresh memory, tens of microseconds a page on some machines.
+constexpr std::size_t kTimedOutputBytes = 32 * 1024;
 // zlib's window bits plus 16: read a gzip header and trailer, not raw deflate.
 constexpr int kGzipWindowBits = 15 + 16;
 constexpr int kZlibWindowBits = 15;
@@ -85,6 +88,7 @@ bool GzipInflater::resume(const QDeadlineTimer& until) {
 
 void GzipInflater::inflateSome(std::string_view compressed, const QDeadlineTimer& until) {
   z_stream& z = stream_->z;
+  const std::size_t outputBytes = until.isForever() ? kOutputBytes : kTimedOutputBytes;
   bool drain = std::exchange(draining_, false);
   while (!trailing_ && (!compressed.empty() || drain)) {
     drain = false;
@@ -102,13 +106,13 @@ void GzipInflater::inflateSome(std::string_view compressed, const QDeadlineTimer
     int status = Z_OK;
     do {
       z.next_out = stream_->out.data();
-      z.avail_out = static_cast<uInt>(stream_->out.size());
+      z.avail_out = static_cast<uInt>(outputBytes);
       status = inflate(&z, Z_NO_FLUSH);
       if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
         throw FormatError(QStringLiteral("damaged %1 data: ").arg(kindName()) +
                           QString::fromUtf8(z.msg ? z.msg : "inflate failed"));
       }
-      const std::size_t produced = stream_->out.size() - z.avail_out;
+      const std::size_t produced = outputBytes - z.avail_out;
       inflated_ += static_cast<std::int64_t>(produced);
       if (inflated_ > maxOutputBytes_) {
         throw FormatError(QStringLiteral("larger than %1 bytes once inflated").arg(maxOutputBytes_));
