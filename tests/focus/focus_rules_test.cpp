@@ -120,6 +120,31 @@ TEST(FocusRulesTest, GridsMoveByARowAndByACellAndEndAtTheirEdges) {
   EXPECT_EQ(focus::gridCell(0, Step::down, 3, 1), 1) << "one column: a list";
 }
 
+// A grid of 7 cells, 3 to a row, entered from another grid at a column.
+TEST(FocusRulesTest, AGridIsEnteredAtTheColumnAnotherWasLeftAt) {
+  struct Case {
+    int column;
+    Step step;
+    std::optional<int> cell;
+  } cases[] = {
+      {1, Step::down, 1},  // from above: the first row
+      {2, Step::up, 6},    // from below: the last row, short: its last cell
+      {0, Step::up, 6},
+      {5, Step::down, 2},              // a wider grid's column: the row's last
+      {-1, Step::down, std::nullopt},  // no column to keep: its own current cell
+      {1, Step::forward, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(focus::gridEntry(c.column, c.step, 7, 3), c.cell)
+        << "column " << c.column << " step " << static_cast<int>(c.step);
+  }
+  EXPECT_EQ(focus::gridEntry(2, Step::down, 2, 3), 1) << "fewer cells than columns";
+  EXPECT_EQ(focus::gridEntry(0, Step::up, 0, 3), std::nullopt) << "an empty grid";
+  EXPECT_EQ(focus::gridColumns(0, 120), 1) << "before layout";
+  EXPECT_EQ(focus::gridColumns(1000, 0), 1);
+  EXPECT_EQ(focus::gridColumns(1000, 240), 4);
+}
+
 // Items made in C++ in a real window, keys sent to it as a user types them.
 class KeyboardTest : public ::testing::Test {
  protected:

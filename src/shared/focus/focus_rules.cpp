@@ -2,6 +2,9 @@
 
 #include <Qt>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelv::focus {
 
 Step stepOf(int key, bool mirrored) noexcept {
@@ -55,6 +58,24 @@ std::optional<int> gridCell(int current, Step step, int count, int columns) noex
       break;
   }
   return std::nullopt;
+}
+
+int gridColumns(double width, double cellWidth) noexcept {
+  if (cellWidth <= 0 || width <= 0) return 1;
+  return std::max(1, static_cast<int>(std::floor(width / cellWidth)));
+}
+
+std::optional<int> gridEntry(int column, Step step, int count, int columns) noexcept {
+  if (column < 0 || count <= 0 || columns <= 0) return std::nullopt;
+  const int at = std::min(column, columns - 1);
+  switch (step) {
+    case Step::down:
+      return std::min(at, count - 1);
+    case Step::up:
+      return std::min((count - 1) / columns * columns + at, count - 1);
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace kelv::focus

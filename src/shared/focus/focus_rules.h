@@ -30,4 +30,14 @@ enum class Step { none, up, down, back, forward };
 // goes on to what is around it; coming in without a current cell takes the first.
 [[nodiscard]] std::optional<int> gridCell(int current, Step step, int count, int columns) noexcept;
 
+// How many cells of `cellWidth` a row of a grid `width` wide holds: at least
+// one, also before the grid is laid out.
+[[nodiscard]] int gridColumns(double width, double cellWidth) noexcept;
+
+// The cell the keyboard lands on coming into a grid of `count` cells by
+// `step` at `column`, the column it left another grid at: Down enters the
+// first row, Up the last, each at that column or on the row's last cell.
+// nullopt without a column to keep (-1), for an empty grid or a sideways step.
+[[nodiscard]] std::optional<int> gridEntry(int column, Step step, int count, int columns) noexcept;
+
 }  // namespace kelv::focus

@@ -72,7 +72,40 @@ KeyboardOwner::KeyboardOwner(QQuickWindow& window) : QObject(&window), window_(w
   // Pages and popups go with the window too: nothing is given back then.
   connect(window_.contentItem(), &QObject::destroyed, this, [this] { closing_ = true; });
   new KeyboardRing(window_, this);
-  connect(&window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardOwner::watchFocusShown);
+  connect(&window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardOwner::focusMoved);
+}
+
+void KeyboardOwner::focusMoved() {
+  watchFocusShown();
+  if (closing_) return;
+  Navigation::landed(window_.activeFocusItem());
+  if (!keysDrive_) return;
+  revealFocus();
+  // A key's move: again once the view it moved in has laid out its rows.
+  if (!keyDelivering_) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this, focus = QPointer<QQuickItem>(window_.activeFocusItem())] {
+        if (!closing_ && keysDrive_ && focus && focus == window_.activeFocusItem()) revealFocus();
+      },
+      Qt::QueuedConnection);
+}
+
+void KeyboardOwner::revealFocus() {
+  // A control, not the page or list that holds the keyboard for what is in it.
+  QQuickItem* focus = window_.activeFocusItem();
+  if (focus && focus->activeFocusOnTab() && focus->isVisible())
+    Navigation::reveal(focus, Navigation::kRingRoom);
+}
+
+void KeyboardOwner::carryColumn(QQuickItem* to, int column) {
+  carriedTo_ = to;
+  carriedColumn_ = column;
+}
+
+std::optional<int> KeyboardOwner::carriedColumn(const QQuickItem* from) const {
+  if (!carriedTo_ || !from || !(carriedTo_ == from || carriedTo_->isAncestorOf(from))) return std::nullopt;
+  return carriedColumn_;
 }
 
 void KeyboardOwner::watchFocusShown() {
@@ -212,8 +245,18 @@ void KeyboardOwner::settlePage(QQuickItem* page) {
 }
 
 bool KeyboardOwner::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &window_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
-    return false;
+  if (watched != &window_) return false;
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin ||
+      event->type() == QEvent::Wheel)
+    keysDrive_ = false;
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  if (event->type() == QEvent::KeyPress) {
+    keysDrive_ = true;
+    // Until the key has been delivered: posted now, this runs after it.
+    keyDelivering_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { keyDelivering_ = false; }, Qt::QueuedConnection);
+  }
   const auto* key = static_cast<QKeyEvent*>(event);
   if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
       (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)

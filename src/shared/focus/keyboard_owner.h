@@ -34,6 +34,9 @@ namespace kelv {
 //   buttons, check boxes and menu items answer Space only. Not inside an
 //   item that declares them its own (a multi-screen tile: Enter toggles its
 //   controls, also from its mute button).
+// - While keys drive the window (a key came after the last press of the
+//   pointer), whatever takes the keyboard is scrolled into view, the least
+//   that shows it: a click leaves everything where it is, under the pointer.
 // - The control that has the keyboard shows the focus ring (KeyboardRing).
 class KeyboardOwner : public QObject {
   Q_OBJECT
@@ -48,6 +51,11 @@ class KeyboardOwner : public QObject {
   void popupClosed(QObject* popup);
   // True when `item` is the visual root of a popup that is open.
   [[nodiscard]] bool isOpenPopup(const QQuickItem* item) const;
+
+  // A grid's link took the keyboard at `column` onto `to`, no grid (the ad
+  // between two grids): a link on from there into a grid keeps the column.
+  void carryColumn(QQuickItem* to, int column);
+  [[nodiscard]] std::optional<int> carriedColumn(const QQuickItem* from) const;
 
   // `page` (closing destroys it) is shown over `opener`.
   void pageOpened(QQuickItem* page, QQuickItem* opener);
@@ -79,6 +87,8 @@ class KeyboardOwner : public QObject {
   [[nodiscard]] const OpenPopup* openPopupHolding(const QQuickItem* item) const;
   void settlePage(QQuickItem* page);
   void watchFocusShown();
+  void focusMoved();
+  void revealFocus();
 
   QQuickWindow& window_;
   std::vector<OpenPopup> popups_;
@@ -88,6 +98,12 @@ class KeyboardOwner : public QObject {
   QPointer<QQuickItem> shownPage_;
   bool closing_ = false;
   QMetaObject::Connection focusHidden_;
+  QPointer<QQuickItem> carriedTo_;
+  int carriedColumn_ = -1;
+  // A key came after the last press of the pointer.
+  bool keysDrive_ = false;
+  // A key is being delivered.
+  bool keyDelivering_ = false;
 };
 
 }  // namespace kelv

@@ -12,7 +12,6 @@
 #include <QQuickWindow>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -68,30 +67,51 @@ QQuickItem* rowAround(QQuickItem* item, const QQuickItem* root) {
   return nullptr;
 }
 
-// A Flickable by its QML interface that is no list (a list shows its own
-// current row): what a ScrollView scrolls.
-bool isPlainFlickable(const QObject& object) {
+// A Flickable by its QML interface: what a ScrollView scrolls, a list too.
+bool isFlickable(const QObject& object) {
   const QMetaObject* type = object.metaObject();
   return type->indexOfProperty("contentY") >= 0 && type->indexOfProperty("contentHeight") >= 0 &&
-         type->indexOfProperty("flicking") >= 0 && !isView(object);
+         type->indexOfProperty("flicking") >= 0;
 }
 
-// Scrolls the nearest flickable around `item` the least that shows it whole
-// (its top, when it is taller than the view).
-void reveal(QQuickItem* item) {
-  QQuickItem* flickable = item->parentItem();
-  while (flickable && !isPlainFlickable(*flickable)) flickable = flickable->parentItem();
-  auto* content = flickable ? flickable->property("contentItem").value<QQuickItem*>() : nullptr;
-  if (!content) return;
-  const QRectF shown = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
-  const qreal top = flickable->property("contentY").toReal();
-  const qreal height = flickable->height();
-  qreal wanted = top;
-  if (shown.bottom() > top + height) wanted = shown.bottom() - height;
-  if (shown.top() < wanted) wanted = shown.top();
-  const qreal last = std::max(0.0, flickable->property("contentHeight").toReal() - height);
-  wanted = std::clamp(wanted, 0.0, last);
-  if (wanted != top) flickable->setProperty("contentY", wanted);
+// Scrolls `flickable` along one axis the least that shows [start, end] of
+// its content (its start, when that is longer than the view); not along an
+// axis it does not scroll.
+void scrollToShow(QQuickItem& flickable, bool across, qreal start, qreal end) {
+  const auto read = [&flickable](const char* name) { return flickable.property(name).toReal(); };
+  const qreal size = across ? flickable.width() : flickable.height();
+  const qreal first = across ? read("originX") - read("leftMargin") : read("originY") - read("topMargin");
+  const qreal last = across ? read("originX") + read("contentWidth") + read("rightMargin") - size
+                            : read("originY") + read("contentHeight") + read("bottomMargin") - size;
+  if (last <= first) return;
+  const char* name = across ? "contentX" : "contentY";
+  const qreal now = read(name);
+  qreal wanted = now;
+  if (end > now + size) wanted = end - size;
+  if (start < wanted) wanted = start;
+  wanted = std::clamp(wanted, first, last);
+  if (wanted != now) flickable.setProperty(name, wanted);
+}
+
+// The row of `view` that holds `item`: the delegate it is in, not the
+// view's header or footer; null when none.
+QQuickItem* rowHolding(const QQuickItem& view, QQuickItem* item) {
+  const auto* content = view.property("contentItem").value<QQuickItem*>();
+  QQuickItem* row = item;
+  while (row && row->parentItem() != content) row = row->parentItem();
+  if (!row || row == view.property("headerItem").value<QQuickItem*>() ||
+      row == view.property("footerItem").value<QQuickItem*>())
+    return nullptr;
+  return row;
+}
+
+bool holds(const QQuickItem* outer, const QQuickItem* inner) {
+  return outer && inner && (outer == inner || outer->isAncestorOf(inner));
+}
+
+bool declaresGrid(const QQuickItem& item) {
+  const auto* declared = item.findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+  return declared && declared->grid() && isView(item);
 }
 
 // A page under another shows again as that one goes: Qt shows its items
@@ -266,6 +286,39 @@ void Navigation::revealInRows(QQuickItem* focus) {
   }
 }
 
+void Navigation::reveal(QQuickItem* item, qreal room) {
+  for (QQuickItem* up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+    if (!isFlickable(*up)) continue;
+    auto* content = up->property("contentItem").value<QQuickItem*>();
+    auto* current = isView(*up) ? up->property("currentItem").value<QQuickItem*>() : nullptr;
+    if (!content || (holds(current, item) && !declaresGrid(*up))) continue;
+    const QRectF shown = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()))
+                             .adjusted(-room, -room, room, room);
+    scrollToShow(*up, false, shown.top(), shown.bottom());
+    scrollToShow(*up, true, shown.left(), shown.right());
+  }
+}
+
+void Navigation::bringIntoView(QQuickItem* row) { reveal(row, kRingRoom); }
+
+void Navigation::landed(QQuickItem* focus) {
+  for (QQuickItem* up = focus ? focus->parentItem() : nullptr; up; up = up->parentItem()) {
+    if (!declaresGrid(*up)) continue;
+    QQuickItem* row = rowHolding(*up, focus);
+    if (!row || row == up->property("currentItem").value<QQuickItem*>()) continue;
+    int index = -1;
+    QMetaObject::invokeMethod(up, "indexAt", Q_RETURN_ARG(int, index),
+                              Q_ARG(qreal, row->x() + row->width() / 2),
+                              Q_ARG(qreal, row->y() + row->height() / 2));
+    if (index >= 0) up->setProperty("currentIndex", index);
+  }
+}
+
+int Navigation::columns() const {
+  const QQuickItem* own = item();
+  return own ? focus::gridColumns(own->width(), own->property("cellWidth").toReal()) : 1;
+}
+
 void Navigation::popupShown() {
   if (QQuickWindow* shown = window())
     KeyboardOwner::of(*shown).popupShown(firstFocus_ ? firstFocus_.data() : firstEntry());
@@ -296,6 +349,8 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
   if (isBack(key)) return takeBack();
   const bool sideways = key.key() == Qt::Key_Left || key.key() == Qt::Key_Right;
   const focus::Step step = focus::stepOf(key.key(), sideways && mirrored());
+  // Keys from a grid's header or footer are not the grid's to move or link.
+  if (step == focus::Step::none || (grid_ && !onCurrentCell())) return false;
   return move(step) || follow(step);
 }
 
@@ -320,16 +375,42 @@ bool Navigation::follow(focus::Step step) {
   // around (Left on a guide row's channel: on to the sidebar).
   QQuickWindow* shown = window();
   QQuickItem* focus = shown ? shown->activeFocusItem() : nullptr;
-  if (focus && (focus == target || target->isAncestorOf(focus))) return false;
+  if (!shown || !focus) return false;
+  // From a view's header into its rows is a move.
+  const bool intoRows = isView(*target) && focus != target && !rowHolding(*target, focus);
+  if (holds(target, focus) && !intoRows) return false;
+  // The column a grid is left at goes on into the next grid, also across
+  // what stands between them.
+  KeyboardOwner& owner = KeyboardOwner::of(*shown);
+  std::optional<int> column = leavingColumn();
+  if (!column) column = owner.carriedColumn(focus);
   const bool onward = step == focus::Step::down || step == focus::Step::forward;
-  enter(target, onward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  enter(target, onward ? Qt::TabFocusReason : Qt::BacktabFocusReason, step, column.value_or(-1));
+  if (column && !declaresGrid(*target)) owner.carryColumn(shown->activeFocusItem(), *column);
   return true;
 }
 
-void Navigation::enter(QQuickItem* target, Qt::FocusReason reason) {
+std::optional<int> Navigation::leavingColumn() const {
+  const QQuickItem* own = item();
+  const int current = grid_ && own ? own->property("currentIndex").toInt() : -1;
+  if (current < 0) return std::nullopt;
+  return current % columns();
+}
+
+void Navigation::enter(QQuickItem* target, Qt::FocusReason reason, focus::Step step, int column) {
   const auto* declared = target->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
   if (declared && declared->entry_ && declared->entry_->isVisible() && declared->entry_->isEnabled())
     target = declared->entry_;
+  if (declaresGrid(*target)) {
+    // Into its cells: at the column carried, else its current cell, also
+    // from its header, where the view's own focus may rest.
+    const auto* grid = target->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto cell = focus::gridEntry(column, step, target->property("count").toInt(), grid->columns());
+    if (cell) target->setProperty("currentIndex", *cell);
+    auto* current = target->property("currentItem").value<QQuickItem*>();
+    if (current && (cell || holds(target, target->window() ? target->window()->activeFocusItem() : nullptr)))
+      target = current;
+  }
   target->forceActiveFocus(reason);
   // A group that gives the keyboard to nothing that takes keys (nothing in
   // it had it yet, or what had it is gone): the first focus declared around
@@ -343,7 +424,6 @@ void Navigation::enter(QQuickItem* target, Qt::FocusReason reason) {
     QQuickItem* first = around ? around->firstFocus_.data() : nullptr;
     if (first && first->isVisible() && first->isEnabled()) {
       first->forceActiveFocus(reason);
-      reveal(first);
       return;
     }
   }
@@ -351,7 +431,6 @@ void Navigation::enter(QQuickItem* target, Qt::FocusReason reason) {
        next && next != focus && target->isAncestorOf(next); next = next->nextItemInFocusChain(true)) {
     if (next->isVisible() && next->isEnabled() && next->width() > 0 && next->height() > 0) {
       next->forceActiveFocus(reason);
-      reveal(next);
       return;
     }
   }
@@ -381,17 +460,17 @@ bool Navigation::moveBy(int delta) {
 bool Navigation::moveInGrid(focus::Step step) {
   QQuickItem* own = item();
   if (!own || !isView(*own)) return false;
-  // Keys from the view's header or footer are not its cells' to move.
-  auto* current = own->property("currentItem").value<QQuickItem*>();
-  QQuickItem* focus = own->window() ? own->window()->activeFocusItem() : nullptr;
-  if (focus != own && !(current && (focus == current || current->isAncestorOf(focus)))) return false;
-  const qreal cellWidth = own->property("cellWidth").toReal();
-  const int columns = cellWidth > 0 ? std::max(1, static_cast<int>(std::floor(own->width() / cellWidth))) : 1;
   const auto next =
-      focus::gridCell(own->property("currentIndex").toInt(), step, own->property("count").toInt(), columns);
+      focus::gridCell(own->property("currentIndex").toInt(), step, own->property("count").toInt(), columns());
   if (!next) return false;
   own->setProperty("currentIndex", *next);
   return true;
+}
+
+bool Navigation::onCurrentCell() const {
+  const QQuickItem* own = item();
+  QQuickItem* focus = own && own->window() ? own->window()->activeFocusItem() : nullptr;
+  return focus == own || holds(own ? own->property("currentItem").value<QQuickItem*>() : nullptr, focus);
 }
 
 bool Navigation::moveInReadingOrder(bool forward) {
@@ -450,7 +529,6 @@ bool Navigation::moveInReadingOrder(bool forward) {
   if (forward ? at + 1 == placed.end() : at == placed.begin()) return false;
   QQuickItem* next = (forward ? at + 1 : at - 1)->item;
   next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  reveal(next);
   return true;
 }
 
@@ -475,11 +553,9 @@ bool Navigation::moveAlongChain(bool forward) {
       continue;
     if (QQuickItem* row = rowAround(next, own)) {
       enter(row, reason);
-      if (QQuickItem* entered = shown->activeFocusItem()) reveal(entered);
       return true;
     }
     next->forceActiveFocus(reason);
-    reveal(next);
     return true;
   }
   return false;
@@ -493,6 +569,12 @@ void Navigation::watchView() {
   const QMetaMethod changed = QMetaMethod::fromSignal(&Navigation::viewChanged);
   for (const char* name : {"currentItem", "count"}) {
     connect(own, type->property(type->indexOfProperty(name)).notifySignal(), this, changed);
+  }
+  if (const int cellWidth = type->indexOfProperty("cellWidth"); cellWidth >= 0) {
+    connect(own, type->property(cellWidth).notifySignal(), this,
+            QMetaMethod::fromSignal(&Navigation::columnsChanged));
+    connect(own, &QQuickItem::widthChanged, this, &Navigation::columnsChanged);
+    emit columnsChanged();
   }
   connect(this, &Navigation::viewChanged, this, &Navigation::watchCurrentRow);
   // Rows that arrive after the list was made leave it without a current

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 
 class QQuickItem;
 class QQuickWindow;
@@ -31,6 +32,9 @@ enum class Step;
 //   AppDrawer { Navigation.rows: true }          Up/Down over the controls in it
 //   Loader { Navigation.page: true }             a page of the stack
 //   FocusScope { Navigation.takesReturn: true }  Return inside it is its own
+//   GridView { columns: grid.Navigation.columns }  its cells to a row, worked out once
+//   NativeAdWidget { Navigation.up: lead; Navigation.down: grid }  between two
+//                                                grids: they continue at the same column
 //
 // A key reaches the declarations of the focused item and then of each item
 // around it, before the item's own key handling, until one takes it.
@@ -45,8 +49,16 @@ enum class Step;
 // direction), when the item it names is shown; else the key goes on to what
 // is around. Links go one way: unlike KeyNavigation, declaring one adds
 // none back. Grid: the cells of a grid view in the reading order, Up and
-// Down by a row and Left and Right by a cell (focus_rules.h); only while the
-// keyboard is on its current cell, so keys from its header pass it by.
+// Down by a row and Left and Right by a cell (focus_rules.h); its moves and
+// links only while the keyboard is on its current cell, so keys from its
+// header pass it by. The cell that takes the keyboard, by Tab or a click
+// too, becomes its current cell, so the arrows go on from there. A grid's
+// links carry the column it is left at: a link into another grid, straight
+// or across what stands between them (an ad), lands in the row it enters
+// at that column, so two grids read as one (`columns`: worked out here only).
+// Whatever the keyboard moves to while keys drive it, Tab included, is
+// scrolled into view, the least that shows it (KeyboardOwner); a view's
+// current row is the view's own to keep in view.
 // Escape and Back: the open popup closes (Qt's own close policy); else the
 // nearest item that declares a back takes them. A link or a back to a group
 // that declares an entry lands on the entry; into any other group, on what
@@ -84,6 +96,8 @@ class Navigation : public QObject {
   // On the window's stage: the keyboard's owner starts with the window, as
   // it does with any declaration shown in it.
   Q_PROPERTY(bool stage READ stage WRITE setStage NOTIFY declared)
+  // On a grid: how many cells its rows hold.
+  Q_PROPERTY(int columns READ columns NOTIFY columnsChanged)
 
  public:
   explicit Navigation(QObject* parent = nullptr);
@@ -118,10 +132,21 @@ class Navigation : public QObject {
   void setPage(bool page) { declare(page_, page); }
   [[nodiscard]] bool stage() const { return stage_; }
   void setStage(bool stage) { declare(stage_, stage); }
+  [[nodiscard]] int columns() const;
 
   // Scrolls `focus` into view when it is in a page whose rows are declared:
   // the keyboard may land there from anywhere (a popup closing).
   static void revealInRows(QQuickItem* focus);
+  // Room beside what the keyboard is scrolled to for its ring's halo.
+  static constexpr qreal kRingRoom = 12;
+  // Scrolls every flickable around `item` the least that shows it whole and
+  // `room` around it; a list whose current row holds it keeps it in view
+  // itself, a grid with that room (its own keeps the row at its very edge).
+  static void reveal(QQuickItem* item, qreal room = 0);
+  // Brings a grid's row made again far down into view, with room for its ring.
+  Q_INVOKABLE void bringIntoView(QQuickItem* row);
+  // The keyboard landed on `focus`: a grid around it makes its cell current.
+  static void landed(QQuickItem* focus);
   // Offers the keyboard on `focus` to the first focus declared on the items
   // around it, the nearest first.
   static void offerAround(QQuickItem* focus);
@@ -134,6 +159,7 @@ class Navigation : public QObject {
 
  signals:
   void declared();
+  void columnsChanged();
   // Escape or Back reached the item; declaring a handler declares a back.
   void back();
   // The list's current row or row count changed (an item view's own signals
@@ -164,8 +190,10 @@ class Navigation : public QObject {
   bool move(focus::Step step);
   bool moveBy(int delta);
   bool moveInGrid(focus::Step step);
+  [[nodiscard]] bool onCurrentCell() const;
+  [[nodiscard]] std::optional<int> leavingColumn() const;
   [[nodiscard]] bool declaresMoves() const { return rows_ || across_ || grid_; }
-  static void enter(QQuickItem* target, Qt::FocusReason reason);
+  static void enter(QQuickItem* target, Qt::FocusReason reason, focus::Step step = {}, int column = -1);
   bool moveAlongChain(bool forward);
   bool moveInReadingOrder(bool forward);
   bool follow(focus::Step step);

@@ -12,14 +12,6 @@ FocusScope {
     readonly property var creative: slot.ad
     readonly property int offset: slot.offset
 
-    // Moves the keyboard focus to the ad; false when there is none to take it.
-    function focusAd(): bool {
-        if (!slot.shown)
-            return false
-        root.forceActiveFocus(Qt.TabFocusReason)
-        return root.activeFocus
-    }
-
     implicitHeight: slot.shown ? frame.implicitHeight : 0
     visible: slot.shown
 

@@ -14,7 +14,7 @@ GridView {
     required property LibraryGridViewModel library
     // The gap after the last column lies outside the page margin.
     readonly property real tile: grid.library.tileWidth(width - 16)
-    readonly property int columns: Math.max(1, Math.floor(width / cellWidth))
+    readonly property int columns: grid.Navigation.columns
     // What is left to scroll; the content starts at originY, above 0 by the
     // header's height.
     readonly property real remaining: grid.originY + grid.contentHeight - grid.contentY - grid.height
@@ -24,9 +24,11 @@ GridView {
     cellWidth: grid.tile + 16
     cellHeight: grid.library.tileHeight(width - 16) + 16
     cacheBuffer: 400
-    // The arrows move by a row and by a cell in the reading order.
+    // The arrows move by a row and by a cell in the reading order; Up from
+    // the first row goes on to the ad, else the items before it, in the same column.
     keyNavigationEnabled: false
     Navigation.grid: true
+    Navigation.up: grid.headerItem ? (grid.headerItem as LibraryGridHeader).above : null
     boundsBehavior: Flickable.StopAtBounds
     model: grid.library.posters
     // The view makes its delegate and header outside this file's context.
@@ -40,10 +42,20 @@ GridView {
     }
     ScrollBar.vertical: ScrollBar {}
 
-    // Back from the page of one of its posters: that poster is current again.
-    Binding on currentIndex {
-        when: grid.library.returnRow >= 0
-        value: grid.library.returnRow
+    // Back from the page of one of its posters: that poster is current
+    // again, once the grid holds it (its rows may come after the row is
+    // known, resetting the current one to the first).
+    property bool returned: false
+    function takeReturnRow() {
+        if (grid.returned || grid.library.returnRow < 0 || grid.library.returnRow >= grid.count)
+            return
+        grid.returned = true
+        grid.currentIndex = grid.library.returnRow
+    }
+    onCountChanged: grid.takeReturnRow()
+    Connections {
+        target: grid.library
+        function onReturnRowChanged() { grid.takeReturnRow() }
     }
     // The grid made again starts at the top: its poster is brought into
     // view, its focus ring clear of the grid's edges, however far the grid
@@ -67,29 +79,12 @@ GridView {
     Timer {
         id: revealReturn
         interval: 0
-        onTriggered: {
-            const item = grid.currentItem
-            if (!item)
-                return
-            const room = 14
-            if (item.y - room < grid.contentY)
-                grid.contentY = Math.max(grid.originY - grid.topMargin, item.y - room)
-            else if (item.y + item.height + room > grid.contentY + grid.height)
-                grid.contentY = item.y + item.height + room - grid.height
-        }
+        onTriggered: grid.Navigation.bringIntoView(grid.currentItem)
     }
 
     onContentYChanged: grid.library.scrolled(grid.remaining)
     // A page that does not fill the window asks for the next one too.
     onContentHeightChanged: grid.library.scrolled(grid.remaining)
-
-    // Up from the first row (the grid's own moves end there) reaches the ad,
-    // then the items before it.
-    Keys.onUpPressed: event => {
-        const inGrid = grid.currentItem !== null && grid.currentItem.activeFocus
-        event.accepted = inGrid && grid.currentIndex < grid.columns && grid.headerItem !== null
-                && (grid.headerItem as LibraryGridHeader).enterFromBelow(grid.currentIndex % grid.columns)
-    }
 
     header: LibraryGridHeader {
         width: grid.width

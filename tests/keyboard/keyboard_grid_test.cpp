@@ -1,0 +1,267 @@
+// The library grid and Tab through the shell in the app's window, with the
+// keyboard alone from where it really is, in English and Arabic at
+// 1280 x 800 and 900 x 600: where each key lands, that it is ringed and
+// shown whole, and that the grid draws every poster in its own place.
+// Screens land in build/tests/screens/grid-*.png.
+#include "domain/repositories/repository_providers.h"
+#include "features/library/application/library_providers.h"
+#include "features/profiles/application/active_profile.h"
+#include "shell/shell_app.h"
+#include "support/catalogue_seed.h"
+#include "support/focus_ring.h"
+#include "support/house_ads.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+
+namespace kelv {
+namespace {
+
+// Movies of one category, newest first: "bulk000", "bulk001", ...
+constexpr int kMovies = 420;
+
+QString movie(int index) {
+  char id[16];
+  std::snprintf(id, sizeof id, "bulk%03d", index);
+  return QString::fromLatin1(id);
+}
+
+struct Screen {
+  const char* language;
+  QSize size;
+  std::string name() const {
+    return std::string(language) + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
+  }
+};
+
+QString describe(const QQuickItem* item) {
+  return item ? QString::fromLatin1(item->metaObject()->className()) + u' ' + item->objectName()
+              : QStringLiteral("nothing");
+}
+
+// `item` shows whole in the window and in everything that clips it.
+::testing::AssertionResult shownWhole(QQuickItem* item) {
+  if (!item) return ::testing::AssertionFailure() << "no item";
+  const QRectF rect(0, 0, item->width(), item->height());
+  for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+    if (!up->clip() && up->parentItem()) continue;
+    const QRectF in = item->mapRectToItem(up, rect);
+    if (in.left() < -0.5 || in.top() < -0.5 || in.right() > up->width() + 0.5 ||
+        in.bottom() > up->height() + 0.5) {
+      return ::testing::AssertionFailure()
+             << describe(item).toStdString() << " is cut off by " << describe(up).toStdString();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class KeyboardGridTest : public ::testing::TestWithParam<Screen> {
+ protected:
+  static test::ShellApp& app() { return test::shellApp(); }
+
+  static void SetUpTestSuite() {
+    app().data.seed([](SQLite::Database& db) {
+      test::seedCategory(db, {.id = "bulk", .kind = "vod", .name = "Bulk", .sortIndex = 1});
+      for (int i = 0; i < kMovies; ++i) {
+        test::seedMovie(db, {.id = movie(i).toStdString(),
+                             .title = "Bulk film " + std::to_string(i),
+                             .categoryId = std::string("bulk"),
+                             .addedAt = 1'800'000'000'000 - i * 1000});
+      }
+    });
+  }
+
+  // The other walks share the app: they see none of these.
+  static void TearDownTestSuite() {
+    app().data.seed([](SQLite::Database& db) {
+      db.exec("DELETE FROM vod_items WHERE category_id = 'bulk'");
+      db.exec("DELETE FROM categories WHERE id = 'bulk'");
+    });
+  }
+
+  void SetUp() override {
+    Profile me;
+    me.id = "me";
+    me.name = "Me";
+    app().container->set(activeProfileProvider, std::optional<Profile>(me));
+    app().container->set(selectedMovieCategoryProvider, std::optional<std::string>("bulk"));
+    app().container->set(movieSortProvider, VodSort::recent);
+    test::useLanguage(*app().container, GetParam().language);
+  }
+  void TearDown() override {
+    screen.reset();
+    app().router().go(QStringLiteral("/home"));
+    app().container->set(selectedMovieCategoryProvider, std::optional<std::string>());
+    test::useLanguage(*app().container, "en");
+  }
+
+  void open(const char* location) {
+    app().router().go(QString::fromLatin1(location));
+    screen = std::make_unique<test::ScreenWindow>(*app().container,
+                                                  QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"),
+                                                  QVariantMap{}, GetParam().size);
+    screen->window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen->window));
+  }
+
+  [[nodiscard]] bool arabic() const { return QString::fromLatin1(GetParam().language) == u"ar"; }
+  // The key that moves on in the reading direction, and back.
+  [[nodiscard]] Qt::Key onward() const { return arabic() ? Qt::Key_Left : Qt::Key_Right; }
+  [[nodiscard]] Qt::Key backward() const { return arabic() ? Qt::Key_Right : Qt::Key_Left; }
+
+  void press(Qt::Key key) { QTest::keyClick(&screen->window, key); }
+
+  // Presses `key` and checks where the keyboard lands, ringed and shown whole.
+  [[nodiscard]] ::testing::AssertionResult lands(Qt::Key key, const QString& on) {
+    press(key);
+    auto landed = test::keyboardOnDrawn(screen->window, on);
+    if (!landed) return landed << " after " << QTest::toString(key);
+    QQuickItem* item = screen->window.activeFocusItem();
+    if (!QTest::qWaitFor([&] { return shownWhole(item); }, 5000)) return shownWhole(item);
+    return ::testing::AssertionSuccess();
+  }
+
+  QQuickItem* grid() { return screen->shown(QStringLiteral("posterGrid")); }
+  [[nodiscard]] int columns() {
+    return static_cast<int>(std::floor(grid()->width() / grid()->property("cellWidth").toReal()));
+  }
+  [[nodiscard]] static QString cell(int index) { return QStringLiteral("cell-") + movie(index); }
+
+  // The movies page with the keyboard arriving on its first poster.
+  void openGrid() {
+    ASSERT_NO_FATAL_FAILURE(open("/movies"));
+    QQuickItem* first = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (first = screen->shown(cell(0))) != nullptr; }, 10000));
+    first->findChild<QQuickItem*>(QStringLiteral("posterArtwork"))->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::keyboardOnDrawn(screen->window, cell(0)));
+  }
+
+  // Down from the poster at `from` to the one a row below, once the grid
+  // has loaded it (the next page comes as the grid scrolls).
+  [[nodiscard]] ::testing::AssertionResult down(int from) {
+    const int to = from + columns();
+    if (!QTest::qWaitFor([&] { return screen->shown(cell(to)) != nullptr; }, 10000))
+      return ::testing::AssertionFailure() << cell(to).toStdString() << " never loaded";
+    return lands(Qt::Key_Down, cell(to));
+  }
+
+  // No two posters the grid draws overlap.
+  [[nodiscard]] ::testing::AssertionResult eachInItsPlace() {
+    std::vector<QQuickItem*> drawn;
+    for (QQuickItem* each : grid()->property("contentItem").value<QQuickItem*>()->childItems()) {
+      if (each->isVisible() && each->objectName().startsWith(QStringLiteral("cell-"))) drawn.push_back(each);
+    }
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+        const QRectF a(drawn[i]->position(), drawn[i]->size());
+        const QRectF b(drawn[j]->position(), drawn[j]->size());
+        if (a.intersected(b).width() > 1 && a.intersected(b).height() > 1)
+          return ::testing::AssertionFailure() << drawn[i]->objectName().toStdString() << " is drawn over "
+                                               << drawn[j]->objectName().toStdString();
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  void shoot(const QString& what) {
+    screen->grab(QStringLiteral("grid-%1-%2").arg(what, QString::fromStdString(GetParam().name())));
+  }
+
+  std::unique_ptr<test::ScreenWindow> screen;
+};
+
+// One Tab inside the grid moves to the next poster; the arrows go on from there.
+TEST_P(KeyboardGridTest, ATabInsideTheGridLeavesItsArrowsWorking) {
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  EXPECT_TRUE(lands(Qt::Key_Tab, cell(1)));
+  EXPECT_TRUE(down(1));
+  EXPECT_TRUE(lands(onward(), cell(columns() + 2)));
+  EXPECT_TRUE(lands(backward(), cell(columns() + 1)));
+  EXPECT_TRUE(lands(Qt::Key_Up, cell(1)));
+  EXPECT_TRUE(lands(Qt::Key_Backtab, cell(0)));
+  EXPECT_TRUE(down(0));
+  shoot(QStringLiteral("tab"));
+}
+
+// Down to posters far down the grid, each opened and left again by the
+// keyboard: back on its poster, shown, and every poster in its own place.
+TEST_P(KeyboardGridTest, BackFromADetailPageLandsOnThePosterFarDownTheGrid) {
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  int at = 0;
+  for (const int row : {38, 42, 43}) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    while (at < row * columns()) {
+      ASSERT_TRUE(down(at));
+      at += columns();
+    }
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::keyboardOnDrawn(screen->window, QStringLiteral("playButton")));
+    EXPECT_TRUE(lands(Qt::Key_Escape, cell(at)));
+    EXPECT_TRUE(eachInItsPlace());
+  }
+  shoot(QStringLiteral("return"));
+  // The arrows go on from it.
+  EXPECT_TRUE(lands(Qt::Key_Up, cell(at - columns())));
+}
+
+// Tab from the sidebar's last control goes into Home; whatever Tab gives
+// the keyboard is scrolled into view, ringed.
+TEST_P(KeyboardGridTest, TabIntoHomeScrollsWhatItReachesIntoView) {
+  ASSERT_NO_FATAL_FAILURE(open("/home"));
+  QQuickItem* profile = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (profile = screen->shown(QStringLiteral("profileButton"))) != nullptr; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shown(QStringLiteral("homeRows")) != nullptr; }, 10000));
+  profile->forceActiveFocus(Qt::TabFocusReason);
+  const QQuickItem* sidebar = screen->shown(QStringLiteral("sidebar"));
+  for (int i = 0; i < 12; ++i) {
+    press(Qt::Key_Tab);
+    QQuickItem* focus = screen->window.activeFocusItem();
+    SCOPED_TRACE("Tab " + std::to_string(i + 1) + " on " + describe(focus).toStdString());
+    if (sidebar->isAncestorOf(focus)) break;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(focus); }, 5000)) << shownWhole(focus).message();
+    EXPECT_TRUE(test::focusRingDrawn(screen->window));
+  }
+  shoot(QStringLiteral("home-tab"));
+}
+
+// With the ad after the eighth poster, the grids before and after it read
+// as one: Down and Up cross the ad in the column they left.
+TEST_P(KeyboardGridTest, TheGridsAroundTheAdContinueAtTheSameColumn) {
+  test::storeHouseFeed(*app().container);
+  test::startHouseAds(*app().container, app().adNow);
+  struct NoAds {
+    ~NoAds() { test::shellApp().container->set(houseAdFeedProvider, HouseAdFeed{}); }
+  } noAds;
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  QQuickItem* ad = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (ad = screen->shown(QStringLiteral("moviesInlineAd"))) != nullptr && ad->height() > 100; },
+      10000));
+  const int n = columns();
+  ASSERT_GE(n, 3);
+  // The lead grid holds the first eight posters; its last row is short.
+  const int lastRow = 7 / n * n;
+  const QString adName = QStringLiteral("moviesInlineAd");
+  // Down the lead grid's column 1, across the ad, into the grid below.
+  EXPECT_TRUE(lands(onward(), cell(1)));
+  for (int from = 1; from + n <= 7; from += n) ASSERT_TRUE(lands(Qt::Key_Down, cell(from + n)));
+  EXPECT_TRUE(lands(Qt::Key_Down, adName));
+  // The ninth poster stands in column 0 of the grid below: column 1 is the tenth.
+  EXPECT_TRUE(lands(Qt::Key_Down, cell(8 + 1)));
+  EXPECT_TRUE(lands(onward(), cell(8 + 2)));
+  EXPECT_TRUE(lands(Qt::Key_Up, adName));
+  // Up into the lead grid's last row at column 2, or its last poster.
+  EXPECT_TRUE(lands(Qt::Key_Up, cell(std::min(lastRow + 2, 7))));
+  shoot(QStringLiteral("ad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeyboardGridTest,
+                         ::testing::Values(Screen{"en", {1280, 800}}, Screen{"ar", {1280, 800}},
+                                           Screen{"en", {900, 600}}, Screen{"ar", {900, 600}}),
+                         [](const auto& info) { return info.param.name(); });
+
+}  // namespace
+}  // namespace kelv
