@@ -145,7 +145,14 @@ FocusScope {
                 Navigation.grid: true
                 model: root.browser.rows
                 // The selected category's row, while it is made.
-                property Item selectedRow: null
+                property CategoryRow selectedRow: null
+                // Current while the keyboard is elsewhere: coming in, the list
+                // takes the keyboard there, never on a first row of its own.
+                Binding on currentIndex {
+                    when: !list.activeFocus && list.selectedRow !== null
+                    value: list.selectedRow ? list.selectedRow.index : -1
+                    restoreMode: Binding.RestoreNone
+                }
                 delegate: CategoryRow {
                     id: categoryRow
                     width: list.cellWidth - (root.columns > 1 ? 8 : 0)
