@@ -329,9 +329,11 @@ TEST_P(ShellKeysTest, EscapeAndTheLeadingArrowLeaveForThePagesEntryAndTheOtherAr
   const int row = list->property("currentIndex").toInt();
   ASSERT_GT(row, 0);
   for (const Qt::Key leave : {Qt::Key_Escape, towardsSidebar}) {
-    key(leave);
+    // The arrows pass the category rail beside the list, both ways.
+    const int steps = leave == Qt::Key_Escape ? 1 : 2;
+    for (int i = 0; i < steps; ++i) key(leave);
     KELV_WAIT_TRUE(test::keyboardOnDrawn(root.window, QStringLiteral("destination:/live")));
-    key(intoPage);
+    for (int i = 0; i < steps; ++i) key(intoPage);
     KELV_WAIT_TRUE(focusIn(list->property("currentItem").value<QQuickItem*>()));
     EXPECT_EQ(list->property("currentIndex").toInt(), row);
   }

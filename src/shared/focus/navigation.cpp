@@ -33,6 +33,38 @@ QQuickItem* rowAt(QObject& view, int index) {
   return row;
 }
 
+// The row the keys move a list to is entered on itself: a control in it that
+// had the keyboard before (a channel's heart, reached by Tab) keeps no claim
+// on it, so Return acts on the row.
+void forgetInsideRow(QObject& view, int index) {
+  for (QQuickItem* scope = rowAt(view, index); scope && scope->isFocusScope();) {
+    QQuickItem* inner = scope->scopedFocusItem();
+    if (!inner) return;
+    if (scope->activeFocusOnTab()) {
+      inner->setFocus(false);
+      return;
+    }
+    scope = inner;
+  }
+}
+
+// Tab runs through the items in the order they were made in: a list's rows
+// made out of their order (a row moved, as a pinned channel, or scrolled in
+// above the others) are put back in the list's order.
+void keepRowsInTabOrder(QQuickItem& view) {
+  auto* content = view.property("contentItem").value<QQuickItem*>();
+  if (!content) return;
+  std::vector<std::pair<int, QQuickItem*>> rows;
+  for (QQuickItem* child : content->childItems()) {
+    bool isRow = false;
+    const int index = child->property("index").toInt(&isRow);
+    if (isRow && rowAt(view, index) == child) rows.emplace_back(index, child);
+  }
+  if (std::is_sorted(rows.begin(), rows.end())) return;
+  std::sort(rows.begin(), rows.end());
+  for (std::size_t i = 1; i < rows.size(); ++i) rows[i].second->stackAfter(rows[i - 1].second);
+}
+
 // A row not made yet is taken to take room: it is made as the list scrolls to it.
 bool takesRoom(QObject& view, int index) {
   const QQuickItem* row = rowAt(view, index);
@@ -453,6 +485,7 @@ bool Navigation::moveBy(int delta) {
   const auto next = focus::nextRow(own->property("currentIndex").toInt(), delta, count,
                                    [own](int index) { return takesRoom(*own, index); });
   if (!next) return false;
+  forgetInsideRow(*own, *next);
   own->setProperty("currentIndex", *next);
   return true;
 }
@@ -463,6 +496,7 @@ bool Navigation::moveInGrid(focus::Step step) {
   const auto next =
       focus::gridCell(own->property("currentIndex").toInt(), step, own->property("count").toInt(), columns());
   if (!next) return false;
+  forgetInsideRow(*own, *next);
   own->setProperty("currentIndex", *next);
   return true;
 }
@@ -567,7 +601,7 @@ void Navigation::watchView() {
   watchingView_ = true;
   const QMetaObject* type = own->metaObject();
   const QMetaMethod changed = QMetaMethod::fromSignal(&Navigation::viewChanged);
-  for (const char* name : {"currentItem", "count"}) {
+  for (const char* name : {"currentItem", "count", "currentIndex"}) {
     connect(own, type->property(type->indexOfProperty(name)).notifySignal(), this, changed);
   }
   if (const int cellWidth = type->indexOfProperty("cellWidth"); cellWidth >= 0) {
@@ -576,6 +610,8 @@ void Navigation::watchView() {
     connect(own, &QQuickItem::widthChanged, this, &Navigation::columnsChanged);
     emit columnsChanged();
   }
+  if (auto* content = own->property("contentItem").value<QQuickItem*>())
+    connect(content, &QQuickItem::childrenChanged, &settleTimer_, qOverload<>(&QTimer::start));
   connect(this, &Navigation::viewChanged, this, &Navigation::watchCurrentRow);
   // Rows that arrive after the list was made leave it without a current
   // row: the keyboard coming in takes the first one.
@@ -599,6 +635,7 @@ void Navigation::watchCurrentRow() {
 void Navigation::settle() {
   QQuickItem* own = item();
   if (!own || !declaresMoves()) return;
+  if (rows_) keepRowsInTabOrder(*own);
   // Rows that arrive while the list already has the keyboard: as if it came in now.
   if (own->hasActiveFocus() && own->property("currentIndex").toInt() < 0) {
     enterList(true);

@@ -22,6 +22,10 @@ FocusScope {
 
     signal selected(string id)
 
+    // Escape closes the restore offer first, wherever the keyboard is on the page.
+    Navigation.onBack: snack.visible = false
+    Navigation.backEnabled: snack.visible
+
     function openSheet() {
         if (!root.sheet)
             root.sheet = sheetComponent.createObject(root, {browser: root.browser}) as CategorySheet
@@ -41,7 +45,7 @@ FocusScope {
         onHidden: (id, message) => {
             snack.categoryId = id
             snack.message = message
-            snack.open()
+            snack.visible = true
         }
     }
 
@@ -52,11 +56,14 @@ FocusScope {
         // Only a wide window makes the rail; a narrow one lists the
         // categories in the sheet.
         Loader {
+            id: rail
             objectName: "categoryRail"
             visible: root.wide
             active: root.wide
             Layout.preferredWidth: 272
             Layout.fillHeight: true
+            // Right from the rail goes back to the page's list or grid.
+            Navigation.after: bodyArea
             sourceComponent: CategoryPanel {
                 browser: root.browser // qmllint disable unqualified
             }
@@ -90,6 +97,7 @@ FocusScope {
                 }
             }
             CategorySelectorButton {
+                id: selectorButton
                 visible: !root.wide
                 Layout.fillWidth: true
                 Layout.leftMargin: 24
@@ -98,12 +106,17 @@ FocusScope {
                 Layout.bottomMargin: 4
                 browser: browser
                 onClicked: root.openSheet()
+                Navigation.down: bodyArea
             }
             FocusScope {
                 id: bodyArea
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 focus: true
+                // Left at the list's or grid's leading edge enters the rail at
+                // the selected category; Up from its top reaches the selector.
+                Navigation.before: rail.item as Item
+                Navigation.up: selectorButton
             }
         }
     }
@@ -113,31 +126,48 @@ FocusScope {
         CategorySheet {}
     }
 
-    // Stays until the user restores the category or dismisses it.
-    AppPopup {
-        id: snack
-        objectName: "categorySnackBar"
-        property string categoryId
-        property string message
-        x: (root.width - width) / 2
-        y: root.height - height - 16
-        closePolicy: Popup.CloseOnEscape
-        contentItem: RowLayout {
-            spacing: 16
-            Label { textFormat: Text.PlainText; text: snack.message }
-            Button {
-                objectName: "snackRestore"
-                flat: true
-                text: L10n.restoreCategory
-                onClicked: {
-                    browser.restore(snack.categoryId)
-                    snack.close()
-                }
+    // The offer to restore a hidden category stays until the user restores
+    // it or dismisses it. On the page, not a popup, so that Tab reaches it.
+    Item {
+        anchors.fill: parent
+        // Its buttons hide it: the keyboard on one goes back to the list or grid.
+        Navigation.firstFocus: snack.activeFocus ? bodyArea : null
+
+        Pane {
+            id: snack
+            objectName: "categorySnackBar"
+            property string categoryId
+            property string message
+            visible: false
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            padding: 8
+            leftPadding: 16
+            background: Rectangle {
+                radius: 4
+                color: Theme.colors.surface
+                border.color: Theme.colors.outline
             }
-            ToolButton {
-                text: IconGlyphs.glyph("close")
-                font.pixelSize: 20
-                onClicked: snack.close()
+            contentItem: RowLayout {
+                spacing: 16
+                Label { textFormat: Text.PlainText; text: snack.message }
+                Button {
+                    objectName: "snackRestore"
+                    flat: true
+                    text: L10n.restoreCategory
+                    onClicked: {
+                        browser.restore(snack.categoryId)
+                        snack.visible = false
+                    }
+                }
+                ToolButton {
+                    objectName: "snackClose"
+                    text: IconGlyphs.glyph("close")
+                    font.pixelSize: 20
+                    Accessible.name: L10n.close
+                    onClicked: snack.visible = false
+                }
             }
         }
     }

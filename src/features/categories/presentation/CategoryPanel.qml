@@ -14,6 +14,9 @@ FocusScope {
     property bool inSheet: false
     readonly property int columns: root.inSheet ? root.browser.sheetColumns(root.width) : 1
 
+    // Coming in from the page, the keyboard lands on the selected category.
+    Navigation.entry: list.selectedRow
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -137,15 +140,28 @@ FocusScope {
                 bottomMargin: 24
                 cellWidth: width / root.columns
                 cellHeight: root.columns > 1 ? 54 : 48
-                keyNavigationEnabled: true
+                // Up and Down walk the rows, Left and Right the sheet's two columns.
+                keyNavigationEnabled: false
+                Navigation.grid: true
                 model: root.browser.rows
+                // The selected category's row, while it is made.
+                property CategoryRow selectedRow: null
+                // Current while the keyboard is elsewhere: coming in, the list
+                // takes the keyboard there, never on a first row of its own.
+                Binding on currentIndex {
+                    when: !list.activeFocus && list.selectedRow !== null
+                    value: list.selectedRow ? list.selectedRow.index : -1
+                    restoreMode: Binding.RestoreNone
+                }
                 delegate: CategoryRow {
+                    id: categoryRow
                     width: list.cellWidth - (root.columns > 1 ? 8 : 0)
                     height: list.cellHeight
                     showHidden: root.browser.showHidden
-                    // Categories arriving after the user moved on leave the focus where it is.
-                    autofocus: index === 0 && list.activeFocus
-                    focus: index === list.currentIndex
+                    onSelectedChanged: if (categoryRow.selected) list.selectedRow = categoryRow
+                    Component.onCompleted: if (categoryRow.selected) list.selectedRow = categoryRow
+                    // The arrows go on from the row the keyboard came in on.
+                    onActiveFocusChanged: if (categoryRow.activeFocus) list.currentIndex = categoryRow.index
                     onActivated: row => root.browser.activate(row)
                     onHideRequested: id => root.browser.hide(id)
                     onRestoreAllRequested: root.browser.restoreAll()

@@ -21,7 +21,6 @@ FocusScope {
     required property bool canHide
     required property string key
     property bool showHidden: false
-    property bool autofocus: false
 
     signal activated(int index)
     signal hideRequested(string id)
@@ -29,6 +28,9 @@ FocusScope {
 
     objectName: root.key
     implicitHeight: 48
+    // Right reaches the row's hide or restore button (the header's Restore
+    // all); Up and Down stay the list's.
+    Navigation.across: true
 
     // The unbound components below reach `root` through this file's context.
     // qmllint disable unqualified
@@ -37,10 +39,12 @@ FocusScope {
     Loader {
         anchors.fill: parent
         active: root.kind === "hiddenHeader"
+        focus: active
         sourceComponent: RowLayout {
             Button {
                 objectName: "hiddenToggle"
                 Layout.fillWidth: true
+                focus: true
                 flat: true
                 text: IconGlyphs.glyph(root.showHidden ? "expand_less" : "expand_more") + "  "
                       + L10n.hiddenCategories + " (" + root.count + ")"
@@ -78,9 +82,10 @@ FocusScope {
         focus: visible
         radius: QuorvantaRadii.card
         label: L10n.messages.categoryLabel(root.name)
-        autofocus: root.autofocus
         onTapped: root.activated(root.index)
         onLongPressed: if (root.canHide) root.hideRequested(root.categoryId)
+        // The keyboard's long press.
+        Keys.onMenuPressed: frame.longPressed()
 
         Rectangle {
             anchors.fill: parent
@@ -90,7 +95,8 @@ FocusScope {
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 16
-            anchors.rightMargin: 4
+            // Room for the focus ring of the hide button at the row's end.
+            anchors.rightMargin: 8
             spacing: 0
             opacity: root.kind === "hidden" ? 0.6 : 1
 
@@ -148,6 +154,8 @@ FocusScope {
             ToolButton {
                 objectName: "hideButton"
                 visible: !root.selected && root.kind !== "hidden" && root.canHide
+                // Low enough for its focus ring to show whole inside the row.
+                Layout.preferredHeight: 38
                 text: IconGlyphs.glyph("visibility_off")
                 font.pixelSize: 18
                 ToolTip.text: L10n.hideCategory

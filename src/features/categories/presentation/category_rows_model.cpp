@@ -1,5 +1,10 @@
 #include "features/categories/presentation/category_rows_model.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <iterator>
+
 namespace kelv {
 namespace {
 
@@ -26,6 +31,25 @@ QString kindName(CategoryPanelRow::Kind kind) {
       break;
   }
   return QStringLiteral("entry");
+}
+
+std::vector<QString> keysOf(const std::vector<CategoryPanelRow>& rows) {
+  std::vector<QString> keys;
+  keys.reserve(rows.size());
+  for (const CategoryPanelRow& row : rows) keys.push_back(keyOf(row));
+  return keys;
+}
+
+// The keys both lists hold stand in the same order in each.
+bool keptInOrder(const std::vector<QString>& before, const std::vector<QString>& after,
+                 const QSet<QString>& staysListed) {
+  auto next = after.begin();
+  for (const QString& key : before) {
+    if (!staysListed.contains(key)) continue;
+    next = std::find(next, after.end(), key);
+    if (next == after.end()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -66,17 +90,50 @@ QHash<int, QByteArray> CategoryRowsModel::roleNames() const {
 }
 
 void CategoryRowsModel::setRows(std::vector<CategoryPanelRow> rows) {
-  if (rows.size() != rows_.size()) {
-    // A new search or data set: the list is rebuilt as a whole.
+  const std::vector<QString> before = keysOf(rows_);
+  const std::vector<QString> after = keysOf(rows);
+  const QSet<QString> wasListed(before.begin(), before.end());
+  const QSet<QString> staysListed(after.begin(), after.end());
+  const bool unique = wasListed.size() == static_cast<qsizetype>(before.size()) &&
+                      staysListed.size() == static_cast<qsizetype>(after.size());
+  if (!unique || !keptInOrder(before, after, staysListed)) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
     return;
   }
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i] == rows_[i]) continue;
-    rows_[i] = std::move(rows[i]);
-    emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+  // A row goes with its category (a hidden one leaves, the next moves up), so
+  // what a row's controls had is never handed to another category.
+  for (int end = rowCount(); end > 0;) {
+    if (staysListed.contains(before[static_cast<std::size_t>(end - 1)])) {
+      --end;
+      continue;
+    }
+    int first = end - 1;
+    while (first > 0 && !staysListed.contains(before[static_cast<std::size_t>(first - 1)])) --first;
+    beginRemoveRows({}, first, end - 1);
+    rows_.erase(rows_.begin() + first, rows_.begin() + end);
+    endRemoveRows();
+    end = first;
+  }
+  for (std::size_t i = 0; i < rows.size();) {
+    if (i < rows_.size() && keyOf(rows_[i]) == after[i]) {
+      if (!(rows_[i] == rows[i])) {
+        rows_[i] = std::move(rows[i]);
+        emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+      }
+      ++i;
+      continue;
+    }
+    // The rows new here, up to the next one that was listed before.
+    std::size_t last = i;
+    while (last + 1 < rows.size() && !wasListed.contains(after[last + 1])) ++last;
+    beginInsertRows({}, static_cast<int>(i), static_cast<int>(last));
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(i),
+                 std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(i)),
+                 std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(last) + 1));
+    endInsertRows();
+    i = last + 1;
   }
 }
 
