@@ -86,13 +86,8 @@ class KeyboardWalkTest : public ::testing::TestWithParam<Screen> {
     me.name = "Me";
     app().container->set(activeProfileProvider, std::optional<Profile>(me));
     app().container->set(selectedLiveCategoryProvider, std::optional<std::string>("news"));
-    test::useLanguage(*app().container, GetParam().language);
-    app().router().go(QStringLiteral("/home"));
-    screen = std::make_unique<test::ScreenWindow>(*app().container,
-                                                  QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"),
-                                                  QVariantMap{}, GetParam().size);
-    screen->window.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen->window));
+    screen = app().show(GetParam().language, GetParam().size);
+    ASSERT_NE(screen, nullptr);
   }
   void TearDown() override {
     screen.reset();

@@ -184,7 +184,10 @@ TEST_F(ProfileGateScreenTest, AddTileCreatesAProfileThatBecomesActive) {
   auto* third = inDialog(form, "avatar2");
   ASSERT_TRUE(third->hasActiveFocus());
   EXPECT_DOUBLE_EQ(third->opacity(), 1.0);
-  EXPECT_DOUBLE_EQ(inDialog(form, "avatar0")->opacity(), 0.45);
+  // One not chosen dims its picture, not the focus ring it draws.
+  EXPECT_DOUBLE_EQ(inDialog(form, "avatar0")->opacity(), 1.0);
+  EXPECT_DOUBLE_EQ(test::findItem(inDialog(form, "avatar0"), QStringLiteral("avatarPicture"))->opacity(),
+                   0.45);
   EXPECT_EQ(third->property("label").toString(), QStringLiteral("Avatar 3"));
 
   QMetaObject::invokeMethod(inDialog(form, "saveButton"), "clicked");

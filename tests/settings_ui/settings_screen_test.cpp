@@ -155,8 +155,18 @@ TEST_F(SettingsScreenTest, LockedCategoriesAreTickedWithTheKeyboard) {
   ASSERT_TRUE(waitFor([this] { return find("categoryList")->hasActiveFocus(); }));
 
   key(Qt::Key_Down);
+  auto* second = test::findItem(window.contentItem(), QStringLiteral("lockedCategory-1"));
+  ASSERT_TRUE(waitFor([second] { return second && second->hasActiveFocus(); }));
   key(Qt::Key_Space);
-  ASSERT_NO_FATAL_FAILURE(focus(find("saveCategoriesButton")));
+  // The list is one stop of the Tab cycle, entered on the row it left.
+  key(Qt::Key_Tab);
+  EXPECT_FALSE(second->hasActiveFocus());
+  for (int presses = 0; presses < 4 && !second->hasActiveFocus(); ++presses) key(Qt::Key_Tab);
+  EXPECT_TRUE(second->hasActiveFocus())
+      << "Tab came round to " << window.activeFocusItem()->objectName().toStdString();
+  EXPECT_TRUE(test::focusRingDrawn(window));
+  key(Qt::Key_Backtab);
+  ASSERT_TRUE(find("saveCategoriesButton")->hasActiveFocus());
   key(Qt::Key_Space);
   ASSERT_TRUE(waitFor([this] { return !popupVisible("lockedCategoriesDialog"); }));
   EXPECT_EQ(parental().lockedCategories.size(), 1u);

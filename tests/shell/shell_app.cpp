@@ -69,6 +69,16 @@ void ShellApp::signIn(std::optional<std::string> category) {
   container->set(selectedLiveCategoryProvider, std::move(category));
 }
 
+std::unique_ptr<ScreenWindow> ShellApp::show(std::string_view language, QSize size) {
+  useLanguage(*container, language);
+  router().go(QStringLiteral("/home"));
+  auto screen = std::make_unique<ScreenWindow>(
+      *container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), QVariantMap{}, size);
+  screen->window.requestActivate();
+  if (!QTest::qWaitForWindowActive(&screen->window)) return nullptr;
+  return screen;
+}
+
 ShellApp& shellApp() {
   if (!g_app) g_app = new ShellApp;
   return *g_app;

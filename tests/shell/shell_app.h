@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 
 namespace kelv::test {
 
@@ -50,6 +51,10 @@ struct ShellApp {
   void signIn(std::optional<std::string> category);
 
   [[nodiscard]] AppRouter& router() { return *container->read(routerProvider); }
+
+  // The whole app on "/home" in `language`, in a window of `size` made active
+  // so that keys reach it; null when it never became active.
+  [[nodiscard]] std::unique_ptr<ScreenWindow> show(std::string_view language, QSize size);
 
   TempDatabase data;
   UtcTime adNow = utcNow();

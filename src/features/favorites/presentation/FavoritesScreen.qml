@@ -83,7 +83,9 @@ FocusScope {
             objectName: "favoriteRows"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            focus: true
+            // The page's keyboard is here once it is read: before, the empty
+            // state may have had it.
+            focus: vm.status === "ready"
             // Rows arrive after the page is made: a list that starts empty keeps
             // no current row (and so no focused card) unless it is asked for one.
             currentIndex: 0

@@ -73,6 +73,13 @@ void FavoritesViewModel::update() {
     groupsFailed_ = true;
   }
 
+  // The rows wait for the favourites being read: the groups read first
+  // would be the rows the page opens on, the favourites put in above them.
+  if (home.isLoading()) {
+    emit changed();
+    return;
+  }
+
   const auto& t = L10n::current();
   channels_.setCards(cards::channels(content_.favoriteChannels));
   movies_.setCards(cards::posters(content_.favoriteMovies));

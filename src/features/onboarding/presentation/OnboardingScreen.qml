@@ -51,6 +51,8 @@ Page {
             objectName: "welcome"
             focus: true
             contentWidth: availableWidth
+            // Up and Down between the language and "Get started".
+            Navigation.rows: true
 
             ColumnLayout {
                 width: Math.min(parent.width - 48, 520)
@@ -115,6 +117,8 @@ Page {
             objectName: "legal"
             focus: true
             contentWidth: availableWidth
+            // Up and Down through the documents, the box and the button.
+            Navigation.rows: true
 
             ColumnLayout {
                 width: Math.min(parent.width - 48, 560)
@@ -147,6 +151,7 @@ Page {
                     Layout.topMargin: 24
                     Layout.fillWidth: true
                     spacing: 4
+                    Navigation.across: true
 
                     Repeater {
                         model: [

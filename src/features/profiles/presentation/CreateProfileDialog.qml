@@ -53,31 +53,44 @@ AppDialog {
             onAccepted: root.editor.save()
         }
 
-        Flow {
+        // In rows: Up and Down go to the avatar above and below.
+        GridView {
+            id: avatars
+            objectName: "avatarChoice"
+            readonly property int columns: Math.max(1, Math.floor(width / cellWidth))
             Layout.topMargin: 16
             Layout.fillWidth: true
-            spacing: 8
+            Layout.preferredHeight: Math.ceil(count / columns) * cellHeight
+            cellWidth: 58
+            cellHeight: 58
+            interactive: false
+            // The keyboard comes in on the chosen one.
+            currentIndex: root.editor.avatarStyle
+            model: 8
+            Navigation.grid: true
 
-            Repeater {
-                model: 8
-                delegate: Focusable {
-                    id: choice
+            delegate: Focusable {
+                id: choice
 
-                    required property int index
+                required property int index
 
-                    objectName: "avatar" + choice.index
-                    width: 50
-                    height: 50
-                    radius: 16
-                    scaleOnFocus: true
-                    label: L10n.messages.avatarLabel(choice.index + 1)
+                objectName: "avatar" + choice.index
+                width: 50
+                height: 50
+                radius: 16
+                scaleOnFocus: true
+                label: L10n.messages.avatarLabel(choice.index + 1)
+                onTapped: {
+                    root.editor.avatarIndex = choice.index
+                    avatars.currentIndex = choice.index
+                }
+
+                // Only the picture of one not chosen is dimmed, not its focus ring.
+                ProfileAvatar {
+                    objectName: "avatarPicture"
+                    size: 44
+                    avatarIndex: choice.index
                     opacity: root.editor.avatarStyle === choice.index ? 1 : 0.45
-                    onTapped: root.editor.avatarIndex = choice.index
-
-                    ProfileAvatar {
-                        size: 44
-                        avatarIndex: choice.index
-                    }
                 }
             }
         }

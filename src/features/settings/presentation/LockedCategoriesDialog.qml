@@ -26,6 +26,8 @@ AppDialog {
         implicitHeight: 420
         clip: true
         keyNavigationEnabled: true
+        // One stop of the Tab cycle, at its current row: the rows take no Tab themselves.
+        activeFocusOnTab: true
         // Rows that arrive after it opens: the keyboard coming in takes the first.
         Navigation.rows: true
         model: root.viewModel.categories

@@ -35,6 +35,9 @@ SettingsRow {
     ToolButton {
         objectName: "refreshButton"
         visible: !root.busy
+        // It gives way to the spinner as the playlist refreshes: the
+        // keyboard on it stays in the row, on the menu.
+        Navigation.firstFocus: root.busy ? menuButton : null
         text: IconGlyphs.glyph("refresh")
         font.pixelSize: 20
         Accessible.name: L10n.refreshNow
@@ -43,6 +46,7 @@ SettingsRow {
         onClicked: root.refreshRequested()
     }
     ToolButton {
+        id: menuButton
         objectName: "menuButton"
         text: IconGlyphs.glyph("more_vert")
         font.pixelSize: 20

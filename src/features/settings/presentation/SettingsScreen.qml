@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Kelv
 
 // The page of "/settings": every setting with its current value, the
@@ -29,12 +30,21 @@ Page {
         function onMessage(text) { snack.show(text, 4000) }
     }
 
-    ScrollView {
+    // The template, with the style's vertical bar alone: a sideways bar
+    // would take Left and Right, which go to the sidebar here as on every
+    // other page. The rows never scroll sideways.
+    T.ScrollView {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
         // Up and Down run through the rows, each scrolled into view.
         Navigation.rows: true
+        ScrollBar.vertical: ScrollBar {
+            parent: scroll
+            x: scroll.mirrored ? 0 : scroll.width - width
+            y: scroll.topPadding
+            height: scroll.availableHeight
+        }
 
         ColumnLayout {
             width: scroll.availableWidth

@@ -10,8 +10,10 @@ LegalPage {
     id: root
 
     title: L10n.networkCheck
-    // As it opens: the stage's button, not the way back.
-    Navigation.firstFocus: viewModel.hasResult ? runAgainButton : startButton
+    // As it opens: the stage's button, not the way back; while the check
+    // runs, its buttons hidden, the way back.
+    Navigation.firstFocus: viewModel.running ? root.backButton
+                                             : viewModel.hasResult ? runAgainButton : startButton
 
     SpeedTestViewModel {
         id: viewModel

@@ -10,6 +10,7 @@ Page {
 
     // Extra buttons at the end of the title bar.
     property alias actions: actionRow.data
+    readonly property alias backButton: backButton
 
     signal closed
 
