@@ -6,6 +6,7 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/library/application/library_providers.h"
 #include "features/profiles/application/active_profile.h"
+#include "keyboard/screen.h"
 #include "shell/shell_app.h"
 #include "support/catalogue_seed.h"
 #include "support/focus_ring.h"
@@ -28,13 +29,7 @@ QString movie(int index) {
   return QString::fromLatin1(id);
 }
 
-struct Screen {
-  const char* language;
-  QSize size;
-  std::string name() const {
-    return std::string(language) + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
-  }
-};
+using test::Screen;
 
 QString describe(const QQuickItem* item) {
   return item ? QString::fromLatin1(item->metaObject()->className()) + u' ' + item->objectName()

@@ -7,6 +7,7 @@
 #include "domain/repositories/repository_providers.h"
 #include "features/categories/application/category_preferences.h"
 #include "features/live_tv/application/live_tv_providers.h"
+#include "keyboard/screen.h"
 #include "shell/shell_app.h"
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
@@ -18,16 +19,7 @@
 namespace kelv {
 namespace {
 
-struct Screen {
-  const char* language;
-  QSize size;
-  [[nodiscard]] bool rightToLeft() const { return std::string_view(language) == "ar"; }
-  // The rail stands beside the list on the large window only; the small one has the category button.
-  [[nodiscard]] bool wide() const { return size.width() >= 1280; }
-  [[nodiscard]] std::string name() const {
-    return std::string(language) + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
-  }
-};
+using test::Screen;
 
 QString describe(const QQuickItem* item) {
   if (!item) return QStringLiteral("nothing");

@@ -7,6 +7,7 @@
 #include "features/favorites/application/groups_with_items.h"
 #include "features/home/application/home_content_provider.h"
 #include "features/profiles/application/active_profile.h"
+#include "keyboard/screen.h"
 #include "shell/shell_app.h"
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
@@ -18,14 +19,7 @@
 namespace kelv {
 namespace {
 
-struct Screen {
-  const char* language;
-  QSize size;
-  [[nodiscard]] bool rightToLeft() const { return std::string_view(language) == "ar"; }
-  [[nodiscard]] std::string name() const {
-    return std::string(language) + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
-  }
-};
+using test::Screen;
 
 class KeyboardSettingsPagesTest : public ::testing::TestWithParam<Screen> {
  protected:

@@ -458,9 +458,15 @@ TEST_P(LibraryKeysTest, TheGridMovesByRowAndCellAndLeavesAtItsLeadingEdge) {
       << "the next cell stands on the reading side";
   QTest::keyClick(&root.window, Qt::Key_Up);
   EXPECT_EQ(current(), 1);
+  // From the grid's leading edge the category rail comes before the sidebar.
   QTest::keyClick(&root.window, back);
+  QTest::keyClick(&root.window, back);
+  QQuickItem* rail = root.shown(QStringLiteral("categoryRail"));
+  KELV_WAIT_TRUE(focusIn(rail));
   QTest::keyClick(&root.window, back);
   KELV_WAIT_TRUE(test::keyboardOnDrawn(root.window, QStringLiteral("destination:/movies")));
+  QTest::keyClick(&root.window, forward);
+  KELV_WAIT_TRUE(focusIn(rail));
   QTest::keyClick(&root.window, forward);
   KELV_WAIT_TRUE(focusIn(cellAt(lead, 0)));
 
