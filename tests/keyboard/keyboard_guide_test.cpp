@@ -64,7 +64,8 @@ class KeyboardGuideTest : public ::testing::TestWithParam<Screen> {
                                .tvgId = id + ".tv"});
         if (i >= 3) program(id, -45, 15, "Show " + std::to_string(i));
       }
-      program("kg0", -150, -90, "Early");
+      // Inside the window at any time of day: it starts two hours before the hour.
+      program("kg0", -115, -90, "Early");
       program("kg0", -90, -30, "Before");
       program("kg0", -30, 30, "On air");
       program("kg0", 30, 90, "Next");
