@@ -17,47 +17,9 @@ FocusScope {
     required property string label
     required property GuideViewModel guide
 
-    // Set while the focus passes through a row without programmes on its way
-    // up or down the programmes column.
-    property bool passing: false
-
-    // Brings a programme into view and gives it the focus; false when there
-    // is no such programme.
-    function focusProgram(program: int): bool {
-        const cell = cells.itemAt(programs.reveal(program))
-        if (cell)
-            cell.forceActiveFocus()
-        return cell !== null
-    }
-
-    // Gives the focus to the channel cell, or to the programme nearest the
-    // last focused time when the programmes column had it.
-    function enter(programsColumn: bool) {
-        if (programsColumn && row.focusProgram(programs.cellNear(row.guide.focusX)))
-            return
-        channelCell.forceActiveFocus()
-        row.passing = programsColumn
-    }
-
-    function step(delta: int, programsColumn: bool) {
-        const list = ListView.view
-        const next = row.index + delta
-        if (next < 0 || next >= list.count)
-            return
-        list.currentIndex = next
-        const target = list.currentItem as GuideRow
-        target.enter(programsColumn)
-    }
-
     objectName: "guideRow-" + row.channelId
     height: row.guide.rowHeight
     focus: ListView.isCurrentItem
-    // The focused cell may leave the listed span (wheel, scroll bar): the
-    // row itself then takes the keys.
-    Keys.onRightPressed: row.enter(true)
-    Navigation.before: channelCell
-    Keys.onUpPressed: row.step(-1, true)
-    Keys.onDownPressed: row.step(1, true)
 
     GuideRowModel {
         id: programs
@@ -74,10 +36,6 @@ FocusScope {
         focus: true
         label: row.label
         onTapped: row.guide.playChannel(row.index)
-        Keys.onRightPressed: row.enter(true)
-        Keys.onUpPressed: row.step(-1, row.passing)
-        Keys.onDownPressed: row.step(1, row.passing)
-        onActiveFocusChanged: if (!activeFocus) row.passing = false
 
         Row {
             anchors.fill: parent
@@ -141,19 +99,11 @@ FocusScope {
                     radius: 6
                     label: cell.title
                     onTapped: programs.open(cell.program)
-                    onActiveFocusChanged: {
-                        if (!cell.activeFocus)
-                            return
-                        row.guide.reveal(cell.cellLeft, cell.cellWidth)
-                        row.guide.focusX = Math.max(cell.cellLeft, row.guide.offset)
-                    }
-                    Keys.onLeftPressed: {
-                        if (!row.focusProgram(cell.program - 1))
-                            channelCell.forceActiveFocus()
-                    }
-                    Keys.onRightPressed: row.focusProgram(cell.program + 1)
-                    Keys.onUpPressed: row.step(-1, true)
-                    Keys.onDownPressed: row.step(1, true)
+                    onActiveFocusChanged: if (cell.activeFocus) row.guide.reveal(cell.cellLeft, cell.cellWidth)
+                    // Along the rows it stands at its time; one that began
+                    // before the view, at the view's start.
+                    Aligned.from: Math.max(cell.cellLeft, row.guide.offset)
+                    Aligned.until: cell.cellLeft + cell.cellWidth
                     Navigation.backTo: channelCell
 
                     Rectangle {

@@ -67,6 +67,7 @@ FocusScope {
                 maximumLineCount: 1
             }
             Button {
+                id: nowButton
                 objectName: "guideNowButton"
                 text: IconGlyphs.glyph("schedule") + "  " + L10n.now
                 flat: false
@@ -133,8 +134,12 @@ FocusScope {
                 height: parent.height - y - hbar.height
                 clip: true
                 focus: true
-                // Its rows move their own focus; the keyboard coming in takes the first row.
+                // The keyboard coming in takes the first row. Up and Down keep
+                // to the time the keyboard was last at, from the programme on
+                // air on; "Now" puts it back there.
                 Navigation.rows: true
+                Navigation.up: nowButton
+                Aligned.place: vm.focusX
                 // Rows outside the view are not made: each fetches its own programmes.
                 cacheBuffer: 0
                 boundsBehavior: Flickable.StopAtBounds

@@ -124,31 +124,6 @@ void GuideRowModel::updateWindow() {
   }
 }
 
-int GuideRowModel::cellNear(double x) const {
-  if (programs_.empty() || !guide_) return -1;
-  int best = 0;
-  double bestDistance = INFINITY;
-  for (int i = 0; i < programCount(); ++i) {
-    const auto span = guide::cellSpan(programs_[static_cast<std::size_t>(i)], guide_->windowStartUtc());
-    if (x >= span.left && x < span.left + span.width) return i;
-    const double distance = std::min(std::abs(x - span.left), std::abs(x - (span.left + span.width)));
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = i;
-    }
-  }
-  return best;
-}
-
-int GuideRowModel::reveal(int program) {
-  if (!guide_ || program < 0 || program >= programCount()) return -1;
-  const auto span = guide::cellSpan(programs_[static_cast<std::size_t>(program)], guide_->windowStartUtc());
-  guide_->reveal(span.left, span.width);
-  updateWindow();
-  const auto it = std::lower_bound(listed_.begin(), listed_.end(), program);
-  return it != listed_.end() && *it == program ? static_cast<int>(it - listed_.begin()) : -1;
-}
-
 void GuideRowModel::open(int program) {
   if (!guide_ || !channel_ || program < 0 || program >= programCount()) return;
   guide_->showProgram(*channel_, programs_[static_cast<std::size_t>(program)]);

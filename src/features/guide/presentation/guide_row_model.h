@@ -45,10 +45,6 @@ class GuideRowModel : public QAbstractListModel {
   [[nodiscard]] bool hasPrograms() const noexcept { return !programs_.empty(); }
   [[nodiscard]] int programCount() const noexcept { return static_cast<int>(programs_.size()); }
 
-  // The programme under strip position `x`, else the nearest one; -1 without any.
-  Q_INVOKABLE int cellNear(double x) const;
-  // Brings programme `program` into view and answers its listed row (-1 when there is none).
-  Q_INVOKABLE int reveal(int program);
   // Opens the programme sheet.
   Q_INVOKABLE void open(int program);
 

@@ -89,12 +89,6 @@ void GuideViewModel::setViewportWidth(double width) {
 
 double GuideViewModel::maxOffset() const { return guide::maxOffset(viewportWidth_); }
 
-void GuideViewModel::setFocusX(double x) {
-  if (qFuzzyCompare(x + 1, focusX_ + 1)) return;
-  focusX_ = x;
-  emit focusXChanged();
-}
-
 double GuideViewModel::stripWidth() { return guide::kStripWidth; }
 double GuideViewModel::hourWidth() { return guide::kHourWidth; }
 double GuideViewModel::channelColumnWidth() { return guide::kChannelColumnWidth; }
@@ -109,7 +103,13 @@ void GuideViewModel::showAllChannels() {
   container_->set(selectedLiveCategoryProvider, std::optional<std::string>());
 }
 
-void GuideViewModel::jumpToNow() { setOffset(guide::nowOffset(windowStartUtc_, clock_(), viewportWidth_)); }
+void GuideViewModel::jumpToNow() {
+  const UtcTime now = clock_();
+  setOffset(guide::nowOffset(windowStartUtc_, now, viewportWidth_));
+  // Told even when unchanged: the keyboard's place along the rows moved since.
+  focusX_ = guide::offsetFor(windowStartUtc_, now);
+  emit focusXChanged();
+}
 
 void GuideViewModel::scrollBy(double dx) { setOffset(offset_ + dx); }
 

@@ -37,8 +37,9 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
   // Width of the programme area on screen; the offset stays within it.
   Q_PROPERTY(double viewportWidth READ viewportWidth WRITE setViewportWidth NOTIFY offsetChanged)
   Q_PROPERTY(double maxOffset READ maxOffset NOTIFY offsetChanged)
-  // Strip position of the last focused programme, for moving between rows.
-  Q_PROPERTY(double focusX READ focusX WRITE setFocusX NOTIFY focusXChanged)
+  // Strip position of the time the keyboard goes to along the rows: now,
+  // again after each jump to now.
+  Q_PROPERTY(double focusX READ focusX NOTIFY focusXChanged)
   Q_PROPERTY(double stripWidth READ stripWidth CONSTANT)
   Q_PROPERTY(double hourWidth READ hourWidth CONSTANT)
   Q_PROPERTY(double channelColumnWidth READ channelColumnWidth CONSTANT)
@@ -64,7 +65,6 @@ class GuideViewModel : public QObject, public state::QmlContainerUser {
   void setViewportWidth(double width);
   [[nodiscard]] double maxOffset() const;
   [[nodiscard]] double focusX() const noexcept { return focusX_; }
-  void setFocusX(double x);
   [[nodiscard]] static double stripWidth();
   [[nodiscard]] static double hourWidth();
   [[nodiscard]] static double channelColumnWidth();

@@ -15,6 +15,8 @@ LegalPage {
     readonly property color red: "#EF5A6F"
 
     title: L10n.diagnostics
+    // Its body is text: Up and Down scroll it from the title bar's buttons.
+    Scrolling.area: flick
 
     actions: [
         ToolButton {
@@ -104,10 +106,7 @@ LegalPage {
         anchors.fill: parent
         contentHeight: column.implicitHeight + 32
         clip: true
-        focus: true
         ScrollBar.vertical: ScrollBar {}
-        Keys.onDownPressed: flick.flick(0, -800)
-        Keys.onUpPressed: flick.flick(0, 800)
 
         ColumnLayout {
             id: column
