@@ -267,13 +267,25 @@ TEST_P(KeyboardRailsTest, HidingACategoryLeavesTheKeyboardOnTheRowInItsPlaceAndT
   EXPECT_TRUE(QTest::qWaitFor([&] { return !offer->isVisible(); }, 5000)) << "Escape left the offer open";
   EXPECT_TRUE(on("category-kr-music", "categoryFrame"));
 
-  // Hidden by the Menu key on its row, the last one listed: the keyboard
-  // goes on to the hidden section's header in its place. The offer is
-  // reached by Tab, and its Restore brings the row back.
+  // Hidden by the Menu key on its row: the keyboard goes on to what stands
+  // in its place, the row after it (one other tests of this app add) or,
+  // after the last, the hidden section's header. The offer is reached by
+  // Tab, and its Restore brings the row back.
   ASSERT_TRUE(press(Qt::Key_Down, "category-kr-many", "categoryFrame"));
+  QTest::keyClick(&screen->window, Qt::Key_Down);
+  QString next = QStringLiteral("hiddenToggle");
+  if (focus() && focus()->objectName() == QStringLiteral("categoryFrame")) {
+    for (QQuickItem* up = focus()->parentItem(); up; up = up->parentItem()) {
+      if (up->objectName().startsWith(QStringLiteral("category-"))) {
+        next = up->objectName();
+        break;
+      }
+    }
+  }
+  ASSERT_TRUE(press(Qt::Key_Up, "category-kr-many", "categoryFrame"));
   QTest::keyClick(&screen->window, Qt::Key_Menu);
   ASSERT_TRUE(QTest::qWaitFor([&] { return offer->isVisible(); }, 5000)) << "the Menu key hid nothing";
-  EXPECT_TRUE(on("hiddenToggle"));
+  EXPECT_TRUE(next == QStringLiteral("hiddenToggle") ? on(next) : on(next, QStringLiteral("categoryFrame")));
   bool reached = false;
   for (int presses = 0; presses < 40 && !reached; ++presses) {
     QTest::keyClick(&screen->window, Qt::Key_Tab);
