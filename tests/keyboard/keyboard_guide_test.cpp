@@ -7,10 +7,12 @@
 // Right goes later in Arabic too. The diagnostics page, whose body is text,
 // scrolls by Up and Down from its buttons.
 #include "core/logging/app_logger.h"
+#include "core/utils/utc_clock.h"
 #include "features/guide/domain/guide_geometry.h"
 #include "features/guide/presentation/guide_view_model.h"
 #include "features/live_tv/application/live_tv_providers.h"
 #include "features/profiles/application/active_profile.h"
+#include "keyboard/screen.h"
 #include "shell/shell_app.h"
 #include "support/catalogue_seed.h"
 #include "support/focus_ring.h"
@@ -23,26 +25,16 @@ namespace {
 
 using std::chrono::minutes;
 
-UtcTime nowUtc() {
-  return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-}
-
 std::int64_t ms(UtcTime t) { return t.time_since_epoch().count(); }
 
-struct Screen {
-  const char* language;
-  QSize size;
-  std::string name() const {
-    return std::string(language) + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
-  }
-};
+using test::Screen;
 
 class KeyboardGuideTest : public ::testing::TestWithParam<Screen> {
  protected:
   static test::ShellApp& app() { return test::shellApp(); }
 
   static void SetUpTestSuite() {
-    const UtcTime now = nowUtc();
+    const UtcTime now = utcNow();
     app().data.seed([now](SQLite::Database& db) {
       test::seedCategory(db, {.id = "kguide", .name = "Keyboard guide", .sortIndex = 20});
       const auto program = [&db, now](const std::string& channel, int from, int to,
@@ -120,7 +112,7 @@ class KeyboardGuideTest : public ::testing::TestWithParam<Screen> {
 
   // Now is in the part of the grid shown.
   [[nodiscard]] bool nowShown() const {
-    const double now = guide::offsetFor(guide->windowStartUtc(), nowUtc());
+    const double now = guide::offsetFor(guide->windowStartUtc(), utcNow());
     return guide->offset() <= now && now <= guide->offset() + guide->viewportWidth();
   }
 
