@@ -119,6 +119,40 @@ TEST_P(NavigationMirrorTest, LeftAndRightFollowTheReadingDirection) {
   EXPECT_EQ(focused(*screen), QStringLiteral("first"));
 }
 
+// A few controls over a picture: past the last, on to the first, never to
+// the controls around them.
+TEST_P(NavigationMirrorTest, AWrappingRowComesRoundAtItsEndsAndStaysInside) {
+  const bool arabic = QString::fromLatin1(GetParam()) == QStringLiteral("ar");
+  auto screen = show(R"(
+    FocusScope {
+      Button { objectName: "outsideBefore"; text: "0" }
+      Row {
+        y: 60
+        Navigation.across: true
+        Navigation.rows: true
+        Navigation.wraps: true
+        Button { objectName: "first"; text: "1" }
+        Item { width: 20; height: 20; Button { objectName: "second"; text: "2" } }
+        Button { objectName: "hidden"; text: "h"; visible: false }
+        Button { objectName: "third"; text: "3" }
+      }
+      Button { objectName: "outsideAfter"; y: 120; text: "4" }
+    })");
+  screen->find<QQuickItem>(QStringLiteral("first"))->forceActiveFocus();
+  const Qt::Key onward = arabic ? Qt::Key_Left : Qt::Key_Right;
+  const Qt::Key backward = arabic ? Qt::Key_Right : Qt::Key_Left;
+  for (const auto& [key, focus] : std::vector<std::pair<Qt::Key, const char*>>{{backward, "third"},
+                                                                               {backward, "second"},
+                                                                               {onward, "third"},
+                                                                               {onward, "first"},
+                                                                               {Qt::Key_Up, "third"},
+                                                                               {Qt::Key_Down, "first"},
+                                                                               {Qt::Key_Down, "second"}}) {
+    press(*screen, key);
+    EXPECT_EQ(focused(*screen), QString::fromLatin1(focus)) << "after " << QTest::toString(key);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, NavigationMirrorTest, ::testing::Values("en", "ar"),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -121,6 +121,15 @@ TEST_F(PlayerScreenQmlTest, InAMirroredPageRightMovesIntoTheControlsAsLeftDoesOt
   EXPECT_EQ(focusedName(), QStringLiteral("live-play-pause"));
 }
 
+TEST_F(PlayerScreenQmlTest, TheControlsComeRoundFromTheLastToTheFirst) {
+  play(channel("c1"));
+  ASSERT_EQ(focusedName(), QStringLiteral("live-play-pause"));
+  key(Qt::Key_Right);
+  EXPECT_EQ(focusedName(), QStringLiteral("player-back"));
+  key(Qt::Key_Left);
+  EXPECT_EQ(focusedName(), QStringLiteral("live-play-pause"));
+}
+
 TEST_F(PlayerScreenQmlTest, EnterShowsTheOverlayThenActivatesTheFocusedControl) {
   play(channel("c1"));
   model_->toggleOverlay();

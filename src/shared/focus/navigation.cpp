@@ -578,10 +578,16 @@ bool Navigation::moveAlongChain(bool forward) {
   // enters it (a list at its current row).
   QQuickItem* leaving = rowAround(from, own);
   const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
-  for (QQuickItem* next = from->nextItemInFocusChain(forward); next && next != from;
+  // A chain walked from an item outside it never comes back to that item.
+  QQuickItem* first = nullptr;
+  for (QQuickItem* next = from->nextItemInFocusChain(forward); next && next != from && next != first;
        next = next->nextItemInFocusChain(forward)) {
-    if (next != own && !own->isAncestorOf(next)) return false;
-    if (forward ? !declaredBefore(from, next, own) : !declaredBefore(next, from, own)) return false;
+    if (!first) first = next;
+    const bool inside = next == own || own->isAncestorOf(next);
+    const bool passedEnd =
+        !inside || (forward ? !declaredBefore(from, next, own) : !declaredBefore(next, from, own));
+    if (passedEnd && !wraps_) return false;
+    if (!inside) continue;
     if ((leaving && leaving->isAncestorOf(next)) || !next->isVisible() || !next->isEnabled() ||
         next->width() <= 0 || next->height() <= 0)
       continue;

@@ -23,6 +23,7 @@ enum class Step;
 //
 //   ListView { Navigation.rows: true }           Up/Down over its rows
 //   Flow { Navigation.across: true }             Left/Right along its items
+//   Item { Navigation.wraps: true }              at an end of its items, on round to the other
 //   GridView { Navigation.grid: true }           Up/Down by a row, Left/Right by a cell
 //   Button { Navigation.down: list }             Down from here: to the list
 //   FocusScope { Navigation.entry: selected }    coming in by a link or a back: there
@@ -71,6 +72,9 @@ class Navigation : public QObject {
   Q_PROPERTY(bool rows READ rows WRITE setRows NOTIFY declared)
   Q_PROPERTY(bool across READ across WRITE setAcross NOTIFY declared)
   Q_PROPERTY(bool grid READ grid WRITE setGrid NOTIFY declared)
+  // Rows and across over the controls inside anything but a view: past the
+  // last, on to the first (and back): a few controls over a picture.
+  Q_PROPERTY(bool wraps READ wraps WRITE setWraps NOTIFY declared)
   Q_PROPERTY(QQuickItem* up READ up WRITE setUp NOTIFY declared)
   Q_PROPERTY(QQuickItem* down READ down WRITE setDown NOTIFY declared)
   Q_PROPERTY(QQuickItem* before READ before WRITE setBefore NOTIFY declared)
@@ -122,6 +126,8 @@ class Navigation : public QObject {
   void setBackTo(QQuickItem* item) { declare(backTo_, item); }
   [[nodiscard]] QQuickItem* entry() const { return entry_; }
   void setEntry(QQuickItem* item) { declare(entry_, item); }
+  [[nodiscard]] bool wraps() const { return wraps_; }
+  void setWraps(bool wraps) { declare(wraps_, wraps); }
   [[nodiscard]] bool takesReturn() const { return takesReturn_; }
   void setTakesReturn(bool takes) { declare(takesReturn_, takes); }
   [[nodiscard]] bool backEnabled() const { return backEnabled_; }
@@ -205,6 +211,7 @@ class Navigation : public QObject {
 
   bool rows_ = false;
   bool across_ = false;
+  bool wraps_ = false;
   bool grid_ = false;
   std::array<QPointer<QQuickItem>, 4> links_;
   QPointer<QQuickItem> backTo_;

@@ -26,8 +26,11 @@ FocusScope {
         }
     }
 
-    // An arrow key that no control took moves the focus along the controls.
-    Keys.onPressed: event => event.accepted = screen.moveFocus(event.key, root.LayoutMirroring.enabled)
+    // An arrow key that no control took moves the focus along the controls,
+    // round from the last to the first: the page is a few controls over a picture.
+    Navigation.rows: true
+    Navigation.across: true
+    Navigation.wraps: true
 
     Rectangle {
         anchors.fill: parent

@@ -77,17 +77,4 @@ bool PlayerPageInput::eventFilter(QObject* watched, QEvent* event) {
   return handlers_.key(*static_cast<QKeyEvent*>(event));
 }
 
-bool PlayerPageInput::moveFocus(int key, bool mirrored) {
-  if (!window_ || !page_) return false;
-  if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) return false;
-  // In a mirrored page the controls run from the right: Left goes on.
-  const bool forward = key == (mirrored ? Qt::Key_Left : Qt::Key_Right) || key == Qt::Key_Down;
-  QQuickItem* from = window_->activeFocusItem();
-  if (!from) return false;
-  QQuickItem* next = from->nextItemInFocusChain(forward);
-  if (!next || next == from || !page_->isAncestorOf(next)) return false;
-  next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  return true;
-}
-
 }  // namespace kelv

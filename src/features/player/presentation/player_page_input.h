@@ -12,7 +12,7 @@ class QKeyEvent;
 
 namespace kelv {
 
-// Brings the window's keys, pointer and clicks to the page; moves the focus between its controls.
+// Brings the window's keys, pointer and clicks to the page.
 class PlayerPageInput : public QObject {
   Q_OBJECT
 
@@ -34,9 +34,6 @@ class PlayerPageInput : public QObject {
   [[nodiscard]] QQuickItem* page() const { return page_; }
   // False when `page` is the page already.
   bool setPage(QQuickItem* page);
-  // An arrow key no control took moves the focus to the previous or next
-  // control of the page; true when it moved.
-  bool moveFocus(int key, bool mirrored);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

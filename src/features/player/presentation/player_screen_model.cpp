@@ -147,8 +147,6 @@ void PlayerScreenModel::setPage(QQuickItem* page) {
   if (input_->setPage(page)) emit pageChanged();
 }
 
-bool PlayerScreenModel::moveFocus(int key, bool mirrored) { return input_->moveFocus(key, mirrored); }
-
 bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, bool autoRepeat) {
   const PlayerKeyPress press{key, Qt::KeyboardModifiers::fromInt(modifiers), text, autoRepeat};
   const bool channel = isChannel();

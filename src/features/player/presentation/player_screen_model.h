@@ -113,9 +113,6 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
 
   // Key-down events of the page; true when handled.
   Q_INVOKABLE bool handleKey(int key, int modifiers, const QString& text, bool autoRepeat);
-  // An arrow key no control took moves the focus to the previous or next
-  // control of the page; true when it moved.
-  Q_INVOKABLE bool moveFocus(int key, bool mirrored = false);
   Q_INVOKABLE void showOverlay();
   Q_INVOKABLE void toggleOverlay();
   // A menu, dialog or sheet of the page closed: while the overlay still
