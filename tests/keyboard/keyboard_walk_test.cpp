@@ -65,7 +65,9 @@ class KeyboardWalkTest : public ::testing::TestWithParam<Screen> {
 
   static void SetUpTestSuite() {
     app().data.seed([](SQLite::Database& db) {
-      test::seedMovie(db, {.id = "m1", .title = "First film", .year = 2001});
+      // The newest, so its poster stands in the grid's first rows, made at
+      // every window size whatever other tests of the app added.
+      test::seedMovie(db, {.id = "m1", .title = "First film", .addedAt = 1'900'000'000'000, .year = 2001});
       test::seedMovie(db, {.id = "m2", .title = "Second film", .year = 2002});
       test::seedSeries(db, {.id = "show1", .title = "First show"});
       // Two rows of posters, for Down to move by one.

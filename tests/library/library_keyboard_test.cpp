@@ -139,5 +139,40 @@ TEST(SeriesPasswordKeyboardTest, TheEpisodesThatComeAfterThePasswordTakeTheKeybo
   app.router().go(QStringLiteral("/movies"));
 }
 
+// On a small window the password's button stands below the fold: the series
+// opened from its poster by the keyboard puts the keyboard on the button,
+// scrolled into view, in either reading direction.
+TEST(SeriesPasswordKeyboardTest, ThePasswordButtonTakesTheKeyboardInViewOnASmallWindow) {
+  test::drainEvents();
+  test::LibraryApp& app = keyboardApp();
+  test::FakePanelServer panel;
+  test::seedPanelSeries(app, panel, "kp", "kp:series:1");
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    test::useLanguage(app.container, language);
+    app.router().go(QStringLiteral("/series"));
+    test::ScreenWindow screen(app.container, kApp, {}, QSize(900, 600));
+    screen.window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.window));
+    QQuickItem* poster = nullptr;
+    KELV_WAIT_TRUE((poster = screen.shown(QStringLiteral("cell-kp:series:1"))) != nullptr);
+    test::ScreenWindow::scrollTo(poster);
+    poster->findChild<QQuickItem*>(QStringLiteral("posterArtwork"))->forceActiveFocus(Qt::TabFocusReason);
+    key(screen, Qt::Key_Return);
+    ASSERT_TRUE(test::keyboardOnDrawn(screen.window, QStringLiteral("episodesPasswordNeeded")));
+    QQuickItem* button = screen.window.activeFocusItem();
+    const QQuickItem* page = screen.shown(QStringLiteral("detailScroll"));
+    ASSERT_NE(page, nullptr);
+    const auto inView = [&] {
+      const QRectF at = button->mapRectToItem(page, QRectF(0, 0, button->width(), button->height()));
+      return at.top() >= -0.5 && at.bottom() <= page->height() + 0.5;
+    };
+    KELV_WAIT_TRUE(inView());
+    screen.grab(QStringLiteral("series-password-%1-900x600").arg(QString::fromLatin1(language)));
+  }
+  test::useLanguage(app.container, "en");
+  app.router().go(QStringLiteral("/movies"));
+}
+
 }  // namespace
 }  // namespace kelv

@@ -319,7 +319,13 @@ void Navigation::revealInRows(QQuickItem* focus) {
 }
 
 void Navigation::reveal(QQuickItem* item, qreal room) {
-  for (QQuickItem* up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+  if (!item) return;
+  // Layouts place their items as the next frame is made: an item that took
+  // the keyboard as it was made stands where it will be drawn only then.
+  std::vector<QQuickItem*> around;
+  for (QQuickItem* up = item; up; up = up->parentItem()) around.push_back(up);
+  for (auto outer = around.rbegin(); outer != around.rend(); ++outer) (*outer)->ensurePolished();
+  for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
     if (!isFlickable(*up)) continue;
     auto* content = up->property("contentItem").value<QQuickItem*>();
     auto* current = isView(*up) ? up->property("currentItem").value<QQuickItem*>() : nullptr;
