@@ -201,6 +201,31 @@ TEST_P(KeyboardGridTest, BackFromADetailPageLandsOnThePosterFarDownTheGrid) {
   EXPECT_TRUE(lands(Qt::Key_Up, cell(at - columns())));
 }
 
+// Back to a poster while the window changes width (the page is laid out
+// again as it comes back, or the window is made larger): the poster that
+// has the keyboard stays shown, ringed, and drawn in its own place.
+TEST_P(KeyboardGridTest, BackToAPosterKeepsItShownAsTheWindowWidens) {
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  int at = 0;
+  while (at < 13 * columns()) {
+    ASSERT_TRUE(down(at));
+    at += columns();
+  }
+  press(Qt::Key_Return);
+  ASSERT_TRUE(test::keyboardOnDrawn(screen->window, QStringLiteral("playButton")));
+  const QSize size = GetParam().size;
+  screen->resize({size.width() / 3, size.height()});
+  press(Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shown(cell(at)) != nullptr; }, 10000));
+  screen->resize(size);
+  ASSERT_TRUE(test::keyboardOnDrawn(screen->window, cell(at)));
+  QQuickItem* poster = screen->window.activeFocusItem();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(poster); }, 5000)) << shownWhole(poster).message();
+  EXPECT_TRUE(test::keyboardOnDrawn(screen->window, cell(at)));
+  EXPECT_TRUE(eachInItsPlace());
+  shoot(QStringLiteral("return-wider"));
+}
+
 // Tab from the sidebar's last control goes into Home; whatever Tab gives
 // the keyboard is scrolled into view, ringed.
 TEST_P(KeyboardGridTest, TabIntoHomeScrollsWhatItReachesIntoView) {

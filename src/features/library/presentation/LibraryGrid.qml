@@ -75,11 +75,20 @@ GridView {
                 revealReturn.restart()
         }
     }
+    // A grid made narrower than it ends up placed its poster for other
+    // columns: the view places it again at its index.
+    onColumnsChanged: {
+        if (grid.returning)
+            revealReturn.restart()
+    }
     // Goes with the grid, so it never acts on one that is gone.
     Timer {
         id: revealReturn
         interval: 0
-        onTriggered: grid.Navigation.bringIntoView(grid.currentItem)
+        onTriggered: {
+            grid.positionViewAtIndex(grid.currentIndex, GridView.Contain)
+            grid.Navigation.bringIntoView(grid.currentItem)
+        }
     }
 
     onContentYChanged: grid.library.scrolled(grid.remaining)
