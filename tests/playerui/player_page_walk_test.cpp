@@ -255,7 +255,7 @@ TEST_P(PlayerPageWalkTest, TenUpPressesWithTheOverlayShowingGiveTenZaps) {
   EXPECT_EQ(engine_->opened.size(), opened + 10);
 }
 
-TEST_P(PlayerPageWalkTest, ThePointerShowsTheControlsAndAClickActsWhileTheyAreHidden) {
+TEST_P(PlayerPageWalkTest, ThePointerShowsTheControlsAndAHiddenControlTakesNoClick) {
   auto page = openPage(true);
   PlayerScreenModel* model = modelOf(*page);
   ASSERT_NE(model, nullptr);
@@ -279,6 +279,11 @@ TEST_P(PlayerPageWalkTest, ThePointerShowsTheControlsAndAClickActsWhileTheyAreHi
   if (hovers) {
     KELV_WAIT_EQ(shownToolTips(*page), 0);
   }
+  // Where the hidden back button sits, a click only shows the controls.
+  const QString location = router_->location();
+  QTest::mouseClick(&page->window, Qt::LeftButton, Qt::NoModifier, onBack);
+  EXPECT_TRUE(model->overlayVisible());
+  EXPECT_EQ(router_->location(), location);
   QTest::mouseClick(&page->window, Qt::LeftButton, Qt::NoModifier, onBack);
   KELV_WAIT_EQ(router_->location(), QStringLiteral("/home"));
 }

@@ -70,6 +70,21 @@ TEST_F(PlayerScreenTest, ArrowsGoOnToTheControlsWhenTheyAreNotZapsOrSeeks) {
   EXPECT_EQ(playingId(), "c1");
 }
 
+// An arrow that goes on to the controls while they are hidden shows them:
+// the keyboard never moves over controls no one sees.
+TEST_F(PlayerScreenTest, AnArrowGoingOnToHiddenControlsShowsThem) {
+  auto& screen = open();
+  const auto episode = test::runTask(container_->read(vodRepositoryProvider)->getEpisode("e1"));
+  test::runTask(session().playEpisode(*episode));
+  drainEvents();
+  for (const int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Tab}) {
+    screen.toggleOverlay();
+    ASSERT_FALSE(screen.overlayVisible());
+    EXPECT_FALSE(press(key)) << "the key goes on to the controls";
+    EXPECT_TRUE(screen.overlayVisible()) << QTest::toString(Qt::Key(key));
+  }
+}
+
 TEST_F(PlayerScreenTest, UpAndDownZapWhileOnlyAChannelChangeShowsTheOverlay) {
   auto& screen = open();
   play(channel("c1"));

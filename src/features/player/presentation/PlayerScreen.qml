@@ -17,6 +17,7 @@ FocusScope {
     PlayerScreenModel {
         id: screen
         page: root
+        controls: overlay
         onSleepDialogRequested: sleepDialog.open()
         onTracksRequested: trackSheet.open()
         onDiagnosticsRequested: infoSheet.open()
@@ -164,7 +165,9 @@ FocusScope {
         id: overlay
         anchors.fill: parent
         screen: screen
-        // Hidden, it still takes clicks: a click on a control acts at once.
+        // Hidden, a click where a control sits only shows it (the page's
+        // model sees the click first); the pointer moving shows it too, so
+        // a click that comes with the pointer acts at once.
         // Playback failed: the error view's own buttons, nothing over them.
         visible: !screen.showError
         opacity: screen.overlayVisible ? 1 : 0

@@ -5,7 +5,29 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace kelv {
+
+namespace {
+
+// The item drawn topmost at `at` (scene coordinates) inside `root` that
+// takes a click, if any: what a press there would reach.
+QQuickItem* clickableAt(QQuickItem& root, QPointF at) {
+  QList<QQuickItem*> children = root.childItems();
+  std::stable_sort(children.begin(), children.end(),
+                   [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+  for (auto child = children.crbegin(); child != children.crend(); ++child) {
+    if (!(*child)->isVisible() || !(*child)->isEnabled()) continue;
+    const bool inside = (*child)->contains((*child)->mapFromScene(at));
+    if ((*child)->clip() && !inside) continue;
+    if (QQuickItem* deeper = clickableAt(**child, at)) return deeper;
+    if (inside && ((*child)->acceptedMouseButtons() & Qt::LeftButton)) return *child;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 PlayerPageInput::PlayerPageInput(Handlers handlers, QObject* parent)
     : QObject(parent), handlers_(std::move(handlers)) {}
@@ -22,6 +44,12 @@ bool PlayerPageInput::setPage(QQuickItem* page) {
     connect(page_, &QQuickItem::windowChanged, this, &PlayerPageInput::attachWindow);
     attachWindow(page_->window());
   }
+  return true;
+}
+
+bool PlayerPageInput::setControls(QQuickItem* controls) {
+  if (controls_ == controls) return false;
+  controls_ = controls;
   return true;
 }
 
@@ -61,9 +89,19 @@ bool PlayerPageInput::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      // A hidden control takes no click: the click shows the controls, and
+      // the next one acts on what it aims at.
+      const QPointF at = static_cast<QMouseEvent*>(event)->scenePosition();
+      if (controls_ && handlers_.controlsHidden() && clickableAt(*controls_, at)) {
+        handlers_.pointerMoved();
+        return true;
+      }
       // A click that only closes a menu or sheet is not a move into the controls.
-      if (!keyboardOutsidePage(window_->activeFocusItem())) handlers_.clicked();
+      if (event->type() == QEvent::MouseButtonPress && !keyboardOutsidePage(window_->activeFocusItem()))
+        handlers_.clicked();
       return false;
+    }
     case QEvent::KeyPress:
       break;
     default:

@@ -24,6 +24,8 @@ class PlayerPageInput : public QObject {
     std::function<void()> pointerMoved;
     // A click on the page, other than one that only closes a popup.
     std::function<void()> clicked;
+    // The controls are hidden: a click where one sits only shows them.
+    std::function<bool()> controlsHidden;
     // The page's window showed its first frame since it got the page.
     std::function<void()> firstFrame;
   };
@@ -34,6 +36,9 @@ class PlayerPageInput : public QObject {
   [[nodiscard]] QQuickItem* page() const { return page_; }
   // False when `page` is the page already.
   bool setPage(QQuickItem* page);
+  [[nodiscard]] QQuickItem* controls() const { return controls_; }
+  // The layer of the page's controls.
+  bool setControls(QQuickItem* controls);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +49,7 @@ class PlayerPageInput : public QObject {
 
   Handlers handlers_;
   QPointer<QQuickItem> page_;
+  QPointer<QQuickItem> controls_;
   QPointer<QQuickWindow> window_;
   QPointF lastPointer_{-1, -1};
 };

@@ -40,7 +40,7 @@ PlayerScreenModel::PlayerScreenModel(PlayerScreenTiming timing, PlayerScreenTime
             // The pointer over the page shows the controls.
             if (shown()) showOverlay();
           },
-          [this] { engageControls(); }, [this] { firstFrame(); }})),
+          [this] { engageControls(); }, [this] { return !overlayVisible_; }, [this] { firstFrame(); }})),
       sleep_(timing.minute, std::move(timers.sleep), [this] {
         if (shown()) exit();
       }) {
@@ -147,16 +147,25 @@ void PlayerScreenModel::setPage(QQuickItem* page) {
   if (input_->setPage(page)) emit pageChanged();
 }
 
+QQuickItem* PlayerScreenModel::controls() const { return input_ ? input_->controls() : nullptr; }
+
+void PlayerScreenModel::setControls(QQuickItem* controls) {
+  if (input_->setControls(controls)) emit controlsChanged();
+}
+
 bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, bool autoRepeat) {
   const PlayerKeyPress press{key, Qt::KeyboardModifiers::fromInt(modifiers), text, autoRepeat};
   const bool channel = isChannel();
-  if (!autoRepeat && (key == Qt::Key_Tab || key == Qt::Key_Backtab ||
-                      (channel && (key == Qt::Key_Left || key == Qt::Key_Right)))) {
+  const PlayerKeyAction action =
+      mapPlayerKey(press, PlayerKeyContext{channel, overlayVisible_, overlayVisible_ && overlayPassive_});
+  // A key that goes on to move the keyboard among the controls shows them,
+  // for as long again as after any other use: the ring never moves unseen.
+  const bool steps = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left ||
+                     key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+  if (!autoRepeat && steps && action == PlayerKeyAction::none) {
     showOverlay();
     engageControls();
   }
-  const PlayerKeyAction action =
-      mapPlayerKey(press, PlayerKeyContext{channel, overlayVisible_, overlayVisible_ && overlayPassive_});
   const double volume = sessionState().playerState.volume;
   auto& display = container_->notifier(videoDisplayProvider);
   switch (action) {

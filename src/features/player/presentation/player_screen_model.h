@@ -68,6 +68,9 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   // The page's root item: keys pressed while the focus is inside it reach
   // the key map before the focused control.
   Q_PROPERTY(QQuickItem* page READ page WRITE setPage NOTIFY pageChanged)
+  // The layer of its controls: while it is hidden, a click where a control
+  // sits only shows it.
+  Q_PROPERTY(QQuickItem* controls READ controls WRITE setControls NOTIFY controlsChanged)
 
  public:
   static constexpr std::chrono::milliseconds kSeekBack{-10000};
@@ -104,6 +107,8 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] OptionListModel* sleepOptions() { return sleep_.options(); }
   [[nodiscard]] QQuickItem* page() const { return input_ ? input_->page() : nullptr; }
   void setPage(QQuickItem* page);
+  [[nodiscard]] QQuickItem* controls() const;
+  void setControls(QQuickItem* controls);
 
   [[nodiscard]] state::Container& container() const noexcept { return *container_; }
   [[nodiscard]] PlayerSessionController& session() const;
@@ -138,6 +143,7 @@ class PlayerScreenModel : public QObject, public state::QmlContainerUser {
  signals:
   void changed();
   void pageChanged();
+  void controlsChanged();
   void sleepDialogRequested();
   void tracksRequested();
   void diagnosticsRequested();
