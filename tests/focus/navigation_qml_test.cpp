@@ -27,6 +27,13 @@ class NavigationQmlTest : public ::testing::Test {
     return item ? item->objectName() : QString();
   }
   static void press(test::ScreenWindow& screen, Qt::Key key) { QTest::keyClick(&screen.window, key); }
+  // Presses each key in turn; the keyboard lands on the item named beside it.
+  static void walk(test::ScreenWindow& screen, const std::vector<std::pair<Qt::Key, const char*>>& steps) {
+    for (const auto& [key, focus] : steps) {
+      press(screen, key);
+      EXPECT_EQ(focused(screen), QString::fromLatin1(focus)) << "after " << QTest::toString(key);
+    }
+  }
 
   QTemporaryDir dir_;
   std::unique_ptr<state::Container> container_ = std::make_unique<state::Container>(
@@ -62,15 +69,12 @@ TEST_F(NavigationQmlTest, ListRowsPassOverEmptyRowsAndHandTheEndsOn) {
   ASSERT_NE(list, nullptr);
   list->forceActiveFocus();
   EXPECT_EQ(focused(*screen), QStringLiteral("row0"));
-  for (const auto& [key, focus] : std::vector<std::pair<Qt::Key, const char*>>{{Qt::Key_Down, "row2"},
-                                                                               {Qt::Key_Down, "row3"},
-                                                                               {Qt::Key_Down, "row3"},
-                                                                               {Qt::Key_Up, "row2"},
-                                                                               {Qt::Key_Up, "row0"},
-                                                                               {Qt::Key_Up, "above"}}) {
-    press(*screen, key);
-    EXPECT_EQ(focused(*screen), QString::fromLatin1(focus)) << "after " << key;
-  }
+  walk(*screen, {{Qt::Key_Down, "row2"},
+                 {Qt::Key_Down, "row3"},
+                 {Qt::Key_Down, "row3"},
+                 {Qt::Key_Up, "row2"},
+                 {Qt::Key_Up, "row0"},
+                 {Qt::Key_Up, "above"}});
 
   // A current row that stops taking room gives way to the next one.
   list->forceActiveFocus();
@@ -85,6 +89,40 @@ TEST_F(NavigationQmlTest, ListRowsPassOverEmptyRowsAndHandTheEndsOn) {
   screen->find<QQuickItem>(QStringLiteral("above"))->forceActiveFocus();
   press(*screen, Qt::Key_Down);
   EXPECT_EQ(focused(*screen), QStringLiteral("row2"));
+}
+
+// A row that takes the keyboard by Tab or a click becomes the list's current
+// row: the arrows go on from where the keyboard is.
+TEST_F(NavigationQmlTest, TheArrowsGoOnFromARowReachedByTabOrAClick) {
+  auto screen = show(R"(
+    FocusScope {
+      ListView {
+        id: list
+        objectName: "list"
+        width: 600; height: 60
+        orientation: ListView.Horizontal
+        focus: true
+        Navigation.across: true
+        model: 6
+        delegate: Button {
+          required property int index
+          objectName: "card" + index
+          width: 90; height: 40
+        }
+      }
+    })");
+  auto* list = screen->find<QQuickItem>(QStringLiteral("list"));
+  ASSERT_NE(list, nullptr);
+  list->forceActiveFocus();
+  walk(*screen, {{Qt::Key_Right, "card1"},
+                 {Qt::Key_Tab, "card2"},
+                 {Qt::Key_Right, "card3"},
+                 {Qt::Key_Backtab, "card2"},
+                 {Qt::Key_Backtab, "card1"},
+                 {Qt::Key_Left, "card0"}});
+  ASSERT_TRUE(screen->click(screen->find<QQuickItem>(QStringLiteral("card4"))));
+  press(*screen, Qt::Key_Left);
+  EXPECT_EQ(focused(*screen), QStringLiteral("card3")) << "after a click";
 }
 
 class NavigationMirrorTest : public NavigationQmlTest, public ::testing::WithParamInterface<const char*> {
@@ -141,16 +179,13 @@ TEST_P(NavigationMirrorTest, AWrappingRowComesRoundAtItsEndsAndStaysInside) {
   screen->find<QQuickItem>(QStringLiteral("first"))->forceActiveFocus();
   const Qt::Key onward = arabic ? Qt::Key_Left : Qt::Key_Right;
   const Qt::Key backward = arabic ? Qt::Key_Right : Qt::Key_Left;
-  for (const auto& [key, focus] : std::vector<std::pair<Qt::Key, const char*>>{{backward, "third"},
-                                                                               {backward, "second"},
-                                                                               {onward, "third"},
-                                                                               {onward, "first"},
-                                                                               {Qt::Key_Up, "third"},
-                                                                               {Qt::Key_Down, "first"},
-                                                                               {Qt::Key_Down, "second"}}) {
-    press(*screen, key);
-    EXPECT_EQ(focused(*screen), QString::fromLatin1(focus)) << "after " << QTest::toString(key);
-  }
+  walk(*screen, {{backward, "third"},
+                 {backward, "second"},
+                 {onward, "third"},
+                 {onward, "first"},
+                 {Qt::Key_Up, "third"},
+                 {Qt::Key_Down, "first"},
+                 {Qt::Key_Down, "second"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NavigationMirrorTest, ::testing::Values("en", "ar"),

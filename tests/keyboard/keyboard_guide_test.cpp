@@ -140,6 +140,14 @@ TEST_P(KeyboardGuideTest, RightFromAChannelReachesTheProgrammeOnAirAndUpReachesN
   EXPECT_TRUE(press(Qt::Key_Down, "guideChannel-kg0"));
   EXPECT_TRUE(press(Qt::Key_Right, "guideCell-kg0-2"));
   EXPECT_TRUE(nowShown());
+
+  // Left for "Now" from a later programme, the keyboard comes back on the
+  // one on air.
+  EXPECT_TRUE(press(Qt::Key_Right, "guideCell-kg0-3"));
+  EXPECT_TRUE(press(Qt::Key_Up, "guideNowButton"));
+  QTest::keyClick(&screen->window, Qt::Key_Return);
+  EXPECT_TRUE(press(Qt::Key_Down, "guideCell-kg0-2"));
+  EXPECT_TRUE(nowShown());
 }
 
 TEST_P(KeyboardGuideTest, UpAndDownKeepToTheTimeTheKeyboardWasLastAt) {

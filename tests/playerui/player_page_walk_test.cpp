@@ -347,7 +347,8 @@ TEST_P(PlayerPageWalkTest, EveryPopupGoesByTheKeyboard) {
         {Qt::Key_Return, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
         "sleep-0",
         "sleep-15"}},
-      {true, "player-speed", {"speed-menu", {Qt::Key_Return}, "*", "*"}},
+      // A menu of choices opens on the current one: Enter there changes nothing.
+      {true, "player-speed", {"speed-menu", {Qt::Key_Return}, "option-1", "*"}},
       {true, "player-display-menu", {"display-menu", {Qt::Key_Return}, "*", "*"}},
   };
   for (const auto& popup : popups) {

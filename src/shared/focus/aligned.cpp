@@ -58,9 +58,19 @@ QQuickItem* Aligned::item() const { return qobject_cast<QQuickItem*>(parent()); 
 
 void Aligned::setPlace(qreal place) {
   // Set again to the same value, it still puts the keyboard's place back.
+  const bool putBack = !qIsNaN(place_);
   place_ = place;
   emit declared();
   QQuickItem* own = item();
+  // Put back while the keyboard is elsewhere ("Now") and left the list on
+  // the measure: coming back, it lands at the place in the current row, not
+  // where it left it.
+  auto* row =
+      putBack && own && !own->hasActiveFocus() ? own->property("currentItem").value<QQuickItem*>() : nullptr;
+  const std::vector<Placed> placed = row ? placedIn(*row) : std::vector<Placed>{};
+  const bool onMeasure =
+      std::any_of(placed.begin(), placed.end(), [](const Placed& each) { return each.item->hasFocus(); });
+  if (QQuickItem* target = onMeasure ? atPlace(placed) : nullptr) target->setFocus(true);
   auto* content = own ? own->property("contentItem").value<QQuickItem*>() : nullptr;
   // On the list's content: keys from its rows reach it before the list's own
   // declarations, which take them on where the rows do not move.

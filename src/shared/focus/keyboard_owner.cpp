@@ -78,11 +78,12 @@ KeyboardOwner::KeyboardOwner(QQuickWindow& window) : QObject(&window), window_(w
 void KeyboardOwner::focusMoved() {
   watchFocusShown();
   if (closing_) return;
+  // Into view first, with room for its ring: a list that then makes its row
+  // current has nothing left to scroll, and would scroll it to its very edge.
+  if (keysDrive_) revealFocus();
   Navigation::landed(window_.activeFocusItem());
-  if (!keysDrive_) return;
-  revealFocus();
   // A key's move: again once the view it moved in has laid out its rows.
-  if (!keyDelivering_) return;
+  if (!keysDrive_ || !keyDelivering_) return;
   QMetaObject::invokeMethod(
       this,
       [this, focus = QPointer<QQuickItem>(window_.activeFocusItem())] {

@@ -146,6 +146,12 @@ bool declaresGrid(const QQuickItem& item) {
   return declared && declared->grid() && isView(item);
 }
 
+// A view whose current row the arrows move: a grid, or a list of rows or across.
+bool declaresMovingView(const QQuickItem& item) {
+  const auto* declared = item.findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+  return declared && (declared->grid() || declared->rows() || declared->across()) && isView(item);
+}
+
 // A page under another shows again as that one goes: Qt shows its items
 // before the page takes the focus of the stack, which hands the keyboard
 // back to what had it in the page. A first focus declared inside must not
@@ -341,7 +347,7 @@ void Navigation::bringIntoView(QQuickItem* row) { reveal(row, kRingRoom); }
 
 void Navigation::landed(QQuickItem* focus) {
   for (QQuickItem* up = focus ? focus->parentItem() : nullptr; up; up = up->parentItem()) {
-    if (!declaresGrid(*up)) continue;
+    if (!declaresMovingView(*up)) continue;
     QQuickItem* row = rowHolding(*up, focus);
     if (!row || row == up->property("currentItem").value<QQuickItem*>()) continue;
     int index = -1;
@@ -363,18 +369,26 @@ void Navigation::popupShown() {
 }
 
 QQuickItem* Navigation::firstEntry() const {
-  // A menu (it lists its entries) starts on its first entry that can be chosen.
+  // A menu (it lists its entries) starts on its first entry that can be
+  // chosen; a menu of choices only, on the current one (Enter there changes
+  // nothing).
   QObject* menu = parent();
   if (menu->metaObject()->indexOfMethod("itemAt(int)") < 0) return nullptr;
   const int count = menu->property("count").toInt();
+  QQuickItem* first = nullptr;
+  QQuickItem* checked = nullptr;
+  bool choices = true;
   for (int i = 0; i < count; ++i) {
     QQuickItem* entry = nullptr;
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
-    if (entry && entry->isEnabled() && entry->isVisible() &&
-        entry->metaObject()->indexOfSignal("triggered()") >= 0)
-      return entry;
+    if (!entry || !entry->isEnabled() || !entry->isVisible() ||
+        entry->metaObject()->indexOfSignal("triggered()") < 0)
+      continue;
+    if (!first) first = entry;
+    choices = choices && entry->property("checkable").toBool();
+    if (!checked && entry->property("checked").toBool()) checked = entry;
   }
-  return nullptr;
+  return choices && checked ? checked : first;
 }
 
 void Navigation::popupClosed() {

@@ -43,7 +43,8 @@ enum class Step;
 // items inside anything else, a list or an `across` line inside being one)
 // by one, passing over rows that take no room;
 // a list whose current row takes no room moves off it, and the keyboard
-// coming into a list without a current row takes its first. Across: Left and
+// coming into a list without a current row takes its first. A row that takes
+// the keyboard by Tab or a click becomes the list's current row. Across: Left and
 // Right do the same along a row, backwards and forwards in the reading
 // direction, so they swap in right-to-left. At an end, or where nothing is
 // declared, a link takes the key (`before` and `after` in the reading
@@ -151,7 +152,7 @@ class Navigation : public QObject {
   static void reveal(QQuickItem* item, qreal room = 0);
   // Brings a grid's row made again far down into view, with room for its ring.
   Q_INVOKABLE void bringIntoView(QQuickItem* row);
-  // The keyboard landed on `focus`: a grid around it makes its cell current.
+  // The keyboard landed on `focus`: a grid or list around it makes its row current.
   static void landed(QQuickItem* focus);
   // Offers the keyboard on `focus` to the first focus declared on the items
   // around it, the nearest first.
