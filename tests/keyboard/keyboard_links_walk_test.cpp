@@ -148,6 +148,12 @@ TEST_P(KeyboardLinksWalkTest, EscapeFromAFormGoesBackToItsKindOfSource) {
       QMetaObject::invokeMethod(picker, "reject");
       ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }, 10000));
     }
+    if (name == QLatin1String("sourceM3uUrl")) {
+      // The form's fields go by Up and Down as well as by Tab.
+      ASSERT_TRUE(test::keyboardOnDrawn(screen->window, QStringLiteral("nameField")));
+      EXPECT_TRUE(press(Qt::Key_Down, QStringLiteral("urlField")));
+      EXPECT_TRUE(press(Qt::Key_Up, QStringLiteral("nameField")));
+    }
     QTest::keyClick(&screen->window, Qt::Key_Escape);
     ASSERT_TRUE(test::keyboardOnDrawn(screen->window, name)) << "Escape from its form";
     shoot(QStringLiteral("source-") + name);

@@ -48,6 +48,17 @@ class PlayerScreenQmlTest : public test::PlayerPageFixture {
   }
   // Menus, dialogs and sheets are objects of the page but not items.
   QObject* findAnywhere(const char* name) { return page_->findChild<QObject*>(QString::fromLatin1(name)); }
+  // Every reopen fails again until the session gives up.
+  bool failUntilTheErrorShows() {
+    engine_->playOnOpen = false;
+    for (int i = 0; i < 5 && !model_->showError(); ++i) {
+      const auto before = engine_->opened.size();
+      engine_->report({.status = PlaybackStatus::error});
+      static_cast<void>(
+          test::waitFor([&] { return engine_->opened.size() > before || model_->showError(); }));
+    }
+    return model_->showError();
+  }
   void key(int k) {
     QTest::keyClick(&view_, static_cast<Qt::Key>(k), Qt::NoModifier);
     drainEvents();
@@ -208,14 +219,7 @@ TEST_F(PlayerScreenQmlTest, StreamInformationSheetOpensWithItsRows) {
 
 TEST_F(PlayerScreenQmlTest, ErrorViewOffersTryAgain) {
   play(channel("c1"));
-  engine_->playOnOpen = false;
-  // Every reopen fails again until the session gives up.
-  for (int i = 0; i < 5 && !model_->showError(); ++i) {
-    const auto before = engine_->opened.size();
-    engine_->report({.status = PlaybackStatus::error});
-    static_cast<void>(test::waitFor([&] { return engine_->opened.size() > before || model_->showError(); }));
-  }
-  ASSERT_TRUE(model_->showError());
+  ASSERT_TRUE(failUntilTheErrorShows());
   auto* error = find("error-view");
   EXPECT_TRUE(error->isVisible());
   EXPECT_TRUE(test::waitFor([&] { return focusedName() == QStringLiteral("try-again"); }));
@@ -223,6 +227,21 @@ TEST_F(PlayerScreenQmlTest, ErrorViewOffersTryAgain) {
   QMetaObject::invokeMethod(find("try-again"), "clicked");
   drainEvents();
   EXPECT_EQ(engine_->opened.size(), opened + 1);
+}
+
+// A film that failed: Left and Right move between the error view's buttons,
+// they seek nothing.
+TEST_F(PlayerScreenQmlTest, AFilmsErrorViewTakesLeftAndRightForItsButtons) {
+  const auto episode = test::runTask(container_->read(vodRepositoryProvider)->getEpisode("e1"));
+  test::runTask(session().playEpisode(*episode));
+  drainEvents();
+  ASSERT_TRUE(failUntilTheErrorShows());
+  ASSERT_TRUE(test::waitFor([&] { return focusedName() == QStringLiteral("try-again"); }));
+  key(Qt::Key_Right);
+  EXPECT_EQ(focusedName(), QStringLiteral("error-back"));
+  key(Qt::Key_Left);
+  EXPECT_EQ(focusedName(), QStringLiteral("try-again"));
+  EXPECT_TRUE(engine_->seeks.empty());
 }
 
 }  // namespace

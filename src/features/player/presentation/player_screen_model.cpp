@@ -156,8 +156,12 @@ void PlayerScreenModel::setControls(QQuickItem* controls) {
 bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, bool autoRepeat) {
   const PlayerKeyPress press{key, Qt::KeyboardModifiers::fromInt(modifiers), text, autoRepeat};
   const bool channel = isChannel();
+  // Playback failed: the arrows are the error view's, between its buttons.
+  const bool failed = showError() && (key == Qt::Key_Left || key == Qt::Key_Right);
   const PlayerKeyAction action =
-      mapPlayerKey(press, PlayerKeyContext{channel, overlayVisible_, overlayVisible_ && overlayPassive_});
+      failed ? PlayerKeyAction::none
+             : mapPlayerKey(press,
+                            PlayerKeyContext{channel, overlayVisible_, overlayVisible_ && overlayPassive_});
   // A key that goes on to move the keyboard among the controls shows them,
   // for as long again as after any other use: the ring never moves unseen.
   const bool steps = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left ||

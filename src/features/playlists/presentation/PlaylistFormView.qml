@@ -17,6 +17,8 @@ ScrollView {
     Navigation.onBack: root.viewModel.back()
 
     ColumnLayout {
+        // Up and Down go from field to field as Tab does.
+        Navigation.rows: true
         width: Math.min(root.availableWidth - 48, 520)
         x: (root.availableWidth - width) / 2
         spacing: 16
