@@ -125,6 +125,22 @@ TEST_F(NavigationQmlTest, TheArrowsGoOnFromARowReachedByTabOrAClick) {
   EXPECT_EQ(focused(*screen), QStringLiteral("card3")) << "after a click";
 }
 
+// A drop-down opens its list by Return, as a button clicks.
+TEST_F(NavigationQmlTest, ReturnOpensADropDown) {
+  auto screen = show(R"(
+    FocusScope {
+      ComboBox { objectName: "combo"; model: ["one", "two", "three"] }
+    })");
+  auto* combo = screen->find<QQuickItem>(QStringLiteral("combo"));
+  ASSERT_NE(combo, nullptr);
+  combo->forceActiveFocus(Qt::TabFocusReason);
+  press(*screen, Qt::Key_Return);
+  auto* popup = combo->property("popup").value<QObject*>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 5000));
+  EXPECT_EQ(combo->property("currentIndex").toInt(), 0);
+}
+
 class NavigationMirrorTest : public NavigationQmlTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override { test::useLanguage(*container_, GetParam()); }

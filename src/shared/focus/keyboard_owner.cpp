@@ -19,22 +19,31 @@ namespace kelv {
 
 namespace {
 
-// The meta-object of Qt Quick's AbstractButton, taken from one made in QML:
-// the button types are not public C++ API. Every button, check box, switch,
-// item delegate and menu item derives from it.
-const QMetaObject* buttonType(QQmlEngine* engine) {
-  static const QMetaObject* type = nullptr;
+// The meta-object of a Qt Quick control template, taken from one made in QML
+// once: the control types are not public C++ API. Every button, check box,
+// switch, item delegate and menu item derives from AbstractButton.
+const QMetaObject* templateType(QQmlEngine* engine, const char* name, const QMetaObject*& type) {
   if (type || !engine) return type;
   QQmlComponent probe(engine);
-  probe.setData("import QtQuick.Templates as T\nT.AbstractButton {}", QUrl());
-  const std::unique_ptr<QObject> button(probe.create());
-  if (button) type = button->metaObject();
+  probe.setData(QByteArray("import QtQuick.Templates as T\nT.") + name + " {}", QUrl());
+  const std::unique_ptr<QObject> made(probe.create());
+  if (made) type = made->metaObject();
   return type;
 }
 
 bool isButton(const QQuickItem& item) {
-  const QMetaObject* type = buttonType(qmlEngine(&item));
-  return type && item.metaObject()->inherits(type);
+  static const QMetaObject* type = nullptr;
+  const QMetaObject* button = templateType(qmlEngine(&item), "AbstractButton", type);
+  return button && item.metaObject()->inherits(button);
+}
+
+// A drop-down whose list is closed.
+bool isClosedDropDown(const QQuickItem& item) {
+  static const QMetaObject* type = nullptr;
+  const QMetaObject* dropDown = templateType(qmlEngine(&item), "ComboBox", type);
+  if (!dropDown || !item.metaObject()->inherits(dropDown)) return false;
+  const auto* popup = item.property("popup").value<QObject*>();
+  return !popup || !popup->property("visible").toBool();
 }
 
 // The visual root of a popup, the item it shows in the window's overlay.
@@ -259,11 +268,13 @@ bool KeyboardOwner::eventFilter(QObject* watched, QEvent* event) {
         this, [this] { keyDelivering_ = false; }, Qt::QueuedConnection);
   }
   const auto* key = static_cast<QKeyEvent*>(event);
+  QQuickItem* focus = window_.activeFocusItem();
+  if (!focus || !focus->isEnabled()) return false;
   if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
       (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
     return false;
-  QQuickItem* focus = window_.activeFocusItem();
-  if (!focus || !focus->isEnabled() || !isButton(*focus)) return false;
+  // A drop-down opens as a button clicks.
+  if (!isButton(*focus) && !isClosedDropDown(*focus)) return false;
   for (QQuickItem* up = focus; up; up = up->parentItem()) {
     const auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
     if (declared && declared->takesReturn()) return false;
