@@ -1,11 +1,10 @@
 #include "shared/focus/aligned.h"
 
 #include "shared/focus/focus_rules.h"
+#include "shared/focus/view_rows.h"
 
 #include <qqml.h>
 #include <QKeyEvent>
-#include <QQmlContext>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -36,10 +35,6 @@ namespace {
 
 Aligned* declaredOn(QObject* object) {
   return qobject_cast<Aligned*>(qmlAttachedPropertiesObject<Aligned>(object, false));
-}
-
-bool isShown(const QQuickItem& item) {
-  return item.isVisible() && item.isEnabled() && item.width() > 0 && item.height() > 0;
 }
 
 }  // namespace
@@ -128,15 +123,12 @@ bool Aligned::eventFilter(QObject* watched, QEvent* event) {
   if (!focus || watched != own->property("contentItem").value<QQuickItem*>()) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
   const bool sideways = key == Qt::Key_Left || key == Qt::Key_Right;
-  const focus::Step step = focus::stepOf(key, sideways && mirrored());
+  const focus::Step step = focus::stepOf(key, sideways && focus::layoutMirrored(*own));
   QQuickItem* row = rowHolding(focus);
   if (step == focus::Step::none || !row) return false;
   // A click or Tab into another row: the keys go on from there.
   if (row != own->property("currentItem").value<QQuickItem*>()) {
-    int index = -1;
-    QMetaObject::invokeMethod(own, "indexAt", Q_RETURN_ARG(int, index),
-                              Q_ARG(qreal, row->x() + row->width() / 2),
-                              Q_ARG(qreal, row->y() + row->height() / 2));
+    const int index = focus::rowIndex(*own, *row);
     if (index < 0) return false;
     own->setProperty("currentIndex", index);
   }
@@ -219,12 +211,7 @@ QQuickItem* Aligned::atPlace(const std::vector<Placed>& placed) const {
   return at ? placed[static_cast<std::size_t>(*at)].item : nullptr;
 }
 
-QQuickItem* Aligned::rowHolding(QQuickItem* focus) const {
-  const auto* content = item()->property("contentItem").value<QQuickItem*>();
-  QQuickItem* row = focus;
-  while (row && row->parentItem() != content) row = row->parentItem();
-  return row;
-}
+QQuickItem* Aligned::rowHolding(QQuickItem* focus) const { return focus::rowHolding(*item(), focus); }
 
 std::vector<Aligned::Placed> Aligned::placedIn(QQuickItem& row) {
   std::vector<Placed> placed;
@@ -234,7 +221,7 @@ std::vector<Aligned::Placed> Aligned::placedIn(QQuickItem& row) {
     if (!next->isVisible()) continue;
     const Aligned* declared = declaredOn(next);
     if (declared && !qIsNaN(declared->from_)) {
-      if (isShown(*next)) placed.push_back({next, {declared->from_, declared->until_}});
+      if (focus::isShown(*next)) placed.push_back({next, {declared->from_, declared->until_}});
       continue;
     }
     pending.append(next->childItems());
@@ -251,16 +238,10 @@ QQuickItem* Aligned::firstControl(QQuickItem& row) {
     QQuickItem* next = pending.takeFirst();
     const Aligned* declared = declaredOn(next);
     if (!next->isVisible() || (declared && !qIsNaN(declared->from_))) continue;
-    if (next->activeFocusOnTab() && isShown(*next)) return next;
+    if (next->activeFocusOnTab() && focus::isShown(*next)) return next;
     pending = next->childItems() + pending;
   }
   return nullptr;
-}
-
-bool Aligned::mirrored() const {
-  QQuickItem* own = item();
-  QQmlContext* context = qmlContext(own);
-  return context && QQmlProperty(own, QStringLiteral("LayoutMirroring.enabled"), context).read().toBool();
 }
 
 }  // namespace kelv

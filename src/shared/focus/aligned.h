@@ -95,7 +95,6 @@ class Aligned : public QObject {
   [[nodiscard]] QQuickItem* rowHolding(QQuickItem* focus) const;
   [[nodiscard]] static std::vector<Placed> placedIn(QQuickItem& row);
   [[nodiscard]] static QQuickItem* firstControl(QQuickItem& row);
-  [[nodiscard]] bool mirrored() const;
 
   qreal place_ = qQNaN();
   qreal from_ = qQNaN();

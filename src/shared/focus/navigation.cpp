@@ -2,12 +2,11 @@
 
 #include "shared/focus/focus_rules.h"
 #include "shared/focus/keyboard_owner.h"
+#include "shared/focus/view_rows.h"
 
 #include <qqml.h>
 #include <QKeyEvent>
 #include <QMetaMethod>
-#include <QQmlContext>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -18,6 +17,11 @@
 namespace kelv {
 
 namespace {
+
+// What `item` declares itself; null when nothing.
+Navigation* declaredOn(const QObject& item) {
+  return item.findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 // A list view (ListView, GridView) by its QML interface: the view types
 // themselves are not public API.
@@ -76,7 +80,7 @@ bool takesRoom(QObject& view, int index) {
 bool isList(const QQuickItem& item) {
   const QQuickItem* holder = item.parentItem();
   if (!isView(item) || (holder && holder->metaObject()->indexOfProperty("contentModel") >= 0)) return false;
-  const auto* declared = item.findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+  const auto* declared = declaredOn(item);
   return item.property("keyNavigationEnabled").toBool() ||
          (declared && (declared->rows() || declared->across() || declared->grid()));
 }
@@ -93,7 +97,7 @@ QQuickItem* listAround(QQuickItem* item, const QQuickItem* root) {
 // step: a list, or what declares Left and Right along it; null when none.
 QQuickItem* rowAround(QQuickItem* item, const QQuickItem* root) {
   for (QQuickItem* up = item ? item->parentItem() : nullptr; up && up != root; up = up->parentItem()) {
-    const auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* declared = declaredOn(*up);
     if (isList(*up) || (declared && declared->across())) return up;
   }
   return nullptr;
@@ -125,30 +129,18 @@ void scrollToShow(QQuickItem& flickable, bool across, qreal start, qreal end) {
   if (wanted != now) flickable.setProperty(name, wanted);
 }
 
-// The row of `view` that holds `item`: the delegate it is in, not the
-// view's header or footer; null when none.
-QQuickItem* rowHolding(const QQuickItem& view, QQuickItem* item) {
-  const auto* content = view.property("contentItem").value<QQuickItem*>();
-  QQuickItem* row = item;
-  while (row && row->parentItem() != content) row = row->parentItem();
-  if (!row || row == view.property("headerItem").value<QQuickItem*>() ||
-      row == view.property("footerItem").value<QQuickItem*>())
-    return nullptr;
-  return row;
-}
-
 bool holds(const QQuickItem* outer, const QQuickItem* inner) {
   return outer && inner && (outer == inner || outer->isAncestorOf(inner));
 }
 
 bool declaresGrid(const QQuickItem& item) {
-  const auto* declared = item.findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+  const auto* declared = declaredOn(item);
   return declared && declared->grid() && isView(item);
 }
 
 // A view whose current row the arrows move: a grid, or a list of rows or across.
 bool declaresMovingView(const QQuickItem& item) {
-  const auto* declared = item.findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+  const auto* declared = declaredOn(item);
   return declared && (declared->grid() || declared->rows() || declared->across()) && isView(item);
 }
 
@@ -158,7 +150,7 @@ bool declaresMovingView(const QQuickItem& item) {
 // take it first.
 bool insidePageComingBack(const QQuickItem* item) {
   for (const QQuickItem* up = item; up; up = up->parentItem()) {
-    const auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* declared = declaredOn(*up);
     if (declared && declared->page()) return !up->hasFocus();
   }
   return false;
@@ -294,7 +286,7 @@ void Navigation::offerFirstFocus() {
   // A section inside that names its own first focus is nearer to what the
   // keyboard was on (the rows that replaced a hidden one).
   for (QQuickItem* up = focus; up && up != own; up = up->parentItem()) {
-    const auto* inner = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* inner = declaredOn(*up);
     if (inner && inner->firstFocus_ && inner->firstFocus_->isVisible() && inner->firstFocus_->isEnabled())
       return;
   }
@@ -307,7 +299,7 @@ void Navigation::offerFirstFocus() {
 
 void Navigation::offerAround(QQuickItem* focus) {
   for (QQuickItem* up = focus; up && up->window(); up = up->parentItem()) {
-    auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* declared = declaredOn(*up);
     if (declared && declared->firstFocus_) declared->offerFirstFocus();
     if (up->window()->activeFocusItem() != focus) return;
   }
@@ -316,7 +308,7 @@ void Navigation::offerAround(QQuickItem* focus) {
 void Navigation::revealInRows(QQuickItem* focus) {
   // Only where rows run through a page's controls: a list scrolls to its own current row.
   for (QQuickItem* up = focus ? focus->parentItem() : nullptr; up; up = up->parentItem()) {
-    const auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* declared = declaredOn(*up);
     if (declared && declared->rows_ && !isView(*up)) {
       reveal(focus);
       return;
@@ -348,13 +340,9 @@ void Navigation::bringIntoView(QQuickItem* row) { reveal(row, kRingRoom); }
 void Navigation::landed(QQuickItem* focus) {
   for (QQuickItem* up = focus ? focus->parentItem() : nullptr; up; up = up->parentItem()) {
     if (!declaresMovingView(*up)) continue;
-    QQuickItem* row = rowHolding(*up, focus);
+    QQuickItem* row = focus::rowHolding(*up, focus);
     if (!row || row == up->property("currentItem").value<QQuickItem*>()) continue;
-    int index = -1;
-    QMetaObject::invokeMethod(up, "indexAt", Q_RETURN_ARG(int, index),
-                              Q_ARG(qreal, row->x() + row->width() / 2),
-                              Q_ARG(qreal, row->y() + row->height() / 2));
-    if (index >= 0) up->setProperty("currentIndex", index);
+    if (const int index = focus::rowIndex(*up, *row); index >= 0) up->setProperty("currentIndex", index);
   }
 }
 
@@ -429,7 +417,7 @@ bool Navigation::follow(focus::Step step) {
   QQuickItem* focus = shown ? shown->activeFocusItem() : nullptr;
   if (!shown || !focus) return false;
   // From a view's header into its rows is a move.
-  const bool intoRows = isView(*target) && focus != target && !rowHolding(*target, focus);
+  const bool intoRows = isView(*target) && focus != target && !focus::rowHolding(*target, focus);
   if (holds(target, focus) && !intoRows) return false;
   // The column a grid is left at goes on into the next grid, also across
   // what stands between them.
@@ -450,13 +438,13 @@ std::optional<int> Navigation::leavingColumn() const {
 }
 
 void Navigation::enter(QQuickItem* target, Qt::FocusReason reason, focus::Step step, int column) {
-  const auto* declared = target->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+  const auto* declared = declaredOn(*target);
   if (declared && declared->entry_ && declared->entry_->isVisible() && declared->entry_->isEnabled())
     target = declared->entry_;
   if (declaresGrid(*target)) {
     // Into its cells: at the column carried, else its current cell, also
     // from its header, where the view's own focus may rest.
-    const auto* grid = target->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* grid = declaredOn(*target);
     const auto cell = focus::gridEntry(column, step, target->property("count").toInt(), grid->columns());
     if (cell) target->setProperty("currentIndex", *cell);
     auto* current = target->property("currentItem").value<QQuickItem*>();
@@ -472,7 +460,7 @@ void Navigation::enter(QQuickItem* target, Qt::FocusReason reason, focus::Step s
   if (!focus || focus->activeFocusOnTab() || isView(*focus) || (focus != target && !focus->isFocusScope()))
     return;
   for (QQuickItem* up = focus; up && (up == target || target->isAncestorOf(up)); up = up->parentItem()) {
-    const auto* around = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* around = declaredOn(*up);
     QQuickItem* first = around ? around->firstFocus_.data() : nullptr;
     if (first && first->isVisible() && first->isEnabled()) {
       first->forceActiveFocus(reason);
@@ -481,7 +469,7 @@ void Navigation::enter(QQuickItem* target, Qt::FocusReason reason, focus::Step s
   }
   for (QQuickItem* next = focus->nextItemInFocusChain(true);
        next && next != focus && target->isAncestorOf(next); next = next->nextItemInFocusChain(true)) {
-    if (next->isVisible() && next->isEnabled() && next->width() > 0 && next->height() > 0) {
+    if (focus::isShown(*next)) {
       next->forceActiveFocus(reason);
       return;
     }
@@ -608,9 +596,7 @@ bool Navigation::moveAlongChain(bool forward) {
         !inside || (forward ? !declaredBefore(from, next, own) : !declaredBefore(next, from, own));
     if (passedEnd && !wraps_) return false;
     if (!inside) continue;
-    if ((leaving && leaving->isAncestorOf(next)) || !next->isVisible() || !next->isEnabled() ||
-        next->width() <= 0 || next->height() <= 0)
-      continue;
+    if ((leaving && leaving->isAncestorOf(next)) || !focus::isShown(*next)) continue;
     if (QQuickItem* row = rowAround(next, own)) {
       enter(row, reason);
       return true;
@@ -683,9 +669,8 @@ void Navigation::enterList(bool active) {
 bool Navigation::mirrored() const {
   // A popup is laid out in the direction of the window's overlay.
   if (popupItem_) return parent()->property("mirrored").toBool();
-  QQuickItem* own = item();
-  QQmlContext* context = own ? qmlContext(own) : nullptr;
-  return context && QQmlProperty(own, QStringLiteral("LayoutMirroring.enabled"), context).read().toBool();
+  const QQuickItem* own = item();
+  return own && focus::layoutMirrored(*own);
 }
 
 }  // namespace kelv
