@@ -93,6 +93,16 @@ class MultiScreenPageTest : public ::testing::Test {
     test::drainEvents();
   }
 
+  // Enter on the first tile, empty, opens the picker with the world's six channels.
+  void openPicker(test::ScreenWindow& page) {
+    KELV_WAIT_TRUE(state().restored);
+    QTest::keyClick(&page.window, Qt::Key_Return);
+    auto* picker = page.find(QStringLiteral("channelPicker"));
+    KELV_WAIT_TRUE(picker->property("opened").toBool());
+    test::runTask(model().picker()->loaded());
+    KELV_WAIT_EQ(page.find(QStringLiteral("pickerList"))->property("count").toInt(), 6);
+  }
+
   std::unique_ptr<MultiScreenViewModel> vm;
 };
 
@@ -499,6 +509,103 @@ TEST_F(MultiScreenPageTest, BackAndEscapeRestoreAMaximisedTileBeforeLeaving) {
   EXPECT_EQ(router().location(), QStringLiteral("/live"));
 }
 
+// The arrows cross between the toolbar and the tiles and walk a tile's
+// controls; passing the layout selector they never change the count.
+TEST_F(MultiScreenPageTest, ArrowsCrossToolbarAndTilesAndWalkATilesControls) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    test::useLanguage(*world().container, language);
+    freshSession();
+    assign(0, "a");
+    controller().select(0);
+    test::ScreenWindow app(*world().container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {},
+                           {1280, 800});
+    KELV_WAIT_TRUE(state().restored);
+    ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-0")));
+    const auto press = [&app](Qt::Key key) { QTest::keyClick(&app.window, key); };
+
+    press(Qt::Key_Up);
+    ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("multiscreen-back")));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-selector")));
+    press(Qt::Key_Up);
+    EXPECT_EQ(state().session.slotCount(), 4);
+    EXPECT_EQ(focusName(app.window), "layout-selector");
+    // Its list shows which count is the current one.
+    press(Qt::Key_Return);
+    auto* list = app.find(QStringLiteral("layout-selector"))->property("popup").value<QObject*>();
+    KELV_WAIT_TRUE(list->property("opened").toBool());
+    auto* current = app.find<QQuickItem>(QStringLiteral("layout-4"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(test::findItem(current, QStringLiteral("layoutEntryCheck"))->opacity(), 1.0);
+    EXPECT_EQ(
+        test::findItem(app.find<QQuickItem>(QStringLiteral("layout-3")), QStringLiteral("layoutEntryCheck"))
+            ->opacity(),
+        0.0);
+    press(Qt::Key_Escape);
+    KELV_WAIT_TRUE(!list->property("visible").toBool());
+    ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-selector")));
+    press(Qt::Key_Down);
+    EXPECT_EQ(state().session.slotCount(), 4);
+    ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-0")));
+    press(Qt::Key_Up);
+    ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-selector")))
+        << "back to what had the keyboard in the toolbar";
+    press(Qt::Key_Down);
+
+    app.find(QStringLiteral("tile-0"))->setProperty("controlsHideMs", 600000);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-mute")));
+    const Qt::Key forward =
+        QString::fromLatin1(language) == QLatin1String("ar") ? Qt::Key_Left : Qt::Key_Right;
+    const Qt::Key backward = forward == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
+    for (const char* control : {"tile-maximize", "tile-change", "tile-more"}) {
+      press(forward);
+      EXPECT_TRUE(test::keyboardOnDrawn(app.window, QString::fromLatin1(control)));
+      EXPECT_EQ(state().session.selectedIndex(), 0) << control;
+    }
+    press(backward);
+    EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-change")));
+  }
+  test::useLanguage(*world().container, "en");
+}
+
+// M opens the tile menu as a sheet: a pointer resting where its last rows
+// come takes nothing from the keyboard, and the picker its first row opens
+// keeps the keyboard until Escape brings it back to the tile.
+TEST_F(MultiScreenPageTest, TheMenuKeysOpenIgnoresARestingPointerAndItsPickerKeepsTheKeyboard) {
+  freshSession(2);
+  assign(0, "a");
+  assign(1, "b");
+  controller().select(0);
+  test::ScreenWindow app(*world().container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {},
+                         {900, 600});
+  KELV_WAIT_TRUE(state().restored);
+  ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-0")));
+  QTest::mouseMove(&app.window, QPoint(450, 590));
+
+  QTest::keyClick(&app.window, Qt::Key_M);
+  auto* menu = app.find(QStringLiteral("tileMenu"));
+  KELV_WAIT_TRUE(menu->property("opened").toBool());
+  ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-menu-change")));
+
+  QTest::keyClick(&app.window, Qt::Key_Return);
+  auto* picker = app.find(QStringLiteral("channelPicker"));
+  KELV_WAIT_TRUE(picker->property("opened").toBool());
+  KELV_WAIT_TRUE(!menu->property("visible").toBool());
+  test::drainEvents();
+  EXPECT_TRUE(state().session.slot(0).channelId) << "the menu's last row, under the pointer, was not chosen";
+  auto* list = app.find<QQuickItem>(QStringLiteral("pickerList"));
+  ASSERT_NE(list, nullptr);
+  const QQuickItem* focus = app.window.activeFocusItem();
+  EXPECT_TRUE(focus && (focus == list || list->isAncestorOf(focus))) << focusName(app.window);
+
+  QTest::keyClick(&app.window, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!picker->property("visible").toBool());
+  EXPECT_EQ(router().location(), QStringLiteral("/multiscreen"));
+  ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-0")));
+}
+
 // The name chip and the controls stand at the tile's start edge (the right
 // in Arabic), the mute badge at its end; the tiles keep their places.
 TEST_F(MultiScreenPageTest, TheNameAndTheControlsStandAtTheStartEdge) {
@@ -556,13 +663,8 @@ TEST_F(MultiScreenPageTest, TheNameAndTheControlsStandAtTheStartEdge) {
 TEST_F(MultiScreenPageTest, DownFromThePickersSearchGoesToTheFirstChannelFound) {
   freshSession();
   test::ScreenWindow page(*world().container, kPageUrl, {}, {1280, 800});
-  KELV_WAIT_TRUE(state().restored);
-  QTest::keyClick(&page.window, Qt::Key_Return);
-  auto* picker = page.find(QStringLiteral("channelPicker"));
-  KELV_WAIT_TRUE(picker->property("opened").toBool());
-  test::runTask(model().picker()->loaded());
+  ASSERT_NO_FATAL_FAILURE(openPicker(page));
   auto* list = page.find<QQuickItem>(QStringLiteral("pickerList"));
-  KELV_WAIT_EQ(list->property("count").toInt(), 6);
   QTest::keyClick(&page.window, Qt::Key_Down);
   QTest::keyClick(&page.window, Qt::Key_Down);
   ASSERT_EQ(focusName(page.window), "picker-c");
@@ -574,6 +676,30 @@ TEST_F(MultiScreenPageTest, DownFromThePickersSearchGoesToTheFirstChannelFound) 
   EXPECT_EQ(focusName(page.window), "picker-e");
   QTest::keyClick(&page.window, Qt::Key_Return);
   KELV_WAIT_EQ(state().session.slot(0).channelId, std::optional<std::string>("e"));
+}
+
+// The picker's parts stand in one column for Up and Down; the filters go by
+// Left and Right in the reading direction.
+TEST_F(MultiScreenPageTest, UpAndDownGoThroughThePickersPartsInTheirOrder) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    test::useLanguage(*world().container, language);
+    freshSession();
+    test::ScreenWindow page(*world().container, kPageUrl, {}, {1280, 800});
+    ASSERT_NO_FATAL_FAILURE(openPicker(page));
+    ASSERT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("picker-a")));
+    const Qt::Key forward =
+        QString::fromLatin1(language) == QLatin1String("ar") ? Qt::Key_Left : Qt::Key_Right;
+    const std::vector<std::pair<Qt::Key, const char*>> walk{
+        {Qt::Key_Up, "picker-category"},   {Qt::Key_Up, "picker-filter-0"}, {forward, "picker-filter-1"},
+        {Qt::Key_Down, "picker-category"}, {Qt::Key_Down, "picker-a"},      {Qt::Key_Up, "picker-category"},
+        {Qt::Key_Up, "picker-filter-0"},   {Qt::Key_Up, "picker-search"},   {Qt::Key_Down, "picker-a"}};
+    for (const auto& [key, lands] : walk) {
+      QTest::keyClick(&page.window, key);
+      EXPECT_EQ(focusName(page.window), lands) << QTest::toString(key);
+    }
+  }
+  test::useLanguage(*world().container, "en");
 }
 
 // Controls that hide under the keyboard give it back to their tile, ringed,
@@ -748,7 +874,8 @@ TEST_F(MultiScreenQmlTest, KeyboardPicksAChannelForTheSelectedTile) {
   ASSERT_NE(picker, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->property("opened").toBool(); }));
   test::runTask(pageModel->picker()->loaded());
-  key(Qt::Key_Up);
+  // Up past the category and the filters to the search.
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Up);
   QTest::keyClick(&window, 'd');
   EXPECT_EQ(pageModel->picker()->rowCount(), 1);
   key(Qt::Key_Down);

@@ -5,6 +5,7 @@
 #include "shared/focus/view_rows.h"
 
 #include <qqml.h>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QQuickItem>
@@ -391,7 +392,18 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
   const focus::Step step = focus::stepOf(key.key(), sideways && mirrored());
   // Keys from a grid's header or footer are not the grid's to move or link.
   if (step == focus::Step::none || (grid_ && !onCurrentCell())) return false;
-  return move(step) || follow(step);
+  return move(step) || follow(step) || (arrowsPass_ && passOn(key));
+}
+
+bool Navigation::passOn(const QKeyEvent& key) {
+  // As the window would deliver it had the item left it: up the parents
+  // until one takes it. Taken here in every case, kept from the item.
+  for (QQuickItem* up = item()->parentItem(); up; up = up->parentItem()) {
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(up, &copy);
+    if (copy.isAccepted()) break;
+  }
+  return true;
 }
 
 bool Navigation::move(focus::Step step) {

@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+class QKeyEvent;
+
 class QQuickItem;
 class QQuickWindow;
 
@@ -86,6 +88,10 @@ class Navigation : public QObject {
   // Return and Enter inside it are its own keys: the owner does not make
   // them act on a button in it.
   Q_PROPERTY(bool takesReturn READ takesReturn WRITE setTakesReturn NOTIFY declared)
+  // The arrows pass it by to the groups around, as they pass a button: a
+  // closed drop-down whose every change costs (the multi-screen layout
+  // restarts each stream) changes only by a choice in its list.
+  Q_PROPERTY(bool arrowsPass READ arrowsPass WRITE setArrowsPass NOTIFY declared)
   // While false, Escape and Back pass on as if nothing were declared.
   Q_PROPERTY(bool backEnabled READ backEnabled WRITE setBackEnabled NOTIFY declared)
   // The item that takes the keyboard as this popup or item shows. On an item
@@ -131,6 +137,8 @@ class Navigation : public QObject {
   void setWraps(bool wraps) { declare(wraps_, wraps); }
   [[nodiscard]] bool takesReturn() const { return takesReturn_; }
   void setTakesReturn(bool takes) { declare(takesReturn_, takes); }
+  [[nodiscard]] bool arrowsPass() const { return arrowsPass_; }
+  void setArrowsPass(bool pass) { declare(arrowsPass_, pass); }
   [[nodiscard]] bool backEnabled() const { return backEnabled_; }
   void setBackEnabled(bool enabled) { declare(backEnabled_, enabled); }
   [[nodiscard]] QQuickItem* firstFocus() const { return firstFocus_; }
@@ -204,6 +212,7 @@ class Navigation : public QObject {
   bool moveAlongChain(bool forward);
   bool moveInReadingOrder(bool forward);
   bool follow(focus::Step step);
+  bool passOn(const QKeyEvent& key);
   void watchView();
   void watchCurrentRow();
   void settle();
@@ -218,6 +227,7 @@ class Navigation : public QObject {
   QPointer<QQuickItem> backTo_;
   QPointer<QQuickItem> entry_;
   bool takesReturn_ = false;
+  bool arrowsPass_ = false;
   bool backEnabled_ = true;
   QPointer<QQuickItem> firstFocus_;
   QMetaObject::Connection firstFocusShown_;

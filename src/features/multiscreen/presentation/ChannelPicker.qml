@@ -43,10 +43,24 @@ AppPopup {
             // Down goes straight to the channels found, past the filters.
             Navigation.down: list
         }
+        // Up and Down go search, filters, category, channels; Left and Right along the filters.
         Row {
+            id: filters
             objectName: "picker-filter"
             spacing: 4
+            Navigation.across: true
+            Navigation.up: search
+            Navigation.down: category.visible ? category as Item : list as Item
+            Navigation.entry: {
+                for (let i = 0; i < filterChips.count; ++i) {
+                    const chip = filterChips.itemAt(i);
+                    if (chip && chip.checked)
+                        return chip;
+                }
+                return null;
+            }
             Repeater {
+                id: filterChips
                 model: [
                     { filter: ChannelPickerModel.All, label: L10n.all },
                     { filter: ChannelPickerModel.Favorites, label: IconGlyphs.glyph("favorite") + " " + L10n.navFavorites },
@@ -64,7 +78,10 @@ AppPopup {
         }
         // The category of the filter All, chosen in the category sheet.
         Button {
+            id: category
             objectName: "picker-category"
+            Navigation.up: filters
+            Navigation.down: list
             visible: picker.channels.filter === ChannelPickerModel.All
             Layout.fillWidth: true
             flat: true
@@ -112,9 +129,9 @@ AppPopup {
                 clip: true
                 model: picker.channels
                 keyNavigationEnabled: true
-                // Up from the first row reaches the search.
+                // Up from the first row reaches what stands above it.
                 Navigation.rows: true
-                Navigation.up: search
+                Navigation.up: category.visible ? category as Item : filters as Item
 
                 // What a search or filter finds starts at its first row: Down
                 // from the search lands there.

@@ -22,8 +22,11 @@ ComboBox {
     ToolTip.visible: hovered
     ToolTip.text: L10n.selectLayout
     onActivated: index => selector.selected(index + 1)
-    // The glyph, the gaps and the entry's own padding beside the widest label.
-    popup.width: Math.max(selector.width, widest.implicitWidth + 28 + 12 + 40)
+    // Up and Down go on to the tiles and the toolbar: a count changed by a
+    // key passing by would restart every tile's stream.
+    Navigation.arrowsPass: true
+    // The glyph, the gaps, the check mark and the entry's own padding beside the widest label.
+    popup.width: Math.max(selector.width, widest.implicitWidth + 28 + 12 + 12 + 20 + 40)
 
     // Measures the eight labels; never seen.
     Column {
@@ -76,10 +79,19 @@ ComboBox {
             Label {
                 objectName: "layoutEntryLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, entry.availableWidth - 28 - 12)
+                width: Math.min(implicitWidth, entry.availableWidth - 28 - 12 - 12 - 20)
                 textFormat: Text.PlainText
                 text: L10n.messages.screensCount(entry.modelData)
                 elide: Text.ElideRight
+            }
+            // The current count: the style draws no mark for a checked entry.
+            Label {
+                objectName: "layoutEntryCheck"
+                anchors.verticalCenter: parent.verticalCenter
+                text: IconGlyphs.glyph("check")
+                font.pixelSize: 20
+                color: Theme.colors.primary
+                opacity: entry.checked ? 1 : 0
             }
         }
     }

@@ -267,6 +267,9 @@ FocusScope {
                 Row {
                     id: controlRow
                     objectName: "tileControlRow"
+                    // Left and Right along the controls, in the reading direction;
+                    // past the last, on to the tile beside.
+                    Navigation.across: true
                     // At the start edge, and shrunk towards it when it does not fit.
                     anchors.left: parent.left
                     spacing: 2
