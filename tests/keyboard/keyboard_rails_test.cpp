@@ -211,12 +211,36 @@ TEST_P(KeyboardRailsTest, TheCategoryButtonIsOnTheArrowPathOfTheSmallWindow) {
   EXPECT_TRUE(press(Qt::Key_Up, "channel-n1"));
   EXPECT_TRUE(press(Qt::Key_Up, "category-selector"));
   grab("selector");
+  // Its sheet opens on the current category, where Return changes nothing.
+  EXPECT_TRUE(press(Qt::Key_Return, "category-news", "categoryFrame"));
+  EXPECT_TRUE(press(Qt::Key_Escape, "category-selector"));
   EXPECT_TRUE(press(Qt::Key_Down, "channel-n1"));
   for (const char* page : {"/movies", "/series"}) {
     SCOPED_TRACE(page);
     QPointer<QQuickItem> poster = openOnPoster(page);
     ASSERT_TRUE(poster) << "first focus on a poster, not " << describe(focus()).toStdString();
     EXPECT_TRUE(press(Qt::Key_Up, "category-selector"));
+    EXPECT_TRUE(pressTo(Qt::Key_Down, poster)) << "back on the poster";
+  }
+}
+
+// The title's actions (the sort button, multi-screen) stand above the
+// selector, or above the list or grid where the rail stands beside it.
+TEST_P(KeyboardRailsTest, TheTitleActionsAreOnTheArrowPath) {
+  const bool wide = GetParam().wide();
+  open("/live");
+  ASSERT_TRUE(on("channel-n1"));
+  if (!wide) EXPECT_TRUE(press(Qt::Key_Up, "category-selector"));
+  EXPECT_TRUE(press(Qt::Key_Up, "open-multiscreen"));
+  if (!wide) EXPECT_TRUE(press(Qt::Key_Down, "category-selector"));
+  EXPECT_TRUE(press(Qt::Key_Down, "channel-n1"));
+  for (const char* page : {"/movies", "/series"}) {
+    SCOPED_TRACE(page);
+    QPointer<QQuickItem> poster = openOnPoster(page);
+    ASSERT_TRUE(poster) << "first focus on a poster, not " << describe(focus()).toStdString();
+    if (!wide) EXPECT_TRUE(press(Qt::Key_Up, "category-selector"));
+    EXPECT_TRUE(press(Qt::Key_Up, "sortButton"));
+    if (!wide) EXPECT_TRUE(press(Qt::Key_Down, "category-selector"));
     EXPECT_TRUE(pressTo(Qt::Key_Down, poster)) << "back on the poster";
   }
 }

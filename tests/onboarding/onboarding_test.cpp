@@ -16,7 +16,9 @@
 
 #include <QDir>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -179,6 +181,28 @@ TEST_F(OnboardingScreenTest, KeyboardWalksFromWelcomeThroughTheLegalStepToTheFor
   load();
   EXPECT_EQ(model->step(), Step::Welcome);
   EXPECT_TRUE(waitForFocus("getStarted"));
+}
+
+// In Arabic the box stands at the start edge, the right, beside the words of
+// its label, not over their first ones.
+TEST_F(OnboardingScreenTest, InArabicTheTickBoxStandsBesideItsWords) {
+  setAppLanguage(AppLanguage::arabic);
+  // As the stage mirrors the window.
+  QQmlProperty(root.get(), QStringLiteral("LayoutMirroring.enabled"), qmlContext(root.get())).write(true);
+  QQmlProperty(root.get(), QStringLiteral("LayoutMirroring.childrenInherit"), qmlContext(root.get()))
+      .write(true);
+  model->getStarted();
+  ASSERT_TRUE(waitForFocus("legal-accept"));
+  auto* box = find("legal-accept");
+  auto* indicator = box->property("indicator").value<QQuickItem*>();
+  auto* label = box->property("contentItem").value<QQuickItem*>();
+  ASSERT_TRUE(indicator && label);
+  const QRectF tick = indicator->mapRectToScene(QRectF(0, 0, indicator->width(), indicator->height()));
+  const qreal left = label->property("leftPadding").toReal();
+  const qreal right = label->property("rightPadding").toReal();
+  const QRectF words = label->mapRectToScene(QRectF(left, 0, label->width() - left - right, label->height()));
+  EXPECT_GT(tick.center().x(), box->mapToScene(QPointF(box->width() / 2, 0)).x()) << "at the right";
+  EXPECT_LE(words.right(), tick.left()) << "the words end before the box";
 }
 
 TEST_F(OnboardingScreenTest, ReadingADocumentKeepsTheTick) {

@@ -263,6 +263,9 @@ TEST(PlayerMenusTest, NowNextLineNeedsACurrentProgramme) {
             QStringLiteral("News  \u00B7  Next: Weather"));
   EXPECT_EQ(player_menus::nowNextLine(NowNext{now, std::nullopt}, english()), QStringLiteral("News"));
   EXPECT_EQ(player_menus::nowNextLine(NowNext{std::nullopt, next}, english()), std::nullopt);
+  // Right to left: the line starts in that direction and each title keeps its own.
+  const QString line = *player_menus::nowNextLine(NowNext{now, next}, english(), true);
+  EXPECT_EQ(line, QStringLiteral("\u200F\u2068News\u2069  \u00B7  Next: \u2068Weather\u2069"));
 }
 
 TEST(OptionListModelTest, ReplacingRowsSignalsOnlyTheDifference) {

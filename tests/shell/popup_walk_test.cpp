@@ -143,7 +143,8 @@ TEST_P(PopupWalkTest, EveryPopupShowsItsFocusMovesAndGivesItBack) {
        "/live",
        "category-sort",
        1280},
-      {{"categorySheet", Keys{Qt::Key_Return}, "category-all", "*"}, "/live", "category-selector", 900},
+      // On the current category, whichever the page was left on.
+      {{"categorySheet", Keys{Qt::Key_Return}, "*", "*"}, "/live", "category-selector", 900},
       // Settings.
       {{"languagePicker", Keys{Qt::Key_Return}, "language-%1", "*"}, "/settings", "language-tile"},
       {{"subtitle-settings-sheet", Keys{Qt::Key_Return}, "size-slider", "opacity-slider"},

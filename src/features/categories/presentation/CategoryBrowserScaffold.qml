@@ -94,6 +94,8 @@ FocusScope {
                 }
                 Row {
                     id: actionsRow
+                    // Down from the actions: the selector, else the list or grid.
+                    Navigation.down: selectorButton.visible ? selectorButton as Item : bodyArea as Item
                 }
             }
             CategorySelectorButton {
@@ -106,6 +108,7 @@ FocusScope {
                 Layout.bottomMargin: 4
                 browser: browser
                 onClicked: root.openSheet()
+                Navigation.up: actionsRow
                 Navigation.down: bodyArea
             }
             FocusScope {
@@ -114,9 +117,10 @@ FocusScope {
                 Layout.fillHeight: true
                 focus: true
                 // Left at the list's or grid's leading edge enters the rail at
-                // the selected category; Up from its top reaches the selector.
+                // the selected category; Up from its top reaches the selector,
+                // else the title's actions.
                 Navigation.before: rail.item as Item
-                Navigation.up: selectorButton
+                Navigation.up: selectorButton.visible ? selectorButton as Item : actionsRow as Item
             }
         }
     }

@@ -146,11 +146,12 @@ FocusScope {
                 model: root.browser.rows
                 // The selected category's row, while it is made.
                 property CategoryRow selectedRow: null
-                // Current while the keyboard is elsewhere: coming in, the list
-                // takes the keyboard there, never on a first row of its own.
+                // Current while the keyboard is elsewhere, made or not: coming
+                // in (the sheet opening), the list takes the keyboard there,
+                // never on a first row of its own.
                 Binding on currentIndex {
-                    when: !list.activeFocus && list.selectedRow !== null
-                    value: list.selectedRow ? list.selectedRow.index : -1
+                    when: !list.activeFocus && root.browser.selectedRow >= 0
+                    value: root.browser.selectedRow
                     restoreMode: Binding.RestoreNone
                 }
                 delegate: CategoryRow {

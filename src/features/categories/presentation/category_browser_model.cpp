@@ -8,6 +8,7 @@
 #include "features/categories/domain/special_category_ids.h"
 #include "l10n/l10n.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kelv {
@@ -44,6 +45,13 @@ void CategoryBrowserModel::setKind(const QString& kind) {
 
 QString CategoryBrowserModel::selectedId() const {
   return QString::fromStdString(selected_.value_or(std::string()));
+}
+
+int CategoryBrowserModel::selectedRow() const {
+  const auto& rows = rows_.rows();
+  const auto it =
+      std::find_if(rows.begin(), rows.end(), [](const CategoryPanelRow& row) { return row.selected; });
+  return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
 
 void CategoryBrowserModel::setSelectedId(const QString& id) {

@@ -34,6 +34,9 @@ class CategoryBrowserModel : public QObject, public state::QmlContainerUser {
   Q_PROPERTY(QAbstractItemModel* order READ order CONSTANT)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY rowsChanged)
   Q_PROPERTY(int hiddenMatches READ hiddenMatches NOTIFY rowsChanged)
+  // The row of the selected category, -1 when none is listed: the list
+  // takes the keyboard there also before the row is made.
+  Q_PROPERTY(int selectedRow READ selectedRow NOTIFY rowsChanged)
   Q_PROPERTY(QString selectorLabel READ selectorLabel NOTIFY selectionTextChanged)
   Q_PROPERTY(QString selectorCount READ selectorCount NOTIFY selectionTextChanged)
   // Off where a choice is not a user action the ad layer counts (the
@@ -50,6 +53,7 @@ class CategoryBrowserModel : public QObject, public state::QmlContainerUser {
   [[nodiscard]] QString kind() const;
   void setKind(const QString& kind);
   [[nodiscard]] QString selectedId() const;
+  [[nodiscard]] int selectedRow() const;
   void setSelectedId(const QString& id);
   [[nodiscard]] QString allLabel() const { return allLabel_; }
   void setAllLabel(const QString& label);

@@ -179,7 +179,10 @@ Page {
                     checked: model.accepted
                     onCheckedChanged: model.accepted = checked
                     contentItem: Label {
-                        leftPadding: acceptBox.indicator.width + acceptBox.spacing
+                        // Past the box, which stands at the start edge.
+                        leftPadding: acceptBox.mirrored ? 0 : acceptBox.indicator.width + acceptBox.spacing
+                        rightPadding: acceptBox.mirrored ? acceptBox.indicator.width + acceptBox.spacing : 0
+                        horizontalAlignment: Text.AlignLeft
                         textFormat: Text.PlainText
                         text: acceptBox.text
                         wrapMode: Text.Wrap

@@ -71,12 +71,18 @@ std::optional<QString> zoomBadge(const VideoDisplayState& display, const AppLoca
   return l10n.zoomLevel(zoomFactorText(display.zoom));
 }
 
-std::optional<QString> nowNextLine(const std::optional<NowNext>& entry, const AppLocalizations& l10n) {
+std::optional<QString> nowNextLine(const std::optional<NowNext>& entry, const AppLocalizations& l10n,
+                                   bool rightToLeft) {
   if (!entry || !entry->now) return std::nullopt;
-  QString line = QString::fromStdString(entry->now->title);
-  if (entry->next)
-    line += QStringLiteral("  \u00B7  ") + l10n.nextProgram(QString::fromStdString(entry->next->title));
-  return line;
+  // In a right-to-left line each title keeps its own direction, and the
+  // line takes the interface's: a Latin title first would turn it around.
+  const auto title = [rightToLeft](const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    return rightToLeft ? QChar(0x2068) + value + QChar(0x2069) : value;
+  };
+  QString line = title(entry->now->title);
+  if (entry->next) line += QStringLiteral("  \u00B7  ") + l10n.nextProgram(title(entry->next->title));
+  return rightToLeft ? QChar(0x200F) + line : line;
 }
 
 QString volumeIcon(double volume) {

@@ -46,7 +46,7 @@ inline const QString kInfo = QStringLiteral("info");
                                                const AppLocalizations& l10n);
 // The current programme, then "  ·  Next: …" when a next one is known.
 [[nodiscard]] std::optional<QString> nowNextLine(const std::optional<NowNext>& entry,
-                                                 const AppLocalizations& l10n);
+                                                 const AppLocalizations& l10n, bool rightToLeft = false);
 // volume_off at 0 or below, volume_down below 0.5, volume_up from 0.5.
 [[nodiscard]] QString volumeIcon(double volume);
 

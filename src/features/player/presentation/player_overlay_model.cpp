@@ -75,7 +75,8 @@ QString PlayerOverlayModel::title() const {
 }
 
 QString PlayerOverlayModel::nowNext() const {
-  return player_menus::nowNextLine(nowNextEntry(), L10n::current()).value_or(QString());
+  return player_menus::nowNextLine(nowNextEntry(), L10n::current(), L10n::instance().isRightToLeft())
+      .value_or(QString());
 }
 
 bool PlayerOverlayModel::live() const { return screen_.isLive(); }
