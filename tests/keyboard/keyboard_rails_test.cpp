@@ -245,6 +245,32 @@ TEST_P(KeyboardRailsTest, TheTitleActionsAreOnTheArrowPath) {
   }
 }
 
+// What a click opens or leaves the keyboard on shows no ring until a key
+// comes: a page, a menu, the button a menu closed back to.
+TEST_P(KeyboardRailsTest, AClickRingsNothingUntilTheNextKey) {
+  ASSERT_TRUE(screen->click(QStringLiteral("destination:/movies")));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return focus() && focus()->objectName() == "posterArtwork"; }, 10000));
+  EXPECT_FALSE(test::focusRingDrawn(screen->window)) << "the first poster";
+
+  ASSERT_TRUE(screen->click(QStringLiteral("sortButton")));
+  auto* menu = screen->find(QStringLiteral("sortMenu"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu || (menu = screen->find(QStringLiteral("sortMenu"))); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+  EXPECT_FALSE(test::focusRingDrawn(screen->window)) << "the menu's entry";
+  // Outside the menu, on the page's title: the press closes it.
+  auto* sort = screen->find<QQuickItem>(QStringLiteral("sortButton"));
+  const QPointF button = sort->mapToScene(QPointF(sort->width() / 2, sort->height() / 2));
+  const qreal inward = button.x() < screen->window.width() / 2.0 ? 160 : -160;
+  QTest::mouseClick(&screen->window, Qt::LeftButton, {}, QPointF(button.x() + inward, button.y()).toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return focus() && focus()->objectName() == "sortButton"; }));
+  EXPECT_FALSE(test::focusRingDrawn(screen->window)) << "the sort button";
+
+  // THEN the next key shows where the keyboard is.
+  if (!GetParam().wide()) EXPECT_TRUE(press(Qt::Key_Down, "category-selector"));
+  EXPECT_TRUE(press(Qt::Key_Down, "posterArtwork"));
+}
+
 TEST_P(KeyboardRailsTest, RowMovesLandOnTheChannelRowAfterItsHeartHadTheKeyboard) {
   open("/live");
   ASSERT_TRUE(on("channel-n1"));

@@ -73,7 +73,7 @@ class LibraryKeyboardTest : public ::testing::TestWithParam<const char*> {
 };
 
 // A poster in the second row opens its page with the mouse; from there on
-// the keyboard: the page starts on Play, Up reaches the way back, Return
+// the keyboard: the page starts on Play (unringed until a key), Up reaches the way back, Return
 // takes it to the grid, where the poster has the keyboard again; Return
 // opens it again and Return on Play plays.
 TEST_P(LibraryKeyboardTest, ADetailPageStartsOnPlayAndItsWayBackReturnsToThePoster) {
@@ -91,7 +91,10 @@ TEST_P(LibraryKeyboardTest, ADetailPageStartsOnPlayAndItsWayBackReturnsToThePost
     ASSERT_TRUE(screen.click(screen.shown(cell)->findChild<QQuickItem*>(QStringLiteral("posterArtwork"))));
     KELV_WAIT_EQ(app.router().location(), grid + QStringLiteral("/detail/") + QLatin1String(c.item));
 
-    ASSERT_TRUE(test::keyboardOnDrawn(screen.window, QStringLiteral("playButton")));
+    // Opened by a click: the keyboard waits on Play, ringed from the first key on.
+    KELV_WAIT_TRUE(screen.window.activeFocusItem() &&
+                   screen.window.activeFocusItem()->objectName() == QStringLiteral("playButton"));
+    EXPECT_FALSE(test::focusRingDrawn(screen.window));
     key(screen, Qt::Key_Up);
     ASSERT_TRUE(test::keyboardOnDrawn(screen.window, QStringLiteral("detailBack")));
     key(screen, Qt::Key_Return);

@@ -80,7 +80,7 @@ KeyboardOwner::KeyboardOwner(QQuickWindow& window) : QObject(&window), window_(w
   window_.installEventFilter(this);
   // Pages and popups go with the window too: nothing is given back then.
   connect(window_.contentItem(), &QObject::destroyed, this, [this] { closing_ = true; });
-  new KeyboardRing(window_, this);
+  ring_ = new KeyboardRing(window_, this);
   connect(&window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardOwner::focusMoved);
 }
 
@@ -259,8 +259,13 @@ bool KeyboardOwner::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin ||
       event->type() == QEvent::Wheel)
     keysDrive_ = false;
+  // A press shows where the pointer is: what it opens or leaves the keyboard
+  // on is ringed from the next key on.
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
+    ring_->setPointerDrives(true);
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   if (event->type() == QEvent::KeyPress) {
+    ring_->setPointerDrives(false);
     keysDrive_ = true;
     // Until the key has been delivered: posted now, this runs after it.
     keyDelivering_ = true;

@@ -11,6 +11,8 @@ class QQuickWindow;
 
 namespace kelv {
 
+class KeyboardRing;
+
 // The one place that decides where a window's keyboard goes when something
 // opens over the page or closes again, and what Return does on a button.
 // Pages and popups declare themselves through `Navigation` (navigation.h);
@@ -102,6 +104,7 @@ class KeyboardOwner : public QObject {
   int carriedColumn_ = -1;
   // A key came after the last press of the pointer.
   bool keysDrive_ = false;
+  KeyboardRing* ring_ = nullptr;
   // A key is being delivered.
   bool keyDelivering_ = false;
 };

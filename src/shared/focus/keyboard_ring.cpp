@@ -72,8 +72,24 @@ KeyboardRing::KeyboardRing(QQuickWindow& window, QObject* parent) : QObject(pare
           [this] { disconnect(&window_, nullptr, this, nullptr); });
 }
 
+void KeyboardRing::setPointerDrives(bool drives) {
+  if (drives == pointerDrives_) return;
+  pointerDrives_ = drives;
+  markPointerFocus();
+  refresh();
+}
+
+void KeyboardRing::markPointerFocus() {
+  // An item that rings itself (Focusable) hides its ring for focus the
+  // pointer gave; while the pointer drives, any focus is.
+  QQuickItem* focus = window_.activeFocusItem();
+  if (focus && focus->metaObject()->indexOfProperty("pointerFocus") >= 0)
+    focus->setProperty("pointerFocus", pointerDrives_);
+}
+
 void KeyboardRing::follow() {
   QQuickItem* focus = window_.activeFocusItem();
+  if (pointerDrives_) markPointerFocus();
   if (focus == control_) return refresh();
   disconnect(reasonChanged_);
   remove();
@@ -89,7 +105,8 @@ void KeyboardRing::follow() {
 }
 
 bool KeyboardRing::wanted() const {
-  return control_ && control_->hasActiveFocus() && isInteractive(*control_) && !fromMouse(*control_);
+  return control_ && control_->hasActiveFocus() && isInteractive(*control_) && !fromMouse(*control_) &&
+         !pointerDrives_;
 }
 
 void KeyboardRing::refresh() {

@@ -22,6 +22,10 @@ class KeyboardRing : public QObject {
  public:
   KeyboardRing(QQuickWindow& window, QObject* parent);
 
+  // From a press of the pointer to the next key, nothing is ringed: what a
+  // click opened or left the keyboard on shows it when keys come.
+  void setPointerDrives(bool drives);
+
  private:
   void follow();
   [[nodiscard]] bool wanted() const;
@@ -29,12 +33,14 @@ class KeyboardRing : public QObject {
   void make();
   void place();
   void remove();
+  void markPointerFocus();
 
   QQuickWindow& window_;
   // The control that has the keyboard, whether it is ringed or not.
   QPointer<QQuickItem> control_;
   QPointer<QQuickItem> ring_;
   bool making_ = false;
+  bool pointerDrives_ = false;
   QMetaObject::Connection reasonChanged_;
 };
 
