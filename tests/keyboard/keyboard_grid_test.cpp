@@ -11,6 +11,7 @@
 #include "support/catalogue_seed.h"
 #include "support/focus_ring.h"
 #include "support/house_ads.h"
+#include "support/quick_find.h"
 
 #include <QTest>
 
@@ -115,6 +116,10 @@ class KeyboardGridTest : public ::testing::TestWithParam<Screen> {
     if (!landed) return landed << " after " << QTest::toString(key);
     QQuickItem* item = screen->window.activeFocusItem();
     if (!QTest::qWaitFor([&] { return shownWhole(item); }, 5000)) return shownWhole(item);
+    // A poster's title comes into view with it.
+    QQuickItem* title =
+        item->parentItem() ? test::findItem(item->parentItem(), QStringLiteral("posterTitle")) : nullptr;
+    if (title && !QTest::qWaitFor([&] { return shownWhole(title); }, 5000)) return shownWhole(title);
     return ::testing::AssertionSuccess();
   }
 

@@ -266,9 +266,14 @@ TEST_P(KeyboardRailsTest, AClickRingsNothingUntilTheNextKey) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return focus() && focus()->objectName() == "sortButton"; }));
   EXPECT_FALSE(test::focusRingDrawn(screen->window)) << "the sort button";
 
-  // THEN the next key shows where the keyboard is.
+  // THEN the next key shows where the keyboard is, and the next click hides it again.
   if (!GetParam().wide()) EXPECT_TRUE(press(Qt::Key_Down, "category-selector"));
   EXPECT_TRUE(press(Qt::Key_Down, "posterArtwork"));
+  ASSERT_TRUE(screen->click(QStringLiteral("sortButton")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+  EXPECT_FALSE(test::focusRingDrawn(screen->window)) << "the menu a click after keys opened";
+  QTest::keyClick(&screen->window, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
 }
 
 TEST_P(KeyboardRailsTest, RowMovesLandOnTheChannelRowAfterItsHeartHadTheKeyboard) {

@@ -101,6 +101,12 @@ TEST_P(KeyboardSettingsPagesTest, LeftOnASettingsRowGoesToTheSidebar) {
   ASSERT_NO_FATAL_FAILURE(arriveOn(QStringLiteral("diagnosticsRow")));
   EXPECT_TRUE(press(back(), "destination:/settings")) << "from a row further down";
   EXPECT_TRUE(press(forward(), "diagnosticsRow")) << "back to the row that had the keyboard";
+  // Along a row's own buttons first: a playlist's menu, then its refresh.
+  ASSERT_NO_FATAL_FAILURE(arriveOn(QStringLiteral("menuButton")));
+  EXPECT_TRUE(press(back(), "refreshButton"));
+  EXPECT_TRUE(press(forward(), "menuButton"));
+  EXPECT_TRUE(press(back(), "refreshButton"));
+  EXPECT_TRUE(press(back(), "destination:/settings"));
 }
 
 TEST_P(KeyboardSettingsPagesTest, TheNetworkCheckNeverLeavesTheKeyboardOnItsHiddenButton) {

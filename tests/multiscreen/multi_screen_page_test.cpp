@@ -526,7 +526,9 @@ TEST_F(MultiScreenPageTest, ArrowsCrossToolbarAndTilesAndWalkATilesControls) {
 
     press(Qt::Key_Up);
     ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("multiscreen-back")));
-    press(Qt::Key_Tab);
+    const Qt::Key onward =
+        QString::fromLatin1(language) == QLatin1String("ar") ? Qt::Key_Left : Qt::Key_Right;
+    press(onward);
     ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-selector")));
     press(Qt::Key_Up);
     EXPECT_EQ(state().session.slotCount(), 4);
@@ -542,6 +544,10 @@ TEST_F(MultiScreenPageTest, ArrowsCrossToolbarAndTilesAndWalkATilesControls) {
         test::findItem(app.find<QQuickItem>(QStringLiteral("layout-3")), QStringLiteral("layoutEntryCheck"))
             ->opacity(),
         0.0);
+    // The arrows move inside the open list, the count changes only by a choice.
+    press(Qt::Key_Up);
+    EXPECT_TRUE(list->property("visible").toBool());
+    EXPECT_EQ(app.find(QStringLiteral("layout-selector"))->property("highlightedIndex").toInt(), 2);
     press(Qt::Key_Escape);
     KELV_WAIT_TRUE(!list->property("visible").toBool());
     ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-selector")));
@@ -568,6 +574,27 @@ TEST_F(MultiScreenPageTest, ArrowsCrossToolbarAndTilesAndWalkATilesControls) {
     EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-change")));
   }
   test::useLanguage(*world().container, "en");
+}
+
+// A right click opens the tile menu at the pointer, with no ring until a key.
+TEST_F(MultiScreenPageTest, ARightClickOpensThePopupMenuUnringed) {
+  freshSession(2);
+  assign(1, "b");
+  test::ScreenWindow app(*world().container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {},
+                         {1280, 800});
+  KELV_WAIT_TRUE(state().restored);
+  auto* tile = app.find<QQuickItem>(QStringLiteral("tile-1"));
+  const QPoint centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint();
+  QTest::mouseClick(&app.window, Qt::RightButton, {}, centre);
+  auto* menu = app.find(QStringLiteral("tileMenuPopup"));
+  KELV_WAIT_TRUE(menu->property("opened").toBool());
+  const QQuickItem* focus = app.window.activeFocusItem();
+  EXPECT_TRUE(focus && focus->objectName().startsWith(QStringLiteral("tile-menu-")));
+  EXPECT_FALSE(test::focusRingDrawn(app.window));
+  QTest::keyClick(&app.window, Qt::Key_Down);
+  EXPECT_TRUE(test::focusRingDrawn(app.window)) << "a key shows it";
+  QTest::keyClick(&app.window, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!menu->property("visible").toBool());
 }
 
 // M opens the tile menu as a sheet: a pointer resting where its last rows

@@ -78,6 +78,22 @@ TEST_P(TrackSheetKeyboardTest, OpensOnTheTracksPlayingAndCrossesByTheArrows) {
   }
 }
 
+// While the audio playing is not listed (a stream reconnecting), the sheet
+// opens on the subtitle playing, never on the audio's "Off".
+TEST_P(TrackSheetKeyboardTest, OpensOnTheSubtitlePlayingWhileNoListedAudioPlays) {
+  auto page = openPage();
+  auto* opener = page->find<QQuickItem>(QStringLiteral("player-tracks"));
+  auto* sheet = page->find<QObject>(QStringLiteral("track-sheet"));
+  ASSERT_TRUE(opener && sheet);
+  engine_->report({.activeAudioTrack = MediaTrack{QStringLiteral("9"), {}, {}},
+                   .activeSubtitleTrack = MediaTrack{QStringLiteral("s2"), {}, {}}});
+  KELV_WAIT_TRUE(opener->isVisible());
+  opener->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(&page->window, Qt::Key_Return);
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
+  EXPECT_TRUE(test::keyboardOnDrawn(page->window, QStringLiteral("subtitle-s2")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TrackSheetKeyboardTest, ::testing::Values("en", "ar"));
 
 }  // namespace

@@ -102,6 +102,22 @@ TEST(PosterCardTest, ALatinTitleFollowsAnArabicPage) {
   test::useLanguage(*test::shellApp().container, "en");
 }
 
+TEST(WideCardTest, TheBadgeStandsAtTheStartCorner) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    test::useLanguage(*test::shellApp().container, language);
+    test::QmlWindow view(kWidgets + QStringLiteral("cards/WideCard.qml"),
+                         {{QStringLiteral("title"), QStringLiteral("News")},
+                          {QStringLiteral("badge"), QStringLiteral("LIVE")}},
+                         {240, 180});
+    ASSERT_NE(view.item, nullptr);
+    auto* badge = view.find<QQuickItem>(QStringLiteral("badge"));
+    const qreal middle = badge->mapToScene(QPointF(badge->width() / 2, 0)).x();
+    EXPECT_EQ(middle > view.item->width() / 2, QString::fromLatin1(language) == QLatin1String("ar"));
+  }
+  test::useLanguage(*test::shellApp().container, "en");
+}
+
 TEST(SectionRowTest, EmptyRowTakesNoSpaceAndSeeAllIsOptional) {
   (void)test::shellApp();
   const auto rowWith = [](int count, bool seeAll) {

@@ -387,7 +387,7 @@ TEST_F(LiveTvTest, MouseTogglesTheFavouriteAndHidesACategory) {
 }
 
 // The channel's actions, opened by a long press and then by the menu key,
-// with the keyboard alone: the first entry has the keyboard and shows it,
+// with the keyboard alone: the first entry has the keyboard (shown from the first key),
 // the arrows move over the entries, Enter acts on the one shown, and the
 // keyboard goes back to the channel's row, wherever the action moved it.
 TEST_F(LiveTvTest, TheChannelActionsGoByTheKeyboardAndGiveItBackToTheRow) {
@@ -401,7 +401,10 @@ TEST_F(LiveTvTest, TheChannelActionsGoByTheKeyboardAndGiveItBackToTheRow) {
 
   ASSERT_TRUE(page.longPress(page.find<QQuickItem>(QStringLiteral("channel-n3"))));
   KELV_WAIT_TRUE(sheet->property("opened").toBool());
-  EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("pinAction")));
+  // Opened by the pointer: the keyboard waits on the first entry, ringed from the first key on.
+  KELV_WAIT_TRUE(page.window.activeFocusItem() &&
+                 page.window.activeFocusItem()->objectName() == QStringLiteral("pinAction"));
+  EXPECT_FALSE(test::focusRingDrawn(page.window));
   QTest::keyClick(&page.window, Qt::Key_Down);
   EXPECT_TRUE(test::keyboardOnDrawn(page.window, QStringLiteral("hideAction")));
   QTest::keyClick(&page.window, Qt::Key_Down);

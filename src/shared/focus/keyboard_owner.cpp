@@ -54,15 +54,23 @@ QQuickItem* popupItemOf(const QObject* popup) {
 
 // Every Qt Quick window has its owner from the moment it shows, also one
 // without the app's stage (a screen shown on its own): a filter on the
-// application, which only looks out for a window showing.
+// application, which looks out for a window showing and for presses of the
+// pointer, seen here before any filter of the window can keep them.
 class WindowWatcher : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWindowType()) {
-      if (auto* window = qobject_cast<QQuickWindow*>(watched)) (void)KeyboardOwner::of(*window);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::MouseButtonPress && type != QEvent::TouchBegin) return false;
+    if (!watched->isWindowType()) return false;
+    auto* window = qobject_cast<QQuickWindow*>(watched);
+    if (!window) return false;
+    if (type == QEvent::Show) {
+      (void)KeyboardOwner::of(*window);
+    } else if (auto* owner = window->findChild<KeyboardOwner*>(QString(), Qt::FindDirectChildrenOnly)) {
+      owner->pointerPressed();
     }
     return false;
   }
@@ -82,6 +90,12 @@ KeyboardOwner::KeyboardOwner(QQuickWindow& window) : QObject(&window), window_(w
   connect(window_.contentItem(), &QObject::destroyed, this, [this] { closing_ = true; });
   ring_ = new KeyboardRing(window_, this);
   connect(&window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardOwner::focusMoved);
+}
+
+void KeyboardOwner::pointerPressed() {
+  keysDrive_ = false;
+  // What the press opens or leaves the keyboard on is ringed from the next key on.
+  ring_->setPointerDrives(true);
 }
 
 void KeyboardOwner::focusMoved() {
@@ -256,13 +270,7 @@ void KeyboardOwner::settlePage(QQuickItem* page) {
 
 bool KeyboardOwner::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &window_) return false;
-  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin ||
-      event->type() == QEvent::Wheel)
-    keysDrive_ = false;
-  // A press shows where the pointer is: what it opens or leaves the keyboard
-  // on is ringed from the next key on.
-  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
-    ring_->setPointerDrives(true);
+  if (event->type() == QEvent::Wheel) keysDrive_ = false;
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   if (event->type() == QEvent::KeyPress) {
     ring_->setPointerDrives(false);

@@ -51,6 +51,8 @@ class KeyboardOwner : public QObject {
   void popupOpening(QObject* popup);
   void popupShown(QQuickItem* firstFocus);
   void popupClosed(QObject* popup);
+  // The pointer was pressed in the window (a click, a touch).
+  void pointerPressed();
   // True when `item` is the visual root of a popup that is open.
   [[nodiscard]] bool isOpenPopup(const QQuickItem* item) const;
 

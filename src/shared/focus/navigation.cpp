@@ -324,13 +324,31 @@ void Navigation::reveal(QQuickItem* item, qreal room) {
   std::vector<QQuickItem*> around;
   for (QQuickItem* up = item; up; up = up->parentItem()) around.push_back(up);
   for (auto outer = around.rbegin(); outer != around.rend(); ++outer) (*outer)->ensurePolished();
+  // With the rest of the nearest row that holds it (a poster's title under
+  // it), where that row fits.
+  QQuickItem* row = nullptr;
+  for (QQuickItem* up = item->parentItem(); up && !row; up = up->parentItem()) {
+    if (isView(*up)) row = focus::rowHolding(*up, item);
+  }
   for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
     if (!isFlickable(*up)) continue;
     auto* content = up->property("contentItem").value<QQuickItem*>();
     auto* current = isView(*up) ? up->property("currentItem").value<QQuickItem*>() : nullptr;
     if (!content || (holds(current, item) && !declaresGrid(*up))) continue;
-    const QRectF shown = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()))
-                             .adjusted(-room, -room, room, room);
+    QRectF shown = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()))
+                       .adjusted(-room, -room, room, room);
+    if (row && row != item) {
+      const QRectF whole =
+          row->mapRectToItem(content, QRectF(0, 0, row->width(), row->height())).united(shown);
+      if (whole.height() <= up->height()) {
+        shown.setTop(whole.top());
+        shown.setBottom(whole.bottom());
+      }
+      if (whole.width() <= up->width()) {
+        shown.setLeft(whole.left());
+        shown.setRight(whole.right());
+      }
+    }
     scrollToShow(*up, false, shown.top(), shown.bottom());
     scrollToShow(*up, true, shown.left(), shown.right());
   }
@@ -396,6 +414,9 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Navigation::passOn(const QKeyEvent& key) {
+  // An open list of a drop-down takes its arrows.
+  const auto* list = item()->property("popup").value<QObject*>();
+  if (list && list->property("visible").toBool()) return false;
   // As the window would deliver it had the item left it: up the parents
   // until one takes it. Taken here in every case, kept from the item.
   for (QQuickItem* up = item()->parentItem(); up; up = up->parentItem()) {

@@ -108,6 +108,8 @@ FocusScope {
             FocusScope {
                 id: toolbarRow
                 anchors.fill: parent
+                // Left and Right along its controls, in the reading direction.
+                Navigation.across: true
                 implicitWidth: toolbarButtons.implicitWidth
                 implicitHeight: toolbarButtons.implicitHeight
                 RowLayout {

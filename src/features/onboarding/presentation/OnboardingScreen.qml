@@ -136,6 +136,8 @@ Page {
                     Layout.topMargin: 24
                     Layout.fillWidth: true
                     text: L10n.legalTitle
+                    // Set, so that it follows the page's direction, not its first word's.
+                    horizontalAlignment: Text.AlignLeft
                     wrapMode: Text.Wrap
                     font: Theme.text.headlineLarge.font
                 }
@@ -143,6 +145,7 @@ Page {
                     Layout.topMargin: 16
                     Layout.fillWidth: true
                     text: L10n.legalBody
+                    horizontalAlignment: Text.AlignLeft
                     wrapMode: Text.Wrap
                     color: Theme.colors.secondaryText
                     font: Theme.text.bodyLarge.font

@@ -56,6 +56,8 @@ ItemDelegate {
         }
         RowLayout {
             spacing: 4
+            // Left and Right along the row's own controls first, in the reading direction.
+            Navigation.across: true
             data: root.trailing
         }
         Label {

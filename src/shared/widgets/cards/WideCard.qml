@@ -46,8 +46,10 @@ Column {
         Rectangle {
             objectName: "badge"
             visible: root.badge !== ""
-            x: 8
-            y: 8
+            // At the start corner: anchors turn with the reading direction, x does not.
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.margins: 8
             width: badgeText.implicitWidth + 16
             height: badgeText.implicitHeight + 6
             radius: QuorvantaRadii.pill

@@ -18,11 +18,16 @@ AppDrawer {
     width: parent ? parent.width : 0
     height: Math.min(content.implicitHeight + 48, parent ? parent.height * 0.8 : 0)
     modal: true
-    Navigation.firstFocus: audioList.count > 0 ? audioList : subtitleList
+    // The list of a track playing: while no listed audio plays (a stream
+    // reconnecting), the subtitles', never the audio's first row, "Off".
+    property Item opensOn: audioList
+    Navigation.firstFocus: root.opensOn
     // On the tracks playing, whatever was chosen in the sheet before.
     onAboutToShow: {
         audioList.currentIndex = root.model.audio.checkedRow()
         subtitleList.currentIndex = root.model.subtitles.checkedRow()
+        const audioPlays = audioList.count > 0 && audioList.currentIndex >= 0
+        root.opensOn = audioPlays || subtitleList.currentIndex < 0 && audioList.count > 0 ? audioList : subtitleList
     }
 
     Connections {
