@@ -10,7 +10,6 @@
 #include <optional>
 
 class QKeyEvent;
-
 class QQuickItem;
 class QQuickWindow;
 

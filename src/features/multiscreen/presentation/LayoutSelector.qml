@@ -25,8 +25,10 @@ ComboBox {
     // Up and Down go on to the tiles and the toolbar: a count changed by a
     // key passing by would restart every tile's stream.
     Navigation.arrowsPass: true
-    // The glyph, the gaps, the check mark and the entry's own padding beside the widest label.
-    popup.width: Math.max(selector.width, widest.implicitWidth + 28 + 12 + 12 + 20 + 40)
+    // Beside an entry's label: its glyph, the gaps and the check mark.
+    readonly property real besideLabel: 28 + 12 + 12 + 20
+    // And the entry's own padding, beside the widest label.
+    popup.width: Math.max(selector.width, widest.implicitWidth + selector.besideLabel + 40)
 
     // Measures the eight labels; never seen.
     Column {
@@ -79,7 +81,7 @@ ComboBox {
             Label {
                 objectName: "layoutEntryLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, entry.availableWidth - 28 - 12 - 12 - 20)
+                width: Math.min(implicitWidth, entry.availableWidth - selector.besideLabel)
                 textFormat: Text.PlainText
                 text: L10n.messages.screensCount(entry.modelData)
                 elide: Text.ElideRight
