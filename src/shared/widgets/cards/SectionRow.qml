@@ -83,6 +83,12 @@ FocusScope {
                 topMargin: 4
                 bottomMargin: 4
                 spacing: 16
+                // The tiles beside the window are made with the shown ones, not
+                // incubated later: a row removed meanwhile (its list failed)
+                // would leave its half-made tiles with nothing to live in.
+                cacheBuffer: 0
+                displayMarginBeginning: 320
+                displayMarginEnd: 320
                 keyNavigationEnabled: true
                 highlightMoveDuration: 120
                 model: root.model
