@@ -576,6 +576,35 @@ TEST_F(MultiScreenPageTest, ArrowsCrossToolbarAndTilesAndWalkATilesControls) {
   test::useLanguage(*world().container, "en");
 }
 
+// The many-streams notice, opened by a choice in the layout list, gives the
+// keyboard back to the list's button, not to a tile.
+TEST_F(MultiScreenPageTest, TheManyStreamsNoticeGivesTheKeyboardBackToTheLayoutButton) {
+  freshSession(3);
+  assign(0, "a");
+  test::ScreenWindow app(*world().container, QStringLiteral("qrc:/qt/qml/Kelv/app/QuorvantaApp.qml"), {},
+                         {1280, 800});
+  KELV_WAIT_TRUE(state().restored);
+  ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-0")));
+  const auto press = [&app](Qt::Key key) { QTest::keyClick(&app.window, key); };
+  press(Qt::Key_Up);
+  press(Qt::Key_Right);
+  ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-selector")));
+  press(Qt::Key_Return);
+  auto* list = app.find(QStringLiteral("layout-selector"))->property("popup").value<QObject*>();
+  KELV_WAIT_TRUE(list->property("opened").toBool());
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  press(Qt::Key_Return);
+  EXPECT_EQ(state().session.slotCount(), 5);
+  auto* notice = app.find(QStringLiteral("bandwidthWarning"));
+  KELV_WAIT_TRUE(notice->property("opened").toBool());
+  ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("bandwidthUnderstood")));
+  press(Qt::Key_Return);
+  KELV_WAIT_TRUE(!notice->property("visible").toBool());
+  EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-selector")));
+  EXPECT_EQ(state().session.selectedIndex(), 0);
+}
+
 // A right click opens the tile menu at the pointer, with no ring until a key.
 TEST_F(MultiScreenPageTest, ARightClickOpensThePopupMenuUnringed) {
   freshSession(2);

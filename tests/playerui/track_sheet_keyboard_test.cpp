@@ -94,6 +94,46 @@ TEST_P(TrackSheetKeyboardTest, OpensOnTheSubtitlePlayingWhileNoListedAudioPlays)
   EXPECT_TRUE(test::keyboardOnDrawn(page->window, QStringLiteral("subtitle-s2")));
 }
 
+// A stream reconnecting lists only "Off" for each, nothing playing: the sheet
+// still has the keyboard on a row. When the reconnect gives up, the error
+// view shows behind it without taking the keyboard: Escape closes the sheet
+// first, and the keyboard goes to the error view's Try again.
+TEST_P(TrackSheetKeyboardTest, WhileReconnectingItKeepsTheKeyboardOverTheErrorThatFollows) {
+  auto page = openPage();
+  auto* opener = page->find<QQuickItem>(QStringLiteral("player-tracks"));
+  auto* sheet = page->find<QObject>(QStringLiteral("track-sheet"));
+  ASSERT_TRUE(opener && sheet);
+  engine_->report({.audioTracks = std::vector<MediaTrack>{MediaTrack::off()},
+                   .subtitleTracks = std::vector<MediaTrack>{MediaTrack::off()},
+                   .activeAudioTrack = MediaTrack{QStringLiteral("9"), {}, {}},
+                   .activeSubtitleTrack = MediaTrack{QStringLiteral("s9"), {}, {}}});
+  KELV_WAIT_TRUE(opener->isVisible());
+  opener->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(&page->window, Qt::Key_Return);
+  KELV_WAIT_TRUE(sheet->property("opened").toBool());
+  ASSERT_TRUE(test::keyboardOnDrawn(page->window, QStringLiteral("subtitle-no")));
+
+  engine_->playOnOpen = false;
+  auto* error = page->find<QQuickItem>(QStringLiteral("error-view"));
+  for (int i = 0; i < 5 && !error->isVisible(); ++i) {
+    const auto before = engine_->opened.size();
+    engine_->report({.status = PlaybackStatus::error});
+    static_cast<void>(test::waitFor([&] { return engine_->opened.size() > before || error->isVisible(); }));
+  }
+  ASSERT_TRUE(error->isVisible());
+  test::drainEvents();
+  EXPECT_TRUE(sheet->property("visible").toBool());
+  QTest::keyClick(&page->window, Qt::Key_Down);
+  const QQuickItem* focus = page->window.activeFocusItem();
+  EXPECT_TRUE(focus && focus->objectName().startsWith(QStringLiteral("subtitle-")))
+      << "the keys stay in the sheet";
+  const int stops = engine_->stops;
+  QTest::keyClick(&page->window, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!sheet->property("visible").toBool());
+  EXPECT_EQ(engine_->stops, stops) << "the player stays";
+  EXPECT_TRUE(test::keyboardOnDrawn(page->window, QStringLiteral("try-again")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TrackSheetKeyboardTest, ::testing::Values("en", "ar"));
 
 }  // namespace

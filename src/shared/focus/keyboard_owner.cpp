@@ -195,6 +195,14 @@ bool KeyboardOwner::isOpenPopup(const QQuickItem* item) const {
                              [item](const OpenPopup& open) { return open.popup && open.item == item; });
 }
 
+bool KeyboardOwner::deferUnderPopup(QQuickItem* item) {
+  const OpenPopup* holding = openPopupHolding(window_.activeFocusItem());
+  if (!holding || !item || (holding->item && holding->item->isAncestorOf(item))) return false;
+  // Every open popup: one opened from another goes back where the first came from.
+  for (OpenPopup& open : popups_) open.back.insert(open.back.begin(), item);
+  return true;
+}
+
 void KeyboardOwner::popupOpening(QObject* popup) {
   std::erase_if(popups_, [popup](const OpenPopup& open) { return !open.popup || open.popup == popup; });
   // A popup made inside a row goes with the row its action removes, without closing.

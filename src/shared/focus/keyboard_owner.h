@@ -55,6 +55,10 @@ class KeyboardOwner : public QObject {
   void pointerPressed();
   // True when `item` is the visual root of a popup that is open.
   [[nodiscard]] bool isOpenPopup(const QQuickItem* item) const;
+  // `item`, outside the popup that has the keyboard, came to show and would
+  // take it: it takes it only once that popup closes. False when no popup
+  // has the keyboard.
+  bool deferUnderPopup(QQuickItem* item);
 
   // A grid's link took the keyboard at `column` onto `to`, no grid (the ad
   // between two grids): a link on from there into a grid keeps the column.

@@ -212,7 +212,10 @@ QQuickWindow* Navigation::window() const {
 void Navigation::shown() {
   QQuickItem* own = item();
   if (!own->isVisible()) return;
-  if (firstFocus_ && !insidePageComingBack(own)) firstFocus_->forceActiveFocus(Qt::OtherFocusReason);
+  // Shown under a popup that has the keyboard (an error behind a sheet): once that closes.
+  if (firstFocus_ && !insidePageComingBack(own) &&
+      !(own->window() && KeyboardOwner::of(*own->window()).deferUnderPopup(firstFocus_)))
+    firstFocus_->forceActiveFocus(Qt::OtherFocusReason);
   if (page_ && own->window()) KeyboardOwner::of(*own->window()).pageShown(own);
 }
 

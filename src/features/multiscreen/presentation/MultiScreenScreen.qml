@@ -371,10 +371,8 @@ FocusScope {
         anchors.centerIn: parent
         title: L10n.bandwidthWarningTitle
         Navigation.firstFocus: understood
-        onClosed: {
-            root.vm.closeBandwidthWarning(dontShow.checked);
-            root.vm.focusSelected();
-        }
+        // The keyboard goes back to what opened it (the layout list's button, or the tile a digit was typed on).
+        onClosed: root.vm.closeBandwidthWarning(dontShow.checked)
 
         ColumnLayout {
             spacing: 12

@@ -27,7 +27,11 @@ AppDrawer {
         audioList.currentIndex = root.model.audio.checkedRow()
         subtitleList.currentIndex = root.model.subtitles.checkedRow()
         const audioPlays = audioList.count > 0 && audioList.currentIndex >= 0
-        root.opensOn = audioPlays || subtitleList.currentIndex < 0 && audioList.count > 0 ? audioList : subtitleList
+        // Nothing listed plays: on the subtitles' first row, where Enter at
+        // worst turns off subtitles that are not shown.
+        if (!audioPlays && subtitleList.currentIndex < 0)
+            subtitleList.currentIndex = subtitleList.count > 0 ? 0 : -1
+        root.opensOn = audioPlays || subtitleList.count === 0 ? audioList : subtitleList
     }
 
     Connections {
