@@ -13,6 +13,7 @@
 #include "support/house_ads.h"
 #include "support/quick_find.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -206,6 +207,40 @@ TEST_P(KeyboardGridTest, BackFromADetailPageLandsOnThePosterFarDownTheGrid) {
   EXPECT_TRUE(lands(Qt::Key_Up, cell(at - columns())));
 }
 
+// Another category starts its grid at the top, with its first poster the
+// one the keyboard comes back to.
+TEST_P(KeyboardGridTest, AnotherCategoryStartsAtTheTop) {
+  app().data.seed([](SQLite::Database& db) {
+    test::seedCategory(db, {.id = "other", .kind = "vod", .name = "Other", .sortIndex = 2});
+    for (int i = 0; i < 60; ++i) {
+      test::seedMovie(db, {.id = "other" + std::to_string(100 + i),
+                           .title = "Other film " + std::to_string(i),
+                           .categoryId = std::string("other"),
+                           .addedAt = 1'700'000'000'000 - i * 1000});
+    }
+  });
+  struct Unseed {
+    ~Unseed() {
+      test::shellApp().data.seed([](SQLite::Database& db) {
+        db.exec("DELETE FROM vod_items WHERE category_id = 'other'");
+        db.exec("DELETE FROM categories WHERE id = 'other'");
+      });
+    }
+  } unseed;
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  for (int at = 0; at < 4 * columns(); at += columns()) ASSERT_TRUE(down(at));
+  ASSERT_FALSE(grid()->property("atYBeginning").toBool());
+  app().container->set(selectedMovieCategoryProvider, std::optional<std::string>("other"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return screen->shown(QStringLiteral("cell-other100")) != nullptr; }, 10000));
+  test::drainEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return grid()->property("atYBeginning").toBool(); }, 5000))
+      << "contentY " << grid()->property("contentY").toReal() << ", originY "
+      << grid()->property("originY").toReal();
+  EXPECT_LE(grid()->property("currentIndex").toInt(), 0);
+  shoot(QStringLiteral("another-category"));
+}
+
 // Back to a poster while the window changes width (the page is laid out
 // again as it comes back, or the window is made larger): the poster that
 // has the keyboard stays shown, ringed, and drawn in its own place.
@@ -250,6 +285,94 @@ TEST_P(KeyboardGridTest, TabIntoHomeScrollsWhatItReachesIntoView) {
     EXPECT_TRUE(test::focusRingDrawn(screen->window));
   }
   shoot(QStringLiteral("home-tab"));
+}
+
+// Tab walks Home in the order it reads, also once the rows and their cards
+// have been made again by scrolling: along a row through every card, made
+// or not yet, then on to the next row.
+TEST_P(KeyboardGridTest, TabWalksHomeInReadingOrderAfterScrolling) {
+  // Every row of Home filled: more rows than the window holds.
+  app().data.seed([](SQLite::Database& db) {
+    for (const char* id : {"n1", "n2", "n3", "s1"}) {
+      test::seedFavorite(db, {.contentId = id});
+      test::seedPlayback(db, {.contentId = id, .watchedAtMs = 1'700'000'000'000});
+    }
+    for (int i = 0; i < 8; ++i) {
+      test::seedSeries(db, {.id = "tabseries" + std::to_string(i),
+                            .title = "Series " + std::to_string(i),
+                            .addedAt = 1'800'000'000'000 - i * 1000});
+      test::seedFavorite(db, {.contentId = movie(i).toStdString(), .type = "movie"});
+    }
+  });
+  struct Unseed {
+    ~Unseed() {
+      test::shellApp().data.seed([](SQLite::Database& db) {
+        db.exec("DELETE FROM favorites WHERE profile_id = 'me'");
+        db.exec("DELETE FROM playback_entries WHERE profile_id = 'me'");
+        db.exec("DELETE FROM series WHERE id LIKE 'tabseries%'");
+      });
+    }
+  } unseed;
+  ASSERT_NO_FATAL_FAILURE(open("/home"));
+  QQuickItem* rows = nullptr;
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return (rows = screen->shown(QStringLiteral("homeRows"))) != nullptr; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return screen->shown(QStringLiteral("homeRow-recentMovies")) != nullptr; }, 10000));
+  // Down to the last row and back up: the rows above are made again.
+  rows->forceActiveFocus(Qt::TabFocusReason);
+  const int count = rows->property("count").toInt();
+  const auto step = [&](Qt::Key key) {
+    press(key);
+    QQuickItem* focus = screen->window.activeFocusItem();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(focus); }, 5000));
+  };
+  for (int i = 0; i < count; ++i) step(Qt::Key_Down);
+  for (int i = 0; i < count; ++i) step(Qt::Key_Up);
+  const QQuickItem* sidebar = screen->shown(QStringLiteral("sidebar"));
+  // Where the keyboard is: its row and its card's place in the row (-1: See all).
+  const auto where = [&] {
+    QQuickItem* focus = screen->window.activeFocusItem();
+    std::pair<QString, int> stop{describe(focus), -1};
+    for (QQuickItem* up = focus; up && up != rows; up = up->parentItem()) {
+      bool card = false;
+      if (const int index = up->property("index").toInt(&card); card && stop.second < 0) stop.second = index;
+      if (up->objectName().startsWith(QStringLiteral("homeRow-"))) stop.first = up->objectName();
+    }
+    return stop;
+  };
+  // Shift+Tab from the second row's first card goes back to the first row's last.
+  for (int i = 0; i < 4; ++i) press(Qt::Key_Tab);
+  EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-recentChannels"), 0));
+  press(Qt::Key_Backtab);
+  EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-favoriteChannels"), 3));
+  for (int i = 0; i < 3; ++i) press(Qt::Key_Backtab);
+  std::vector<std::pair<QString, int>> walked;
+  for (int i = 0; i < 80 && !sidebar->isAncestorOf(screen->window.activeFocusItem()); ++i) {
+    if (walked.empty() || walked.back() != where()) walked.push_back(where());
+    press(Qt::Key_Tab);
+  }
+  QString all;
+  for (const auto& [row, card] : walked) all += row.mid(8) + u':' + QString::number(card) + u' ';
+  SCOPED_TRACE(all.toStdString());
+  // Every row, top down, each in one stretch: See all where it has one, then
+  // every card in order (Live Now's count depends on the guide).
+  const std::vector<std::pair<QString, int>> rowsInOrder{
+      {QStringLiteral("homeRow-favoriteChannels"), 4}, {QStringLiteral("homeRow-recentChannels"), 4},
+      {QStringLiteral("homeRow-liveNow"), -1},         {QStringLiteral("homeRow-recentMovies"), 16},
+      {QStringLiteral("homeRow-recentSeries"), 8},     {QStringLiteral("homeRow-favoriteMovies"), 8}};
+  auto stop = walked.begin();
+  for (const auto& [row, cards] : rowsInOrder) {
+    SCOPED_TRACE(row.toStdString());
+    ASSERT_TRUE(stop != walked.end() && stop->first == row);
+    if (stop->second == -1) ++stop;
+    int card = 0;
+    for (; stop != walked.end() && stop->first == row; ++stop, ++card) ASSERT_EQ(stop->second, card);
+    if (cards >= 0) {
+      EXPECT_EQ(card, cards);
+    }
+  }
+  EXPECT_TRUE(stop == walked.end()) << "then out to the sidebar";
 }
 
 // With the ad after the eighth poster, the grids before and after it read

@@ -291,6 +291,12 @@ bool KeyboardOwner::eventFilter(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   QQuickItem* focus = window_.activeFocusItem();
   if (!focus || !focus->isEnabled()) return false;
+  // Lists make only the rows near the window: Tab goes on into the others.
+  if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    return Navigation::tabAlongRows(focus, forward);
+  }
   if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
       (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
     return false;

@@ -61,13 +61,33 @@ void keepRowsInTabOrder(QQuickItem& view) {
   if (!content) return;
   std::vector<std::pair<int, QQuickItem*>> rows;
   for (QQuickItem* child : content->childItems()) {
-    bool isRow = false;
-    const int index = child->property("index").toInt(&isRow);
-    if (isRow && rowAt(view, index) == child) rows.emplace_back(index, child);
+    // A delegate that declares no index is found by where it stands.
+    bool declared = false;
+    int index = child->property("index").toInt(&declared);
+    if (!declared) index = focus::rowIndex(view, *child);
+    if (index >= 0 && rowAt(view, index) == child) rows.emplace_back(index, child);
   }
   if (std::is_sorted(rows.begin(), rows.end())) return;
   std::sort(rows.begin(), rows.end());
   for (std::size_t i = 1; i < rows.size(); ++i) rows[i].second->stackAfter(rows[i - 1].second);
+}
+
+// Rows that are each stops of the Tab chain (a row of cards), not a list
+// entered as one stop: another row made holds a control that Tab reaches.
+bool rowsAreTabStops(QQuickItem& view, const QQuickItem* besides) {
+  auto* content = view.property("contentItem").value<QQuickItem*>();
+  if (!content) return false;
+  for (QQuickItem* child : content->childItems()) {
+    if (child == besides || rowAt(view, focus::rowIndex(view, *child)) != child) continue;
+    QList<QQuickItem*> pending{child};
+    while (!pending.isEmpty()) {
+      QQuickItem* each = pending.takeLast();
+      if (!each->isVisible() || !each->isEnabled()) continue;
+      if (each->activeFocusOnTab()) return true;
+      pending.append(each->childItems());
+    }
+  }
+  return false;
 }
 
 // A row not made yet is taken to take room: it is made as the list scrolls to it.
@@ -521,6 +541,29 @@ bool Navigation::takeBack() {
   return true;
 }
 
+bool Navigation::tabAlongRows(QQuickItem* focus, bool forward) {
+  for (QQuickItem* up = focus ? focus->parentItem() : nullptr; up; up = up->parentItem()) {
+    const auto* declared = declaredOn(*up);
+    if (!declared || !declared->declaresMoves() || !isView(*up)) continue;
+    keepRowsInTabOrder(*up);
+    QQuickItem* next = focus->nextItemInFocusChain(forward);
+    if (next && next != focus && up->isAncestorOf(next)) return false;
+    QQuickItem* row = focus::rowHolding(*up, focus);
+    const int index = row ? focus::rowIndex(*up, *row) : -1;
+    const auto to = index < 0 ? std::nullopt
+                              : focus::nextRow(index, forward ? 1 : -1, up->property("count").toInt(),
+                                               [up](int each) { return takesRoom(*up, each); });
+    // A row made that the chain passes over takes no Tab: the list is one stop.
+    if (!to || rowAt(*up, *to) || !rowsAreTabStops(*up, row)) continue;
+    forgetInsideRow(*up, *to);
+    up->setProperty("currentIndex", *to);
+    if (QQuickItem* made = rowAt(*up, *to))
+      made->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+  return false;
+}
+
 bool Navigation::moveBy(int delta) {
   QQuickItem* own = item();
   if (!own) return false;
@@ -683,7 +726,7 @@ void Navigation::watchCurrentRow() {
 void Navigation::settle() {
   QQuickItem* own = item();
   if (!own || !declaresMoves()) return;
-  if (rows_) keepRowsInTabOrder(*own);
+  keepRowsInTabOrder(*own);
   // Rows that arrive while the list already has the keyboard: as if it came in now.
   if (own->hasActiveFocus() && own->property("currentIndex").toInt() < 0) {
     enterList(true);

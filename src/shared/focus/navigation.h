@@ -164,6 +164,10 @@ class Navigation : public QObject {
   // Offers the keyboard on `focus` to the first focus declared on the items
   // around it, the nearest first.
   static void offerAround(QQuickItem* focus);
+  // Tab (or Shift+Tab, not `forward`) from `focus`: where the focus chain
+  // would leave a list around it that has rows on that way not made yet,
+  // the next of them takes the keyboard. False when the chain goes on.
+  static bool tabAlongRows(QQuickItem* focus, bool forward);
 
   // From the popup bases (AppPopup, AppDialog, AppMenu, AppDrawer): their
   // aboutToShow, their visible turning true, and closed.

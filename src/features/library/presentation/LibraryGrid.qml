@@ -52,7 +52,11 @@ GridView {
         grid.returned = true
         grid.currentIndex = grid.library.returnRow
     }
-    onCountChanged: grid.takeReturnRow()
+    onCountChanged: {
+        grid.takeReturnRow()
+        if (grid.startingOver)
+            startOver.restart()
+    }
     Connections {
         target: grid.library
         function onReturnRowChanged() { grid.takeReturnRow() }
@@ -67,7 +71,10 @@ GridView {
         if (grid.returning)
             revealReturn.restart()
     }
-    onMovementStarted: grid.returning = false
+    onMovementStarted: {
+        grid.returning = false
+        grid.startingOver = false
+    }
     Connections {
         target: grid.currentItem
         function onYChanged() {
@@ -91,7 +98,48 @@ GridView {
         }
     }
 
-    onContentYChanged: grid.library.scrolled(grid.remaining)
+    // Another category or sort: its list starts at the top with its first
+    // poster current, kept there as its posters and the header above them
+    // arrive, until the user scrolls or the keyboard comes in.
+    property bool startingOver: false
+    Connections {
+        target: grid.library
+        function onStartOver() {
+            grid.returned = true
+            grid.returning = false
+            grid.startingOver = true
+            startOver.restart()
+        }
+    }
+    onOriginYChanged: {
+        if (grid.startingOver)
+            startOver.restart()
+    }
+    onActiveFocusChanged: {
+        if (grid.activeFocus)
+            grid.startingOver = false
+    }
+    // Scrolled by anything else (the wheel), the grid is the user's again.
+    property bool positioning: false
+    Timer {
+        id: startOver
+        interval: 0
+        onTriggered: {
+            if (!grid.startingOver)
+                return
+            grid.positioning = true
+            grid.currentIndex = grid.count > 0 ? 0 : -1
+            // The header and the room above the first row included.
+            grid.contentY = grid.originY - grid.topMargin
+            grid.positioning = false
+        }
+    }
+
+    onContentYChanged: {
+        if (grid.startingOver && !grid.positioning && !startOver.running)
+            grid.startingOver = false
+        grid.library.scrolled(grid.remaining)
+    }
     // A page that does not fill the window asks for the next one too.
     onContentHeightChanged: grid.library.scrolled(grid.remaining)
 

@@ -68,16 +68,22 @@ void LibraryGridViewModel::start() {
   const auto& opened = movies() ? backFromMovieProvider : backFromSeriesProvider;
   returnId_ = container_->read(opened).value_or(std::string());
   container_->set(opened, std::optional<std::string>());
+  const auto sorted = [this] {
+    refreshSortOptions();
+    emit startOver();
+  };
+  const auto selected = [this] {
+    emit selectionChanged();
+    emit startOver();
+  };
   if (movies()) {
     subscriptions_.push_back(container_->listen(moviesPagerProvider, [this] { refresh(); }));
-    subscriptions_.push_back(container_->listen(movieSortProvider, [this] { refreshSortOptions(); }));
-    subscriptions_.push_back(
-        container_->listen(selectedMovieCategoryProvider, [this] { emit selectionChanged(); }));
+    subscriptions_.push_back(container_->listen(movieSortProvider, sorted));
+    subscriptions_.push_back(container_->listen(selectedMovieCategoryProvider, selected));
   } else {
     subscriptions_.push_back(container_->listen(seriesPagerProvider, [this] { refresh(); }));
-    subscriptions_.push_back(container_->listen(seriesSortProvider, [this] { refreshSortOptions(); }));
-    subscriptions_.push_back(
-        container_->listen(selectedSeriesCategoryProvider, [this] { emit selectionChanged(); }));
+    subscriptions_.push_back(container_->listen(seriesSortProvider, sorted));
+    subscriptions_.push_back(container_->listen(selectedSeriesCategoryProvider, selected));
   }
   // The ad's place follows the ad configuration.
   subscriptions_.push_back(container_->listen(adManagerProvider, [this] {

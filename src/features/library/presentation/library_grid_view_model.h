@@ -103,6 +103,8 @@ class LibraryGridViewModel : public QObject, public state::QmlContainerUser {
   void selectionChanged();
   void textsChanged();
   void returnRowChanged();
+  // Another category or sort was chosen: its list starts at the top.
+  void startOver();
 
  private:
   void attach(state::Container& container) override;
