@@ -56,6 +56,9 @@ TEST(StreamErrors, OnlyErrorsOfStreamSourcesCount) {
       {"fatal", "cplayer", "Error opening/initializing the selected video_out", false},
       {"error", "ao/alsa", "Playback open error", false},
       {"error", "cplayer", "Could not open/initialize audio device -> no sound.", false},
+      // A server without byte ranges refuses the seek; the stream plays on.
+      {"error", "cplayer", "Cannot seek in this stream.", false},
+      {"error", "cplayer", "You can force it with '--force-seekable=yes'.", false},
   };
   for (const auto& c : cases) EXPECT_EQ(mpv::isStreamError(c.level, c.prefix, c.text), c.expected) << c.text;
 }

@@ -272,6 +272,26 @@ TEST_F(MpvPlayerServiceTest, TransportStreamWithoutRangesOrChunkedPlays) {
   }
 }
 
+// A film resumed where its server cannot seek (no byte ranges) plays: from
+// the start, as the server sends it, rather than failing.
+TEST_F(MpvPlayerServiceTest, AFilmResumedWithoutByteRangesPlays) {
+  for (const auto delivery :
+       {test::MediaHttpServer::Delivery::noRanges, test::MediaHttpServer::Delivery::chunked}) {
+    SCOPED_TRACE(int(delivery));
+    makeEngine(600ms);
+    server_.setDelivery(delivery);
+    open(movie_, {}, 2500ms, true);
+    EXPECT_TRUE(waitFor([](const PlayerState& s) {
+      return s.status == PlaybackStatus::ended || s.status == PlaybackStatus::error;
+    }));
+    EXPECT_EQ(engine_->currentState().status, PlaybackStatus::ended)
+        << engine_->currentState().errorMessage.value_or(QString()).toStdString();
+    EXPECT_TRUE(std::any_of(seen_.begin(), seen_.end(), [](const PlayerState& s) {
+      return s.status == PlaybackStatus::playing && s.position > 0ms;
+    }));
+  }
+}
+
 TEST_F(MpvPlayerServiceTest, LiveStreamThatStallsOrEndsFailsWhereFilmsAndReplaysEnd) {
   using Delivery = test::MediaHttpServer::Delivery;
   struct Case {

@@ -110,7 +110,10 @@ DetailPage {
     ListView {
         objectName: "seasonChips"
         Layout.fillWidth: true
-        Layout.preferredHeight: 44
+        // Room for the focus ring's halo inside the clip.
+        Layout.preferredHeight: 48
+        leftMargin: 6
+        rightMargin: 6
         visible: series.showsSeasons && series.episodesState === "ready"
         orientation: ListView.Horizontal
         spacing: 8

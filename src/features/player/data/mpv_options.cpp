@@ -82,6 +82,10 @@ QSize fixedOutputSizeFor(const std::vector<QSize>& displays) {
 bool isStreamError(std::string_view level, std::string_view prefix, std::string_view text) {
   if (level != "error") return false;
   if (prefix == "cplayer" && text.starts_with("Could not open/initialize audio device")) return false;
+  // A seek the server cannot serve (no byte ranges): the stream plays on from where it is.
+  if (prefix == "cplayer" &&
+      (text.starts_with("Cannot seek in this stream") || text.starts_with("You can force it with")))
+    return false;
   static constexpr std::array<std::string_view, 5> kPrefixes{"file", "vd", "ad", "cplayer", "stream"};
   if (std::find(kPrefixes.begin(), kPrefixes.end(), prefix) != kPrefixes.end()) return true;
   return prefix == "ffmpeg" && text.substr(0, 4) == "tcp:";

@@ -37,7 +37,11 @@ AppDialog {
         id: list
         objectName: "languageList"
         implicitWidth: 360
-        implicitHeight: Math.min(contentHeight, (root.Overlay.overlay ? root.Overlay.overlay.height : 600) * 0.7)
+        implicitHeight: Math.min(contentHeight + topMargin + bottomMargin,
+                                 (root.Overlay.overlay ? root.Overlay.overlay.height : 600) * 0.7)
+        // Room for the focus ring's halo inside the clip.
+        topMargin: 6
+        bottomMargin: 6
         clip: true
         focus: true
         keyNavigationEnabled: true
@@ -57,7 +61,8 @@ AppDialog {
             required property bool selected
 
             objectName: key
-            width: ListView.view.width
+            x: 6
+            width: ListView.view.width - 12
             highlighted: selected
             focus: ListView.isCurrentItem
             Accessible.name: displayName
