@@ -373,6 +373,24 @@ TEST_P(KeyboardGridTest, TabWalksHomeInReadingOrderAfterScrolling) {
     }
   }
   EXPECT_TRUE(stop == walked.end()) << "then out to the sidebar";
+
+  // Now the page is scrolled to its end and each row to its last card. Tab
+  // from the sidebar comes in at the top row, not the first row still made.
+  screen->shown(QStringLiteral("profileButton"))->forceActiveFocus(Qt::TabFocusReason);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-favoriteChannels"), -1));
+  // A row's cards are entered at the first, also while the row shows its last.
+  for (int i = 0; i < 20 && where().first != QStringLiteral("homeRow-recentMovies"); ++i) press(Qt::Key_Tab);
+  ASSERT_EQ(where(), std::make_pair(QStringLiteral("homeRow-recentMovies"), -1));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-recentMovies"), 0));
+  // Back from a row's See all: the row above at its last card.
+  press(Qt::Key_Backtab);
+  press(Qt::Key_Backtab);
+  QQuickItem* liveNow = test::findItem(rows, QStringLiteral("homeRow-liveNow"));
+  ASSERT_NE(liveNow, nullptr);
+  const int liveCards = test::findItem(liveNow, QStringLiteral("sectionTiles"))->property("count").toInt();
+  EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-liveNow"), liveCards - 1));
 }
 
 // With the ad after the eighth poster, the grids before and after it read

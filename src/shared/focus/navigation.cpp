@@ -541,13 +541,73 @@ bool Navigation::takeBack() {
   return true;
 }
 
+namespace {
+
+// The first stop of the Tab chain inside `within` (the last, not `forward`).
+QQuickItem* edgeStop(QQuickItem* within, bool forward) {
+  if (!within->isVisible() || !within->isEnabled()) return nullptr;
+  if (forward && within->activeFocusOnTab()) return within;
+  const QList<QQuickItem*> children = within->childItems();
+  if (forward) {
+    for (QQuickItem* child : children) {
+      if (QQuickItem* stop = edgeStop(child, true)) return stop;
+    }
+    return nullptr;
+  }
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    if (QQuickItem* stop = edgeStop(*child, false)) return stop;
+  }
+  return within->activeFocusOnTab() ? within : nullptr;
+}
+
+// The first row of `view` that takes room (the last, not `forward`).
+std::optional<int> edgeRow(QQuickItem& view, bool forward) {
+  const int count = view.property("count").toInt();
+  return focus::nextRow(forward ? -1 : count, forward ? 1 : -1, count,
+                        [&view](int each) { return takesRoom(view, each); });
+}
+
+// Tab enters row `index` of `view` at its first stop (its last going back),
+// and a list in the row whose rows are stops at its own first (last) row.
+void enterByTab(QQuickItem& view, int index, bool forward) {
+  const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+  forgetInsideRow(view, index);
+  view.setProperty("currentIndex", index);
+  // A row not made yet is made where the view shows it.
+  if (!rowAt(view, index)) {
+    constexpr int kContain = 4;  // the views' PositionMode
+    QMetaObject::invokeMethod(&view, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, kContain));
+  }
+  QQuickItem* row = rowAt(view, index);
+  if (!row) return;
+  QQuickItem* stop = edgeStop(row, forward);
+  if (!stop) {
+    row->forceActiveFocus(reason);
+    return;
+  }
+  QQuickItem* inner = nullptr;
+  for (QQuickItem* up = stop->parentItem(); up && up != row; up = up->parentItem()) {
+    if (declaresMovingView(*up) && rowsAreTabStops(*up, nullptr)) inner = up;
+  }
+  const QQuickItem* held = inner ? focus::rowHolding(*inner, stop) : nullptr;
+  const auto edge = inner ? edgeRow(*inner, forward) : std::nullopt;
+  if (held && edge && focus::rowIndex(*inner, *held) != *edge) {
+    enterByTab(*inner, *edge, forward);
+    return;
+  }
+  stop->forceActiveFocus(reason);
+}
+
+}  // namespace
+
 bool Navigation::tabAlongRows(QQuickItem* focus, bool forward) {
-  for (QQuickItem* up = focus ? focus->parentItem() : nullptr; up; up = up->parentItem()) {
-    const auto* declared = declaredOn(*up);
-    if (!declared || !declared->declaresMoves() || !isView(*up)) continue;
+  if (!focus) return false;
+  // Leaving a list whose rows are stops: its next row, made or not.
+  for (QQuickItem* up = focus->parentItem(); up; up = up->parentItem()) {
+    if (!declaresMovingView(*up)) continue;
     keepRowsInTabOrder(*up);
     QQuickItem* next = focus->nextItemInFocusChain(forward);
-    if (next && next != focus && up->isAncestorOf(next)) return false;
+    if (next && next != focus && up->isAncestorOf(next)) break;
     QQuickItem* row = focus::rowHolding(*up, focus);
     const int index = row ? focus::rowIndex(*up, *row) : -1;
     const auto to = index < 0 ? std::nullopt
@@ -555,10 +615,19 @@ bool Navigation::tabAlongRows(QQuickItem* focus, bool forward) {
                                                [up](int each) { return takesRoom(*up, each); });
     // A row made that the chain passes over takes no Tab: the list is one stop.
     if (!to || rowAt(*up, *to) || !rowsAreTabStops(*up, row)) continue;
-    forgetInsideRow(*up, *to);
-    up->setProperty("currentIndex", *to);
-    if (QQuickItem* made = rowAt(*up, *to))
-      made->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    enterByTab(*up, *to, forward);
+    return true;
+  }
+  // Entering a list whose rows are stops: at its first row (its last going
+  // back), as if all its rows were made, not at the first one made.
+  QQuickItem* next = focus->nextItemInFocusChain(forward);
+  if (!next || next == focus) return false;
+  for (QQuickItem* up = next->parentItem(); up && !up->isAncestorOf(focus); up = up->parentItem()) {
+    if (!declaresMovingView(*up) || !rowsAreTabStops(*up, nullptr)) continue;
+    const QQuickItem* row = focus::rowHolding(*up, next);
+    const auto edge = edgeRow(*up, forward);
+    if (!row || !edge || focus::rowIndex(*up, *row) == *edge) continue;
+    enterByTab(*up, *edge, forward);
     return true;
   }
   return false;
