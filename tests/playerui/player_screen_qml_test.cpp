@@ -229,6 +229,29 @@ TEST_F(PlayerScreenQmlTest, ErrorViewOffersTryAgain) {
   EXPECT_EQ(engine_->opened.size(), opened + 1);
 }
 
+// The error view's buttons take Return, Enter and Space, whether or not the
+// controls (hidden under the error view) were last shown.
+TEST_F(PlayerScreenQmlTest, TheErrorViewsButtonsTakeReturnAndSpaceWithTheControlsHidden) {
+  play(channel("c1"));
+  ASSERT_TRUE(failUntilTheErrorShows());
+  ASSERT_TRUE(test::waitFor([&] { return focusedName() == QStringLiteral("try-again"); }));
+  for (const int k : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+    SCOPED_TRACE(k);
+    if (model_->overlayVisible()) model_->toggleOverlay();
+    ASSERT_FALSE(model_->overlayVisible());
+    engine_->playOnOpen = false;
+    const auto opened = engine_->opened.size();
+    key(k);
+    EXPECT_EQ(engine_->opened.size(), opened + 1) << "Try again tried again";
+    // Playing again, the keyboard is on nothing hidden: the page, as when it opened.
+    engine_->report({.status = PlaybackStatus::playing});
+    ASSERT_TRUE(test::waitFor([&] { return !find("error-view")->isVisible(); }));
+    EXPECT_EQ(view_.activeFocusItem(), page_.get()) << focusedName().toStdString();
+    ASSERT_TRUE(failUntilTheErrorShows());
+    ASSERT_TRUE(test::waitFor([&] { return focusedName() == QStringLiteral("try-again"); }));
+  }
+}
+
 // A film that failed: Left and Right move between the error view's buttons,
 // they seek nothing.
 TEST_F(PlayerScreenQmlTest, AFilmsErrorViewTakesLeftAndRightForItsButtons) {

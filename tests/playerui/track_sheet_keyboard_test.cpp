@@ -112,6 +112,11 @@ TEST_P(TrackSheetKeyboardTest, WhileReconnectingItKeepsTheKeyboardOverTheErrorTh
   QTest::keyClick(&page->window, Qt::Key_Return);
   KELV_WAIT_TRUE(sheet->property("opened").toBool());
   ASSERT_TRUE(test::keyboardOnDrawn(page->window, QStringLiteral("subtitle-no")));
+  // Back to the audio list, which has no row playing: onto its first row.
+  QTest::keyClick(&page->window, arabic() ? Qt::Key_Right : Qt::Key_Left);
+  ASSERT_TRUE(test::keyboardOnDrawn(page->window, QStringLiteral("audio-no")));
+  QTest::keyClick(&page->window, arabic() ? Qt::Key_Left : Qt::Key_Right);
+  ASSERT_TRUE(test::keyboardOnDrawn(page->window, QStringLiteral("subtitle-no")));
 
   engine_->playOnOpen = false;
   auto* error = page->find<QQuickItem>(QStringLiteral("error-view"));

@@ -85,6 +85,14 @@ FocusScope {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.87)
         Navigation.firstFocus: tryAgain
+        // Playing again: the keyboard leaves its hidden buttons for the page, as on a player just opened.
+        onVisibleChanged: {
+            if (!visible && (tryAgain.activeFocus || errorBack.activeFocus)) {
+                tryAgain.focus = false
+                errorBack.focus = false
+                root.forceActiveFocus()
+            }
+        }
 
         ColumnLayout {
             anchors.centerIn: parent
@@ -126,6 +134,7 @@ FocusScope {
                     onClicked: screen.retry()
                 }
                 Button {
+                    id: errorBack
                     objectName: "error-back"
                     text: L10n.back
                     onClicked: screen.exit()

@@ -156,8 +156,10 @@ void PlayerScreenModel::setControls(QQuickItem* controls) {
 bool PlayerScreenModel::handleKey(int key, int modifiers, const QString& text, bool autoRepeat) {
   const PlayerKeyPress press{key, Qt::KeyboardModifiers::fromInt(modifiers), text, autoRepeat};
   const bool channel = isChannel();
-  // Playback failed: the arrows are the error view's, between its buttons.
-  const bool failed = showError() && (key == Qt::Key_Left || key == Qt::Key_Right);
+  // Playback failed: the arrows are the error view's, between its buttons,
+  // and so are the keys that press one (the controls do not show over it).
+  const bool failed = showError() && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Return ||
+                                      key == Qt::Key_Enter || key == Qt::Key_Select || key == Qt::Key_Space);
   const PlayerKeyAction action =
       failed ? PlayerKeyAction::none
              : mapPlayerKey(press,

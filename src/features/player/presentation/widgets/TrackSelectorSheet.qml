@@ -48,6 +48,11 @@ AppDrawer {
         interactive: false
         keyNavigationEnabled: true
         model: list.options
+        // Come to with no row playing (a reconnect): on its first row, not on nothing.
+        onActiveFocusChanged: {
+            if (list.activeFocus && list.currentIndex < 0 && list.count > 0)
+                list.currentIndex = 0
+        }
         delegate: Component {
             RadioDelegate {
                 id: row
