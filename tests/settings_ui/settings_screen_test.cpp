@@ -20,6 +20,26 @@ namespace {
 using test::SettingsScreenTest;
 using test::waitFor;
 
+// The page's bar shows how much of it is in view and moves as it scrolls.
+TEST_F(SettingsScreenTest, TheScrollBarFollowsThePage) {
+  ASSERT_NO_FATAL_FAILURE(load());
+  // The page: what scrolls its rows.
+  QQuickItem* page = find("licensesRow");
+  while (page && page->metaObject()->indexOfProperty("contentY") < 0) page = page->parentItem();
+  ASSERT_NE(page, nullptr);
+  const QList<QQuickItem*> children = page->childItems();
+  const auto bar = std::find_if(children.begin(), children.end(), [](const QQuickItem* each) {
+    return each->metaObject()->indexOfProperty("stepSize") >= 0 &&
+           each->property("orientation").toInt() == Qt::Vertical;
+  });
+  ASSERT_NE(bar, children.end()) << "no vertical bar on the page";
+  ASSERT_GT(page->property("contentHeight").toReal(), page->height()) << "the page is taller than the window";
+  EXPECT_TRUE(waitFor([&] { return (*bar)->property("size").toReal() > 0.1; }));
+  EXPECT_LT((*bar)->property("size").toReal(), 1.0);
+  page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+  EXPECT_TRUE(waitFor([&] { return (*bar)->property("position").toReal() > 0.3; }));
+}
+
 TEST_F(SettingsScreenTest, KeysChangeDropdownsAndSwitches) {
   ASSERT_NO_FATAL_FAILURE(load());
   QQuickItem* themeCombo = inside("themeTile", "combo");

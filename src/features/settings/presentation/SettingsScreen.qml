@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Kelv
 
 // The page of "/settings": every setting with its current value, the
@@ -30,24 +29,23 @@ Page {
         function onMessage(text) { snack.show(text, 4000) }
     }
 
-    // The template, with the style's vertical bar alone: a sideways bar
-    // would take Left and Right, which go to the sidebar here as on every
-    // other page. The rows never scroll sideways.
-    T.ScrollView {
+    // Up and down only, with a vertical bar alone: a sideways bar would take
+    // Left and Right, which go to the sidebar here as on every other page.
+    Flickable {
         id: scroll
         anchors.fill: parent
-        contentWidth: availableWidth
+        clip: true
+        contentWidth: width
+        contentHeight: rowsColumn.implicitHeight
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
         // Up and Down run through the rows, each scrolled into view.
         Navigation.rows: true
-        ScrollBar.vertical: ScrollBar {
-            parent: scroll
-            x: scroll.mirrored ? 0 : scroll.width - width
-            y: scroll.topPadding
-            height: scroll.availableHeight
-        }
+        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
-            width: scroll.availableWidth
+            id: rowsColumn
+            width: scroll.width
             spacing: 0
 
             Label {
