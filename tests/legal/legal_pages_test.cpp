@@ -6,6 +6,7 @@
 #include "l10n/l10n.h"
 #include "support/focus_ring.h"
 #include "support/quick_find.h"
+#include "support/screen_window.h"
 #include "support/temp_database.h"
 
 #include <QQmlComponent>
@@ -102,6 +103,31 @@ TEST_F(LegalPagesTest, TheFocusedQuestionShowsItsRing) {
   EXPECT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("faq-question-1")));
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+}
+
+// The questions stand at the page's start edge, the right in Arabic, with
+// room inside the window for their ring.
+TEST_F(LegalPagesTest, TheQuestionsStandAtTheStartEdge) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    test::useLanguage(container(), language);
+    QPointer<QQuickItem> page = navigator.show(caller.get(), LegalNavigator::Faq);
+    ASSERT_NE(page, nullptr);
+    QQuickItem* question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (question = child(page, QStringLiteral("faq-question-0"))) != nullptr; }));
+    const QRectF at = question->mapRectToScene(QRectF(0, 0, question->width(), question->height()));
+    if (QString::fromLatin1(language) == QLatin1String("ar")) {
+      EXPECT_GE(window.width() - at.right(), 9);
+      EXPECT_LE(window.width() - at.right(), 40);
+    } else {
+      EXPECT_GE(at.left(), 9);
+      EXPECT_LE(at.left(), 40);
+    }
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.isNull(); }));
+  }
+  test::useLanguage(container(), "en");
 }
 
 TEST_F(LegalPagesTest, DocumentFollowsTheInterfaceLanguage) {

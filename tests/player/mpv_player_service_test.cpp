@@ -292,6 +292,24 @@ TEST_F(MpvPlayerServiceTest, AFilmResumedWithoutByteRangesPlays) {
   }
 }
 
+// A film whose server closes the connection long before its end (a body cut
+// short, no length to tell) failed: it did not end.
+TEST_F(MpvPlayerServiceTest, AFilmCutShortFailsRatherThanEnds) {
+  const QString film = fixtures_->movie(20, QStringLiteral("long.mkv"));
+  ASSERT_FALSE(film.isEmpty());
+  makeEngine(600ms);
+  server_.setDelivery(test::MediaHttpServer::Delivery::cutShort);
+  server_.setStallAfter(QFileInfo(QDir(fixtures_->dir()).filePath(film)).size() / 3);
+  open(film, {}, std::nullopt, true);
+  EXPECT_TRUE(waitFor([](const PlayerState& s) {
+    return s.status == PlaybackStatus::ended || s.status == PlaybackStatus::error;
+  }));
+  EXPECT_EQ(engine_->currentState().status, PlaybackStatus::error);
+  EXPECT_TRUE(std::any_of(seen_.begin(), seen_.end(), [](const PlayerState& s) {
+    return s.status == PlaybackStatus::playing && s.position > 0ms;
+  })) << "it played up to the cut";
+}
+
 TEST_F(MpvPlayerServiceTest, LiveStreamThatStallsOrEndsFailsWhereFilmsAndReplaysEnd) {
   using Delivery = test::MediaHttpServer::Delivery;
   struct Case {

@@ -45,8 +45,7 @@ bool MediaFixtures::run(const QStringList& arguments) {
   return ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
-QString MediaFixtures::movie(int seconds) {
-  const QString name = QStringLiteral("movie.mkv");
+QString MediaFixtures::movie(int seconds, const QString& name) {
   const QString subtitles = dir_.filePath(QStringLiteral("movie.srt"));
   QFile srt(subtitles);
   if (!srt.open(QIODevice::WriteOnly)) return {};

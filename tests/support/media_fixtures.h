@@ -16,8 +16,9 @@ class MediaFixtures {
   [[nodiscard]] QString dir() const { return dir_.path(); }
 
   // H.264 320x240 at 25 fps with two AAC tracks (eng "Main", ger) and one
-  // English subtitle track; "movie.mkv". Returns the file name or empty.
-  QString movie(int seconds = 4);
+  // English subtitle track; "movie.mkv" unless named. Returns the file name
+  // or empty.
+  QString movie(int seconds = 4, const QString& name = QStringLiteral("movie.mkv"));
   // H.264 + AAC in MPEG-TS; "stream.ts" unless named.
   QString transportStream(int seconds = 6, QSize size = {320, 240},
                           const QString& name = QStringLiteral("stream.ts"));

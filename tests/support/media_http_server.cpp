@@ -67,6 +67,11 @@ void MediaHttpServer::serve(QTcpSocket* socket) {
       socket->write(file.read(stallAfter_));
       return;
     }
+    if (delivery_ == Delivery::cutShort) {
+      socket->write(file.read(stallAfter_));
+      socket->disconnectFromHost();
+      return;
+    }
     while (!file.atEnd()) {
       const QByteArray piece = file.read(64 * 1024);
       if (chunked) {

@@ -29,6 +29,9 @@ class MediaHttpServer : public QObject {
     // As noRanges, but only the first stallAfter bytes are sent; then the
     // connection stays open and silent, as a live server that hangs.
     stalling,
+    // As noRanges, but the connection closes after the first stallAfter
+    // bytes: a body that ends early.
+    cutShort,
     // 404 for every path: the server lost the stream.
     notFound,
   };

@@ -48,7 +48,9 @@ LegalPage {
             required property string answer
             required property bool expanded
 
-            width: Math.min(list.width, 760)
+            // Inside the window with room for the ring, at the start edge.
+            width: Math.min(list.width - 24, 760)
+            x: L10n.isRightToLeft ? list.width - width - 12 : 12
             spacing: 0
 
             ItemDelegate {

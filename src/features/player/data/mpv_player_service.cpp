@@ -337,10 +337,19 @@ void MpvPlayerService::reportEndReached(bool reached) {
   endReached_ = reached;
   const PlaybackStatus status = currentState().status;
   if (status == PlaybackStatus::error || status == PlaybackStatus::idle) return;
-  if (reached && currentState().live) {
+  const PlayerState& state = currentState();
+  // A server that closes a body it gave no length for looks like the end
+  // of the file: short of the known duration, the film was cut off.
+  const Duration slack = std::max<Duration>(std::chrono::seconds(2), state.duration * 3 / 100);
+  const bool cutShort = state.duration.count() > 0 && state.position + slack < state.duration;
+  if (reached && state.live) {
     // A live stream has no end: its server dropped it or closed the
     // connection after what it had, so it is opened again.
     handleStreamError(QStringLiteral("live stream ended"));
+  } else if (reached && cutShort) {
+    handleStreamError(QStringLiteral("stream ended at %1 s of %2 s")
+                          .arg(std::chrono::duration_cast<std::chrono::seconds>(state.position).count())
+                          .arg(std::chrono::duration_cast<std::chrono::seconds>(state.duration).count()));
   } else if (reached) {
     update({.status = PlaybackStatus::ended});
   } else if (status == PlaybackStatus::ended) {

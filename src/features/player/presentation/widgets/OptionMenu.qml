@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQml.Models
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtQuick.Controls.Material
 import Kelv
 
@@ -33,18 +34,36 @@ AppMenu {
             text: (row.optionIcon !== "" ? IconGlyphs.glyph(row.optionIcon) + "   " : "") + row.optionLabel
             // Track names come from the stream: plain text, not the control's
             // own label, which renders markup.
-            contentItem: Label {
+            // The icon apart from the words: at their start in either
+            // direction, centred on them.
+            contentItem: RowLayout {
                 readonly property real indicatorSpace: row.checkable && row.indicator ? row.indicator.width + row.spacing : 0
-                leftPadding: row.mirrored ? 0 : indicatorSpace
-                rightPadding: row.mirrored ? indicatorSpace : 0
-                textFormat: Text.PlainText
-                // Set, so that Latin labels follow the page's direction too.
-                horizontalAlignment: Text.AlignLeft
-                text: row.text
-                font: row.font
-                color: row.enabled ? row.Material.foreground : row.Material.hintTextColor
-                elide: Text.ElideRight
-                verticalAlignment: Text.AlignVCenter
+                LayoutMirroring.enabled: row.mirrored
+                LayoutMirroring.childrenInherit: true
+                spacing: 12
+                Item {
+                    Layout.preferredWidth: parent.indicatorSpace
+                    visible: parent.indicatorSpace > 0
+                }
+                Label {
+                    visible: row.optionIcon !== ""
+                    text: IconGlyphs.glyph(row.optionIcon, L10n.isRightToLeft)
+                    font.pixelSize: 20
+                    color: row.enabled ? row.Material.foreground : row.Material.hintTextColor
+                    Layout.alignment: Qt.AlignVCenter
+                }
+                Label {
+                    Layout.fillWidth: true
+                    textFormat: Text.PlainText
+                    // Set, so that Latin labels follow the page's direction too.
+                    horizontalAlignment: Text.AlignLeft
+                    text: row.optionLabel
+                    font: row.font
+                    color: row.enabled ? row.Material.foreground : row.Material.hintTextColor
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                    Layout.alignment: Qt.AlignVCenter
+                }
             }
             height: row.optionKind === "divider" ? 9 : 48
             enabled: row.optionKind === "item" && row.optionEnabled
