@@ -537,6 +537,10 @@ TEST_F(MultiScreenPageTest, ArrowsCrossToolbarAndTilesAndWalkATilesControls) {
     press(Qt::Key_Return);
     auto* list = app.find(QStringLiteral("layout-selector"))->property("popup").value<QObject*>();
     KELV_WAIT_TRUE(list->property("opened").toBool());
+    test::drainEvents();
+    const QQuickItem* ring =
+        test::findItem(app.find<QQuickItem>(QStringLiteral("layout-selector")), QStringLiteral("focusRing"));
+    EXPECT_TRUE(!ring || !ring->isVisible()) << "no ring round the open list";
     auto* current = app.find<QQuickItem>(QStringLiteral("layout-4"));
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(test::findItem(current, QStringLiteral("layoutEntryCheck"))->opacity(), 1.0);

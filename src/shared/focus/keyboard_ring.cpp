@@ -38,6 +38,13 @@ bool isInteractive(const QQuickItem& control) {
          type->indexOfProperty("cursorPosition") >= 0;
 }
 
+// A drop-down's list (its popup) that is open over it: the list shows
+// where the keys are, and a ring on the drop-down would show round it.
+QObject* openListOf(const QQuickItem& control) {
+  auto* list = control.property("popup").value<QObject*>();
+  return list && list->property("visible").toBool() ? list : nullptr;
+}
+
 bool fromMouse(const QQuickItem& control) {
   return control.property("focusReason").toInt() == Qt::MouseFocusReason;
 }
@@ -92,21 +99,28 @@ void KeyboardRing::follow() {
   if (pointerDrives_) markPointerFocus();
   if (focus == control_) return refresh();
   disconnect(reasonChanged_);
+  disconnect(listShown_);
   remove();
   control_ = isControl(focus) ? focus : nullptr;
   if (control_) {
     // A click on the control that already has the keyboard, or the reason
     // arriving after the keyboard did.
     const QMetaObject* type = control_->metaObject();
+    const QMetaMethod refreshing = metaObject()->method(metaObject()->indexOfSlot("refresh()"));
     reasonChanged_ = connect(control_, type->property(type->indexOfProperty("focusReason")).notifySignal(),
-                             this, metaObject()->method(metaObject()->indexOfSlot("refresh()")));
+                             this, refreshing);
+    if (auto* list = control_->property("popup").value<QObject*>()) {
+      const QMetaObject* listType = list->metaObject();
+      listShown_ = connect(list, listType->property(listType->indexOfProperty("visible")).notifySignal(),
+                           this, refreshing);
+    }
   }
   refresh();
 }
 
 bool KeyboardRing::wanted() const {
   return control_ && control_->hasActiveFocus() && isInteractive(*control_) && !fromMouse(*control_) &&
-         !pointerDrives_;
+         !pointerDrives_ && !openListOf(*control_);
 }
 
 void KeyboardRing::refresh() {

@@ -42,6 +42,7 @@ class KeyboardRing : public QObject {
   bool making_ = false;
   bool pointerDrives_ = false;
   QMetaObject::Connection reasonChanged_;
+  QMetaObject::Connection listShown_;
 };
 
 }  // namespace kelv
