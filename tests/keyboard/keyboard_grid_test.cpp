@@ -38,10 +38,11 @@ QString describe(const QQuickItem* item) {
               : QStringLiteral("nothing");
 }
 
-// `item` shows whole in the window and in everything that clips it.
-::testing::AssertionResult shownWhole(QQuickItem* item) {
+// `item` shows whole in the window and in everything that clips it, with
+// `room` around it (for its ring).
+::testing::AssertionResult shownWhole(QQuickItem* item, qreal room = 0) {
   if (!item) return ::testing::AssertionFailure() << "no item";
-  const QRectF rect(0, 0, item->width(), item->height());
+  const QRectF rect = QRectF(0, 0, item->width(), item->height()).adjusted(-room, -room, room, room);
   for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
     if (!up->clip() && up->parentItem()) continue;
     const QRectF in = item->mapRectToItem(up, rect);
@@ -384,6 +385,9 @@ TEST_P(KeyboardGridTest, TabWalksHomeInReadingOrderAfterScrolling) {
   ASSERT_EQ(where(), std::make_pair(QStringLiteral("homeRow-recentMovies"), -1));
   press(Qt::Key_Tab);
   EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-recentMovies"), 0));
+  // Scrolled to it whole, its ring's halo too.
+  constexpr qreal kHalo = 6;
+  EXPECT_TRUE(shownWhole(screen->window.activeFocusItem(), kHalo));
   // Back from a row's See all: the row above at its last card.
   press(Qt::Key_Backtab);
   press(Qt::Key_Backtab);
@@ -391,6 +395,22 @@ TEST_P(KeyboardGridTest, TabWalksHomeInReadingOrderAfterScrolling) {
   ASSERT_NE(liveNow, nullptr);
   const int liveCards = test::findItem(liveNow, QStringLiteral("sectionTiles"))->property("count").toInt();
   EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-liveNow"), liveCards - 1));
+
+  // Shift+Tab from the sidebar's first entry, the page at its top: the page's
+  // very last card, made or not. Twice: the rows made differ the second time.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < count; ++i) step(Qt::Key_Up);
+    QQuickItem* destinations = screen->shown(QStringLiteral("destinationList"));
+    ASSERT_NE(destinations, nullptr);
+    destinations->setProperty("currentIndex", 0);
+    destinations->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(sidebar->isAncestorOf(screen->window.activeFocusItem()));
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-favoriteMovies"), 7))
+        << "on " << where().first.toStdString() << ":" << where().second;
+    EXPECT_TRUE(shownWhole(screen->window.activeFocusItem(), kHalo));
+  }
 }
 
 // With the ad after the eighth poster, the grids before and after it read

@@ -580,6 +580,19 @@ void enterByTab(QQuickItem& view, int index, bool forward) {
   }
   QQuickItem* row = rowAt(view, index);
   if (!row) return;
+  // Whole, with the room the list leaves at its ends: a row made for this
+  // stands at the view's very edge.
+  if (auto* content = view.property("contentItem").value<QQuickItem*>()) {
+    view.ensurePolished();
+    row->ensurePolished();
+    qreal room = Navigation::kRingRoom;
+    for (const char* margin : {"leftMargin", "rightMargin", "topMargin", "bottomMargin"})
+      room = std::max(room, view.property(margin).toReal());
+    const QRectF whole = row->mapRectToItem(content, QRectF(0, 0, row->width(), row->height()))
+                             .adjusted(-room, -room, room, room);
+    scrollToShow(view, false, whole.top(), whole.bottom());
+    scrollToShow(view, true, whole.left(), whole.right());
+  }
   QQuickItem* stop = edgeStop(row, forward);
   if (!stop) {
     row->forceActiveFocus(reason);
@@ -619,15 +632,19 @@ bool Navigation::tabAlongRows(QQuickItem* focus, bool forward) {
     return true;
   }
   // Entering a list whose rows are stops: at its first row (its last going
-  // back), as if all its rows were made, not at the first one made.
+  // back), as if all its rows were made, not at the first one made. The
+  // outermost list entered first: its edge row holds the lists inside.
   QQuickItem* next = focus->nextItemInFocusChain(forward);
   if (!next || next == focus) return false;
+  std::vector<QQuickItem*> entered;
   for (QQuickItem* up = next->parentItem(); up && !up->isAncestorOf(focus); up = up->parentItem()) {
-    if (!declaresMovingView(*up) || !rowsAreTabStops(*up, nullptr)) continue;
-    const QQuickItem* row = focus::rowHolding(*up, next);
-    const auto edge = edgeRow(*up, forward);
-    if (!row || !edge || focus::rowIndex(*up, *row) == *edge) continue;
-    enterByTab(*up, *edge, forward);
+    if (declaresMovingView(*up) && rowsAreTabStops(*up, nullptr)) entered.push_back(up);
+  }
+  for (auto view = entered.rbegin(); view != entered.rend(); ++view) {
+    const QQuickItem* row = focus::rowHolding(**view, next);
+    const auto edge = edgeRow(**view, forward);
+    if (!row || !edge || focus::rowIndex(**view, *row) == *edge) continue;
+    enterByTab(**view, *edge, forward);
     return true;
   }
   return false;
