@@ -252,6 +252,28 @@ TEST_F(PlayerScreenQmlTest, TheErrorViewsButtonsTakeReturnAndSpaceWithTheControl
   }
 }
 
+// While a live stream is awaited the spinner stands where Play/Pause is: the
+// keys pass over the hidden button.
+TEST_F(PlayerScreenQmlTest, TheKeysPassOverTheLivePlayButtonWhileTheStreamIsAwaited) {
+  engine_->playOnOpen = false;
+  play(channel("c1"));
+  ASSERT_FALSE(find("live-play-pause")->isVisible());
+  model_->showOverlay();
+  find("player-back")->forceActiveFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 4; ++i) {
+    key(Qt::Key_Tab);
+    EXPECT_NE(focusedName(), QStringLiteral("live-play-pause")) << "Tab " << i + 1;
+  }
+  engine_->report({.status = PlaybackStatus::playing});
+  ASSERT_TRUE(test::waitFor([&] { return find("live-play-pause")->isVisible(); }));
+  bool reached = false;
+  for (int i = 0; i < 4 && !reached; ++i) {
+    key(Qt::Key_Tab);
+    reached = focusedName() == QStringLiteral("live-play-pause");
+  }
+  EXPECT_TRUE(reached) << "a stop again once it shows";
+}
+
 // A film that failed: Left and Right move between the error view's buttons,
 // they seek nothing.
 TEST_F(PlayerScreenQmlTest, AFilmsErrorViewTakesLeftAndRightForItsButtons) {

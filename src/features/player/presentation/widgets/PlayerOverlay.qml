@@ -126,8 +126,9 @@ FocusScope {
         OverlayIconButton {
             tipAllowed: root.screen.overlayVisible
             objectName: "live-play-pause"
-            // The page's spinner takes its place while the stream is awaited.
-            opacity: root.model.waiting ? 0 : 1
+            // The page's spinner takes its place while the stream is awaited:
+            // no stop for the keys or the pointer then either.
+            visible: !root.model.waiting
             anchors.centerIn: parent
             iconName: root.model.playing ? "pause" : "play"
             iconSize: 72
