@@ -1,6 +1,7 @@
 #include "shared/focus/keyboard_ring.h"
 
 #include "core/logging/app_logger.h"
+#include "shared/focus/view_rows.h"
 #include "shared/shared_log.h"
 
 #include <qqml.h>
@@ -36,13 +37,6 @@ bool isInteractive(const QQuickItem& control) {
   const QMetaObject* type = control.metaObject();
   return control.property("focusPolicy").toInt() != Qt::NoFocus || type->indexOfProperty("pressed") >= 0 ||
          type->indexOfProperty("cursorPosition") >= 0;
-}
-
-// A drop-down's list (its popup) that is open over it: the list shows
-// where the keys are, and a ring on the drop-down would show round it.
-QObject* openListOf(const QQuickItem& control) {
-  auto* list = control.property("popup").value<QObject*>();
-  return list && list->property("visible").toBool() ? list : nullptr;
 }
 
 bool fromMouse(const QQuickItem& control) {
@@ -120,7 +114,8 @@ void KeyboardRing::follow() {
 
 bool KeyboardRing::wanted() const {
   return control_ && control_->hasActiveFocus() && isInteractive(*control_) && !fromMouse(*control_) &&
-         !pointerDrives_ && !openListOf(*control_);
+         // A drop-down's open list shows where the keys are; a ring would show round it.
+         !pointerDrives_ && !focus::openListOf(*control_);
 }
 
 void KeyboardRing::refresh() {

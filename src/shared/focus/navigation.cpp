@@ -150,6 +150,12 @@ void scrollToShow(QQuickItem& flickable, bool across, qreal start, qreal end) {
   if (wanted != now) flickable.setProperty(name, wanted);
 }
 
+// Both ways: the least that shows `area` of its content.
+void scrollToShow(QQuickItem& flickable, const QRectF& area) {
+  scrollToShow(flickable, false, area.top(), area.bottom());
+  scrollToShow(flickable, true, area.left(), area.right());
+}
+
 bool holds(const QQuickItem* outer, const QQuickItem* inner) {
   return outer && inner && (outer == inner || outer->isAncestorOf(inner));
 }
@@ -372,8 +378,7 @@ void Navigation::reveal(QQuickItem* item, qreal room) {
         shown.setRight(whole.right());
       }
     }
-    scrollToShow(*up, false, shown.top(), shown.bottom());
-    scrollToShow(*up, true, shown.left(), shown.right());
+    scrollToShow(*up, shown);
   }
 }
 
@@ -438,8 +443,7 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
 
 bool Navigation::passOn(const QKeyEvent& key) {
   // An open list of a drop-down takes its arrows.
-  const auto* list = item()->property("popup").value<QObject*>();
-  if (list && list->property("visible").toBool()) return false;
+  if (focus::openListOf(*item())) return false;
   // As the window would deliver it had the item left it: up the parents
   // until one takes it. Taken here in every case, kept from the item.
   for (QQuickItem* up = item()->parentItem(); up; up = up->parentItem()) {
@@ -588,10 +592,8 @@ void enterByTab(QQuickItem& view, int index, bool forward) {
     qreal room = Navigation::kRingRoom;
     for (const char* margin : {"leftMargin", "rightMargin", "topMargin", "bottomMargin"})
       room = std::max(room, view.property(margin).toReal());
-    const QRectF whole = row->mapRectToItem(content, QRectF(0, 0, row->width(), row->height()))
-                             .adjusted(-room, -room, room, room);
-    scrollToShow(view, false, whole.top(), whole.bottom());
-    scrollToShow(view, true, whole.left(), whole.right());
+    scrollToShow(view, row->mapRectToItem(content, QRectF(0, 0, row->width(), row->height()))
+                           .adjusted(-room, -room, room, room));
   }
   QQuickItem* stop = edgeStop(row, forward);
   if (!stop) {
@@ -615,12 +617,17 @@ void enterByTab(QQuickItem& view, int index, bool forward) {
 
 bool Navigation::tabAlongRows(QQuickItem* focus, bool forward) {
   if (!focus) return false;
-  // Leaving a list whose rows are stops: its next row, made or not.
+  std::vector<QQuickItem*> around;
   for (QQuickItem* up = focus->parentItem(); up; up = up->parentItem()) {
-    if (!declaresMovingView(*up)) continue;
-    keepRowsInTabOrder(*up);
-    QQuickItem* next = focus->nextItemInFocusChain(forward);
-    if (next && next != focus && up->isAncestorOf(next)) break;
+    if (declaresMovingView(*up)) around.push_back(up);
+  }
+  // The chain as Qt walks it, once the lists around are in their order.
+  for (QQuickItem* view : around) keepRowsInTabOrder(*view);
+  QQuickItem* next = focus->nextItemInFocusChain(forward);
+  if (!next || next == focus) return false;
+  // Leaving a list whose rows are stops: its next row, made or not.
+  for (QQuickItem* up : around) {
+    if (up->isAncestorOf(next)) break;
     QQuickItem* row = focus::rowHolding(*up, focus);
     const int index = row ? focus::rowIndex(*up, *row) : -1;
     const auto to = index < 0 ? std::nullopt
@@ -634,8 +641,6 @@ bool Navigation::tabAlongRows(QQuickItem* focus, bool forward) {
   // Entering a list whose rows are stops: at its first row (its last going
   // back), as if all its rows were made, not at the first one made. The
   // outermost list entered first: its edge row holds the lists inside.
-  QQuickItem* next = focus->nextItemInFocusChain(forward);
-  if (!next || next == focus) return false;
   std::vector<QQuickItem*> entered;
   for (QQuickItem* up = next->parentItem(); up && !up->isAncestorOf(focus); up = up->parentItem()) {
     if (declaresMovingView(*up) && rowsAreTabStops(*up, nullptr)) entered.push_back(up);

@@ -35,4 +35,9 @@ int rowIndex(QQuickItem& view, const QQuickItem& row) {
   return index;
 }
 
+QObject* openListOf(const QQuickItem& control) {
+  auto* list = control.property("popup").value<QObject*>();
+  return list && list->property("visible").toBool() ? list : nullptr;
+}
+
 }  // namespace kelv::focus

@@ -1,5 +1,6 @@
 #pragma once
 
+class QObject;
 class QQuickItem;
 
 namespace kelv::focus {
@@ -19,5 +20,8 @@ namespace kelv::focus {
 
 // The index of `row`, a delegate of `view`; -1 when the view has none there.
 [[nodiscard]] int rowIndex(QQuickItem& view, const QQuickItem& row);
+
+// A drop-down's list (its popup) while it is open over it; null otherwise.
+[[nodiscard]] QObject* openListOf(const QQuickItem& control);
 
 }  // namespace kelv::focus

@@ -335,9 +335,9 @@ void MpvPlayerService::reportPlaying(bool playing) {
 void MpvPlayerService::reportEndReached(bool reached) {
   if (reached == endReached_) return;
   endReached_ = reached;
-  const PlaybackStatus status = currentState().status;
-  if (status == PlaybackStatus::error || status == PlaybackStatus::idle) return;
   const PlayerState& state = currentState();
+  const PlaybackStatus status = state.status;
+  if (status == PlaybackStatus::error || status == PlaybackStatus::idle) return;
   // A server that closes a body it gave no length for looks like the end
   // of the file: short of the known duration, the film was cut off.
   const Duration slack = std::max<Duration>(std::chrono::seconds(2), state.duration * 3 / 100);
