@@ -12,6 +12,7 @@
 #include "support/catalogue_seed.h"
 #include "support/coro_test.h"
 #include "support/focus_ring.h"
+#include "support/quick_find.h"
 
 #include <QPointer>
 #include <QTest>
@@ -230,17 +231,25 @@ TEST_P(KeyboardRailsTest, TheTitleActionsAreOnTheArrowPath) {
   const bool wide = GetParam().wide();
   open("/live");
   ASSERT_TRUE(on("channel-n1"));
-  if (!wide) EXPECT_TRUE(press(Qt::Key_Up, "category-selector"));
+  if (!wide) {
+    EXPECT_TRUE(press(Qt::Key_Up, "category-selector"));
+  }
   EXPECT_TRUE(press(Qt::Key_Up, "open-multiscreen"));
-  if (!wide) EXPECT_TRUE(press(Qt::Key_Down, "category-selector"));
+  if (!wide) {
+    EXPECT_TRUE(press(Qt::Key_Down, "category-selector"));
+  }
   EXPECT_TRUE(press(Qt::Key_Down, "channel-n1"));
   for (const char* page : {"/movies", "/series"}) {
     SCOPED_TRACE(page);
     QPointer<QQuickItem> poster = openOnPoster(page);
     ASSERT_TRUE(poster) << "first focus on a poster, not " << describe(focus()).toStdString();
-    if (!wide) EXPECT_TRUE(press(Qt::Key_Up, "category-selector"));
+    if (!wide) {
+      EXPECT_TRUE(press(Qt::Key_Up, "category-selector"));
+    }
     EXPECT_TRUE(press(Qt::Key_Up, "sortButton"));
-    if (!wide) EXPECT_TRUE(press(Qt::Key_Down, "category-selector"));
+    if (!wide) {
+      EXPECT_TRUE(press(Qt::Key_Down, "category-selector"));
+    }
     EXPECT_TRUE(pressTo(Qt::Key_Down, poster)) << "back on the poster";
   }
 }
@@ -251,15 +260,24 @@ TEST_P(KeyboardRailsTest, AClickRingsNothingUntilTheNextKey) {
   ASSERT_TRUE(screen->click(QStringLiteral("destination:/movies")));
   ASSERT_TRUE(QTest::qWaitFor([this] { return focus() && focus()->objectName() == "posterArtwork"; }, 10000));
   EXPECT_FALSE(test::focusRingDrawn(screen->window)) << "the first poster";
+  QPointer<QQuickItem> first = focus();
+  EXPECT_EQ(first->property("raised"), QVariant(false))
+      << "the first poster raised as if the keyboard were on it";
 
+  // The pointer rests on the sort button: its tooltip gives way to its menu.
+  // (This platform has no hover effects; a desktop's mouse has.)
+  auto* sort = screen->find<QQuickItem>(QStringLiteral("sortButton"));
+  sort->setProperty("hoverEnabled", true);
+  const QPointF button = sort->mapToScene(QPointF(sort->width() / 2, sort->height() / 2));
+  QTest::mouseMove(&screen->window, button.toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return test::toolTipShown(sort); }));
   ASSERT_TRUE(screen->click(QStringLiteral("sortButton")));
   auto* menu = screen->find(QStringLiteral("sortMenu"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return menu || (menu = screen->find(QStringLiteral("sortMenu"))); }));
   ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
   EXPECT_FALSE(test::focusRingDrawn(screen->window)) << "the menu's entry";
+  EXPECT_FALSE(test::toolTipShown(sort)) << "the tooltip under the open menu";
   // Outside the menu, on the page's title: the press closes it.
-  auto* sort = screen->find<QQuickItem>(QStringLiteral("sortButton"));
-  const QPointF button = sort->mapToScene(QPointF(sort->width() / 2, sort->height() / 2));
   const qreal inward = button.x() < screen->window.width() / 2.0 ? 160 : -160;
   QTest::mouseClick(&screen->window, Qt::LeftButton, {}, QPointF(button.x() + inward, button.y()).toPoint());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
@@ -267,8 +285,12 @@ TEST_P(KeyboardRailsTest, AClickRingsNothingUntilTheNextKey) {
   EXPECT_FALSE(test::focusRingDrawn(screen->window)) << "the sort button";
 
   // THEN the next key shows where the keyboard is, and the next click hides it again.
-  if (!GetParam().wide()) EXPECT_TRUE(press(Qt::Key_Down, "category-selector"));
+  if (!GetParam().wide()) {
+    EXPECT_TRUE(press(Qt::Key_Down, "category-selector"));
+  }
   EXPECT_TRUE(press(Qt::Key_Down, "posterArtwork"));
+  EXPECT_TRUE(focus() == first && QTest::qWaitFor([&] { return first->scale() > 1.05; }))
+      << "the poster the keys came to, raised";
   ASSERT_TRUE(screen->click(QStringLiteral("sortButton")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
   EXPECT_FALSE(test::focusRingDrawn(screen->window)) << "the menu a click after keys opened";

@@ -12,6 +12,7 @@
 #include "routing/router_provider.h"
 #include "support/coro_test.h"
 #include "support/focus_ring.h"
+#include "support/mouse_click.h"
 #include "support/quick_find.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
@@ -541,6 +542,8 @@ TEST_F(MultiScreenPageTest, ArrowsCrossToolbarAndTilesAndWalkATilesControls) {
     const QQuickItem* ring =
         test::findItem(app.find<QQuickItem>(QStringLiteral("layout-selector")), QStringLiteral("focusRing"));
     EXPECT_TRUE(!ring || !ring->isVisible()) << "no ring round the open list";
+    EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-4")))
+        << "the ring on the keys' entry";
     auto* current = app.find<QQuickItem>(QStringLiteral("layout-4"));
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(test::findItem(current, QStringLiteral("layoutEntryCheck"))->opacity(), 1.0);
@@ -552,6 +555,7 @@ TEST_F(MultiScreenPageTest, ArrowsCrossToolbarAndTilesAndWalkATilesControls) {
     press(Qt::Key_Up);
     EXPECT_TRUE(list->property("visible").toBool());
     EXPECT_EQ(app.find(QStringLiteral("layout-selector"))->property("highlightedIndex").toInt(), 2);
+    EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-3")));
     press(Qt::Key_Escape);
     KELV_WAIT_TRUE(!list->property("visible").toBool());
     ASSERT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-selector")));
@@ -576,6 +580,15 @@ TEST_F(MultiScreenPageTest, ArrowsCrossToolbarAndTilesAndWalkATilesControls) {
     }
     press(backward);
     EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-change")));
+
+    // The list a click opened: the first key in it rings the entry it moves to.
+    test::clickCentre(app.window, *app.find<QQuickItem>(QStringLiteral("layout-selector")));
+    KELV_WAIT_TRUE(list->property("opened").toBool());
+    press(Qt::Key_Down);
+    EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-5")));
+    press(Qt::Key_Escape);
+    KELV_WAIT_TRUE(!list->property("visible").toBool());
+    EXPECT_EQ(state().session.slotCount(), 4);
   }
   test::useLanguage(*world().container, "en");
 }

@@ -5,11 +5,11 @@
 #include "features/player/presentation/player_overlay_model.h"
 #include "l10n/l10n.h"
 #include "support/player_page_fixture.h"
+#include "support/quick_find.h"
 #include "support/real_playback.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
 
-#include <QQmlExpression>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
@@ -25,12 +25,6 @@ const QString kPlayerPage = QStringLiteral("qrc:/qt/qml/Kelv/features/player/pre
 bool shown(const test::ScreenWindow& page, const QString& name) {
   auto* item = page.find<QQuickItem>(name);
   return item && item->isVisible() && item->opacity() > 0;
-}
-
-// The control's attached tooltip, as the viewer sees it.
-bool tooltipShown(QQuickItem* control) {
-  QQmlExpression visible(qmlContext(control), control, QStringLiteral("ToolTip.visible"));
-  return visible.evaluate().toBool();
 }
 
 class LiveControlsTest : public test::PlayerPageFixture {
@@ -196,13 +190,13 @@ TEST_F(LiveControlsTest, OpenMenuKeepsTheControlsAndItsButtonsTooltipGoes) {
     // The pointer rests on the button: its tooltip shows.
     QTest::mouseMove(&page.window,
                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    ASSERT_TRUE(test::waitFor([&] { return tooltipShown(button); })) << c.button;
+    ASSERT_TRUE(test::waitFor([&] { return test::toolTipShown(button); })) << c.button;
 
     // WHEN it is clicked: the menu opens, the tooltip goes, the controls stay.
     ASSERT_TRUE(page.click(button));
     auto* menu = page.find(QString::fromLatin1(c.menu));
     ASSERT_TRUE(menu && test::waitFor([&] { return menu->property("opened").toBool(); })) << c.menu;
-    EXPECT_TRUE(test::waitFor([&] { return !tooltipShown(button); }))
+    EXPECT_TRUE(test::waitFor([&] { return !test::toolTipShown(button); }))
         << c.button << ": a tooltip beside its menu";
     EXPECT_TRUE(model->overlayVisible()) << c.menu;
     EXPECT_FALSE(model->hideScheduled()) << c.menu << ": the controls would hide under the open menu";

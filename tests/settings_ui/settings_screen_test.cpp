@@ -642,7 +642,9 @@ TEST_F(SettingsScreenTest, DownRunsThroughEveryRowInViewAndAPinLeavesTheKeyboard
   key(Qt::Key_Return);
   auto* choices = inside("themeTile", "combo")->property("popup").value<QObject*>();
   ASSERT_TRUE(waitFor([choices] { return choices->property("opened").toBool(); }));
+  EXPECT_TRUE(test::focusRingDrawn(window)) << "on the choice the list opened on";
   key(Qt::Key_Down);
+  EXPECT_TRUE(test::focusRingDrawn(window)) << "on the choice Down went to";
   key(Qt::Key_Return);
   ASSERT_TRUE(waitFor([choices] { return !choices->property("visible").toBool(); }));
   EXPECT_EQ(settings().themeMode, AppThemeMode::light);
@@ -675,6 +677,12 @@ TEST_F(SettingsScreenTest, DownRunsThroughEveryRowInViewAndAPinLeavesTheKeyboard
   for (int i = 0; i < 80 && !find("language-tile")->hasActiveFocus(); ++i) key(Qt::Key_Up);
   ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("language-tile")));
   EXPECT_TRUE(inView(find("language-tile")));
+  // The first row shows with the page's title above it, as the page opened.
+  QQuickItem* page = find("language-tile");
+  while (page && page->metaObject()->indexOfProperty("contentY") < 0) page = page->parentItem();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->property("contentY").toReal(), page->property("originY").toReal())
+      << "the title scrolled out";
 
   for (int i = 0; i < 80 && !find("setupParentalRow")->hasActiveFocus(); ++i) key(Qt::Key_Down);
   ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("setupParentalRow")));

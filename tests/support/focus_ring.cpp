@@ -1,5 +1,7 @@
 #include "support/focus_ring.h"
 
+#include "shared/focus/view_rows.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QQuickItem>
@@ -74,6 +76,14 @@ Sides lookAt(QQuickWindow& window, const QRectF& area, const QRectF& item) {
   return seen;
 }
 
+// Where the keys are: the item with the window's keyboard, or the entry
+// they are on in its open drop-down list.
+QQuickItem* keysOn(QQuickWindow& window) {
+  QQuickItem* focus = window.activeFocusItem();
+  if (focus && focus::openListOf(*focus)) return focus::openListEntryOf(*focus);
+  return focus;
+}
+
 QString describe(const QQuickItem* item) {
   if (!item) return QStringLiteral("nothing");
   return QStringLiteral("%1 \"%2\"")
@@ -83,7 +93,7 @@ QString describe(const QQuickItem* item) {
 }  // namespace
 
 ::testing::AssertionResult focusRingDrawn(QQuickWindow& window) {
-  QQuickItem* focus = window.activeFocusItem();
+  QQuickItem* focus = keysOn(window);
   if (!focus || focus == window.contentItem())
     return ::testing::AssertionFailure() << "the keyboard is on nothing";
   QQuickItem* ring = nullptr;
@@ -130,7 +140,7 @@ QString describe(const QQuickItem* item) {
   QQuickItem* focus = nullptr;
   const bool arrived = QTest::qWaitFor(
       [&] {
-        focus = window.activeFocusItem();
+        focus = keysOn(window);
         for (QQuickItem* up = focus; up; up = up->parentItem()) {
           if (up->objectName() == name) return true;
         }

@@ -6,7 +6,8 @@
 
 namespace kelv::test {
 
-// The item that has the window's keyboard shows where it is: the focus ring
+// The item that has the window's keyboard (or, in its open drop-down list,
+// the entry the keys are on) shows where it is: the focus ring
 // (FocusRing.qml) on it, faded in, around what is drawn of it, and drawn in
 // the window in the ring's colour on every side in the window, with no frame
 // of the item's own beside it. A Focusable tile and a control alike; an item

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QString>
 
@@ -15,6 +17,12 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
     if (QQuickItem* found = findItem(child, name)) return found;
   }
   return nullptr;
+}
+
+// The control's attached tooltip, as the viewer sees it.
+inline bool toolTipShown(QQuickItem* control) {
+  QQmlExpression visible(qmlContext(control), control, QStringLiteral("ToolTip.visible"));
+  return visible.evaluate().toBool();
 }
 
 }  // namespace kelv::test

@@ -25,7 +25,10 @@ FocusScope {
     Accessible.name: root.label
     Accessible.onPressAction: root.tapped()
 
-    scale: root.scaleOnFocus && root.animate && root.activeFocus ? 1.06 : 1.0
+    // Raised with the ring only: a tile the pointer focused is not drawn
+    // half focused, larger and unringed.
+    readonly property bool raised: root.scaleOnFocus && root.activeFocus && !root.pointerFocus
+    scale: root.raised && root.animate ? 1.06 : 1.0
     Behavior on scale {
         enabled: root.animate
         NumberAnimation { duration: 120 }

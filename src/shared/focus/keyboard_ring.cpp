@@ -94,6 +94,7 @@ void KeyboardRing::follow() {
   if (focus == control_) return refresh();
   disconnect(reasonChanged_);
   disconnect(listShown_);
+  disconnect(entryMoved_);
   remove();
   control_ = isControl(focus) ? focus : nullptr;
   if (control_) {
@@ -107,19 +108,34 @@ void KeyboardRing::follow() {
       const QMetaObject* listType = list->metaObject();
       listShown_ = connect(list, listType->property(listType->indexOfProperty("visible")).notifySignal(),
                            this, refreshing);
+      // The keys move the list's highlight, and the ring with it.
+      if (auto* entries = list->property("contentItem").value<QQuickItem*>()) {
+        const QMetaObject* entriesType = entries->metaObject();
+        const int current = entriesType->indexOfProperty("currentItem");
+        if (current >= 0)
+          entryMoved_ = connect(entries, entriesType->property(current).notifySignal(), this, refreshing);
+      }
     }
   }
   refresh();
 }
 
 bool KeyboardRing::wanted() const {
-  return control_ && control_->hasActiveFocus() && isInteractive(*control_) && !fromMouse(*control_) &&
-         // A drop-down's open list shows where the keys are; a ring would show round it.
-         !pointerDrives_ && !focus::openListOf(*control_);
+  if (!control_ || !control_->hasActiveFocus() || !isInteractive(*control_) || pointerDrives_) return false;
+  // In an open list the keys move the entry, whatever gave the control the keyboard.
+  if (focus::openListOf(*control_)) return target() != nullptr;
+  return !fromMouse(*control_);
+}
+
+QQuickItem* KeyboardRing::target() const {
+  // Round an open list the ring would show nothing: the keys are on its entry.
+  if (focus::openListOf(*control_)) return focus::openListEntryOf(*control_);
+  return control_;
 }
 
 void KeyboardRing::refresh() {
   if (!wanted()) return remove();
+  if (ring_ && ringed_ != target()) remove();
   if (ring_ || making_) return;
   // From the event loop: the keyboard moves while pages and popups are made,
   // and the ring is not made inside their making.
@@ -130,33 +146,35 @@ void KeyboardRing::refresh() {
 void KeyboardRing::make() {
   making_ = false;
   if (ring_ || !wanted()) return;
+  QQuickItem* target = this->target();
   QQmlEngine* engine = qmlEngine(control_);
   if (!engine) return;
   // Made anew each time (the engine keeps it compiled): a component kept
   // would outlive the engine of a window closed before its keyboard's owner.
   QQmlComponent component(engine, kRing);
   std::unique_ptr<QObject> made(
-      component.createWithInitialProperties({{QStringLiteral("radius"), radiusOf(*control_)}}));
+      component.createWithInitialProperties({{QStringLiteral("radius"), radiusOf(*target)}}));
   auto* ring = qobject_cast<QQuickItem*>(made.get());
   if (!ring) {
     AppLogger::instance().warning(lcShared(),
                                   QStringLiteral("focus ring failed to load: ") + component.errorString());
     return;
   }
-  // It goes with the control.
-  ring->setParent(control_);
+  // It goes with what it rings.
+  ring->setParent(target);
   (void)made.release();
-  ring->setParentItem(control_);
+  ring->setParentItem(target);
   ring->setZ(kOnTop);
   ring_ = ring;
-  connect(control_, &QQuickItem::widthChanged, ring, [this] { place(); });
-  connect(control_, &QQuickItem::heightChanged, ring, [this] { place(); });
+  ringed_ = target;
+  connect(target, &QQuickItem::widthChanged, ring, [this] { place(); });
+  connect(target, &QQuickItem::heightChanged, ring, [this] { place(); });
   place();
 }
 
 void KeyboardRing::place() {
-  if (!ring_ || !control_) return;
-  const QRectF area = drawnArea(*control_);
+  if (!ring_ || !ringed_) return;
+  const QRectF area = drawnArea(*ringed_);
   ring_->setPosition(area.topLeft());
   ring_->setSize(area.size());
 }
@@ -165,6 +183,7 @@ void KeyboardRing::remove() {
   if (!ring_) return;
   QQuickItem* ring = ring_;
   ring_ = nullptr;
+  ringed_ = nullptr;
   ring->setVisible(false);
   ring->setParentItem(nullptr);
   ring->deleteLater();

@@ -15,7 +15,8 @@ namespace kelv {
 // the keyboard, unless the mouse gave it (a click shows where the pointer
 // is). It lies inside the control's insets, so an inset button is ringed
 // where it is drawn, with its background's corners. Items that are no controls show their focus themselves
-// (Focusable). One per window, made by its KeyboardOwner.
+// (Focusable). While a drop-down's list is open, the ring is on the entry
+// the keys are on. One per window, made by its KeyboardOwner.
 class KeyboardRing : public QObject {
   Q_OBJECT
 
@@ -29,6 +30,8 @@ class KeyboardRing : public QObject {
  private:
   void follow();
   [[nodiscard]] bool wanted() const;
+  // What the ring goes round: the control, or its open list's entry.
+  [[nodiscard]] QQuickItem* target() const;
   Q_SLOT void refresh();
   void make();
   void place();
@@ -39,10 +42,13 @@ class KeyboardRing : public QObject {
   // The control that has the keyboard, whether it is ringed or not.
   QPointer<QQuickItem> control_;
   QPointer<QQuickItem> ring_;
+  // What the ring was made round.
+  QPointer<QQuickItem> ringed_;
   bool making_ = false;
   bool pointerDrives_ = false;
   QMetaObject::Connection reasonChanged_;
   QMetaObject::Connection listShown_;
+  QMetaObject::Connection entryMoved_;
 };
 
 }  // namespace kelv

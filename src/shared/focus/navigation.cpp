@@ -133,7 +133,9 @@ bool isFlickable(const QObject& object) {
 
 // Scrolls `flickable` along one axis the least that shows [start, end] of
 // its content (its start, when that is longer than the view); not along an
-// axis it does not scroll.
+// axis it does not scroll. What fits in the view with all before it is shown
+// from the content's start: the keys that reach a page's first row show its
+// title too.
 void scrollToShow(QQuickItem& flickable, bool across, qreal start, qreal end) {
   const auto read = [&flickable](const char* name) { return flickable.property(name).toReal(); };
   const qreal size = across ? flickable.width() : flickable.height();
@@ -141,6 +143,7 @@ void scrollToShow(QQuickItem& flickable, bool across, qreal start, qreal end) {
   const qreal last = across ? read("originX") + read("contentWidth") + read("rightMargin") - size
                             : read("originY") + read("contentHeight") + read("bottomMargin") - size;
   if (last <= first) return;
+  if (end - first <= size) start = first;
   const char* name = across ? "contentX" : "contentY";
   const qreal now = read(name);
   qreal wanted = now;

@@ -40,4 +40,10 @@ QObject* openListOf(const QQuickItem& control) {
   return list && list->property("visible").toBool() ? list : nullptr;
 }
 
+QQuickItem* openListEntryOf(const QQuickItem& control) {
+  QObject* list = openListOf(control);
+  auto* view = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+  return view ? view->property("currentItem").value<QQuickItem*>() : nullptr;
+}
+
 }  // namespace kelv::focus

@@ -24,4 +24,8 @@ namespace kelv::focus {
 // A drop-down's list (its popup) while it is open over it; null otherwise.
 [[nodiscard]] QObject* openListOf(const QQuickItem& control);
 
+// The entry of that open list the keys are on (its highlighted row); null
+// while the list is closed or nothing in it is highlighted.
+[[nodiscard]] QQuickItem* openListEntryOf(const QQuickItem& control);
+
 }  // namespace kelv::focus

@@ -39,7 +39,7 @@ FocusScope {
                 text: IconGlyphs.glyph("sort")
                 font.pixelSize: 20
                 ToolTip.text: L10n.sortCategories
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && !sortMenu.visible
                 onClicked: sortMenu.open()
 
                 AppMenu {

@@ -37,7 +37,7 @@ FocusScope {
             text: IconGlyphs.glyph("sort")
             font.pixelSize: 22
             ToolTip.text: L10n.sortTooltip
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && !(sortButton.menu && sortButton.menu.visible)
             // The menu is made on the first click: the page's first frame does without it.
             onClicked: {
                 if (!sortButton.menu)

@@ -19,7 +19,7 @@ ComboBox {
     objectName: "layout-selector"
     model: [1, 2, 3, 4, 5, 6, 7, 8]
     currentIndex: slotCount - 1
-    ToolTip.visible: hovered
+    ToolTip.visible: hovered && !popup.visible
     ToolTip.text: L10n.selectLayout
     onActivated: index => selector.selected(index + 1)
     // Up and Down go on to the tiles and the toolbar: a count changed by a
