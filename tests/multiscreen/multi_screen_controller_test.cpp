@@ -5,6 +5,7 @@
 #include "features/settings/application/parental_control_controller.h"
 #include "multi_screen_world.h"
 #include "support/coro_test.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -187,14 +188,20 @@ TEST_F(MultiScreenControllerTest, SelectWithPendingMoveSwapsPlayersRuntimesAndSl
   EXPECT_EQ(state().runtimeAt(3).status, PlaybackStatus::playing);
   EXPECT_EQ(state().runtimeAt(1).status, PlaybackStatus::idle);
 
-  // The moved engine now reports under its new slot.
-  static_cast<test::FakeMediaPlayer*>(moving)->report(
-      {.status = PlaybackStatus::error, .errorMessage = QString("boom")});
-  test::drainEvents();
-  EXPECT_EQ(state().runtimeAt(3).status, PlaybackStatus::error);
-  EXPECT_EQ(state().runtimeAt(3).error, QStringLiteral("boom"));
+  // The moved engine now reports under its new slot, whose retry opens it
+  // again on that slot's channel (at once here: tests shorten the wait, so
+  // the error may already have given way to the retry's playing).
+  auto* fake = static_cast<test::FakeMediaPlayer*>(moving);
+  const QString slot3Error = QStringLiteral("tile 3 stream error (others keep playing)");
+  const int before = warnings(slot3Error);
+  fake->report({.status = PlaybackStatus::error, .errorMessage = QString("boom")});
+  ASSERT_TRUE(test::waitFor([&] { return fake->opened.size() == 2; }));
+  EXPECT_EQ(fake->opened.back().url, fake->opened.front().url);
+  EXPECT_EQ(warnings(slot3Error), before + 1);
+  EXPECT_EQ(state().runtimeAt(3).retryAttempt, 1);
   EXPECT_EQ(state().runtimeAt(1).status, PlaybackStatus::idle);
-  EXPECT_EQ(engines_.size(), 2u) << "nothing reopened";
+  EXPECT_EQ(state().runtimeAt(1).retryAttempt, 0);
+  EXPECT_EQ(engines_.size(), 2u) << "no other engine made";
 }
 
 TEST_F(MultiScreenControllerTest, SingleModeUnmuteSilencesOthersAndVolumeKeepsMutedSilent) {
@@ -245,11 +252,18 @@ TEST_F(MultiScreenControllerTest, PauseAllSilencesAndResumeAllRestoresOnlyPaused
 TEST_F(MultiScreenControllerTest, StreamErrorStaysInItsSlotAndWarnsOncePerTransition) {
   run(controller().initialize());
   fill(2);
-  for (int i = 0; i < 2; ++i) {
-    engineAt(0).report({.status = PlaybackStatus::error, .errorMessage = std::nullopt});
-    test::drainEvents();
-  }
-  EXPECT_EQ(state().runtimeAt(0).error, QStringLiteral("error"));
+  // Every state the slot shows, the failure's before its reopen (at once in
+  // tests) plays again.
+  std::vector<SlotRuntime> shown;
+  const state::Subscription watching =
+      container_->listen(multiScreenControllerProvider, [&] { shown.push_back(state().runtimeAt(0)); });
+  // Twice before the reopen can come: the second is no new failure.
+  engineAt(0).report({.status = PlaybackStatus::error, .errorMessage = std::nullopt});
+  engineAt(0).report({.status = PlaybackStatus::error, .errorMessage = std::nullopt});
+  test::drainEvents();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().status, PlaybackStatus::error);
+  EXPECT_EQ(shown.front().error, QStringLiteral("error"));
   EXPECT_EQ(state().runtimeAt(1).status, PlaybackStatus::playing);
   EXPECT_EQ(warnings(QStringLiteral("tile 0 stream error (others keep playing)")), 1);
 
