@@ -8,6 +8,7 @@
 #include "support/fake_panel_server.h"
 #include "support/focus_ring.h"
 #include "support/loopback_http_server.h"
+#include "support/mouse_click.h"
 #include "support/quick_find.h"
 #include "support/screen_window.h"
 #include "support/wait.h"
@@ -629,6 +630,35 @@ TEST_F(SettingsScreenTest, ChevronsAndLanguageNamesFollowTheDirectionOfTheLangua
 // every row to the last, each scrolled into view as it is reached, and Up
 // runs back. A PIN set from its row far down leaves the keyboard on the row
 // that replaced it, in view.
+// A drop-down's list a click opened takes the keys as one Return opened;
+// a click outside closes it and acts on nothing under it.
+TEST_F(SettingsScreenTest, AListOpenedByAClickTakesTheKeysAndAClickOutsideOnlyClosesIt) {
+  ASSERT_NO_FATAL_FAILURE(load());
+  QQuickItem* combo = inside("themeTile", "combo");
+  auto* choices = combo->property("popup").value<QObject*>();
+  test::clickCentre(window, *combo);
+  ASSERT_TRUE(waitFor([choices] { return choices->property("opened").toBool(); }));
+  key(Qt::Key_Down);
+  EXPECT_EQ(combo->property("highlightedIndex").toInt(), 1) << "Down went to the page behind the list";
+  EXPECT_TRUE(test::focusRingDrawn(window)) << "on the choice Down went to";
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([choices] { return !choices->property("visible").toBool(); }));
+  EXPECT_EQ(settings().themeMode, AppThemeMode::dark);
+  EXPECT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("themeTile")));
+
+  test::clickCentre(window, *combo);
+  ASSERT_TRUE(waitFor([choices] { return choices->property("opened").toBool(); }));
+  const bool reduced = settings().reduceAnimations;
+  QQuickItem* row = find("reduceAnimationsTile");
+  QTest::mouseClick(&window, Qt::LeftButton, {},
+                    row->mapToScene(QPointF(row->width() / 4, row->height() / 2)).toPoint());
+  ASSERT_TRUE(waitFor([choices] { return !choices->property("visible").toBool(); }));
+  test::drainEvents();
+  EXPECT_EQ(settings().reduceAnimations, reduced)
+      << "the click that closed the list acted on the row under it";
+  EXPECT_EQ(settings().themeMode, AppThemeMode::dark);
+}
+
 TEST_F(SettingsScreenTest, DownRunsThroughEveryRowInViewAndAPinLeavesTheKeyboardOnTheLockRow) {
   ASSERT_NO_FATAL_FAILURE(load());
   // As the page loader does when the page shows.

@@ -22,6 +22,11 @@ ComboBox {
     ToolTip.visible: hovered && !popup.visible
     ToolTip.text: L10n.selectLayout
     onActivated: index => selector.selected(index + 1)
+    // A click outside closes the list and does nothing else; it
+    // goes at once, so the next click is not taken by a list fading out.
+    popup.modal: true
+    popup.dim: false
+    popup.exit: Transition {}
     // Up and Down go on to the tiles and the toolbar: a count changed by a
     // key passing by would restart every tile's stream.
     Navigation.arrowsPass: true

@@ -21,6 +21,12 @@ SettingsRow {
 
     Connections {
         target: combo.popup
+        // Opened by a click on the drop-down, which takes no focus itself:
+        // the keys go to the open choices all the same.
+        function onAboutToShow() {
+            if (!combo.activeFocus)
+                combo.forceActiveFocus(Qt.MouseFocusReason)
+        }
         function onClosed() {
             if (combo.activeFocus)
                 root.forceActiveFocus(Qt.TabFocusReason)
@@ -42,6 +48,11 @@ SettingsRow {
         currentIndex: root.choice.currentIndex
         Accessible.name: root.title
         onActivated: index => root.choice.choose(index)
+        // A click outside closes the choices and does nothing else; it
+        // goes at once, so the next click is not taken by a list fading out.
+        popup.modal: true
+        popup.dim: false
+        popup.exit: Transition {}
         // The chosen value too is cut with an ellipsis where the button is narrow.
         contentItem: Label {
             leftPadding: combo.mirrored ? 0 : 12
