@@ -387,7 +387,20 @@ TEST_P(KeyboardGridTest, TabWalksHomeInReadingOrderAfterScrolling) {
   EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-recentMovies"), 0));
   // Scrolled to it whole, its ring's halo too.
   constexpr qreal kHalo = 6;
-  EXPECT_TRUE(shownWhole(screen->window.activeFocusItem(), kHalo));
+  QQuickItem* first = screen->window.activeFocusItem();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(first, kHalo); }, 5000))
+      << shownWhole(first, kHalo).message();
+  // Along the row by the arrows and back: the row keeps each card whole, its
+  // halo too, also where the row scrolls on its own.
+  for (const Qt::Key key : {onward(), backward()}) {
+    for (int i = 0; i < 15; ++i) {
+      press(key);
+      QQuickItem* card = screen->window.activeFocusItem();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return shownWhole(card, kHalo); }, 5000))
+          << "step " << i << ": " << shownWhole(card, kHalo).message();
+    }
+  }
+  ASSERT_EQ(where(), std::make_pair(QStringLiteral("homeRow-recentMovies"), 0));
   // Back from a row's See all: the row above at its last card.
   press(Qt::Key_Backtab);
   press(Qt::Key_Backtab);
@@ -409,7 +422,9 @@ TEST_P(KeyboardGridTest, TabWalksHomeInReadingOrderAfterScrolling) {
     press(Qt::Key_Backtab);
     EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-favoriteMovies"), 7))
         << "on " << where().first.toStdString() << ":" << where().second;
-    EXPECT_TRUE(shownWhole(screen->window.activeFocusItem(), kHalo));
+    QQuickItem* last = screen->window.activeFocusItem();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(last, kHalo); }, 5000))
+        << shownWhole(last, kHalo).message();
   }
 }
 

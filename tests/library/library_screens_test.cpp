@@ -298,6 +298,26 @@ TEST_F(LibraryScreensTest, AnEmptySeasonSaysSo) {
   EXPECT_FALSE(empty->isVisible());
 }
 
+// The season chip the keyboard came to from outside the row (Shift+Tab from
+// an episode) is where the arrows go on from: Left goes to the season before.
+TEST_F(LibraryScreensTest, TheArrowsGoOnFromTheSeasonChipTheKeyboardCameTo) {
+  test::PageWindow page(app, QStringLiteral("SeriesDetailScreen"), {{"params", QVariantMap{{"id", "s0"}}}});
+  QQuickItem* episode = nullptr;
+  KELV_WAIT_TRUE((episode = page.find(QStringLiteral("episode-s0e1"))) != nullptr && episode->isVisible());
+  KELV_WAIT_TRUE(page.find(QStringLiteral("season-2")) != nullptr);
+  QQuickItem* frame = episode;
+  while (frame && !frame->activeFocusOnTab()) frame = frame->parentItem();
+  ASSERT_NE(frame, nullptr);
+  frame->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(&page.window, Qt::Key_Backtab);
+  KELV_WAIT_TRUE(page.find(QStringLiteral("season-2"))->hasActiveFocus());
+  QTest::keyClick(&page.window, Qt::Key_Left);
+  EXPECT_TRUE(page.find(QStringLiteral("season-1"))->hasActiveFocus())
+      << "on " << page.window.activeFocusItem()->objectName().toStdString();
+  QTest::keyClick(&page.window, Qt::Key_Right);
+  EXPECT_TRUE(page.find(QStringLiteral("season-2"))->hasActiveFocus());
+}
+
 class SeriesFetchTest : public ::testing::Test {
  protected:
   void SetUp() override {

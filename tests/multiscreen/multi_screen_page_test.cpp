@@ -581,13 +581,16 @@ TEST_F(MultiScreenPageTest, ArrowsCrossToolbarAndTilesAndWalkATilesControls) {
     press(backward);
     EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("tile-change")));
 
-    // The list a click opened: the first key in it rings the entry it moves to.
+    // The list a click opened: the first key in it rings the entry it moves
+    // to (from the entry under the pointer, where the platform hovers), and
+    // the keys used in it ring the button once it closes.
     test::clickCentre(app.window, *app.find<QQuickItem>(QStringLiteral("layout-selector")));
     KELV_WAIT_TRUE(list->property("opened").toBool());
     press(Qt::Key_Down);
-    EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-5")));
+    EXPECT_TRUE(test::focusRingDrawn(app.window)) << "on the entry Down went to";
     press(Qt::Key_Escape);
     KELV_WAIT_TRUE(!list->property("visible").toBool());
+    EXPECT_TRUE(test::keyboardOnDrawn(app.window, QStringLiteral("layout-selector")));
     EXPECT_EQ(state().session.slotCount(), 4);
   }
   test::useLanguage(*world().container, "en");

@@ -96,6 +96,7 @@ void KeyboardRing::follow() {
   disconnect(listShown_);
   disconnect(entryMoved_);
   remove();
+  keysInList_ = false;
   control_ = isControl(focus) ? focus : nullptr;
   if (control_) {
     // A click on the control that already has the keyboard, or the reason
@@ -124,7 +125,7 @@ bool KeyboardRing::wanted() const {
   if (!control_ || !control_->hasActiveFocus() || !isInteractive(*control_) || pointerDrives_) return false;
   // In an open list the keys move the entry, whatever gave the control the keyboard.
   if (focus::openListOf(*control_)) return target() != nullptr;
-  return !fromMouse(*control_);
+  return !fromMouse(*control_) || keysInList_;
 }
 
 QQuickItem* KeyboardRing::target() const {
@@ -134,6 +135,7 @@ QQuickItem* KeyboardRing::target() const {
 }
 
 void KeyboardRing::refresh() {
+  if (control_ && !pointerDrives_ && focus::openListOf(*control_)) keysInList_ = true;
   if (!wanted()) return remove();
   if (ring_ && ringed_ != target()) remove();
   if (ring_ || making_) return;

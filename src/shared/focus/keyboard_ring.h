@@ -46,6 +46,9 @@ class KeyboardRing : public QObject {
   QPointer<QQuickItem> ringed_;
   bool making_ = false;
   bool pointerDrives_ = false;
+  // The keys moved in the control's open list: the control is theirs, however
+  // it got the keyboard.
+  bool keysInList_ = false;
   QMetaObject::Connection reasonChanged_;
   QMetaObject::Connection listShown_;
   QMetaObject::Connection entryMoved_;

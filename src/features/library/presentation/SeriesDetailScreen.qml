@@ -119,6 +119,9 @@ DetailPage {
         spacing: 8
         clip: true
         model: series.seasons
+        // A line of chips: the one the keyboard comes to, by any key, is
+        // where the arrows go on from.
+        Navigation.across: true
         delegate: Button {
             required property string optionLabel
             required property var optionValue

@@ -91,6 +91,11 @@ FocusScope {
                 displayMarginEnd: 320
                 keyNavigationEnabled: true
                 highlightMoveDuration: 120
+                // The current card keeps the room the list leaves at its
+                // ends, where its ring shows whole.
+                preferredHighlightBegin: tiles.leftMargin
+                preferredHighlightEnd: tiles.width - tiles.rightMargin
+                highlightRangeMode: ListView.ApplyRange
                 model: root.model
                 delegate: root.delegate
                 // On from the last tile to see-all.
