@@ -387,6 +387,16 @@ TEST_F(MultiScreenPageTest, OpenedFromTheRouterItTakesDigitsAtOnceAndItsMenusSta
   EXPECT_LE(onScreen.right(), 1280) << "the menu stays inside the window";
   EXPECT_LT(surface(more).lightnessF(), 0.3);
   app.grab(QStringLiteral("multiscreen-more"));
+
+  // A click outside the menu only closes it: the empty tile under the
+  // pointer asks for no channel.
+  auto* empty = app.find<QQuickItem>(QStringLiteral("tile-2"));
+  ASSERT_NE(empty, nullptr);
+  test::clickCentre(app.window, *empty);
+  KELV_WAIT_TRUE(!more->property("visible").toBool());
+  test::drainEvents();
+  auto* picker = app.find<QObject>(QStringLiteral("channelPicker"));
+  EXPECT_TRUE(!picker || !picker->property("visible").toBool()) << "the click went on to the tile";
 }
 
 // Opened from the router, in English and Arabic: the keyboard is on the

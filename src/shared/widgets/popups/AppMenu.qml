@@ -14,6 +14,12 @@ Menu {
     onVisibleChanged: if (visible) Navigation.popupShown()
     onClosed: Navigation.popupClosed()
 
+    // A click outside closes the menu and does nothing else; it goes at
+    // once, so the next click is not taken by a menu fading out.
+    modal: true
+    dim: false
+    exit: Transition {}
+
     Overlay.modal: Rectangle {
         color: Theme.colors.scrim
     }
