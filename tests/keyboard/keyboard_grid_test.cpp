@@ -393,6 +393,16 @@ TEST_P(KeyboardGridTest, TabWalksHomeInReadingOrderAfterScrolling) {
   // Along the row by the arrows and back: the row keeps each card whole, its
   // halo too, also where the row scrolls on its own.
   for (const Qt::Key key : {onward(), backward()}) {
+    if (key == backward()) {
+      // Past the last card, See all; the row ends there.
+      press(onward());
+      EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-recentMovies"), -1));
+      press(onward());
+      EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-recentMovies"), -1))
+          << "See all leads back into the row";
+      press(backward());
+      EXPECT_EQ(where(), std::make_pair(QStringLiteral("homeRow-recentMovies"), 15));
+    }
     for (int i = 0; i < 15; ++i) {
       press(key);
       QQuickItem* card = screen->window.activeFocusItem();

@@ -56,9 +56,9 @@ FocusScope {
                 flat: true
                 text: L10n.seeAll
                 onClicked: root.seeAll()
+                // The row ends here: onward from it leads nowhere.
                 Navigation.down: tiles
                 Navigation.before: tiles
-                Navigation.after: tiles
             }
         }
         // Clips the tiles sideways, with the room above them that a focused
