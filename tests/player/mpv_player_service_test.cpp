@@ -1,6 +1,7 @@
 // The libmpv engine against real media served over loopback HTTP.
 #include "features/player/data/mpv_player_service.h"
 #include "core/logging/app_logger.h"
+#include "features/player/data/media_player_factory.h"
 #include "support/media_fixtures.h"
 #include "support/media_http_server.h"
 
@@ -82,6 +83,35 @@ class MpvPlayerServiceTest : public ::testing::Test {
   Broadcast<PlayerState>::Subscription subscription_;
   std::vector<PlayerState> seen_;
 };
+
+// The app's engines choose their sound output from the system's own: several
+// opened at once on a machine without a sound device (as here, unless a sound
+// server runs) play on, silent or not, never through an output that fails them.
+TEST_F(MpvPlayerServiceTest, TheAppsEnginesPlayTogetherWhateverSoundTheMachineHas) {
+  std::vector<std::unique_ptr<MpvPlayerService>> engines;
+  for (int i = 0; i < 4; ++i) {
+    mpv::EngineConfig config = engineConfigFor(AppSettings{}, nullptr);
+    config.video = mpv::VideoOutput::none;
+    config.hardwareAcceleration = false;
+    engines.push_back(std::make_unique<MpvPlayerService>(config));
+  }
+  for (auto& engine : engines)
+    QCoro::waitFor(engine->open(MediaRequest{server_.url(movie_).toString(), {}, {}, {}, true}));
+  for (auto& engine : engines) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return engine->currentState().status == PlaybackStatus::playing &&
+                 engine->currentState().position > 0ms;
+        },
+        20000))
+        << playbackStatusName(engine->currentState().status).toStdString();
+    char* output = mpv_get_property_string(engine->core()->handle(), "current-ao");
+    const QString name = QString::fromUtf8(output);
+    mpv_free(output);
+    EXPECT_TRUE(QStringList({"pipewire", "pulse", "alsa", "null"}).contains(name)) << name.toStdString();
+  }
+  for (auto& engine : engines) QCoro::waitFor(engine->dispose());
+}
 
 TEST_F(MpvPlayerServiceTest, OpenReportsLoadingThenPlayingWithTracksSizeAndDiagnostics) {
   open(movie_);

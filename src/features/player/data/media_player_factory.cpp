@@ -31,6 +31,7 @@ mpv::EngineConfig engineConfigFor(const AppSettings& settings, const platform::P
   config.bufferBytes = bufferBytesFor(settings.bufferProfile);
   config.hardwareAcceleration = settings.hardwareAcceleration;
   config.outputSize = mpv::fixedOutputSizeFor(displays);
+  config.audioOutput = mpv::kAudioOutputs;
   config.cacheDirectory =
       QDir::toNativeSeparators(paths ? paths->temporaryDirectory() : QDir::tempPath()).toUtf8();
   return config;

@@ -20,6 +20,18 @@ enum class VideoOutput {
   none,
 };
 
+// The sound outputs the app's engines try, in order, ending in none: past
+// the system's own, libmpv's list goes on to outputs (SDL) that crash when
+// several engines open them at once on a machine without sound, as a
+// multi-screen page does. Without sound the picture plays on, silent.
+#if defined(Q_OS_WIN)
+inline constexpr char kAudioOutputs[] = "wasapi,null";
+#elif defined(Q_OS_MACOS)
+inline constexpr char kAudioOutputs[] = "coreaudio,null";
+#else
+inline constexpr char kAudioOutputs[] = "pipewire,pulse,alsa,null";
+#endif
+
 // Per-engine settings fixed when the engine is made.
 struct EngineConfig {
   std::int64_t bufferBytes = 33554432;
