@@ -121,24 +121,19 @@ void KeyboardRing::follow() {
   refresh();
 }
 
-bool KeyboardRing::wanted() const {
-  if (!control_ || !control_->hasActiveFocus() || !isInteractive(*control_) || pointerDrives_) return false;
-  // In an open list the keys move the entry, whatever gave the control the keyboard.
-  if (focus::openListOf(*control_)) return target() != nullptr;
-  return !fromMouse(*control_) || keysInList_;
-}
-
 QQuickItem* KeyboardRing::target() const {
-  // Round an open list the ring would show nothing: the keys are on its entry.
+  if (!control_ || !control_->hasActiveFocus() || !isInteractive(*control_) || pointerDrives_) return nullptr;
+  // Round an open list the ring would show nothing: the keys are on its entry,
+  // whatever gave the control the keyboard.
   if (focus::openListOf(*control_)) return focus::openListEntryOf(*control_);
-  return control_;
+  return !fromMouse(*control_) || keysInList_ ? control_.data() : nullptr;
 }
 
 void KeyboardRing::refresh() {
   if (control_ && !pointerDrives_ && focus::openListOf(*control_)) keysInList_ = true;
-  if (!wanted()) return remove();
-  if (ring_ && ringed_ != target()) remove();
-  if (ring_ || making_) return;
+  QQuickItem* target = this->target();
+  if (ring_ && ringed_ != target) remove();
+  if (!target || ring_ || making_) return;
   // From the event loop: the keyboard moves while pages and popups are made,
   // and the ring is not made inside their making.
   making_ = true;
@@ -147,8 +142,8 @@ void KeyboardRing::refresh() {
 
 void KeyboardRing::make() {
   making_ = false;
-  if (ring_ || !wanted()) return;
   QQuickItem* target = this->target();
+  if (ring_ || !target) return;
   QQmlEngine* engine = qmlEngine(control_);
   if (!engine) return;
   // Made anew each time (the engine keeps it compiled): a component kept

@@ -29,8 +29,8 @@ class KeyboardRing : public QObject {
 
  private:
   void follow();
-  [[nodiscard]] bool wanted() const;
-  // What the ring goes round: the control, or its open list's entry.
+  // What the ring goes round now: the control, or its open list's entry;
+  // null when nothing is to be ringed.
   [[nodiscard]] QQuickItem* target() const;
   Q_SLOT void refresh();
   void make();

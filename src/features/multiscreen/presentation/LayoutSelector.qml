@@ -8,7 +8,7 @@ import Kelv
 // The toolbar drop-down that picks 1 to 8 screens. The widest of its eight
 // labels sets the width of the button and of its list, so no label is cut and
 // the button keeps its width as the count changes.
-ComboBox {
+AppComboBox {
     id: selector
 
     required property int slotCount
@@ -22,11 +22,6 @@ ComboBox {
     ToolTip.visible: hovered && !popup.visible
     ToolTip.text: L10n.selectLayout
     onActivated: index => selector.selected(index + 1)
-    // A click outside closes the list and does nothing else; it
-    // goes at once, so the next click is not taken by a list fading out.
-    popup.modal: true
-    popup.dim: false
-    popup.exit: Transition {}
     // Up and Down go on to the tiles and the toolbar: a count changed by a
     // key passing by would restart every tile's stream.
     Navigation.arrowsPass: true

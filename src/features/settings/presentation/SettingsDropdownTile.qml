@@ -33,7 +33,7 @@ SettingsRow {
         }
     }
 
-    ComboBox {
+    AppComboBox {
         id: combo
         objectName: "combo"
         // The row is the stop of the keyboard: Up and Down go on to the next
@@ -48,11 +48,6 @@ SettingsRow {
         currentIndex: root.choice.currentIndex
         Accessible.name: root.title
         onActivated: index => root.choice.choose(index)
-        // A click outside closes the choices and does nothing else; it
-        // goes at once, so the next click is not taken by a list fading out.
-        popup.modal: true
-        popup.dim: false
-        popup.exit: Transition {}
         // The chosen value too is cut with an ellipsis where the button is narrow.
         contentItem: Label {
             leftPadding: combo.mirrored ? 0 : 12
