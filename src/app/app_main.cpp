@@ -69,6 +69,9 @@ QString fileProblem(const DatabaseFileError& e) {
   if (dynamic_cast<const DatabaseDamagedError*>(&e)) return t.databaseUnreadable(path);
   if (dynamic_cast<const DatabaseReadError*>(&e)) return t.databaseReadFailed(path);
   if (dynamic_cast<const DatabaseTruncatedError*>(&e)) return t.databaseTruncated(path);
+  if (const auto* link = dynamic_cast<const DatabaseLinkMissingError*>(&e)) {
+    return t.databaseLinkMissing(path, QDir::toNativeSeparators(link->target()));
+  }
   return t.databaseInaccessible(path);
 }
 

@@ -117,8 +117,18 @@ TEST(StartupTest, WhatStandsWhereTheDataBelongsIsSaidWithItsPathAndLeft) {
     const char* name;
     // Returns what must live while the app starts.
     std::function<std::shared_ptr<void>(const QString& path)> spoil;
-    QString (AppLocalizations::*told)(const QString&) const;
+    std::function<QString(const QString& path)> told;
     std::function<bool(const QString& path)> leftAsItWas;
+  };
+  const auto told = [](QString (AppLocalizations::*message)(const QString&) const) {
+    return
+        [message](const QString& path) { return (L10n::current().*message)(QDir::toNativeSeparators(path)); };
+  };
+  const auto linkTo = [](const QString& target) {
+    return [target](const QString& link) {
+      return L10n::current().databaseLinkMissing(QDir::toNativeSeparators(link),
+                                                 QDir::toNativeSeparators(target));
+    };
   };
   const auto makeFile = [](const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -131,13 +141,14 @@ TEST(StartupTest, WhatStandsWhereTheDataBelongsIsSaidWithItsPathAndLeft) {
          EXPECT_TRUE(QDir().mkpath(path));
          return nullptr;
        },
-       &AppLocalizations::databaseInaccessible, [](const QString& path) { return QFileInfo(path).isDir(); }},
+       told(&AppLocalizations::databaseInaccessible),
+       [](const QString& path) { return QFileInfo(path).isDir(); }},
       {"a link that leads to itself",
        [](const QString& path) {
          EXPECT_TRUE(QFile::link(path, path));
          return nullptr;
        },
-       &AppLocalizations::databaseInaccessible,
+       [linkTo](const QString& path) { return linkTo(path)(path); },
        [](const QString& path) { return QFileInfo(path).isSymLink(); }},
       // A data folder on a disk that is not mounted: its mount point is there.
       {"a link to a missing file",
@@ -145,7 +156,7 @@ TEST(StartupTest, WhatStandsWhereTheDataBelongsIsSaidWithItsPathAndLeft) {
          EXPECT_TRUE(QFile::link(path + QStringLiteral(".elsewhere"), path));
          return nullptr;
        },
-       &AppLocalizations::databaseInaccessible,
+       [linkTo](const QString& path) { return linkTo(path + QStringLiteral(".elsewhere"))(path); },
        [](const QString& path) {
          return QFileInfo(path).isSymLink() && !QFileInfo::exists(path + QStringLiteral(".elsewhere"));
        }},
@@ -154,7 +165,7 @@ TEST(StartupTest, WhatStandsWhereTheDataBelongsIsSaidWithItsPathAndLeft) {
          EXPECT_TRUE(QFile::link(path + QStringLiteral(".gone/quorvanta.db"), path));
          return nullptr;
        },
-       &AppLocalizations::databaseInaccessible,
+       [linkTo](const QString& path) { return linkTo(path + QStringLiteral(".gone/quorvanta.db"))(path); },
        [](const QString& path) { return QFileInfo(path).isSymLink() && !QFileInfo::exists(path); }},
       {"an empty file with a write-ahead log beside it",
        [makeFile](const QString& path) {
@@ -162,7 +173,7 @@ TEST(StartupTest, WhatStandsWhereTheDataBelongsIsSaidWithItsPathAndLeft) {
          makeFile(path + QStringLiteral("-wal"), QByteArray(4096, '\x01'));
          return nullptr;
        },
-       &AppLocalizations::databaseTruncated,
+       told(&AppLocalizations::databaseTruncated),
        [](const QString& path) {
          return QFileInfo(path).size() == 0 && QFileInfo(path + QStringLiteral("-wal")).size() == 4096;
        }},
@@ -171,11 +182,27 @@ TEST(StartupTest, WhatStandsWhereTheDataBelongsIsSaidWithItsPathAndLeft) {
          AppDatabase::open(QFileInfo(path).path());
          return std::make_shared<test::FailingDisk>(path);
        },
-       &AppLocalizations::databaseReadFailed,
+       told(&AppLocalizations::databaseReadFailed),
        [](const QString& path) {
          return SQLite::Database(path.toStdString(), SQLite::OPEN_READONLY)
                     .execAndGet("PRAGMA user_version;")
                     .getInt() == kAppSchemaVersion;
+       }},
+      // The data folder itself on a disk that is not mounted.
+      {"a data folder that is a link to a missing folder",
+       [](const QString& path) {
+         const QString folder = QFileInfo(path).path();
+         EXPECT_TRUE(QDir(folder).removeRecursively());
+         EXPECT_TRUE(QFile::link(folder + QStringLiteral(".gone"), folder));
+         return nullptr;
+       },
+       [linkTo](const QString& path) {
+         const QString folder = QFileInfo(path).path();
+         return linkTo(folder + QStringLiteral(".gone"))(folder);
+       },
+       [](const QString& path) {
+         const QString folder = QFileInfo(path).path();
+         return QFileInfo(folder).isSymLink() && !QFileInfo::exists(folder + QStringLiteral(".gone"));
        }},
   };
   for (const auto& c : cases) {
@@ -186,7 +213,7 @@ TEST(StartupTest, WhatStandsWhereTheDataBelongsIsSaidWithItsPathAndLeft) {
     std::shared_ptr<void> held = c.spoil(path);
     const QString shown = refusalShown(dir);
     held.reset();
-    EXPECT_EQ(shown, (L10n::current().*c.told)(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(shown, c.told(path));
     EXPECT_TRUE(c.leftAsItWas(path));
   }
   AppLogger::instance().clear();

@@ -4,6 +4,7 @@
 // deadlines.
 #include "core/lifetime/shutdown_steps.h"
 #include "data/datasources/local/app_database.h"
+#include "data/datasources/local/database_errors.h"
 #include "data/datasources/local/sql_statement.h"
 #include "l10n/l10n.h"
 #include "runner/common/exit_codes.h"
@@ -74,6 +75,18 @@ class HostProgram {
   [[nodiscard]] QString dataFolder() const { return home_.filePath(QStringLiteral("data/Kelv/Kelv IPTV")); }
   [[nodiscard]] QString dataFile() const { return dataFolder() + QStringLiteral("/quorvanta.db"); }
 
+  // From its start, the disk fails every read of `path` as a failing drive
+  // does: the kernel's EIO, to whatever reads it.
+  void failReadsOf(const QString& path) {
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KELV_FAILING_READS));
+    environment.insert(QStringLiteral("KELV_FAILING_READS"), QFileInfo(path).canonicalFilePath());
+    // A sanitised build's runtime would refuse to come second.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                           QStringLiteral(":verify_asan_link_order=0"));
+    process_.setProcessEnvironment(environment);
+  }
+
   [[nodiscard]] ::testing::AssertionResult start() {
     process_.start(QStringLiteral(KELV_HOST_PROGRAM), {});
     if (!process_.waitForStarted()) return ::testing::AssertionFailure() << "the host did not start";
@@ -126,20 +139,30 @@ class HostProgramTest : public ::testing::Test {
 };
 
 // With the system in Arabic and nothing of the user's settings readable, the
-// refusal is in Arabic, and the data folder keeps what stood there.
+// refusal is in Arabic, and the data folder keeps what stood there. A disk
+// that fails to read the file is told as such, with the file's path.
 TEST_F(HostProgramTest, ARefusalAtStartIsInTheSystemsLanguage) {
   struct Case {
     const char* name;
     std::function<void(const QString& path)> spoil;
-    QString (AppLocalizations::*told)(const QString&) const;
+    std::function<QString(const QString& path)> told;
     std::function<bool(const QString& path)> leftAsItWas;
+    bool diskFails = false;
+  };
+  const auto told = [](QString (AppLocalizations::*message)(const QString&) const) {
+    return
+        [message](const QString& path) { return (L10n::current().*message)(QDir::toNativeSeparators(path)); };
   };
   const Case cases[] = {
-      {"a folder", [](const QString& path) { QDir().mkpath(path); }, &AppLocalizations::databaseInaccessible,
+      {"a folder", [](const QString& path) { QDir().mkpath(path); },
+       told(&AppLocalizations::databaseInaccessible),
        [](const QString& path) { return QFileInfo(path).isDir(); }},
       {"a link to a missing file",
        [](const QString& path) { QFile::link(path + QStringLiteral(".elsewhere"), path); },
-       &AppLocalizations::databaseInaccessible,
+       [](const QString& path) {
+         return L10n::current().databaseLinkMissing(
+             QDir::toNativeSeparators(path), QDir::toNativeSeparators(path + QStringLiteral(".elsewhere")));
+       },
        [](const QString& path) {
          return QFileInfo(path).isSymLink() && !QFileInfo::exists(path + QStringLiteral(".elsewhere"));
        }},
@@ -148,15 +171,26 @@ TEST_F(HostProgramTest, ARefusalAtStartIsInTheSystemsLanguage) {
          QFile file(path);
          (void)file.open(QIODevice::WriteOnly);
        },
-       &AppLocalizations::databaseTruncated, [](const QString& path) { return QFileInfo(path).size() == 0; }},
+       told(&AppLocalizations::databaseTruncated),
+       [](const QString& path) { return QFileInfo(path).size() == 0; }},
+      {"a file the disk fails to read",
+       [](const QString& path) { AppDatabase::open(QFileInfo(path).path()); },
+       told(&AppLocalizations::databaseReadFailed),
+       [](const QString& path) {
+         return SQLite::Database(path.toStdString(), SQLite::OPEN_READONLY)
+                    .execAndGet("PRAGMA user_version;")
+                    .getInt() == kAppSchemaVersion;
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HostProgram host("ar_EG.UTF-8");
     ASSERT_TRUE(QDir().mkpath(host.dataFolder()));
     c.spoil(host.dataFile());
+    if (c.diskFails) host.failReadsOf(host.dataFile());
     L10n::setCurrentLanguage(QStringLiteral("ar"));
-    const QString told = (L10n::current().*c.told)(QDir::toNativeSeparators(host.dataFile()));
+    const QString told = c.told(host.dataFile());
     L10n::setCurrentLanguage(QStringLiteral("en"));
 
     ASSERT_TRUE(host.start());

@@ -1,107 +1,87 @@
 #include "support/failing_disk.h"
 
-#include <sqlite3.h>
+#include <QFileInfo>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <string>
 
 namespace kelv::test {
 
 namespace {
 
-// A file opened through the failing disk; the real one follows it in memory.
-struct File {
-  sqlite3_file base;
-  bool failsReads;
-  sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
-};
+std::string failingPath;
 
-File* fileOf(sqlite3_file* file) { return reinterpret_cast<File*>(file); }
-
-// Every call on a file goes on to the real one.
-template <auto Method>
-struct Forward;
-template <class R, class... Args, R (*sqlite3_io_methods::*Method)(sqlite3_file*, Args...)>
-struct Forward<Method> {
-  static R call(sqlite3_file* file, Args... args) {
-    sqlite3_file* real = fileOf(file)->real();
-    return (real->pMethods->*Method)(real, args...);
-  }
-};
-
-int readOrFail(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
-  if (fileOf(file)->failsReads) return SQLITE_IOERR_READ;
-  return Forward<&sqlite3_io_methods::xRead>::call(file, buffer, amount, offset);
+// Whether `fd` is open on the failing file, as the kernel names it.
+bool fails(int fd) {
+  std::array<char, 4096> target{};
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), target.data(), target.size() - 1);
+  return length > 0 && failingPath == std::string(target.data(), std::size_t(length));
 }
 
-// A page mapped into memory would be read past xRead: none is offered.
-int fetchOrRead(sqlite3_file* file, sqlite3_int64 offset, int amount, void** page) {
-  if (fileOf(file)->failsReads) {
-    *page = nullptr;
-    return SQLITE_OK;
+using Read = ssize_t (*)(int, void*, size_t);
+using PositionedRead = ssize_t (*)(int, void*, size_t, off_t);
+Read realRead = nullptr;
+PositionedRead realPread = nullptr;
+PositionedRead realPread64 = nullptr;
+
+ssize_t readOrFail(int fd, void* buffer, size_t count) {
+  if (fails(fd)) {
+    errno = EIO;
+    return -1;
   }
-  return Forward<&sqlite3_io_methods::xFetch>::call(file, offset, amount, page);
+  return realRead(fd, buffer, count);
 }
 
-constexpr sqlite3_io_methods kMethods = {
-    3,
-    &Forward<&sqlite3_io_methods::xClose>::call,
-    &readOrFail,
-    &Forward<&sqlite3_io_methods::xWrite>::call,
-    &Forward<&sqlite3_io_methods::xTruncate>::call,
-    &Forward<&sqlite3_io_methods::xSync>::call,
-    &Forward<&sqlite3_io_methods::xFileSize>::call,
-    &Forward<&sqlite3_io_methods::xLock>::call,
-    &Forward<&sqlite3_io_methods::xUnlock>::call,
-    &Forward<&sqlite3_io_methods::xCheckReservedLock>::call,
-    &Forward<&sqlite3_io_methods::xFileControl>::call,
-    &Forward<&sqlite3_io_methods::xSectorSize>::call,
-    &Forward<&sqlite3_io_methods::xDeviceCharacteristics>::call,
-    &Forward<&sqlite3_io_methods::xShmMap>::call,
-    &Forward<&sqlite3_io_methods::xShmLock>::call,
-    &Forward<&sqlite3_io_methods::xShmBarrier>::call,
-    &Forward<&sqlite3_io_methods::xShmUnmap>::call,
-    &fetchOrRead,
-    &Forward<&sqlite3_io_methods::xUnfetch>::call,
-};
+template <PositionedRead* Real>
+ssize_t positionedReadOrFail(int fd, void* buffer, size_t count, off_t offset) {
+  if (fails(fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return (*Real)(fd, buffer, count, offset);
+}
 
 }  // namespace
 
-// The default file system with its xOpen replaced; every other call is the
-// real one's, with the real one's own data.
-struct FailingDisk::Vfs {
-  sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
-  sqlite3_vfs vfs = *real;
-  std::string path;
+// SQLite's unix file layer makes its system calls through a table it lets
+// replace: the reads are replaced, the layer's own handling of their errors stays.
+struct FailingDisk::Calls {
+  sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
 
-  static Vfs* active;
-
-  static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-    File* opened = fileOf(file);
-    opened->base.pMethods = nullptr;
-    const int result = active->real->xOpen(active->real, name, opened->real(), flags, outFlags);
-    if (result != SQLITE_OK) return result;
-    opened->failsReads = name && active->path == name;
-    opened->base.pMethods = &kMethods;
-    return SQLITE_OK;
+  Calls() {
+    realRead = reinterpret_cast<Read>(vfs->xGetSystemCall(vfs, "read"));
+    realPread = reinterpret_cast<PositionedRead>(vfs->xGetSystemCall(vfs, "pread"));
+    realPread64 = reinterpret_cast<PositionedRead>(vfs->xGetSystemCall(vfs, "pread64"));
+    vfs->xSetSystemCall(vfs, "read", reinterpret_cast<sqlite3_syscall_ptr>(&readOrFail));
+    if (realPread) {
+      vfs->xSetSystemCall(vfs, "pread",
+                          reinterpret_cast<sqlite3_syscall_ptr>(&positionedReadOrFail<&realPread>));
+    }
+    if (realPread64) {
+      vfs->xSetSystemCall(vfs, "pread64",
+                          reinterpret_cast<sqlite3_syscall_ptr>(&positionedReadOrFail<&realPread64>));
+    }
   }
+  ~Calls() {
+    // Every call back to the one the layer started with.
+    vfs->xSetSystemCall(vfs, nullptr, nullptr);
+    failingPath.clear();
+  }
+  Calls(const Calls&) = delete;
+  Calls& operator=(const Calls&) = delete;
 };
 
-FailingDisk::Vfs* FailingDisk::Vfs::active = nullptr;
-
-FailingDisk::FailingDisk(const QString& path) : vfs_(std::make_unique<Vfs>()) {
-  vfs_->path = path.toStdString();
-  vfs_->vfs.zName = "kelv-failing-disk";
-  vfs_->vfs.szOsFile = int(sizeof(File)) + vfs_->real->szOsFile;
-  vfs_->vfs.xOpen = &Vfs::open;
-  vfs_->vfs.pNext = nullptr;
-  Vfs::active = vfs_.get();
-  sqlite3_vfs_register(&vfs_->vfs, 1);
+FailingDisk::FailingDisk(const QString& path) {
+  const QFileInfo file(path);
+  failingPath = (file.exists() ? file.canonicalFilePath() : file.absoluteFilePath()).toStdString();
+  calls_ = std::make_unique<Calls>();
 }
 
-FailingDisk::~FailingDisk() {
-  sqlite3_vfs_unregister(&vfs_->vfs);
-  sqlite3_vfs_register(vfs_->real, 1);
-  Vfs::active = nullptr;
-}
+FailingDisk::~FailingDisk() = default;
 
 }  // namespace kelv::test

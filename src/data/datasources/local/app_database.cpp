@@ -64,10 +64,29 @@ bool isAccessError(int code) noexcept {
   }
 }
 
-// The disk failing to read the file it holds.
+// The disk failing to read the file it holds. The unix file layer says EIO
+// (and ENXIO, ERANGE) from a read as CORRUPTFS, other read errors as READ;
+// once a connection is open, the pages it cannot read come back as
+// SQLITE_CORRUPT, which cannot be told from damage.
 bool isReadError(int extendedCode) noexcept {
   return extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ ||
-         extendedCode == SQLITE_IOERR_FSTAT;
+         extendedCode == SQLITE_IOERR_FSTAT || extendedCode == SQLITE_IOERR_CORRUPTFS;
+}
+
+// A link at `path` that leads to nothing, said with where it leads.
+void refuseMissingLink(const QString& path) {
+  const QFileInfo found(path);
+  if (found.isSymLink() && !found.exists()) throw DatabaseLinkMissingError(path, found.symLinkTarget());
+}
+
+// The data folder, made where missing. A folder on a disk that is not
+// mounted is often a link to it, in the folder's place or above it.
+void makeFolder(const QString& directory) {
+  for (QString at = QDir::cleanPath(QFileInfo(directory).absoluteFilePath()); !QDir(at).isRoot();
+       at = QFileInfo(at).path()) {
+    refuseMissingLink(at);
+  }
+  if (!QDir().mkpath(directory)) throw DatabaseInaccessibleError(directory, "cannot create the folder");
 }
 
 // Read-only, before the writer opens it: setting WAL mode or migrating would
@@ -77,11 +96,8 @@ bool isReadError(int extendedCode) noexcept {
 // that is not mounted), reads a folder as a disk error, and takes an empty
 // file for a new database (deleting a write-ahead log beside it).
 void checkBeforeOpening(const QString& path) {
+  refuseMissingLink(path);
   const QFileInfo found(path);
-  if (found.isSymLink() && !found.exists()) {
-    throw DatabaseInaccessibleError(
-        path, "a link to " + found.symLinkTarget().toStdString() + ", which is missing");
-  }
   if (!found.exists()) return;
   if (!found.isFile()) throw DatabaseInaccessibleError(path, "not a file");
   if (found.size() == 0) throw DatabaseTruncatedError(path);
@@ -105,9 +121,7 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const QString& directory) {
     AppLogger::instance().warning(lcData(), QStringLiteral("SQLite's error log is not available: a damaged "
                                                            "database file will show only as failed reads"));
   }
-  if (!QDir().mkpath(directory)) {
-    throw std::runtime_error("cannot create directory " + directory.toStdString());
-  }
+  makeFolder(directory);
   const QString path = QDir(directory).filePath(QString::fromLatin1(kFileName));
   try {
     checkBeforeOpening(path);

@@ -62,6 +62,21 @@ class DatabaseInaccessibleError : public DatabaseFileError {
       : DatabaseFileError(std::move(path), "database file cannot be opened: " + detail) {}
 };
 
+// Where the file or its folder belongs stands a link to something that is
+// not there (a folder on a disk that is not mounted, a link that leads back
+// to itself): said with where the link leads.
+class DatabaseLinkMissingError : public DatabaseFileError {
+ public:
+  DatabaseLinkMissingError(QString path, QString target)
+      : DatabaseFileError(std::move(path), "database file cannot be opened: a link to " +
+                                               target.toStdString() + ", which is missing"),
+        target_(std::move(target)) {}
+  [[nodiscard]] const QString& target() const noexcept { return target_; }
+
+ private:
+  QString target_;
+};
+
 // The file is there and the app may read it, but the disk fails to: an
 // input or output error, not a question of permissions.
 class DatabaseReadError : public DatabaseFileError {
