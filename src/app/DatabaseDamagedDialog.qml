@@ -25,7 +25,13 @@ AppDialog {
     Navigation.firstFocus: notice.refreshHelps ? refreshButton : closeButton
     // Opens once it has a window to open in.
     readonly property bool due: notice.pending && root.parent !== null
-    onDueChanged: if (due && !visible) open()
+    // A damage mended with nothing lost before it was answered has nothing left to say.
+    onDueChanged: {
+        if (due && !visible)
+            open()
+        else if (!due && visible)
+            close()
+    }
     Component.onCompleted: if (due) open()
     onClosed: if (notice.pending) notice.dismiss()
 

@@ -8,10 +8,12 @@
 #include "data/datasources/local/app_database_provider.h"
 #include "data/datasources/local/catalogue_repair.h"
 #include "data/datasources/local/database_health.h"
+#include "data/datasources/local/store_providers.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "l10n/l10n.h"
 #include "shared/widgets/states/data_damage.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -106,19 +108,37 @@ QString DatabaseNotice::message() const {
                                  : t.databaseDamagedCatalogue());
   }
   if (!tables.user.empty()) {
-    // Without profiles nothing past the profile gate can be reached.
     const auto& user = tables.user;
-    const bool profiles = std::find(user.begin(), user.end(), "profiles") != user.end();
-    parts.append(profiles ? t.databaseDamagedUserDataWithProfiles() : t.databaseDamagedUserData());
+    const auto among = [&user](const char* table) {
+      return std::find(user.begin(), user.end(), table) != user.end();
+    };
+    // Without profiles nothing past the profile gate can be reached; without
+    // the playlists none can be refreshed, changed or added.
+    if (among("profiles")) {
+      parts.append(t.databaseDamagedUserDataWithProfiles());
+    } else if (among("playlists") && container_) {
+      parts.append(t.databaseDamagedUserDataWithPlaylists(
+          QDir::toNativeSeparators(container_->read(appDatabaseProvider)->path())));
+    } else {
+      parts.append(t.databaseDamagedUserData());
+    }
     QStringList names;
     for (const std::string& table : tables.user) {
       const QString line = QStringLiteral("• ") + nameOfUserTable(t, table);
       if (!names.contains(line)) names.append(line);
     }
     parts.append(names.join(u'\n'));
+    if (among("settings") && parentalLockLost())
+      parts.append(t.databaseDamagedParental(t.navSettings(), t.sectionParental()));
   }
   if (parts.isEmpty()) parts.append(t.databaseDamagedUnknown());
   return parts.join(QStringLiteral("\n\n"));
+}
+
+bool DatabaseNotice::parentalLockLost() const {
+  if (!container_) return false;
+  const auto store = container_->read(settingsStoreProvider);
+  return store && store->unreadable(SettingsStore::kParentalControlKey);
 }
 
 void DatabaseNotice::dismiss() {

@@ -48,6 +48,9 @@ class DatabaseNotice : public QObject, public state::QmlContainerUser {
   // Finds which tables are damaged, for the message to name them.
   static QCoro::Task<void> checkTables(std::shared_ptr<AppDatabase> db);
   void damageMet();
+  // The parental lock's settings are among those that could not be read:
+  // it is off for the run.
+  [[nodiscard]] bool parentalLockLost() const;
 
   void attach(state::Container& container) override;
 

@@ -759,6 +759,116 @@ INSTANTIATE_TEST_SUITE_P(
                       "sort_orders", "recent_searches", "settings", "sync_state", "epg_programs", "epg_meta"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// GIVEN a parental lock with a PIN, kept with the other settings on the
+// settings table's one page, and that page overwritten
+// WHEN the app starts
+// THEN the message says that the lock could not be read, that it is off,
+// and where to set it again.
+TEST_F(DamagedDatabaseWalk, AParentalLockThatCannotBeReadIsSaidToBeOff) {
+  {
+    auto db = AppDatabase::open(dir.filePath(QStringLiteral("support")));
+    damagedFile = db->path();
+    test::runTask(db->write([](SQLite::Database& c) {
+      c.exec(kOneProfile);
+      c.exec(
+          "INSERT INTO settings VALUES ('parental_control', "
+          "'{\"pinHash\":\"5994471abb01112afcc18159f6cc74b4f511b9"
+          "9806da59b3caf5a9c173cacfc5\",\"lockedCategoryIds\":[\"news\"]}')");
+    }));
+  }
+  ASSERT_TRUE(test::damageTablePage(damagedFile, "settings"));
+  ASSERT_NO_FATAL_FAILURE(start());
+
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  const auto& t = L10n::current();
+  EXPECT_EQ(shown("databaseDamagedMessage")->property("text").toString(),
+            t.databaseDamagedUserData() + QStringLiteral("\n\n• ") + t.damagedSettings() +
+                QStringLiteral("\n\n") + t.databaseDamagedParental(t.navSettings(), t.sectionParental()));
+  grabEach(QStringLiteral("damaged-parental-lock"), {QStringLiteral("databaseDamagedMessage")});
+}
+
+// GIVEN one page of the playlists (a table of one page) overwritten
+// WHEN the app starts
+// THEN it goes on to Home, not to a first start's welcome, and shows what the
+// playlists loaded; the message says that the playlists cannot be read, what
+// that stops, that nothing was deleted, and the way to add them again.
+TEST_F(DamagedDatabaseWalk, UnreadablePlaylistsAreNoFirstStart) {
+  seedAndDamage("playlists");
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_EQ(container->read(routerProvider)->location(), QStringLiteral("/home"));
+
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+  const auto& t = L10n::current();
+  EXPECT_EQ(shown("databaseDamagedMessage")->property("text").toString(),
+            t.databaseDamagedUserDataWithPlaylists(QDir::toNativeSeparators(damagedFile)) +
+                QStringLiteral("\n\n• ") + t.damagedPlaylists());
+  EXPECT_EQ(shown("databaseDamagedRefresh"), nullptr);
+  grabEach(QStringLiteral("damaged-playlists"), {QStringLiteral("databaseDamagedMessage")});
+  QTest::keyClick(&view, Qt::Key_Escape);
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+  KELV_WAIT_TRUE(rowNames(shown("homeRows")).contains(QStringLiteral("liveNow")));
+  EXPECT_EQ(container->read(routerProvider)->location(), QStringLiteral("/home"));
+}
+
+// GIVEN one page of an index of the channels overwritten, which no page reads
+// WHEN a refresh writes the channels, meets the damage, makes the table again
+// and tries once more
+// THEN the refresh works, nothing was lost, and no message says that part of
+// the file cannot be read.
+TEST_F(DamagedDatabaseWalk, DamageMendedWithNothingLostIsNotAnnounced) {
+  seedAndDamage("idx_channels_tvg");
+  ASSERT_NO_FATAL_FAILURE(start());
+  KELV_WAIT_TRUE(rowNames(shown("homeRows")).contains(QStringLiteral("liveNow")));
+
+  test::runTask(container->notifier(playlistsProvider).refreshPlaylist("p1"));
+  auto db = database();
+  EXPECT_EQ(db->db().execAndGet("SELECT health FROM playlists").getString(), "online");
+  // The index reads again; the pages it had stay unused in the file.
+  EXPECT_EQ(db->db().execAndGet("SELECT COUNT(*) FROM channels INDEXED BY idx_channels_tvg").getInt(), 30);
+  EXPECT_EQ(storedChoices(db->db()), choicesBefore);
+  EXPECT_FALSE(DatabaseHealth::instance().untold());
+  KELV_WAIT_TRUE(!dialog()->property("visible").toBool());
+}
+
+// One damaged catalogue table, and a row of Home that does not read it.
+struct CatalogueTable {
+  const char* table;
+  const char* row;
+};
+
+class DamagedCatalogueHome : public DamagedDatabaseWalk,
+                             public ::testing::WithParamInterface<CatalogueTable> {};
+
+// GIVEN one page of a catalogue table overwritten, before any refresh
+// WHEN the app starts on Home
+// THEN Home shows its rows that read other tables, and no failure.
+TEST_P(DamagedCatalogueHome, HomeShowsTheRowsThatCanBeRead) {
+  seedAndDamage(GetParam().table);
+  ASSERT_NO_FATAL_FAILURE(start());
+  KELV_WAIT_TRUE(rowNames(shown("homeRows")).contains(QString::fromLatin1(GetParam().row)));
+  EXPECT_EQ(shown("retryButton"), nullptr);
+  KELV_WAIT_TRUE(dialog() && dialog()->property("opened").toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, DamagedCatalogueHome,
+                         ::testing::Values(CatalogueTable{"channels", "recentMovies"},
+                                           CatalogueTable{"vod_items", "liveNow"},
+                                           CatalogueTable{"series", "liveNow"}),
+                         [](const ::testing::TestParamInfo<CatalogueTable>& info) {
+                           return std::string(info.param.table);
+                         });
+
+// GIVEN one page of the group items overwritten
+// WHEN the user opens Live TV
+// THEN it lists the group by its name, which can still be read.
+TEST_F(DamagedDatabaseWalk, LiveTvListsAGroupWhoseItemsCannotBeRead) {
+  seedAndDamage("custom_group_items");
+  ASSERT_NO_FATAL_FAILURE(start());
+  const QStringList categories = liveCategories();
+  EXPECT_TRUE(categories.contains(QString::fromStdString(SpecialCategoryIds::forGroup("g"))))
+      << categories.join(u' ').toStdString();
+}
+
 // The message alone, for each finding, as it is drawn in both directions and
 // window sizes, and as the keyboard meets it: the action that helps most has
 // the first focus, with a ring; Escape closes it and gives the keyboard back.

@@ -53,7 +53,11 @@ XtreamApi::Limits PlaylistImportService::panelLimits() const {
 }
 
 QCoro::Task<void> PlaylistImportService::repairCatalogue() {
-  auto find = db_->read([](SQLite::Database& conn) { return CatalogueRepair::findDamaged(conn); });
+  auto find = db_->read([](SQLite::Database& conn) {
+    DamagedTables damaged = CatalogueRepair::findDamaged(conn);
+    damaged.lostRows = CatalogueRepair::countLost(conn, damaged.catalogue);
+    return damaged;
+  });
   DamagedTables damaged = co_await std::move(find);
   const bool remade = !damaged.catalogue.empty();
   if (remade) {
@@ -61,8 +65,16 @@ QCoro::Task<void> PlaylistImportService::repairCatalogue() {
     auto job = [damaged](SQLite::Database& conn) { CatalogueRepair::remake(conn, damaged); };
     auto remake = db_->write(std::move(job));
     co_await std::move(remake);
+    const bool nothingLost = damaged.lostRows == 0 && damaged.user.empty();
     damaged.catalogue.clear();
     damaged.lostRows.reset();
+    // Damage only in what is made again from the rows (an index), all of
+    // them read: there is nothing left to tell.
+    if (nothingLost) {
+      DatabaseHealth::instance().mended();
+      emit DatabaseHealth::instance().catalogueRemade();
+      co_return;
+    }
   }
   // What stays damaged is the user's own: the import leaves those tables alone.
   DatabaseHealth::instance().setDamagedTables(std::move(damaged));

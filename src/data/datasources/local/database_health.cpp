@@ -53,6 +53,17 @@ void DatabaseHealth::reset() {
   tables_.reset();
 }
 
+void DatabaseHealth::mended() {
+  {
+    const std::lock_guard lock(mutex_);
+    damaged_ = false;
+    told_ = false;
+    tables_.reset();
+  }
+  QMetaObject::invokeMethod(
+      this, [this] { emit damagedTablesChanged(); }, Qt::QueuedConnection);
+}
+
 void DatabaseHealth::setDamagedTables(DamagedTables tables) {
   {
     const std::lock_guard lock(mutex_);

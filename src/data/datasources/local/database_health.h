@@ -43,6 +43,10 @@ class DatabaseHealth : public QObject {
   void told() noexcept { told_ = true; }
   // A file opened afresh starts healthy.
   void reset();
+  // The damage met so far is mended with nothing lost (a catalogue table made
+  // again from its readable rows, all of them): healthy again, with nothing
+  // to tell. Damage met later is told as any first damage.
+  void mended();
   // What the last check of the tables found (none before one ran); any thread.
   void setDamagedTables(DamagedTables tables);
   [[nodiscard]] std::optional<DamagedTables> damagedTables() const;

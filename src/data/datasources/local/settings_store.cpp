@@ -116,9 +116,10 @@ std::shared_ptr<SettingsStore> SettingsStore::open(std::shared_ptr<AppDatabase> 
   return store;
 }
 
-bool SettingsStore::unreadable(const std::string& key) const {
+bool SettingsStore::unreadable(std::string_view key) const {
   if (!damaged_) return false;
-  return lostKeys_ ? lostKeys_->contains(key) : !readKeys_.contains(key);
+  const std::string named(key);
+  return lostKeys_ ? lostKeys_->contains(named) : !readKeys_.contains(named);
 }
 
 std::optional<std::string> SettingsStore::readRaw(std::string_view key) const {

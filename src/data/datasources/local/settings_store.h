@@ -47,6 +47,10 @@ class SettingsStore final : public RawSettings {
   [[nodiscard]] ParentalControlSettings loadParentalControl() const;
   QCoro::Task<void> saveParentalControl(const ParentalControlSettings& settings);
 
+  // Whether `key`'s stored row may lie on a damaged page: its value is the
+  // default for this run, and changes to it are kept in memory only.
+  [[nodiscard]] bool unreadable(std::string_view key) const;
+
   // Completes when every write queued so far has reached the database;
   // throws the first write failure since the previous flush.
   QCoro::Task<void> flush();
@@ -56,8 +60,6 @@ class SettingsStore final : public RawSettings {
   SettingsStore(std::shared_ptr<AppDatabase> database, std::unordered_map<std::string, std::string> values);
   static QCoro::Task<void> awaitWrite(QCoro::Task<void> written, std::shared_ptr<Shared> shared,
                                       std::string key, std::string value, std::uint64_t generation);
-  // Whether `key`'s row may lie on a damaged page.
-  [[nodiscard]] bool unreadable(const std::string& key) const;
 
   std::shared_ptr<AppDatabase> database_;
   std::shared_ptr<Shared> shared_;

@@ -8,8 +8,8 @@
 
 namespace kelv {
 
-// Awaits a read of the user's own data (favourites, groups, history, orders)
-// for a page that shows more than that: one that meets a damaged page gives
+// Awaits one part of what a page shows (the user's favourites, groups,
+// history or orders; a row of the catalogue): one that meets a damaged page gives
 // an empty value, its error kept in `error` when asked for, so the rest of
 // the page still shows. Any other error goes on.
 template <class T>

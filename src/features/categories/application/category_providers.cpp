@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace kelv {
 namespace {
@@ -86,19 +87,21 @@ QCoro::Task<std::vector<CategoryEntry>> loadLiveSpecialEntries(state::Ref& ref) 
   auto favorites = state::watchedFuture(ref, favoriteChannelIdsProvider);
   const auto library = ref.read(libraryRepositoryProvider);
   const auto channels = ref.read(channelRepositoryProvider);
-  // Counted as the category lists them: known channels, neither hidden nor locked.
-  const auto listed = [&](std::vector<std::string> ids) -> QCoro::Task<std::int64_t> {
-    auto query = channels->getChannelsByIds(std::move(ids));
+  std::exception_ptr unreadable;
+  // Counted as the category lists them: known channels, neither hidden nor
+  // locked. Channels on a damaged page leave the count unsaid, not the entry.
+  const auto listed = [&](std::vector<std::string> ids) -> QCoro::Task<std::optional<std::int64_t>> {
+    auto query = unlessDamaged(channels->getChannelsByIds(std::move(ids)), &unreadable);
     auto found = co_await std::move(query);
+    if (std::exchange(unreadable, nullptr)) co_return std::nullopt;
     const auto shown = lock.filter(std::move(found));
     co_return std::ranges::count_if(shown, [](const Channel& c) { return !c.hidden; });
   };
-  // Each entry is read apart: one that meets a damaged table of the user's
-  // is left out, and the others stay.
-  std::exception_ptr unreadable;
+  // Each entry is read apart: favourites that cannot be read leave their
+  // entry out; a group whose items cannot be read is listed by its name.
   auto readFavorites = unlessDamaged(std::move(favorites), &unreadable);
   auto favoriteIds = co_await std::move(readFavorites);
-  if (!unreadable) {
+  if (!std::exchange(unreadable, nullptr)) {
     // Named objects, not braced temporaries: GCC 12 may destroy those twice.
     CategoryEntry favoritesEntry;
     favoritesEntry.id = std::string(SpecialCategoryIds::kFavorites);
@@ -112,13 +115,13 @@ QCoro::Task<std::vector<CategoryEntry>> loadLiveSpecialEntries(state::Ref& ref) 
     CategoryEntry entry;
     entry.id = SpecialCategoryIds::forGroup(g.id);
     entry.name = g.name;
-    unreadable = nullptr;
+    entry.isSpecial = true;
     auto resolved = unlessDamaged(resolveSpecialChannelIdsWith(library, profileId, entry.id), &unreadable);
     auto ids = co_await std::move(resolved);
-    if (unreadable) continue;
-    auto count = listed(ids.value_or(std::vector<std::string>{}));
-    entry.count = co_await std::move(count);
-    entry.isSpecial = true;
+    if (!std::exchange(unreadable, nullptr)) {
+      auto count = listed(ids.value_or(std::vector<std::string>{}));
+      entry.count = co_await std::move(count);
+    }
     entries.push_back(std::move(entry));
   }
   co_return entries;

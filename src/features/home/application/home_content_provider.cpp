@@ -61,14 +61,14 @@ QCoro::Task<HomeContent> readHomeContent(state::Ref& ref) {
   for (const PlaybackEntry& entry : resumeEntries) {
     ResumeItem item{.entry = entry};
     if (entry.ref.type == ContentType::movie) {
-      auto movie = vod->getMovie(entry.ref.contentId);
+      auto movie = unlessDamaged(vod->getMovie(entry.ref.contentId));
       item.movie = co_await std::move(movie);
       if (!item.movie || lock.hides(*item.movie)) continue;
     } else if (entry.ref.type == ContentType::episode) {
-      auto episode = vod->getEpisode(entry.ref.contentId);
+      auto episode = unlessDamaged(vod->getEpisode(entry.ref.contentId));
       item.episode = co_await std::move(episode);
       if (!item.episode) continue;
-      auto series = vod->getSeriesById(item.episode->seriesId);
+      auto series = unlessDamaged(vod->getSeriesById(item.episode->seriesId));
       item.series = co_await std::move(series);
       if (lock.hidesEpisodeOf(item.series)) continue;
     } else {
@@ -90,26 +90,28 @@ QCoro::Task<HomeContent> readHomeContent(state::Ref& ref) {
   const auto history = co_await std::move(historyQuery);
   const auto recentIds = recentChannelIds(history, kRecentChannels);
 
-  // Every favourite is read: the first ten the lock leaves are shown.
-  auto favoriteChannels = channels->getChannelsByIds(std::move(channelIds));
+  // Each row reads apart: one that meets a damaged page of the catalogue is
+  // left out, and the others show. Every favourite is read: the first ten
+  // the lock leaves are shown.
+  auto favoriteChannels = unlessDamaged(channels->getChannelsByIds(std::move(channelIds)));
   content.favoriteChannels = co_await std::move(favoriteChannels);
   content.favoriteChannels = firstVisible(std::move(content.favoriteChannels), lock, kFavoritesShown);
-  auto recentChannels = channels->getChannelsByIds(recentIds);
+  auto recentChannels = unlessDamaged(channels->getChannelsByIds(recentIds));
   content.recentChannels = co_await std::move(recentChannels);
   content.recentChannels = lock.filter(std::move(content.recentChannels));
-  auto liveNow = firstLiveChannels(channels, lock);
+  auto liveNow = unlessDamaged(firstLiveChannels(channels, lock));
   content.liveNow = co_await std::move(liveNow);
   VodPageQuery newest{.sort = VodSort::recent, .limit = kNewestShown};
   newest.excludedCategories = lock.hiddenCategories(CategoryKind::vod);
-  auto recentMovies = vod->getMoviesPage(newest);
+  auto recentMovies = unlessDamaged(vod->getMoviesPage(newest));
   content.recentMovies = co_await std::move(recentMovies);
   newest.excludedCategories = lock.hiddenCategories(CategoryKind::series);
-  auto recentSeries = vod->getSeriesPage(newest);
+  auto recentSeries = unlessDamaged(vod->getSeriesPage(newest));
   content.recentSeries = co_await std::move(recentSeries);
-  auto favoriteMovies = vod->getMoviesByIds(std::move(movieIds));
+  auto favoriteMovies = unlessDamaged(vod->getMoviesByIds(std::move(movieIds)));
   content.favoriteMovies = co_await std::move(favoriteMovies);
   content.favoriteMovies = firstVisible(std::move(content.favoriteMovies), lock, kFavoritesShown);
-  auto favoriteSeries = vod->getSeriesByIds(std::move(seriesIds));
+  auto favoriteSeries = unlessDamaged(vod->getSeriesByIds(std::move(seriesIds)));
   content.favoriteSeries = co_await std::move(favoriteSeries);
   content.favoriteSeries = firstVisible(std::move(content.favoriteSeries), lock, kFavoritesShown);
   co_return content;

@@ -348,7 +348,8 @@ const state::StateProvider<GuideFailures> guideFailuresProvider{"guideFailuresPr
 
 const state::Provider<bool> hasPlaylistsProvider{"hasPlaylistsProvider", [](state::Ref& ref) {
                                                    const auto& list = ref.watch(playlistsProvider);
-                                                   return list.hasValue() && !list.value().empty();
+                                                   return list.hasError() ||
+                                                          (list.hasValue() && !list.value().empty());
                                                  }};
 
 const state::StateProvider<int> epgVersionProvider{"epgVersionProvider", [](state::Ref&) { return 0; }};

@@ -105,7 +105,9 @@ struct FailedGuides {
 using GuideFailures = std::map<std::string, FailedGuides>;
 extern const state::StateProvider<GuideFailures> guideFailuresProvider;
 
-// True only when the last known list is not empty (a reload keeps it).
+// Whether there may be playlists: the last known list is not empty (a
+// reload keeps it), or it could not be read. Only a list read empty means
+// none, as on a first start.
 extern const state::Provider<bool> hasPlaylistsProvider;
 
 // Carries no value: it is invalidated after every finished guide import so
