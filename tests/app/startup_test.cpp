@@ -309,6 +309,11 @@ TEST(StartupTest, TheStartupErrorScreenFitsItsTexts) {
       {"inaccessible", [](const QString& p) { return L10n::current().databaseInaccessible(p); }},
       {"cut-short", [](const QString& p) { return L10n::current().databaseTruncated(p); }},
       {"read-error", [](const QString& p) { return L10n::current().databaseReadFailed(p); }},
+      {"missing-link",
+       [](const QString& p) {
+         return L10n::current().databaseLinkMissing(
+             p, QStringLiteral("/media/user/Backup/Kelv IPTV/quorvanta.db"));
+       }},
   };
   for (const char* language : {"en", "ar"}) {
     for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {

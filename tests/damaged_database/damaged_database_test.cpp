@@ -771,6 +771,9 @@ TEST_F(DamagedDatabaseWalk, AParentalLockThatCannotBeReadIsSaidToBeOff) {
     test::runTask(db->write([](SQLite::Database& c) {
       c.exec(kOneProfile);
       c.exec(
+          "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Mixed', 'm3uUrl', "
+          "'http://127.0.0.1:1/none.m3u')");
+      c.exec(
           "INSERT INTO settings VALUES ('parental_control', "
           "'{\"pinHash\":\"5994471abb01112afcc18159f6cc74b4f511b9"
           "9806da59b3caf5a9c173cacfc5\",\"lockedCategoryIds\":[\"news\"]}')");
