@@ -770,9 +770,10 @@ TEST_F(DamagedDatabaseWalk, AParentalLockThatCannotBeReadIsSaidToBeOff) {
     damagedFile = db->path();
     test::runTask(db->write([](SQLite::Database& c) {
       c.exec(kOneProfile);
+      // Refreshed only when asked: no download outlives the walk.
       c.exec(
-          "INSERT INTO playlists (id, name, source_type, url) VALUES ('p1', 'Mixed', 'm3uUrl', "
-          "'http://127.0.0.1:1/none.m3u')");
+          "INSERT INTO playlists (id, name, source_type, url, refresh_interval) VALUES ('p1', 'Mixed', "
+          "'m3uUrl', 'http://127.0.0.1:1/none.m3u', 'manual')");
       c.exec(
           "INSERT INTO settings VALUES ('parental_control', "
           "'{\"pinHash\":\"5994471abb01112afcc18159f6cc74b4f511b9"
