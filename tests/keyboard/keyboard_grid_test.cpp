@@ -149,6 +149,19 @@ class KeyboardGridTest : public ::testing::TestWithParam<Screen> {
     return lands(Qt::Key_Down, cell(to));
   }
 
+  // Down row by row from the first poster to the first one of row `row`;
+  // its index, -1 when a step failed.
+  [[nodiscard]] int downToRow(int row) {
+    int at = 0;
+    while (at < row * columns()) {
+      const auto moved = down(at);
+      EXPECT_TRUE(moved);
+      if (!moved) return -1;
+      at += columns();
+    }
+    return at;
+  }
+
   // No two posters the grid draws overlap.
   [[nodiscard]] ::testing::AssertionResult eachInItsPlace() {
     std::vector<QQuickItem*> drawn;
@@ -247,11 +260,8 @@ TEST_P(KeyboardGridTest, AnotherCategoryStartsAtTheTop) {
 // has the keyboard stays shown, ringed, and drawn in its own place.
 TEST_P(KeyboardGridTest, BackToAPosterKeepsItShownAsTheWindowWidens) {
   ASSERT_NO_FATAL_FAILURE(openGrid());
-  int at = 0;
-  while (at < 13 * columns()) {
-    ASSERT_TRUE(down(at));
-    at += columns();
-  }
+  const int at = downToRow(13);
+  ASSERT_GE(at, 0);
   press(Qt::Key_Return);
   ASSERT_TRUE(test::keyboardOnDrawn(screen->window, QStringLiteral("playButton")));
   const QSize size = GetParam().size;
@@ -265,6 +275,24 @@ TEST_P(KeyboardGridTest, BackToAPosterKeepsItShownAsTheWindowWidens) {
   EXPECT_TRUE(test::keyboardOnDrawn(screen->window, cell(at)));
   EXPECT_TRUE(eachInItsPlace());
   shoot(QStringLiteral("return-wider"));
+}
+
+// The window made narrower with the keyboard on a poster far down the grid
+// (one the keys reached, not one come back to): the grid lays out fewer
+// columns, and the poster is shown where it then stands, ringed, with no key.
+TEST_P(KeyboardGridTest, APosterTheKeysReachedStaysShownAsTheWindowNarrows) {
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  const int at = downToRow(6);
+  ASSERT_GE(at, 0);
+  const int wide = columns();
+  const QSize size = GetParam().size;
+  screen->resize({size.width() * 7 / 10, size.height()});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return columns() < wide; }, 5000));
+  QQuickItem* poster = screen->window.activeFocusItem();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(poster); }, 5000)) << shownWhole(poster).message();
+  EXPECT_TRUE(test::keyboardOnDrawn(screen->window, cell(at)));
+  EXPECT_TRUE(eachInItsPlace());
+  shoot(QStringLiteral("narrower"));
 }
 
 // Tab from the sidebar's last control goes into Home; whatever Tab gives

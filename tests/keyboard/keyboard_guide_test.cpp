@@ -4,7 +4,7 @@
 // at (also through rows without programmes and rows made as the grid
 // scrolls), Left goes back to the channel, and Up from the first row reaches
 // "Now". The ruler and the grid run left to right in every language, so
-// Right goes later in Arabic too. The diagnostics page, whose body is text,
+// Right goes later in Arabic too, and stops at a row's end. The diagnostics page, whose body is text,
 // scrolls by Up and Down from its buttons.
 #include "core/logging/app_logger.h"
 #include "core/utils/utc_clock.h"
@@ -174,6 +174,20 @@ TEST_P(KeyboardGuideTest, UpAndDownKeepToTheTimeTheKeyboardWasLastAt) {
   EXPECT_TRUE(press(Qt::Key_Left, "guideChannel-kg13"));
   EXPECT_TRUE(press(Qt::Key_Up, "guideChannel-kg12"));
   EXPECT_TRUE(press(Qt::Key_Down, "guideChannel-kg13"));
+}
+
+// The grid runs left to right in every language: Right held past a row's
+// last programme, or on a channel without programmes, stays in the grid;
+// in Arabic it never goes on to the sidebar, which stands on that side.
+TEST_P(KeyboardGuideTest, RightStopsAtTheEndOfARow) {
+  ASSERT_NO_FATAL_FAILURE(openGuide());
+  ASSERT_TRUE(press(Qt::Key_Right, "guideCell-kg0-2"));
+  ASSERT_TRUE(press(Qt::Key_Right, "guideCell-kg0-3"));
+  for (int held = 0; held < 2; ++held) EXPECT_TRUE(press(Qt::Key_Right, "guideCell-kg0-3")) << "held";
+  EXPECT_TRUE(press(Qt::Key_Down, "guideChannel-kg1"));
+  EXPECT_TRUE(press(Qt::Key_Right, "guideChannel-kg1")) << "a row without programmes";
+  EXPECT_TRUE(press(Qt::Key_Up, "guideCell-kg0-3"));
+  screen->grab(QStringLiteral("keys-guide-end-%1").arg(QString::fromStdString(GetParam().name())));
 }
 
 TEST_P(KeyboardGuideTest, DiagnosticsScrollByUpAndDownFromItsButtons) {

@@ -125,6 +125,15 @@ class KeyboardRailsTest : public ::testing::TestWithParam<Screen> {
            << "after " << QTest::toString(key) << " the keyboard is on " << describe(focus()).toStdString();
   }
 
+  // The name of the rail's or sheet's row the keyboard is on; empty when none.
+  [[nodiscard]] QString currentRow() const {
+    if (!focus() || focus()->objectName() != QStringLiteral("categoryFrame")) return {};
+    for (QQuickItem* up = focus(); up; up = up->parentItem()) {
+      if (up->objectName().startsWith(QStringLiteral("category-"))) return up->objectName();
+    }
+    return {};
+  }
+
   // The row of the rail named `row` has the keyboard, on its hide button, ringed.
   [[nodiscard]] ::testing::AssertionResult onHideButtonOf(const QString& row) {
     const auto there = [&] {
@@ -186,8 +195,13 @@ TEST_P(KeyboardRailsTest, TheCategoryRailIsOnTheArrowPathOfLiveTv) {
   // The selected row has no hide button: Right goes back to the list where it was.
   EXPECT_TRUE(press(forward(), "channel-n2"));
   EXPECT_TRUE(press(back(), "category-news", "categoryFrame"));
+  // Out to the sidebar from a row that is not the selected one, and back:
+  // on that row, where the keyboard left the page.
+  EXPECT_TRUE(press(Qt::Key_Down, "category-sport", "categoryFrame"));
   EXPECT_TRUE(press(back(), "destination:/live"));
   grab("sidebar");
+  EXPECT_TRUE(press(forward(), "category-sport", "categoryFrame"));
+  EXPECT_TRUE(press(Qt::Key_Up, "category-news", "categoryFrame"));
 }
 
 TEST_P(KeyboardRailsTest, TheCategoryRailIsOnTheArrowPathOfTheLibraries) {
@@ -214,6 +228,18 @@ TEST_P(KeyboardRailsTest, TheCategoryButtonIsOnTheArrowPathOfTheSmallWindow) {
   grab("selector");
   // Its sheet opens on the current category, where Return changes nothing.
   EXPECT_TRUE(press(Qt::Key_Return, "category-news", "categoryFrame"));
+  // Along a row of either column to its hide button and back, in the
+  // reading direction; on past the selected row, which has none.
+  for (const Qt::Key key : {forward(), Qt::Key_Down, back()}) {
+    QTest::keyClick(&screen->window, key);
+    const QString row = currentRow();
+    ASSERT_TRUE(row.startsWith(QStringLiteral("category-")) && row != QStringLiteral("category-news"))
+        << "the keyboard is on " << describe(focus()).toStdString();
+    QTest::keyClick(&screen->window, forward());
+    EXPECT_TRUE(onHideButtonOf(row));
+    EXPECT_TRUE(press(back(), row, QStringLiteral("categoryFrame"))) << "back to the row";
+  }
+  grab("sheet");
   EXPECT_TRUE(press(Qt::Key_Escape, "category-selector"));
   EXPECT_TRUE(press(Qt::Key_Down, "channel-n1"));
   for (const char* page : {"/movies", "/series"}) {
@@ -320,12 +346,13 @@ TEST_P(KeyboardRailsTest, HidingACategoryLeavesTheKeyboardOnTheRowInItsPlaceAndT
   open("/live");
   ASSERT_TRUE(on("channel-n1"));
   ASSERT_TRUE(press(back(), "category-news", "categoryFrame"));
-  ASSERT_TRUE(press(Qt::Key_Down, "category-sport", "categoryFrame"));
-  QTest::keyClick(&screen->window, forward());
+  // The next row's hide button had the keyboard on the way, the keys quick.
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, forward(), Qt::Key_Up, forward()})
+    QTest::keyClick(&screen->window, key);
   ASSERT_TRUE(onHideButtonOf(QStringLiteral("category-sport")));
 
-  // The row now in its place has the keyboard on itself: a second Return
-  // chooses that category, it hides nothing.
+  // The row now in its place has the keyboard on itself, not on its hide
+  // button: a second Return chooses that category, it hides nothing.
   EXPECT_TRUE(press(Qt::Key_Return, "category-kr-music", "categoryFrame"));
   auto* offer = screen->find<QQuickItem>(QStringLiteral("categorySnackBar"));
   ASSERT_TRUE(offer && offer->isVisible());
@@ -350,15 +377,8 @@ TEST_P(KeyboardRailsTest, HidingACategoryLeavesTheKeyboardOnTheRowInItsPlaceAndT
   // Tab, and its Restore brings the row back.
   ASSERT_TRUE(press(Qt::Key_Down, "category-kr-many", "categoryFrame"));
   QTest::keyClick(&screen->window, Qt::Key_Down);
-  QString next = QStringLiteral("hiddenToggle");
-  if (focus() && focus()->objectName() == QStringLiteral("categoryFrame")) {
-    for (QQuickItem* up = focus()->parentItem(); up; up = up->parentItem()) {
-      if (up->objectName().startsWith(QStringLiteral("category-"))) {
-        next = up->objectName();
-        break;
-      }
-    }
-  }
+  QString next = currentRow();
+  if (next.isEmpty()) next = QStringLiteral("hiddenToggle");
   ASSERT_TRUE(press(Qt::Key_Up, "category-kr-many", "categoryFrame"));
   QTest::keyClick(&screen->window, Qt::Key_Menu);
   ASSERT_TRUE(QTest::qWaitFor([&] { return offer->isVisible(); }, 5000)) << "the Menu key hid nothing";

@@ -177,7 +177,10 @@ bool Aligned::moveAlong(bool forward, QQuickItem* row, QQuickItem* focus) {
     // The row itself, its item gone (scrolled off by the wheel): its first control.
     target = firstControl(*row);
   }
-  if (!target) return false;
+  // Past the last item the measure runs on (later items come as they load):
+  // the key stops at the row's end, never out of the rows sideways, where
+  // the page's own direction leads elsewhere (to the sidebar in Arabic).
+  if (!target) return forward;
   passed_ = nullptr;
   target->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;

@@ -44,8 +44,10 @@ struct Span {
 // and down (down the channel column). Back and forward (Left and Right in the
 // reading direction) move along the items by their place: forward from off
 // the measure lands at the place, back from the first item on the row's first
-// control. Where none of this moves (the first row, the last item) the key
-// goes on to the list's own declarations: Up from the first row to its link.
+// control. Forward past a row's last item (or on a row without items) the
+// key stops there. Where nothing else moves (the first row, back from the
+// first control) the key goes on to the list's own declarations: Up from
+// the first row to its link.
 class Aligned : public QObject {
   Q_OBJECT
   QML_ELEMENT

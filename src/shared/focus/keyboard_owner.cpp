@@ -90,6 +90,23 @@ KeyboardOwner::KeyboardOwner(QQuickWindow& window) : QObject(&window), window_(w
   connect(window_.contentItem(), &QObject::destroyed, this, [this] { closing_ = true; });
   ring_ = new KeyboardRing(window_, this);
   connect(&window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardOwner::focusMoved);
+  // A window made narrower or wider lays its pages out again (a grid takes
+  // fewer columns): what has the keyboard is shown where it then stands.
+  connect(&window_, &QWindow::widthChanged, this, &KeyboardOwner::laidOutAgain);
+  connect(&window_, &QWindow::heightChanged, this, &KeyboardOwner::laidOutAgain);
+}
+
+void KeyboardOwner::laidOutAgain() {
+  if (!keysDrive_ || revealQueued_) return;
+  revealQueued_ = true;
+  // Once the items have the new size: reveal() has their layouts place them.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        revealQueued_ = false;
+        if (!closing_ && keysDrive_) revealFocus();
+      },
+      Qt::QueuedConnection);
 }
 
 void KeyboardOwner::pointerPressed() {

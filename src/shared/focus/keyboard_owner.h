@@ -38,7 +38,8 @@ class KeyboardRing;
 //   controls, also from its mute button).
 // - While keys drive the window (a key came after the last press of the
 //   pointer), whatever takes the keyboard is scrolled into view, the least
-//   that shows it: a click leaves everything where it is, under the pointer.
+//   that shows it, and again where the window's new size lays it out: a
+//   click leaves everything where it is, under the pointer.
 // - The control that has the keyboard shows the focus ring (KeyboardRing).
 class KeyboardOwner : public QObject {
   Q_OBJECT
@@ -96,6 +97,7 @@ class KeyboardOwner : public QObject {
   void settlePage(QQuickItem* page);
   void watchFocusShown();
   void focusMoved();
+  void laidOutAgain();
   void revealFocus();
 
   QQuickWindow& window_;
@@ -113,6 +115,7 @@ class KeyboardOwner : public QObject {
   KeyboardRing* ring_ = nullptr;
   // A key is being delivered.
   bool keyDelivering_ = false;
+  bool revealQueued_ = false;
 };
 
 }  // namespace kelv

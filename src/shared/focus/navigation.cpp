@@ -38,11 +38,11 @@ QQuickItem* rowAt(QObject& view, int index) {
   return row;
 }
 
-// The row the keys move a list to is entered on itself: a control in it that
-// had the keyboard before (a channel's heart, reached by Tab) keeps no claim
-// on it, so Return acts on the row.
-void forgetInsideRow(QObject& view, int index) {
-  for (QQuickItem* scope = rowAt(view, index); scope && scope->isFocusScope();) {
+// A control in `row` that had the keyboard before (a channel's heart, reached
+// by Tab) keeps no claim on it: the row is entered on itself, so Return acts
+// on the row.
+void forgetInside(QQuickItem* row) {
+  for (QQuickItem* scope = row; scope && scope->isFocusScope();) {
     QQuickItem* inner = scope->scopedFocusItem();
     if (!inner) return;
     if (scope->activeFocusOnTab()) {
@@ -52,6 +52,9 @@ void forgetInsideRow(QObject& view, int index) {
     scope = inner;
   }
 }
+
+// The row the keys move a list to is entered on itself.
+void forgetInsideRow(QObject& view, int index) { forgetInside(rowAt(view, index)); }
 
 // Tab runs through the items in the order they were made in: a list's rows
 // made out of their order (a row moved, as a pinned channel, or scrolled in
@@ -389,6 +392,7 @@ void Navigation::bringIntoView(QQuickItem* row) { reveal(row, kRingRoom); }
 
 void Navigation::landed(QQuickItem* focus) {
   for (QQuickItem* up = focus ? focus->parentItem() : nullptr; up; up = up->parentItem()) {
+    if (auto* declared = declaredOn(*up)) declared->lastFocus_ = focus;
     if (!declaresMovingView(*up)) continue;
     QQuickItem* row = focus::rowHolding(*up, focus);
     if (!row || row == up->property("currentItem").value<QQuickItem*>()) continue;
@@ -502,8 +506,16 @@ std::optional<int> Navigation::leavingColumn() const {
 
 void Navigation::enter(QQuickItem* target, Qt::FocusReason reason, focus::Step step, int column) {
   const auto* declared = declaredOn(*target);
-  if (declared && declared->entry_ && declared->entry_->isVisible() && declared->entry_->isEnabled())
+  QQuickItem* last = declared ? declared->lastFocus_.data() : nullptr;
+  if (declared && declared->entry_ && declared->entry_->isVisible() && declared->entry_->isEnabled()) {
     target = declared->entry_;
+  } else if (last && target->isFocusScope() && !isView(*target) && target->isAncestorOf(last) &&
+             focus::isShown(*last)) {
+    // A scope gives the keyboard back to what last had it in it, but a view
+    // inside moves the scope's focus with its current row (the rail back on
+    // its selected category while the keyboard was out): where it was.
+    target = last;
+  }
   if (declaresGrid(*target)) {
     // Into its cells: at the column carried, else its current cell, also
     // from its header, where the view's own focus may rest.
@@ -759,11 +771,26 @@ bool Navigation::moveAlongChain(bool forward) {
   // enters it (a list at its current row).
   QQuickItem* leaving = rowAround(from, own);
   const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+  // Qt's chain backwards passes over a scope that takes Tab itself while the
+  // keyboard is inside it (a row's frame around its hide button); it stands
+  // before what it holds, so back from inside lands on it.
+  QQuickItem* holder = nullptr;
+  if (!forward && !leaving) {
+    for (QQuickItem* up = from->parentItem(); up && up != own && !holder; up = up->parentItem()) {
+      if (up->activeFocusOnTab() && focus::isShown(*up)) holder = up;
+    }
+  }
   // A chain walked from an item outside it never comes back to that item.
   QQuickItem* first = nullptr;
   for (QQuickItem* next = from->nextItemInFocusChain(forward); next && next != from && next != first;
        next = next->nextItemInFocusChain(forward)) {
     if (!first) first = next;
+    if (holder && !holder->isAncestorOf(next)) {
+      // Forced on itself, a scope gives the keyboard back to what it holds.
+      forgetInside(holder);
+      holder->forceActiveFocus(reason);
+      return true;
+    }
     const bool inside = next == own || own->isAncestorOf(next);
     const bool passedEnd =
         !inside || (forward ? !declaredBefore(from, next, own) : !declaredBefore(next, from, own));
@@ -807,6 +834,11 @@ void Navigation::watchView() {
 void Navigation::watchCurrentRow() {
   auto* current = item()->property("currentItem").value<QQuickItem*>();
   if (current != currentRow_) {
+    // The row the keyboard left keeps no claim inside it either: the view
+    // may make it current again by itself (the current row before it
+    // removed), and Qt would hand the keyboard to the control inside (its
+    // hide button), not to the row.
+    if (currentRow_ && !currentRow_->hasActiveFocus()) forgetInside(currentRow_);
     disconnect(currentRowHeight_);
     currentRow_ = current;
     if (current) {

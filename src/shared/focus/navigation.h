@@ -159,7 +159,8 @@ class Navigation : public QObject {
   static void reveal(QQuickItem* item, qreal room = 0);
   // Brings a grid's row made again far down into view, with room for its ring.
   Q_INVOKABLE void bringIntoView(QQuickItem* row);
-  // The keyboard landed on `focus`: a grid or list around it makes its row current.
+  // The keyboard landed on `focus`: a grid or list around it makes its row
+  // current, and the groups around it note it as where a link into them lands.
   static void landed(QQuickItem* focus);
   // Offers the keyboard on `focus` to the first focus declared on the items
   // around it, the nearest first.
@@ -250,6 +251,9 @@ class Navigation : public QObject {
   QMetaObject::Connection currentRowHeight_;
   // Once the list has laid out the change.
   QTimer settleTimer_;
+  // What last had the keyboard inside this item: a link or a back into it,
+  // a scope that names no entry, lands there.
+  QPointer<QQuickItem> lastFocus_;
 };
 
 }  // namespace kelv
