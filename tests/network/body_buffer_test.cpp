@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <new>
 
 namespace kelv {
 namespace {
@@ -81,6 +86,50 @@ TEST(BodyBuffer, ABodyComesOutWholeAndIsJoinedAStepAtATime) {
       EXPECT_EQ(steps, 1);
     }
   }
+}
+
+// Where the address space is bounded (ulimit -v, strict overcommit), the
+// room for a body's whole limit may be refused though the body fits: it then
+// grows step by step. Two bodies of 1 MiB, each bounded by 512 MiB, with
+// 768 MiB of address space to spare: in a child process, which alone the
+// bound holds.
+TEST(BodyBuffer, ABodyGrowsStepByStepWhereItsRoomAheadIsRefused) {
+  if (BodyBuffer::kGrowth != BodyBuffer::Growth::remap)
+    GTEST_SKIP() << "this allocator copies to grow: nothing is taken ahead";
+  enum Exit { whole = 0, refused = 1, notWhole = 2, noBound = 3 };
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // What the process holds now, from the kernel's own count.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) _exit(noBound);
+    const rlim_t held = statm.readAll().split(' ').front().toULongLong() * sysconf(_SC_PAGESIZE);
+    const rlimit bound{held + (rlim_t(768) << 20), held + (rlim_t(768) << 20)};
+    if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(noBound);
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(i % 251);
+    try {
+      BodyBuffer first;
+      BodyBuffer second;
+      for (BodyBuffer* buffer : {&first, &second}) {
+        buffer->limit(qsizetype(512) << 20);
+        for (int i = 0; i < 16; ++i) buffer->append(piece);
+      }
+      for (BodyBuffer* buffer : {&first, &second}) {
+        const QByteArray body = buffer->take();
+        if (body.size() != 16 * piece.size() || !body.endsWith(piece)) _exit(notWhole);
+      }
+    } catch (const std::bad_alloc&) {
+      _exit(refused);
+    }
+    _exit(whole);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  const char* meanings[] = {"whole", "refused (std::bad_alloc)", "not whole", "no bound could be set"};
+  const int code = WEXITSTATUS(status);
+  EXPECT_EQ(code, whole) << (code >= 0 && code <= noBound ? meanings[code] : "another exit");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace kelv {
@@ -18,12 +19,12 @@ void BodyBuffer::expect(qsizetype length) {
   if (blocks_.empty()) blocks_.emplace_back().reserve(std::min(length, kReserveFromBytes));
 }
 
-qsizetype BodyBuffer::grownTo(qsizetype needed) const {
+qsizetype BodyBuffer::grownTo(qsizetype needed, bool ahead) const {
   const qsizetype capacity = blocks_.empty() ? 0 : blocks_.back().capacity();
   qsizetype grown = capacity < kFirstBlockBytes ? std::max(capacity * 2, kFirstBytes)
                     : capacity < kBlockBytes    ? kBlockBytes
                                                 : capacity + capacity / 2;
-  if (limit_ && capacity >= kReserveFromBytes && capacity < *limit_)
+  if (ahead && limit_ && capacity >= kReserveFromBytes && capacity < *limit_)
     grown = std::max(grown, std::min(*limit_, kMostReservedBytes));
   // Up to the declared length, not past it, while the body keeps within it.
   if (expected_ && needed <= *expected_) grown = std::min(grown, *expected_);
@@ -36,7 +37,16 @@ void BodyBuffer::append(QByteArrayView piece) {
     if (blocks_.empty()) blocks_.emplace_back();
     QByteArray& body = blocks_.front();
     // Reserved, not appended into: Qt's own growing allocates anew and copies.
-    if (body.size() + piece.size() > body.capacity()) body.reserve(grownTo(body.size() + piece.size()));
+    if (const qsizetype needed = body.size() + piece.size(); needed > body.capacity()) {
+      try {
+        body.reserve(grownTo(needed, !aheadRefused_));
+      } catch (const std::bad_alloc&) {
+        // What the address space could not take at once it may in steps.
+        if (aheadRefused_) throw;
+        aheadRefused_ = true;
+        body.reserve(grownTo(needed, false));
+      }
+    }
     body.append(piece);
     return;
   }

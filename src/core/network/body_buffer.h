@@ -7,6 +7,15 @@
 #include <optional>
 #include <vector>
 
+// AddressSanitizer, as GCC names it (a macro) and as clang does (a feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define KELV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace kelv {
 
 // A body kept in memory as it arrives, at a cost in proportion to its size,
@@ -21,14 +30,15 @@ namespace kelv {
 // them. Given the most the body may come to, the array takes address space
 // for all of it once past its first 256 KiB, which costs no memory until it is
 // written, and is never moved: moving a large array's pages also holds the
-// thread, tens of milliseconds on some machines. Growth::blocks (other
-// allocators, whose growing copies) keeps it in blocks, joined once whole, a
-// few milliseconds at a time.
+// thread, tens of milliseconds on some machines. Where the address space is
+// bounded (ulimit -v, strict overcommit) and that much is refused, it grows
+// step by step instead. Growth::blocks (other allocators, whose growing
+// copies) keeps it in blocks, joined once whole, a few milliseconds at a time.
 class BodyBuffer {
  public:
   enum class Growth { remap, blocks };
   // AddressSanitizer's allocator stands in for glibc's, and copies to grow.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && !defined(KELV_ADDRESS_SANITIZER)
   static constexpr Growth kGrowth = Growth::remap;
 #else
   static constexpr Growth kGrowth = Growth::blocks;
@@ -60,8 +70,9 @@ class BodyBuffer {
   [[nodiscard]] QByteArray take();
 
  private:
-  // The capacity the one array grows to for `needed` bytes.
-  [[nodiscard]] qsizetype grownTo(qsizetype needed) const;
+  // The capacity the one array grows to for `needed` bytes, taking address
+  // space ahead for the whole limit (`ahead`) or not.
+  [[nodiscard]] qsizetype grownTo(qsizetype needed, bool ahead) const;
 
   Growth growth_;
   std::optional<qsizetype> expected_;
@@ -72,6 +83,7 @@ class BodyBuffer {
   qsizetype joinedBytes_ = 0;
   std::size_t nextBlock_ = 0;  // the first not yet joined
   qsizetype copiedOfBlock_ = 0;
+  bool aheadRefused_ = false;  // the address space for the whole limit
 };
 
 }  // namespace kelv
