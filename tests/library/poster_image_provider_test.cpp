@@ -106,12 +106,63 @@ TEST(PosterImageProviderTest, APictureThatCannotBeShownIsAskedForOncePerRun) {
   }
 }
 
-// A photo-like picture: a JPEG of it cut halfway still decodes, its lower half grey.
+// A GIF, written by hand: Qt reads GIFs but writes none. Its codes are all
+// 9 bits wide, the code table cleared before it would widen them.
+QByteArray gif(const QImage& image) {
+  QByteArray bytes = "GIF89a";
+  const auto word = [&bytes](int value) { bytes += char(value & 0xFF), bytes += char(value >> 8); };
+  word(image.width());
+  word(image.height());
+  bytes += "\xF7";  // a table of 256 colours follows
+  bytes += QByteArray(2, '\0');
+  for (int i = 0; i < 256; ++i) {
+    bytes += char(i);
+    bytes += char(255 - i);
+    bytes += char(i * 7);
+  }
+  bytes += ',';
+  word(0);
+  word(0);
+  word(image.width());
+  word(image.height());
+  bytes += '\0';
+  bytes += '\x08';  // the smallest code size: 256 colours
+  QByteArray codes;
+  quint32 bits = 0;
+  int held = 0;
+  const auto put = [&](int code) {
+    bits |= quint32(code) << held;
+    for (held += 9; held >= 8; held -= 8, bits >>= 8) codes += char(bits & 0xFF);
+  };
+  constexpr int kClear = 256;
+  constexpr int kEnd = 257;
+  int sinceClear = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (sinceClear++ % 254 == 0) put(kClear);
+      put(qGray(image.pixel(x, y)));
+    }
+  }
+  put(kEnd);
+  if (held > 0) codes += char(bits & 0xFF);
+  for (qsizetype at = 0; at < codes.size(); at += 255) {
+    const QByteArray block = codes.mid(at, 255);
+    bytes += char(block.size());
+    bytes += block;
+  }
+  bytes += '\0';
+  bytes += ';';
+  return bytes;
+}
+
+// A photo-like picture: a JPEG of it cut halfway still decodes, its lower
+// half grey, and so does a GIF, without its lower rows.
 QByteArray picture(const char* format) {
   QImage image(600, 900, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
   }
+  if (QByteArrayView(format) == "GIF") return gif(image);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -119,24 +170,30 @@ QByteArray picture(const char* format) {
   return bytes;
 }
 
-// A picture sent without a length ends with the connection: one cut halfway,
+// A picture sent without a length ends with the connection: one cut short,
 // by a reset or by a close that looks orderly, is neither shown nor kept on
-// disk, and is asked for again; the next time it comes whole.
+// disk, and is asked for again, even when too little came to tell what it
+// is; the next time it comes whole.
 TEST(PosterImageProviderTest, APictureCutShortIsNeitherShownNorKept) {
+  const QByteArray jpeg = picture("JPEG");
   struct Case {
     const char* name;
     const char* format;
     bool reset;
+    qsizetype cutAt = 0;  // half the picture when 0
   } cases[] = {{"JPEG cut by a reset", "JPEG", true},
                {"JPEG cut by a close", "JPEG", false},
-               {"PNG cut by a close", "PNG", false}};
+               {"JPEG cut by a close after its first two bytes", "JPEG", false, 2},
+               {"JPEG cut by a close before its first scan", "JPEG", false, jpeg.indexOf("\xFF\xDA")},
+               {"PNG cut by a close", "PNG", false},
+               {"GIF cut by a close", "GIF", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QByteArray bytes = picture(c.format);
     test::LoopbackResponse whole = test::LoopbackResponse::ok(bytes, "image/jpeg");
     whole.unframed = true;
     test::LoopbackResponse cut = whole;
-    cut.dropAfter = bytes.size() / 2;
+    cut.dropAfter = c.cutAt > 0 ? c.cutAt : bytes.size() / 2;
     cut.reset = c.reset;
     test::LoopbackHttpServer server;
     server.routeSequence("/poster", {cut, whole});
@@ -149,6 +206,29 @@ TEST(PosterImageProviderTest, APictureCutShortIsNeitherShownNorKept) {
 
     EXPECT_EQ(load(provider, url, {150, 268}), QSize(179, 268));
     EXPECT_EQ(server.hits("/poster"), 2);
+    EXPECT_EQ(QDir(cache.path()).entryList(QDir::Files).size(), 1);
+  }
+}
+
+// A body that met its length or its last chunk is whole as it came: a JPEG
+// without its end marker is shown, kept, and not fetched again.
+TEST(PosterImageProviderTest, APictureWholeByItsFramingNeedsNoEndMarker) {
+  QByteArray bytes = picture("JPEG");
+  ASSERT_TRUE(bytes.endsWith("\xFF\xD9"));
+  bytes.chop(2);
+  for (const bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "in chunks" : "with its length");
+    test::LoopbackResponse framed = test::LoopbackResponse::ok(bytes, "image/jpeg");
+    framed.chunked = chunked;
+    test::LoopbackHttpServer server;
+    server.route("/poster", framed);
+    QTemporaryDir cache;
+    PosterImageProvider provider(cache.path(), 4 << 20);
+    const QUrl url = server.url(QStringLiteral("/poster"));
+
+    EXPECT_EQ(load(provider, url, {150, 268}), QSize(179, 268));
+    EXPECT_EQ(load(provider, url, {100, 150}), QSize(100, 150));
+    EXPECT_EQ(server.hits("/poster"), 1);
     EXPECT_EQ(QDir(cache.path()).entryList(QDir::Files).size(), 1);
   }
 }

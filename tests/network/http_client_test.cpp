@@ -729,8 +729,10 @@ TEST_F(HttpClientTest, ABodyCutShortFailsAsClosedBeforeTheEnd) {
 }
 
 // The answer's framing is read by the client itself: a body runs to its
-// length, its last chunk or the close, whatever else the answer holds; an
-// answer without a body has nothing to decode, whatever coding it names.
+// length, its last chunk or the close, whatever else the answer holds, and
+// the answer says whether only the close ended it. An answer without a body
+// has nothing to decode, whatever coding it names; the status of a failure
+// comes first, and its page in a coding the client cannot undo is left unread.
 TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRetry) {
   struct Case {
     const char* name;
@@ -739,10 +741,19 @@ TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRe
     QByteArray body;
     QString error = {};
     int status = 200;
+    bool endedByTheClose = false;
   };
   const Case cases[] = {
-      {"no length: up to the close", "GET", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n#EXTM3U\nend",
-       "#EXTM3U\nend"},
+      {"no length: up to the close",
+       "GET",
+       "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n#EXTM3U\nend",
+       "#EXTM3U\nend",
+       {},
+       200,
+       true},
+      {"no length, gzip: up to the stream's end", "GET",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + QByteArray::fromStdString(test::gzipBytes("ok")),
+       "ok"},
       {"chunks with extensions and trailers", "GET",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: "
        "chunked\r\n\r\n7;x=1\r\n#EXTM3U\r\nA\r\n\n#EXTINF:0\r\n0\r\nX-Sum: 2\r\n\r\n",
@@ -770,6 +781,18 @@ TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRe
        "",
        {},
        404},
+      {"404 in a coding it cannot undo",
+       "GET",
+       "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nContent-Encoding: br\r\n\r\nnot found",
+       "",
+       {},
+       404},
+      {"404 without a length in a coding it cannot undo",
+       "GET",
+       "HTTP/1.1 404 Not Found\r\nContent-Encoding: br, gzip\r\n\r\nnot found",
+       "",
+       {},
+       404},
       {"bad chunk size", "GET",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n", "",
        "malformed answer: bad chunk size"},
@@ -788,6 +811,7 @@ TEST_F(HttpClientTest, AnswersAreReadByTheirFramingAndMalformedOnesFailWithoutRe
       const HttpResponse response = test::runTask(client.send(request));
       EXPECT_EQ(response.status, c.status);
       EXPECT_EQ(response.body, c.body);
+      EXPECT_EQ(response.endedByTheClose, c.endedByTheClose);
       continue;
     }
     const HttpError error = failureOf(client.send(request));

@@ -188,7 +188,18 @@ bool takeHead(Transfer& transfer, const HttpHead& head, const QUrl& url, bool ma
     }
     // Before the sink sees the head: a body it cannot decode reaches no one.
     // An answer without a body has nothing to decode, whatever it names.
-    if (head.hasBody) prepareBody(head, transfer);
+    if (head.hasBody) {
+      try {
+        prepareBody(head, transfer);
+      } catch (const FormatError&) {
+        // The status comes first: a failure's page (a 404's) in a coding
+        // this client cannot undo leaves the answer what it is, without its body.
+        if (head.status >= 200 && head.status < 300) throw;
+        transfer.skipBody = true;
+        return false;
+      }
+    }
+    transfer.response.endedByTheClose = head.toTheClose && !transfer.decoding;
     if (transfer.sink && transfer.sink->onHead && !transfer.sink->onHead(transfer.response)) {
       transfer.skipBody = true;
       return false;

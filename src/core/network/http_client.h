@@ -61,6 +61,10 @@ struct HttpResponse {
   QByteArray body;      // empty when the body was streamed or downloaded
   QUrl url;             // after redirects
   int redirects = 0;
+  // Nothing but the connection's end told where the body ended (no length,
+  // no chunks, no compressed stream): an orderly close that came early looks
+  // the same. What the body holds may still tell (a picture's end marker).
+  bool endedByTheClose = false;
   qint64 bodyBytes = 0;
 
   // First header of that name, compared without letter case.
@@ -100,7 +104,8 @@ struct HttpClientConfig {
 // BodyTooLargeError, at once when its declared length says so; a body sent
 // in content codings (gzip, deflate, one or more) is decoded as it arrives
 // and counts by what it inflates to, and one in a coding it cannot undo
-// fails (an answer without a body has none to decode). A body shorter than
+// fails (an answer without a body has none to decode; a status outside 2xx
+// comes back as it is, without such a body). A body shorter than
 // its declared length, a chunked one without its last chunk, one without
 // either that a reset ended (over TLS, that ended without the closure
 // alert), or a compressed one whose stream did not end, fails as a

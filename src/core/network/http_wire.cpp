@@ -217,6 +217,7 @@ void HttpResponseParser::takeHead(const QByteArray& text) {
   }
   head.length = contentLength();
   head.hasBody = framing_ != Framing::none && (framing_ != Framing::length || remaining_ > 0);
+  head.toTheClose = framing_ == Framing::close;
   chunk_ = Chunk::size;
   headReceived_ = true;
   state_ = head.hasBody ? State::body : State::complete;

@@ -28,6 +28,8 @@ struct HttpHead {
   std::optional<qint64> length;
   // None follows HEAD, 204 and 304, nor a Content-Length of 0.
   bool hasBody = true;
+  // Neither a length nor chunks: only the end of the connection ends the body.
+  bool toTheClose = false;
 };
 
 // The head of an HTTP/1.1 request: the request line, a Host header unless

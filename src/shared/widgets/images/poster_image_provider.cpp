@@ -118,33 +118,92 @@ void ResponseLink::fail(const QString& reason) {
 
 namespace {
 
-// Whether a JPEG or PNG runs to its end marker. Sent without a length, a
-// picture ends with the connection, and one cut short by a close that looked
-// orderly still decodes: a JPEG with its lower part grey. Other formats are
-// left to their decoders.
-bool reachesItsEnd(const QByteArray& bytes) {
+// Whether a GIF's blocks run to its trailer: the trailer's byte (0x3B)
+// stands inside image data too, so the blocks are walked to it.
+bool gifReachesItsEnd(QByteArrayView gif) {
+  const auto byteAt = [&gif](qsizetype i) { return static_cast<unsigned char>(gif[i]); };
+  // A colour table's bytes, from the flags that announce it.
+  const auto table = [](unsigned char flags) -> qsizetype {
+    return flags & 0x80 ? 3 << ((flags & 7) + 1) : 0;
+  };
+  // The header and the screen's descriptor.
+  if (gif.size() < 13) return false;
+  qsizetype at = 13 + table(byteAt(10));
+  // Data in sub-blocks, each its length and its bytes, up to one of length 0.
+  const auto pastData = [&] {
+    while (at < gif.size() && byteAt(at) != 0) at += 1 + byteAt(at);
+    ++at;
+  };
+  while (at < gif.size()) {
+    switch (byteAt(at)) {
+      case 0x3B:
+        return true;
+      case 0x21:  // an extension: its label, then its data
+        at += 2;
+        pastData();
+        break;
+      case 0x2C:  // an image: its descriptor, colour table and code size, then its data
+        if (at + 10 > gif.size()) return false;
+        at += 10 + table(byteAt(at + 9)) + 1;
+        pastData();
+        break;
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+constexpr QByteArrayView kPngEnd("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+
+// Whether a JPEG, PNG or GIF runs to its end marker. Sent without a length,
+// a picture ends with the connection, and one cut short by a close that
+// looked orderly still decodes: a JPEG with its lower part grey, a GIF
+// without its last rows. Other formats are left to their decoders.
+bool reachesItsEnd(QByteArrayView bytes) {
   if (bytes.startsWith("\xFF\xD8")) {
     // The end of image after the last scan's start: inside a scan a marker
     // byte is always escaped, so neither stands in the compressed data.
     const qsizetype lastScan = bytes.lastIndexOf("\xFF\xDA");
     return lastScan >= 0 && bytes.indexOf("\xFF\xD9", lastScan) >= 0;
   }
-  if (bytes.startsWith("\x89PNG")) return bytes.contains(QByteArrayView("IEND\xAE\x42\x60\x82", 8));
+  if (bytes.startsWith("\x89PNG")) return bytes.contains(kPngEnd.sliced(4));
+  if (bytes.startsWith("GIF8")) return gifReachesItsEnd(bytes);
   return true;
 }
+
+// A picture whole by its framing, as kept on disk: with the end marker that
+// some servers' pictures lack, so that the cache's own check holds for it.
+QByteArray withItsEnd(QByteArray bytes) {
+  if (reachesItsEnd(bytes)) return bytes;
+  if (bytes.startsWith("\xFF\xD8")) return bytes.append("\xFF\xD9");
+  if (bytes.startsWith("\x89PNG")) return bytes.append(kPngEnd);
+  if (bytes.startsWith("GIF8")) return bytes.append(';');
+  return bytes;
+}
+
+// Where a picture's bytes came from, and so what tells that they are whole.
+enum class Origin {
+  cache,       // kept whole, with its end marker
+  framed,      // a download that met its length or its last chunk
+  toTheClose,  // a download the connection's close ended: whole as far as its end marker says
+};
 
 // Decodes off both the UI and the network thread.
 class DecodeJob final : public QRunnable {
  public:
-  // `cacheFile`: where the picture is kept on disk, if it is; `cached`: read from there.
-  DecodeJob(QByteArray bytes, std::shared_ptr<ResponseLink> response, QString cacheFile, bool cached)
+  // `cacheFile`: where the picture is kept on disk, if it is.
+  DecodeJob(QByteArray bytes, std::shared_ptr<ResponseLink> response, QString cacheFile, Origin origin)
       : bytes_(std::move(bytes)),
         response_(std::move(response)),
         cacheFile_(std::move(cacheFile)),
-        cached_(cached) {}
+        origin_(origin) {}
 
   void run() override {
     if (response_->cancelled) return;
+    // A cut is no lasting answer, whatever it decodes to: the next time may
+    // bring the whole.
+    const bool cut = origin_ != Origin::framed && !reachesItsEnd(bytes_);
     if (bytes_.isEmpty()) {
       broken(QStringLiteral("empty picture"), true);
       return;
@@ -154,14 +213,14 @@ class DecodeJob final : public QRunnable {
     QImageReader reader(&buffer);
     const QSize original = reader.size();
     if (!original.isValid()) {
-      broken(QStringLiteral("not a picture"), true);
+      broken(cut ? QStringLiteral("picture cut short") : QStringLiteral("not a picture"), !cut);
       return;
     }
     reader.setScaledSize(PosterImageProvider::decodeSize(original, response_->requested));
     QImage image = reader.read();
     if (image.isNull()) {
       broken(reader.errorString(), false);
-    } else if (!reachesItsEnd(bytes_)) {
+    } else if (cut) {
       broken(QStringLiteral("picture cut short"), false);
     } else {
       response_->succeed(std::move(image));
@@ -173,14 +232,14 @@ class DecodeJob final : public QRunnable {
   // does not decode whole may come whole the next time. Neither stays on disk.
   void broken(const QString& error, bool lasting) {
     QFile::remove(cacheFile_);
-    if (lasting && !cached_) response_->addresses->add(response_->url);
+    if (lasting && origin_ != Origin::cache) response_->addresses->add(response_->url);
     response_->fail(error);
   }
 
   QByteArray bytes_;
   std::shared_ptr<ResponseLink> response_;
   QString cacheFile_;
-  bool cached_;
+  Origin origin_;
 };
 
 bool allCancelled(const std::vector<std::shared_ptr<ResponseLink>>& waiting) {
@@ -205,7 +264,7 @@ class PosterFetcher final : public QObject {
     const QString file = cacheFile(url);
     QFile cached(file);
     if (cached.size() > 0 && cached.size() <= maxBytes_ && cached.open(QIODevice::ReadOnly)) {
-      QThreadPool::globalInstance()->start(new DecodeJob(cached.readAll(), response, file, true));
+      QThreadPool::globalInstance()->start(new DecodeJob(cached.readAll(), response, file, Origin::cache));
       return;
     }
     // Items showing the same logo at once share one download.
@@ -238,9 +297,11 @@ class PosterFetcher final : public QObject {
     // A refusal, a picture too big or a broken one stays so; a network
     // hiccup or a busy server may not.
     bool lasting = false;
+    Origin origin = Origin::framed;
     try {
       auto request = http().getStream(url, std::move(sink), options);
       const HttpResponse response = co_await std::move(request);
+      if (response.endedByTheClose) origin = Origin::toTheClose;
       if (response.status < 200 || response.status >= 300) {
         error = QStringLiteral("HTTP %1").arg(response.status);
         lasting = response.status >= 400 && response.status < 500;
@@ -260,9 +321,9 @@ class PosterFetcher final : public QObject {
       for (const auto& link : waiting) link->fail(error);
       co_return;
     }
-    if (reachesItsEnd(*bytes)) store(file, *bytes);
+    if (origin == Origin::framed || reachesItsEnd(*bytes)) store(file, withItsEnd(*bytes));
     for (const auto& link : waiting) {
-      QThreadPool::globalInstance()->start(new DecodeJob(*bytes, link, file, false));
+      QThreadPool::globalInstance()->start(new DecodeJob(*bytes, link, file, origin));
     }
   }
 

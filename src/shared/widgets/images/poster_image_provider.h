@@ -19,8 +19,10 @@ class PosterFetcher;
 // UI thread only ever receives finished pictures. An address that gave
 // something that cannot be shown is not asked again while the app runs; a
 // picture that does not decode whole (cut short, damaged) is not kept on
-// disk, or leaves it, and is fetched again the next time. Items asking for
-// one address at once share its download.
+// disk, or leaves it, and is fetched again the next time. A download that
+// met its length or its last chunk is whole; one only the connection's close
+// ended is whole where its end marker says so. Items asking for one address
+// at once share its download.
 class PosterImageProvider final : public QQuickAsyncImageProvider {
  public:
   static constexpr qint64 kMaxDownloadBytes = 5LL * 1024 * 1024;
