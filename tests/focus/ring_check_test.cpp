@@ -16,10 +16,21 @@ namespace {
 TEST(RingCheckTest, PassesTheRingAndAnItemsWholeFrameButNoFrameInItsPlace) {
   struct Case {
     const char* name;
-    const char* item;
+    QByteArray item;
     bool byMouse;
     bool passes;
   };
+  // A frame in the ring's colour `margins` inside a button's edges (outside
+  // for less than 0), or a line along its bottom.
+  const auto framed = [](const char* name, const QByteArray& insets, int margins, int width) {
+    return Case{name,
+                "Button { objectName: 'target'; text: 'Refresh'; " + insets +
+                    " Rectangle { anchors.fill: parent; anchors.margins: " + QByteArray::number(margins) +
+                    "; color: 'transparent'; border.width: " + QByteArray::number(width) +
+                    "; border.color: '#5CC8F5' } }",
+                false, false};
+  };
+  const QByteArray noInsets = "topInset: 0; bottomInset: 0;";
   // Frames in the ring's colour an item draws over itself: a tile's round
   // its edge, and the one a button of the damage message drew inside its own.
   const std::pair<const char*, const char*> frames[] = {
@@ -42,12 +53,26 @@ TEST(RingCheckTest, PassesTheRingAndAnItemsWholeFrameButNoFrameInItsPlace) {
        "  Rectangle { width: 40; height: parent.height; color: 'black' }\n"
        "  Rectangle { width: parent.width; height: 30; y: 90; color: 'black' } }",
        false, false},
+      // Frames a button draws itself where the ring's halo or the inside
+      // of its line would hide them from a look at one pixel.
+      framed("a button with a 2-px frame at its edge", "", 0, 2),
+      framed("a button with a 1-px frame 1 px inside", "", 1, 1),
+      framed("a button with a frame 4 px inside", "", 4, 2),
+      framed("a button with a frame 8 px outside", "", -8, 2),
+      framed("a button without insets with a frame 5 px inside", noInsets, 5, 2),
+      framed("a button without insets with a frame 8 px inside", noInsets, 8, 2),
+      {"a button with a 2-px underline",
+       "Button { objectName: 'target'; text: 'Refresh'; Rectangle { anchors.bottom: parent.bottom; "
+       "width: parent.width; height: 2; color: '#5CC8F5' } }",
+       false, false},
+      {"a button without insets with the ring",
+       "Button { objectName: 'target'; text: 'Refresh'; " + noInsets + " }", false, true},
   };
   QTemporaryDir dir;
   state::Container container({appDatabaseProvider.overrideWithValue(AppDatabase::open(dir.path()))});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QByteArray item(c.item);
+    QByteArray item = c.item;
     for (const auto& [name, frame] : frames) item.replace(name, frame);
     test::ScreenWindow screen(container,
                               "import QtQuick\nimport QtQuick.Controls\nItem { Item { x: 100; y: 100; "

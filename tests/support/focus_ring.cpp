@@ -7,7 +7,9 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kelv::test {
 
@@ -38,41 +40,79 @@ QQuickItem* ringOf(QQuickItem* item) {
 // ring rings (keyboard_ring.cpp): by its QML interface.
 bool isControl(const QQuickItem* item) { return item->metaObject()->indexOfProperty("focusReason") >= 0; }
 
-// What the window shows at the middle of each side of `area`: on the pixel
-// 1 px inside, where a ring's line or an item's 2-px frame is drawn, and on
-// the one 3 px outside, where a ring's halo lies, when that is still within
-// `item` (what lies outside it is another item's: a tile's frame below a button).
+// The ring's shape (FocusRing.qml): a line this wide inside its area, and a
+// faint halo this wide outside it.
+constexpr qreal kRingLine = 3;
+constexpr qreal kRingHalo = 6;
+// How far from the line a frame of the item's own in the ring's colour is
+// looked for, outside (past the halo) and inside it: one under the halo, or
+// just inside the line, would pass for the ring.
+constexpr qreal kRingBand = kRingHalo + 2;
+
+// Where `item` and what it holds are drawn, the ring aside: what lies
+// outside is another item's (a tile's frame below a button).
+QRectF ownArea(const QQuickItem& item, const QQuickItem* ring) {
+  const QRectF bounds = item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
+  QRectF area = bounds;
+  for (const QQuickItem* child : item.childItems()) {
+    if (child != ring && child->isVisible()) area |= ownArea(*child, ring);
+  }
+  return item.clip() ? area & bounds : area;
+}
+
+// What the window shows at the middle of each side of `area`: the pixel
+// 1 px inside, where a ring's line or an item's 2-px frame is drawn, and,
+// within `own`, the pixels across the band on both sides of a ring's line,
+// where the ring's colour at full strength is a frame of the item's own:
+// the halo is faint. Inside the line it is one only apart from the line
+// (a control filled in that colour is no frame) and on two sides or more (a
+// frame runs round; a check box's box beside one side is content). The
+// pixel on each edge of the line is left out: a line at a fraction of a
+// pixel colours it partly.
 struct Sides {
   int inWindow = 0;
   int drawn = 0;
-  int besideDrawn = 0;
+  int framed = 0;
 };
 
-Sides lookAt(QQuickWindow& window, const QRectF& area, const QRectF& item) {
+Sides lookAt(QQuickWindow& window, const QRectF& area, const QRectF& own) {
   const QImage frame = window.grabWindow();
   const qreal scale = frame.width() / qreal(window.width());
   const QPointF middle = area.center();
   struct Side {
-    QPointF line;
-    QPointF beside;
+    QPointF edge;
+    QPointF out;  // away from the ring's inside
   };
-  const Side sides[] = {{{middle.x(), area.top() + 1}, {middle.x(), area.top() - 3}},
-                        {{middle.x(), area.bottom() - 1}, {middle.x(), area.bottom() + 3}},
-                        {{area.left() + 1, middle.y()}, {area.left() - 3, middle.y()}},
-                        {{area.right() - 1, middle.y()}, {area.right() + 3, middle.y()}}};
+  const Side sides[] = {{{middle.x(), area.top()}, {0, -1}},
+                        {{middle.x(), area.bottom()}, {0, 1}},
+                        {{area.left(), middle.y()}, {-1, 0}},
+                        {{area.right(), middle.y()}, {1, 0}}};
   const auto pixelAt = [scale](QPointF at) {
     return QPoint(int(std::floor(at.x() * scale)), int(std::floor(at.y() * scale)));
   };
+  const auto ringColoured = [&](QPointF at) {
+    const QPoint pixel = pixelAt(at);
+    return own.contains(at) && frame.rect().contains(pixel) && nearRing(frame.pixel(pixel));
+  };
   Sides seen;
-  for (const Side& side : sides) {
-    const QPoint line = pixelAt(side.line);
+  bool outside[4] = {};
+  bool inside[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const Side& side = sides[i];
+    const QPoint line = pixelAt(side.edge - side.out * 1.5);
     if (!frame.rect().contains(line)) continue;
     ++seen.inWindow;
     if (nearRing(frame.pixel(line))) ++seen.drawn;
-    const QPoint beside = pixelAt(side.beside);
-    if (item.contains(side.beside) && frame.rect().contains(beside) && nearRing(frame.pixel(beside)))
-      ++seen.besideDrawn;
+    bool apart = false;
+    for (qreal step = 1.5; step < kRingBand; ++step) {
+      outside[i] = outside[i] || ringColoured(side.edge + side.out * step);
+      const bool coloured = ringColoured(side.edge - side.out * (kRingLine + step));
+      inside[i] = inside[i] || (apart && coloured);
+      apart = apart || !coloured;
+    }
   }
+  const bool roundInside = std::count(std::begin(inside), std::end(inside), true) > 1;
+  for (int i = 0; i < 4; ++i) seen.framed += outside[i] || (roundInside && inside[i]) ? 1 : 0;
   return seen;
 }
 
@@ -113,11 +153,11 @@ QString describe(const QQuickItem* item) {
     if (!shape || !focused) return false;
     area = shape->mapRectToScene(QRectF(0, 0, shape->width(), shape->height()));
     if (area.width() < 6 || area.height() < 6) return false;
-    sides = lookAt(window, area, focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height())));
+    sides = lookAt(window, area, ownArea(*focused, ring));
     // A ring may run out of the window, never be cut off inside it (a view's
     // edge); so may a frame. Beside the ring lies its faint halo, never a
     // line of the same colour: that is a frame the item draws itself.
-    return sides.drawn > 0 && sides.drawn == sides.inWindow && (!ringed || sides.besideDrawn == 0);
+    return sides.drawn > 0 && sides.drawn == sides.inWindow && (!ringed || sides.framed == 0);
   };
   if (QTest::qWaitFor(looked, 2000)) return ::testing::AssertionSuccess();
   const std::string what = ringed ? "the ring on " : "the frame of ";
@@ -125,10 +165,10 @@ QString describe(const QQuickItem* item) {
     return ::testing::AssertionFailure()
            << what << describe(focus).toStdString() << " is " << area.width() << " x " << area.height();
   }
-  if (ringed && sides.besideDrawn > 0 && sides.drawn == sides.inWindow) {
+  if (ringed && sides.framed > 0 && sides.drawn == sides.inWindow) {
     return ::testing::AssertionFailure()
            << describe(focus).toStdString() << " draws a frame of its own beside the focus ring, on "
-           << sides.besideDrawn << " sides";
+           << sides.framed << " sides";
   }
   if (!ringed && sides.drawn == 0)
     return ::testing::AssertionFailure() << "no focus ring on " << describe(focus).toStdString();
