@@ -2,9 +2,15 @@
 // refresh rebuilds the catalogue without losing what the user chose.
 #include "data/datasources/local/catalogue_repair.h"
 #include "data/datasources/local/database_health.h"
+#include "data/datasources/local/sql_statement.h"
+#include "data/repositories/library_repository_impl.h"
 #include "import_fixture.h"
 #include "support/damaged_database.h"
 #include "support/fake_panel_server.h"
+
+#include <map>
+#include <numeric>
+#include <set>
 
 namespace kelv::test {
 namespace {
@@ -32,7 +38,7 @@ class DamagedCatalogueTest : public ImportFixture {
     service.reset();
     db.db.reset();
     if (damagedTable) {
-      ASSERT_TRUE(damageTablePage(file, damagedTable));
+      ASSERT_TRUE(damageTablePage(file, damagedTable, Damage::noise, &damagedCells));
     }
     db.db = AppDatabase::open(db.dir.path());
     service = std::make_shared<PlaylistImportService>(db.db, HttpClientFactory::create(), paths);
@@ -54,6 +60,9 @@ class DamagedCatalogueTest : public ImportFixture {
       out.push_back(each.toStdString());
     return out;
   }
+
+  // The rows the page damaged by `reopen` held, as SQLite's page statistics counted them.
+  std::int64_t damagedCells = 0;
 };
 
 // GIVEN a stored catalogue with a favourite, a group item and a position,
@@ -132,8 +141,7 @@ TEST_F(DamagedCatalogueTest, ARepairKeepsEveryRowItCanReadThroughAFailedRefreshA
   ASSERT_EQ(found.catalogue, std::vector<std::string>{"channels"});
   ASSERT_TRUE(found.lostRows.has_value());
   const std::int64_t lost = *found.lostRows;
-  EXPECT_GT(lost, 0);
-  EXPECT_LT(lost, 100) << "one page's rows";
+  EXPECT_EQ(lost, damagedCells) << "the rows on the damaged page, and no other";
 
   server.route("/live.m3u", LoopbackResponse::withStatus(404));
   EXPECT_EQ(importFailure(p).kind(), FailureKind::notFound);
@@ -199,10 +207,9 @@ class LostRowTest : public DamagedCatalogueTest, public ::testing::WithParamInte
 // channels, and a page of the channels damaged and made again
 // WHEN the list is refreshed, unchanged or with a channel more at the top
 // (M3U ids are running numbers: every id then names the channel before)
-// THEN no choice is deleted, and none names a channel other than its own:
-// those whose rows could be read follow their channels; those whose rows
-// were lost name their own channels again where nothing around them moved,
-// and no channel where it did.
+// THEN no choice is deleted, and each names its own channel: those whose
+// rows could be read follow their channels, those whose rows were lost the
+// names the intact indexes kept of them.
 TEST_P(LostRowTest, AChoiceWhoseRowWasLostIsKeptAndNeverNamesAnotherChannel) {
   const Playlist p = importChannels();
   // Each choice carries the number of its channel (added_at, sort_index,
@@ -237,23 +244,135 @@ TEST_P(LostRowTest, AChoiceWhoseRowWasLostIsKeptAndNeverNamesAnotherChannel) {
     SCOPED_TRACE(tables[t].second);
     const std::vector<std::string> after = named(tables[t].first, tables[t].second);
     ASSERT_EQ(after.size(), before[t].size()) << "nothing deleted";
-    int unbound = 0;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-      if (after[i] == before[t][i]) continue;
-      EXPECT_TRUE(after[i].ends_with("=none")) << after[i] << " was " << before[t][i];
-      ++unbound;
-    }
-    if (GetParam().channelsOnTop == 0) {
-      EXPECT_EQ(unbound, 0);
-    } else {
-      EXPECT_GT(unbound, 0) << "the damaged page's channels";
-    }
+    EXPECT_EQ(after, before[t]);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, LostRowTest,
                          ::testing::Values(ListChange{"unchanged", 0}, ListChange{"one_more_on_top", 1}),
                          [](const ::testing::TestParamInfo<ListChange>& info) { return info.param.name; });
+
+// How the list a refresh brings differs around the chosen channel, whose
+// row was on the lost page (or, without damage, a channel mid-list).
+enum class Change { none, oneGoneOneCameBetween, replacedInPlace };
+
+struct LostChoiceCase {
+  const char* name;
+  bool damaged;
+  Change change;
+};
+
+class LostChoiceTest : public DamagedCatalogueTest, public ::testing::WithParamInterface<LostChoiceCase> {
+ protected:
+  // The M3U list of the channels numbered `numbers`, in order; 1000 and up
+  // are channels the list never had.
+  static QByteArray numbered(const std::vector<int>& numbers) {
+    QByteArray m3u = "#EXTM3U\n";
+    for (const int i : numbers) {
+      const QByteArray n = QByteArray::number(i);
+      m3u += i >= 1000 ? "#EXTINF:-1 group-title=\"News\",Another channel " + n + "\nhttp://h/live/other" +
+                             n + ".ts\n"
+                       : "#EXTINF:-1 group-title=\"News\",Channel number " + n +
+                             " with a long enough name\nhttp://h/live/" + n + ".ts\n";
+    }
+    return m3u;
+  }
+};
+
+// GIVEN 300 channels, one page of them (about 27) lost to a damaged page, and
+// a favourite, a group item and a resume point at 1,200 s on a channel of
+// that page
+// WHEN the refresh's list is the same, or one channel of the lost page went
+// and another came after the chosen one (its running number then names the
+// next channel), or the chosen one was replaced in place
+// THEN the three follow the chosen channel by the name the indexes kept, or
+// name no channel where it went, never a channel by its number; the group
+// counts only what it shows. Without damage, the carry follows the stream.
+TEST_P(LostChoiceTest, AChoiceOnALostRowFollowsItsNameAndNeverItsNumber) {
+  std::vector<int> numbers(300);
+  std::iota(numbers.begin(), numbers.end(), 0);
+  server.route("/live.m3u", LoopbackResponse::ok(numbered(numbers)));
+  const Playlist p = seedPlaylist(PlaylistSourceType::m3uUrl,
+                                  server.url(QStringLiteral("/live.m3u")).toString().toStdString());
+  runImport(p);
+  std::map<std::string, int> numberOf;
+  {
+    SQLite::Statement rows(db.db->db(), "SELECT id, stream_url FROM channels");
+    while (rows.executeStep()) {
+      const std::string url = rows.getColumn(1).getString();
+      numberOf[rows.getColumn(0).getString()] = std::stoi(url.substr(url.rfind('/') + 1));
+    }
+  }
+  // The chosen channel and one before it, both on the lost page.
+  std::vector<int> lostRun;
+  if (GetParam().damaged) {
+    ASSERT_NO_FATAL_FAILURE(reopen("channels"));
+    // A row is lost where reading it by its id meets the damage.
+    std::set<int> readable;
+    for (const auto& [id, n] : numberOf) {
+      try {
+        (void)sql::prepare(db.db->db(), "SELECT * FROM channels WHERE id = ?", id).executeStep();
+        readable.insert(n);
+      } catch (const SQLite::Exception&) {
+      }
+    }
+    for (const int n : numbers) {
+      if (!readable.contains(n)) lostRun.push_back(n);
+    }
+    ASSERT_EQ(std::ssize(lostRun), damagedCells);
+    ASSERT_GE(lostRun.size(), 3U);
+  } else {
+    lostRun = {140, 141, 142, 143, 144, 145};
+  }
+  const int chosen = lostRun[lostRun.size() / 2];
+  std::string chosenId;
+  for (const auto& [id, n] : numberOf) {
+    if (n == chosen) chosenId = id;
+  }
+  db.seed([chosenId](SQLite::Database& c) {
+    c.exec(
+        "INSERT INTO profiles (id, name, created_at) VALUES ('me', 'Me', 0);"
+        "INSERT INTO custom_groups (id, profile_id, name) VALUES ('g', 'me', 'Mine');");
+    sql::execute(c, "INSERT INTO favorites VALUES ('me', 'channel', ?, 1)", chosenId);
+    sql::execute(c, "INSERT INTO custom_group_items VALUES ('g', 'channel', ?, 0)", chosenId);
+    sql::execute(c, "INSERT INTO playback_entries VALUES ('me', 'channel', ?, 2, 1200, 0, 0)", chosenId);
+  });
+
+  std::vector<int> list;
+  for (const int n : numbers) {
+    if (GetParam().change == Change::oneGoneOneCameBetween && n == lostRun.front()) continue;
+    list.push_back(GetParam().change == Change::replacedInPlace && n == chosen ? 1000 : n);
+    if (GetParam().change == Change::oneGoneOneCameBetween && n == chosen) list.push_back(1001);
+  }
+  server.route("/live.m3u", LoopbackResponse::ok(numbered(list)));
+  EXPECT_EQ(runImport(p).live, 300);
+
+  const std::string expected = GetParam().change == Change::replacedInPlace
+                                   ? "none"
+                                   : "http://h/live/" + std::to_string(chosen) + ".ts";
+  for (const char* table : {"favorites", "custom_group_items", "playback_entries"}) {
+    EXPECT_EQ(text(std::string("SELECT IFNULL(c.stream_url, 'none') FROM ") + table +
+                   " t LEFT JOIN channels c ON c.id = t.content_id"),
+              expected)
+        << table;
+  }
+  EXPECT_EQ(count("SELECT position_seconds FROM playback_entries"), 1200);
+  LibraryRepositoryImpl library(db.db);
+  const std::vector<CustomGroup> groups = runTask(library.getGroups("me"));
+  ASSERT_EQ(groups.size(), 1U);
+  EXPECT_EQ(groups[0].itemCount, expected == "none" ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, LostChoiceTest,
+                         ::testing::Values(LostChoiceCase{"same_list", true, Change::none},
+                                           LostChoiceCase{"one_gone_one_came_in_the_lost_run", true,
+                                                          Change::oneGoneOneCameBetween},
+                                           LostChoiceCase{"replaced_in_place", true, Change::replacedInPlace},
+                                           LostChoiceCase{"one_gone_one_came_without_damage", false,
+                                                          Change::oneGoneOneCameBetween}),
+                         [](const ::testing::TestParamInfo<LostChoiceCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // One page of a table damaged under a playlist (M3U or panel) that carries
 // the user's choices on a channel, a movie, a series and an episode.

@@ -7,22 +7,20 @@
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kelv::test {
 
-bool damageTablePage(const QString& path, const std::string& table, Damage damage) {
-  std::vector<std::int64_t> leaves;
-  std::int64_t pageSize = 0;
-  {
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
-    pageSize = db.execAndGet("PRAGMA page_size").getInt64();
-    SQLite::Statement pages(db,
-                            "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno");
-    pages.bind(1, table);
-    while (pages.executeStep()) leaves.push_back(pages.getColumn(0).getInt64());
-  }
-  if (leaves.empty()) return false;
+namespace {
+
+std::int64_t pageSizeOf(const QString& path) {
+  SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+  return db.execAndGet("PRAGMA page_size").getInt64();
+}
+
+bool overwrite(const QString& path, const std::vector<std::int64_t>& pages, Damage damage) {
+  const std::int64_t pageSize = pageSizeOf(path);
   QByteArray noise(static_cast<qsizetype>(pageSize), '\0');
   QRandomGenerator random(38);
   if (damage == Damage::noise) {
@@ -30,9 +28,37 @@ bool damageTablePage(const QString& path, const std::string& table, Damage damag
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadWrite)) return false;
-  file.seek((leaves[leaves.size() / 2] - 1) * pageSize);
-  file.write(noise);
-  file.close();
+  for (const std::int64_t page : pages) {
+    if (!file.seek((page - 1) * pageSize) || file.write(noise) != noise.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<Leaf> leavesOf(const QString& path, const std::string& table) {
+  std::vector<Leaf> leaves;
+  SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+  // A page's path names its place in the tree: in that order, the keys ascend.
+  SQLite::Statement pages(
+      db, "SELECT pageno, ncell FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY path");
+  pages.bind(1, table);
+  while (pages.executeStep())
+    leaves.push_back({pages.getColumn(0).getInt64(), pages.getColumn(1).getInt64()});
+  return leaves;
+}
+
+bool damagePages(const QString& path, const std::vector<std::int64_t>& pages) {
+  return overwrite(path, pages, Damage::noise);
+}
+
+bool damageTablePage(const QString& path, const std::string& table, Damage damage, std::int64_t* cells) {
+  std::vector<Leaf> leaves = leavesOf(path, table);
+  if (leaves.empty()) return false;
+  std::sort(leaves.begin(), leaves.end(), [](const Leaf& a, const Leaf& b) { return a.page < b.page; });
+  const Leaf& damaged = leaves[leaves.size() / 2];
+  if (cells) *cells = damaged.cells;
+  if (!overwrite(path, {damaged.page}, damage)) return false;
   try {
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
     return db.execAndGet("PRAGMA integrity_check").getString() != "ok";

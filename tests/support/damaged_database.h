@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kelv::test {
 
@@ -12,9 +15,21 @@ enum class Damage { noise, zeros };
 
 // Overwrites one leaf page of `table` in the closed database file at `path`,
 // the middle one of several, and returns false when SQLite's integrity check
-// does not see it.
+// does not see it. With `cells`, sets it to the rows that page held.
 [[nodiscard]] bool damageTablePage(const QString& path, const std::string& table,
-                                   Damage damage = Damage::noise);
+                                   Damage damage = Damage::noise, std::int64_t* cells = nullptr);
+
+// The leaf pages of `table` in key order, with the cells each holds, as
+// SQLite's own page statistics count them.
+struct Leaf {
+  std::int64_t page = 0;
+  std::int64_t cells = 0;
+};
+[[nodiscard]] std::vector<Leaf> leavesOf(const QString& path, const std::string& table);
+
+// Overwrites the pages numbered `pages` of the closed database file at
+// `path` with noise; false when one cannot be written.
+[[nodiscard]] bool damagePages(const QString& path, const std::vector<std::int64_t>& pages);
 
 // An M3U playlist of one channel and 60 shows of one episode each, so that
 // the series table spans several pages; streams are `base` + "/series/<n>.mp4".

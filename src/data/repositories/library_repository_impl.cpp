@@ -1,5 +1,6 @@
 #include "data/repositories/library_repository_impl.h"
 
+#include "data/datasources/local/lost_names.h"
 #include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
 
@@ -120,11 +121,13 @@ QCoro::Task<std::vector<PlaybackEntry>> LibraryRepositoryImpl::getContinueWatchi
 // Custom groups
 
 QCoro::Task<std::vector<CustomGroup>> LibraryRepositoryImpl::getGroups(std::string profileId) {
+  // An item kept for a row that was lost names nothing, and is shown nowhere.
   auto query =
       sql::prepare(db_->db(),
-                   "SELECT g.*, (SELECT COUNT(*) FROM custom_group_items i WHERE i.group_id = g.id) "
-                   "AS item_count FROM custom_groups g WHERE g.profile_id = ? ORDER BY g.sort_index, g.rowid",
-                   profileId);
+                   "SELECT g.*, (SELECT COUNT(*) FROM custom_group_items i WHERE i.group_id = g.id "
+                   "AND substr(i.content_id, 1, length(?2)) <> ?2) AS item_count FROM custom_groups g "
+                   "WHERE g.profile_id = ?1 ORDER BY g.sort_index, g.rowid",
+                   profileId, std::string(LostNames::kLostIdPrefix));
   co_return mapAll<CustomGroup>(query, [](SQLite::Statement& row) {
     return RowMappers::group(row, row.getColumn("item_count").getInt64());
   });

@@ -2,6 +2,7 @@
 
 #include "data/datasources/local/database_health.h"
 #include "data/datasources/local/lost_episodes.h"
+#include "data/datasources/local/lost_names.h"
 #include "data/datasources/local/not_updated_lists.h"
 #include "data/datasources/local/sql_statement.h"
 #include "data/repositories/row_mappers.h"
@@ -105,6 +106,7 @@ QCoro::Task<void> PlaylistRepositoryImpl::deletePlaylist(std::string id) {
   auto forgetLists = [id](SQLite::Database& conn) {
     NotUpdatedLists::store(conn, id, {});
     LostEpisodes::store(conn, id, {});
+    LostNames::forget(conn, id);
   };
   auto lists = db_->write(std::move(forgetLists));
   try {

@@ -1,13 +1,12 @@
 #include "data/services/choice_carry.h"
 
+#include "data/datasources/local/lost_names.h"
 #include "data/datasources/local/sql_statement.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <iterator>
 #include <string_view>
 
 namespace kelv {
@@ -17,10 +16,6 @@ namespace {
 // The tables that point at catalogue items by content type and id.
 constexpr std::array<const char*, 3> kReferenceTables = {"favorites", "custom_group_items",
                                                          "playback_entries"};
-
-// Starts the id of a choice kept for an item whose row was lost: no item
-// has it, and no playlist id starts so.
-constexpr std::string_view kLostPrefix = "lost:";
 
 enum class IdKind { none, channel, movie, episode, series };
 
@@ -49,11 +44,11 @@ bool positionLess(const std::string& a, const std::string& b) noexcept {
 
 ChoiceCarry::ChoiceCarry(SQLite::Database& conn, std::string playlistId,
                          const std::unordered_set<std::string>& unreadable)
-    : conn_(conn), playlistId_(std::move(playlistId)) {
+    : conn_(conn), playlistId_(std::move(playlistId)), notesReadable_(!unreadable.contains("settings")) {
+  if (notesReadable_) lostNames_ = LostNames::read(conn_, playlistId_);
   readReferences(unreadable);
   readFlaggedChannels();
   readSortOrders(unreadable);
-  findNeighbours();
   readOldUrls();
 }
 
@@ -93,21 +88,24 @@ void ChoiceCarry::remember(const std::string& id) {
     case IdKind::none:
       return;
   }
-  auto row = sql::prepare(conn_, source->sql, id);
-  // Nothing to match it by: the id stays as it is.
-  if (!row.executeStep()) {
-    unread_.insert(id);
-    return;
-  }
   OldItem item;
   item.kind = source->kind;
   item.id = id;
-  item.url = row.getColumn(0).getString();
-  const std::optional<std::string> group =
-      row.getColumn(2).isNull() ? std::nullopt : std::optional<std::string>(row.getColumn(2).getString());
-  item.nameKey = nameKey(group, row.getColumn(1).getString());
   Index& index = index_[static_cast<std::size_t>(item.kind)];
-  index.wantedUrls.insert(item.url);
+  auto row = sql::prepare(conn_, source->sql, id);
+  if (row.executeStep()) {
+    item.url = row.getColumn(0).getString();
+    const std::optional<std::string> group =
+        row.getColumn(2).isNull() ? std::nullopt : std::optional<std::string>(row.getColumn(2).getString());
+    item.nameKey = nameKey(group, row.getColumn(1).getString());
+    index.wantedUrls.insert(item.url);
+  } else if (const auto known = lostNames_.find(id); known != lostNames_.end()) {
+    // Its row was lost: what the indexes still knew of it is its name alone.
+    item.nameKey = nameKey(known->second.category, known->second.norm);
+  } else {
+    unread_.insert(id);
+    return;
+  }
   index.wantedNames.insert(item.nameKey);
   old_.emplace(id, std::move(item));
 }
@@ -172,49 +170,6 @@ void ChoiceCarry::readSortOrders(const std::unordered_set<std::string>& unreadab
   }
 }
 
-void ChoiceCarry::findNeighbours() {
-  struct Kind {
-    const char* marker;
-    const char* sql;
-  };
-  static constexpr Kind kKinds[] = {
-      {":m3u:", "SELECT id FROM channels WHERE playlist_id = ?"},
-      {":m3u-vod:", "SELECT id FROM vod_items WHERE playlist_id = ?"},
-      {":m3u-episode:", "SELECT id FROM episodes WHERE playlist_id = ?"},
-  };
-  const auto positionOf = [](std::string_view id, std::string_view prefix) -> std::optional<std::int64_t> {
-    if (!id.starts_with(prefix)) return std::nullopt;
-    id.remove_prefix(prefix.size());
-    std::int64_t position = 0;
-    const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), position);
-    if (error != std::errc() || end != id.data() + id.size()) return std::nullopt;
-    return position;
-  };
-  std::vector<std::string> found;
-  for (const Kind& kind : kKinds) {
-    const std::string prefix = playlistId_ + kind.marker;
-    std::vector<std::pair<std::string, std::int64_t>> lost;
-    for (const std::string& id : unread_) {
-      if (const auto position = positionOf(id, prefix)) lost.emplace_back(id, *position);
-    }
-    if (lost.empty()) continue;
-    std::vector<std::int64_t> read;
-    auto rows = sql::prepare(conn_, kind.sql, playlistId_);
-    while (rows.executeStep()) {
-      if (const auto position = positionOf(rows.getColumn(0).getText(), prefix)) read.push_back(*position);
-    }
-    std::sort(read.begin(), read.end());
-    for (const auto& [id, position] : lost) {
-      const auto after = std::upper_bound(read.begin(), read.end(), position);
-      std::vector<std::string>& around = neighbours_[id];
-      if (after != read.end()) around.push_back(prefix + std::to_string(*after));
-      if (after != read.begin()) around.push_back(prefix + std::to_string(*std::prev(after)));
-      found.insert(found.end(), around.begin(), around.end());
-    }
-  }
-  for (const std::string& id : found) remember(id);
-}
-
 void ChoiceCarry::readOldUrls() {
   static constexpr std::array<const char*, 3> kUrls = {
       "SELECT stream_url FROM channels WHERE playlist_id = ?",
@@ -238,7 +193,7 @@ void ChoiceCarry::readOldUrls() {
 void ChoiceCarry::note(CarriedKind kind, const std::string& id, const std::string& streamUrl,
                        const std::string& norm, const std::optional<std::string>& group) {
   Index& index = index_[static_cast<std::size_t>(kind)];
-  if (index.wantedUrls.empty()) return;
+  if (index.wantedUrls.empty() && index.wantedNames.empty()) return;
   std::string key = nameKey(group, norm);
   if (index.wantedUrls.contains(streamUrl)) index.byUrl[streamUrl].push_back({id, key});
   if (index.wantedNames.contains(key) && !std::binary_search(index.oldUrls.begin(), index.oldUrls.end(),
@@ -274,6 +229,7 @@ std::unordered_map<std::string, std::string> ChoiceCarry::match() {
         }
         continue;
       }
+      if (item->url.empty()) continue;
       const auto found = index.byUrl.find(item->url);
       if (found == index.byUrl.end()) continue;
       for (const NewItem& candidate : found->second) {
@@ -289,22 +245,20 @@ std::unordered_map<std::string, std::string> ChoiceCarry::match() {
     auto row = sql::prepare(conn_, "SELECT 1 FROM series WHERE id = ?", id);
     if (row.executeStep()) successor.emplace(id, id);
   }
-  // An id nothing could be read for keeps naming its item where the items
-  // read around it kept their ids. Where they moved or went, or a read item
-  // took the id, the positions changed and it names another item now.
   for (const std::string& id : unread_) {
-    bool moved = claimed.contains(id);
-    if (const auto around = neighbours_.find(id); around != neighbours_.end()) {
-      for (const std::string& neighbour : around->second) {
-        const auto next = successor.find(neighbour);
-        moved = moved || next == successor.end() || next->second != neighbour;
-      }
-    }
-    if (moved) {
-      lost_.insert(id);
-    } else {
+    if (kindAfterPlaylist(std::string_view(id).substr(playlistId_.size())) == IdKind::series) {
+      // Made from the show's name, it names the same show whatever moved.
       successor.emplace(id, id);
+    } else {
+      // Nothing is known of it: its running number may name another item
+      // now, even where the items around it kept theirs (one went and
+      // another came between them).
+      lost_.insert(id);
     }
+  }
+  // A lost row whose name found no successor is lost too.
+  for (const auto& [id, item] : old_) {
+    if (item.url.empty() && !successor.contains(id)) lost_.insert(id);
   }
   return successor;
 }
@@ -319,7 +273,7 @@ void ChoiceCarry::rewriteReferences(const std::unordered_map<std::string, std::s
     std::string target;
     if (lost_.contains(ref.contentId)) {
       // Kept, under an id that names no item and is its own.
-      target = std::string(kLostPrefix) + std::to_string(ref.rowid) + ":" + ref.contentId;
+      target = std::string(LostNames::kLostIdPrefix) + std::to_string(ref.rowid) + ":" + ref.contentId;
     } else if (found == successor.end()) {
       // Its item was read, and is gone from the new list.
       sql::execute(conn_, "DELETE FROM " + table + " WHERE rowid = ?", ref.rowid);
@@ -345,6 +299,8 @@ void ChoiceCarry::rewriteReferences(const std::unordered_map<std::string, std::s
 void ChoiceCarry::apply() {
   const auto successor = match();
   rewriteReferences(successor);
+  // The ids noted are running numbers of the old list: they name other items now.
+  if (notesReadable_ && !lostNames_.empty()) LostNames::forget(conn_, playlistId_);
   for (const auto& [id, item] : old_) {
     if (!item.hidden && !item.pinned) continue;
     if (const auto found = successor.find(id); found != successor.end()) {
@@ -361,7 +317,7 @@ void ChoiceCarry::apply() {
       } else if (const auto found = successor.find(id); found != successor.end()) {
         ids.push_back(found->second);
       } else if (lost_.contains(id)) {
-        ids.push_back(std::string(kLostPrefix) + id);
+        ids.push_back(std::string(LostNames::kLostIdPrefix) + id);
       }
     }
     sql::execute(conn_, "UPDATE sort_orders SET ordered_ids = ? WHERE rowid = ?", nlohmann::json(ids).dump(),

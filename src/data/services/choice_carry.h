@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/datasources/local/lost_names.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <cstdint>
@@ -23,9 +25,10 @@ enum class CarriedKind { channel, movie, episode };
 // but only onto a row whose URL is new: a same-named copy that was already
 // there stays as the user left it. A choice whose item was read and has no
 // successor is dropped. One whose item could not be read (its row was on a
-// damaged page) is kept: by its id where the items read around it keep
-// theirs, else under an id that names no item, since the positions moved and
-// its id now names another item.
+// damaged page) follows the name a repair still knew of it (LostNames), by
+// the same name rule; without one, or with no successor by it, it is kept
+// under an id that names no item: its running number may name another item
+// now, and who can tell is what was on the lost page.
 // Tables in `unreadable` (found damaged) are neither read nor written: a
 // write transaction that meets a damaged page can write nothing more. Runs
 // inside the import's transaction on the writer connection.
@@ -75,8 +78,6 @@ class ChoiceCarry {
 
   [[nodiscard]] bool ownsId(const std::string& id) const noexcept;
   void remember(const std::string& id);
-  // For each id not read: the nearest ids before and after it that were.
-  void findNeighbours();
   void readReferences(const std::unordered_set<std::string>& unreadable);
   void readFlaggedChannels();
   void readSortOrders(const std::unordered_set<std::string>& unreadable);
@@ -86,13 +87,16 @@ class ChoiceCarry {
 
   SQLite::Database& conn_;
   std::string playlistId_;
+  // Whether the settings, which keep what a repair knew of lost rows, can be read and written.
+  bool notesReadable_ = true;
+  // What a repair knew of the rows it lost, by id.
+  std::unordered_map<std::string, LostNames::Known> lostNames_;
   std::vector<Reference> references_;
   std::vector<SortOrder> sortOrders_;
   std::unordered_map<std::string, OldItem> old_;
   std::unordered_set<std::string> series_;
   // Ids referred to whose item was not there to read.
   std::unordered_set<std::string> unread_;
-  std::unordered_map<std::string, std::vector<std::string>> neighbours_;
   // Ids not read that name no item from now on.
   std::unordered_set<std::string> lost_;
   Index index_[3];

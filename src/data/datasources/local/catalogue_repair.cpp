@@ -4,6 +4,7 @@
 #include "data/data_log.h"
 #include "data/datasources/local/database_health.h"
 #include "data/datasources/local/lost_episodes.h"
+#include "data/datasources/local/lost_names.h"
 #include "data/datasources/local/readable_rows.h"
 #include "data/datasources/local/schema_v1.h"
 #include "data/datasources/local/sql_statement.h"
@@ -227,10 +228,9 @@ void remake(SQLite::Database& conn, const DamagedTables& damaged) {
   if (!userDamaged("playlists")) countWhatIsLeft(conn, remade);
   // A write that meets a damaged page could write nothing more: the note
   // goes only where both tables it reads and writes are whole.
-  if (std::find(remade.begin(), remade.end(), "episodes") != remade.end() && !userDamaged("playlists") &&
-      !userDamaged("settings")) {
-    LostEpisodes::note(source, conn);
-  }
+  if (userDamaged("playlists") || userDamaged("settings")) return;
+  if (std::find(remade.begin(), remade.end(), "episodes") != remade.end()) LostEpisodes::note(source, conn);
+  for (const std::string_view table : remade) LostNames::note(source, conn, table);
 }
 
 }  // namespace kelv::CatalogueRepair
