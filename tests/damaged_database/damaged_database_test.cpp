@@ -5,6 +5,7 @@
 #include "app/app_lifetime.h"
 #include "app/app_main.h"
 #include "app/providers.h"
+#include "core/errors/app_failure.h"
 #include "core/logging/app_logger.h"
 #include "core/network/http_client_factory.h"
 #include "data/datasources/local/app_database.h"
@@ -35,6 +36,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
+
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -176,10 +179,18 @@ class DamagedDatabaseWalk : public ::testing::Test {
   // a crash later, if the window went first).
   void TearDown() override {
     if (container) {
+      // A test that stopped early may leave its refresh running: it runs
+      // on into no other test. Each list asked for again fails at once.
+      if (refreshing && HasFailure()) {
+        for (const char* list : {"/mixed.m3u", "/other.m3u"})
+          server.route(list, test::LoopbackResponse::withStatus(404));
+        server.closeConnections();
+        joinRefreshes();
+      }
       QSignalSpy finished(&lifetime, &AppLifetime::finished);
       lifetime.quit();
       if (finished.count() == 0) {
-        EXPECT_TRUE(finished.wait(20000));
+        EXPECT_TRUE(finished.wait(kHungRun));
       }
     }
     finishView(view);
@@ -235,10 +246,30 @@ class DamagedDatabaseWalk : public ::testing::Test {
   [[nodiscard]] QObject* dialog() const {
     return test::ScreenWindow::findIn(view.contentItem(), QStringLiteral("databaseDamagedDialog"));
   }
+  // Waits for the refresh of every playlist to end: a refresh asked for
+  // while one runs joins it. On the refreshes' own end, not a clock: the
+  // bound only ends a run that hangs.
+  void joinRefreshes() {
+    auto join = [](state::Container* c) -> QCoro::Task<void> {
+      const auto& list = c->read(playlistsProvider);
+      const PlaylistList playlists = list.hasValue() ? list.value() : PlaylistList{};
+      for (const Playlist& playlist : playlists) {
+        try {
+          co_await c->notifier(playlistsProvider).refreshPlaylist(playlist.id);
+        } catch (const AppFailure&) {
+        }
+      }
+    };
+    test::runTask(join(container), kHungRun);
+    refreshing = false;
+  }
+  static constexpr int kHungRun = 10 * 60 * 1000;
   // As a user clicks: the item scrolled into view first.
   void click(const char* name) {
     QQuickItem* item = shown(name);
     ASSERT_NE(item, nullptr) << name;
+    refreshing = refreshing || std::string_view(name).ends_with("Refresh") ||
+                 std::string_view(name) == "refreshButton";
     test::ScreenWindow::scrollTo(item);
     QQuickTest::qWaitForPolish(&view);
     test::clickCentre(view, *item);
@@ -310,6 +341,8 @@ class DamagedDatabaseWalk : public ::testing::Test {
   std::unique_ptr<QQuickView> viewOwner = std::make_unique<QQuickView>();
   QQuickView& view = *viewOwner;  // as the host makes it
   state::Container* container = nullptr;
+  // Whether the test asked for a refresh, which may still run at its end.
+  bool refreshing = false;
 };
 
 // GIVEN one page of the channels overwritten
@@ -383,8 +416,9 @@ TEST_F(DamagedDatabaseWalk, WhileTheRefreshDownloadsTheCountsAreOfWhatTheRepairK
 
   server.route("/mixed.m3u", test::LoopbackResponse::withStatus(404));
   server.closeConnections();
+  joinRefreshes();
   auto db = database();
-  KELV_WAIT_TRUE(db->db().execAndGet("SELECT health FROM playlists").getString() != "online");
+  EXPECT_NE(db->db().execAndGet("SELECT health FROM playlists").getString(), "online");
   ASSERT_NO_FATAL_FAILURE(expectCounted(30 - lost));
 }
 
