@@ -50,8 +50,8 @@ TEST(ScrollingRulesTest, AStepStopsAtTheEndsAndNoneIsTakenThere) {
   EXPECT_EQ(Scrolling::stepped(0, 100, 0, -50), std::nullopt) << "content shorter than the view";
 }
 
-// Up and Down from a button of the page scroll its text, and go on to the
-// page's links at the ends.
+// Up and Down (and a page at a time, Page Up and Page Down) from a button of
+// the page scroll its text, and go on to the page's links at the ends.
 TEST(ScrollingQmlTest, UpAndDownScrollTheAreaFromTheButtonsAndGoOnAtItsEnds) {
   QTemporaryDir dir;
   state::Container container(
@@ -98,6 +98,16 @@ TEST(ScrollingQmlTest, UpAndDownScrollTheAreaFromTheButtonsAndGoOnAtItsEnds) {
   EXPECT_DOUBLE_EQ(scrolled(), 0);
   EXPECT_EQ(screen->window.activeFocusItem()->objectName(), QStringLiteral("after"))
       << "Up at the top goes on to the page's link";
+
+  // A page at a time, nine tenths of the area's height, to its end.
+  back->forceActiveFocus(Qt::TabFocusReason);
+  press(Qt::Key_PageDown);
+  EXPECT_DOUBLE_EQ(scrolled(), 135);
+  press(Qt::Key_PageDown);
+  EXPECT_DOUBLE_EQ(scrolled(), 250);
+  press(Qt::Key_PageUp);
+  EXPECT_DOUBLE_EQ(scrolled(), 115);
+  EXPECT_TRUE(back->hasActiveFocus());
 }
 
 }  // namespace

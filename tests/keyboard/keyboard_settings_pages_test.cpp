@@ -133,6 +133,51 @@ TEST_P(KeyboardSettingsPagesTest, TheNetworkCheckNeverLeavesTheKeyboardOnItsHidd
   EXPECT_TRUE(on("networkCheckRow"));
 }
 
+// A document longer than the window is read to its end from the back button:
+// Down scrolls it until its last block shows, Up back to its start, Page Down
+// and Page Up too, the keyboard staying on the ringed way back.
+TEST_P(KeyboardSettingsPagesTest, LegalDocumentsScrollToTheirEndByTheKeys) {
+  if (GetParam().wide()) GTEST_SKIP() << "the documents fit the large window";
+  for (const char* document : {"privacy", "terms"}) {
+    SCOPED_TRACE(document);
+    const QString row = QStringLiteral("settings-") + QLatin1String(document);
+    open("/settings");
+    ASSERT_NO_FATAL_FAILURE(arriveOn(row));
+    QTest::keyClick(&screen->window, Qt::Key_Return);
+    ASSERT_TRUE(on("legalBackButton"));
+    QQuickItem* body = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (body = screen->shown(QStringLiteral("legal-") + QLatin1String(document))) != nullptr; },
+        10000));
+    const auto scrolled = [body] { return body->property("contentY").toReal(); };
+    const qreal top = scrolled();
+    // Its last block drawn whole inside the view.
+    const auto endShown = [body] {
+      QQuickItem* last = nullptr;
+      QMetaObject::invokeMethod(body, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
+                                Q_ARG(int, body->property("count").toInt() - 1));
+      return last && body->contains(last->mapRectToItem(body, last->boundingRect()).bottomLeft());
+    };
+    ASSERT_FALSE(endShown()) << "runs past the window";
+    const auto press = [this](Qt::Key key) { QTest::keyClick(&screen->window, key); };
+
+    press(Qt::Key_Down);
+    EXPECT_GT(scrolled(), top) << "Down scrolls";
+    for (int i = 0; i < 60 && !endShown(); ++i) press(Qt::Key_Down);
+    EXPECT_TRUE(endShown()) << "the end is reached";
+    EXPECT_TRUE(on("legalBackButton"));
+    grab((std::string(document) + "-end").c_str());
+    for (int i = 0; i < 60 && scrolled() > top; ++i) press(Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(scrolled(), top) << "back to its start";
+    press(Qt::Key_PageDown);
+    EXPECT_GT(scrolled(), top) << "Page Down scrolls";
+    press(Qt::Key_PageUp);
+    EXPECT_DOUBLE_EQ(scrolled(), top);
+    QTest::keyClick(&screen->window, Qt::Key_Escape);
+    EXPECT_TRUE(on(row));
+  }
+}
+
 TEST_P(KeyboardSettingsPagesTest, FavouritesOpensOnItsFirstCardAndDownGoesFromSectionToSection) {
   // GIVEN another profile's favourites read, then this one's groups before its favourites
   Profile me;

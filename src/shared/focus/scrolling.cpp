@@ -32,12 +32,14 @@ std::optional<double> Scrolling::stepped(double position, double by, double firs
 bool Scrolling::eventFilter(QObject* watched, QEvent* event) {
   if (watched != parent() || event->type() != QEvent::KeyPress || !area_ || !area_->isVisible()) return false;
   const int key = static_cast<QKeyEvent*>(event)->key();
-  if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+  const bool page = key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+  if (key != Qt::Key_Up && key != Qt::Key_Down && !page) return false;
   const auto read = [this](const char* name) { return area_->property(name).toReal(); };
-  const double by = area_->height() / 3;
-  const auto next =
-      stepped(read("contentY"), key == Qt::Key_Down ? by : -by, read("originY") - read("topMargin"),
-              read("originY") + read("contentHeight") + read("bottomMargin") - area_->height());
+  // A page keeps a strip of the last one in view, to read on from.
+  const double by = page ? area_->height() * 0.9 : area_->height() / 3;
+  const bool down = key == Qt::Key_Down || key == Qt::Key_PageDown;
+  const auto next = stepped(read("contentY"), down ? by : -by, read("originY") - read("topMargin"),
+                            read("originY") + read("contentHeight") + read("bottomMargin") - area_->height());
   if (!next) return false;
   area_->setProperty("contentY", *next);
   return true;

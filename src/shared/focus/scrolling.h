@@ -11,9 +11,10 @@ class QQuickItem;
 namespace kelv {
 
 // A scrolling area the keyboard reads: on a page whose body is text with no
-// control in it (the diagnostics), Up and Down scroll the area a third of
-// its height from wherever the keyboard is in the page, where nothing nearer
-// takes them; at the area's ends they go on.
+// control in it (the diagnostics, a legal document), Up and Down scroll the
+// area a third of its height, Page Up and Page Down nine tenths, from
+// wherever the keyboard is in the page, where nothing nearer takes them; at
+// the area's ends they go on.
 //
 //   Page { Scrolling.area: body }
 class Scrolling : public QObject {

@@ -9,6 +9,8 @@ LegalPage {
     property int document: LegalNavigator.Terms
 
     title: viewModel.title
+    // Its body is text: the keys scroll it from the title bar's back button.
+    Scrolling.area: body
 
     LegalDocumentViewModel {
         id: viewModel
@@ -22,6 +24,7 @@ LegalPage {
     }
 
     LegalMarkdownView {
+        id: body
         objectName: "legal-" + viewModel.stem
         anchors.fill: parent
         visible: viewModel.loaded
