@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kelv {
 namespace {
 
@@ -260,6 +262,102 @@ TEST_F(AnnouncementViewsTest, TheListAndItsDialogByTheKeyboardAlone) {
     QTest::keyClick(&window, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !isOpen(opened); }));
     EXPECT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("announcement-2")));
+  }
+  test::useLanguage(container(), "en");
+}
+
+// The page with the keyboard alone reads as two rows, the line of the way
+// back and "Mark all as read", then the list: Up from the first row to the
+// way back, ringed whole inside the window, Down into the list again, Tab
+// through all three, Left (Right in Arabic) from a row to the way back.
+TEST_F(AnnouncementViewsTest, TheNotificationsPageIsTheBackLineThenTheList) {
+  // Unread, so that "Mark all as read" shows.
+  show({announcement(43), announcement(42), announcement(41)});
+  const struct {
+    const char* language;
+    QSize size;
+  } screens[] = {{"en", {1280, 800}}, {"ar", {900, 600}}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.language);
+    test::useLanguage(container(), screen.language);
+    const bool rightToLeft = std::string_view(screen.language) == "ar";
+    test::ScreenWindow page(
+        container(),
+        QStringLiteral("qrc:/qt/qml/Kelv/features/announcements/presentation/NotificationsScreen.qml"), {},
+        screen.size);
+    QQuickWindow& window = page.window;
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto press = [&window](Qt::Key key, const char* name) {
+      QTest::keyClick(&window, key);
+      return test::keyboardOnDrawn(window, QLatin1String(name)) << " after " << QTest::toString(key);
+    };
+    ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("announcement-43")));
+    EXPECT_TRUE(press(Qt::Key_Up, "notifications-back"));
+    // The ring and its halo, 6 px round it, inside the window.
+    auto* ring = page.find<QQuickItem>(QStringLiteral("notifications-back"))
+                     ->findChild<QQuickItem*>(QStringLiteral("focusRing"));
+    ASSERT_NE(ring, nullptr);
+    const QRectF halo = ring->mapRectToScene(ring->boundingRect()).adjusted(-6, -6, 6, 6);
+    EXPECT_TRUE(QRectF(0, 0, window.width(), window.height()).contains(halo)) << "the ring's halo is cut";
+    page.grab(QStringLiteral("notifications-back-%1").arg(QLatin1String(screen.language)));
+    const Qt::Key forward = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+    const Qt::Key back = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
+    EXPECT_TRUE(press(forward, "notifications-mark-all"));
+    EXPECT_TRUE(press(Qt::Key_Down, "announcement-43"));
+    EXPECT_TRUE(press(Qt::Key_Down, "announcement-42"));
+    EXPECT_TRUE(press(back, "notifications-back"));
+    EXPECT_TRUE(press(Qt::Key_Down, "announcement-42")) << "the row it left";
+    EXPECT_TRUE(press(Qt::Key_Tab, "announcement-41"));
+    EXPECT_TRUE(press(Qt::Key_Tab, "notifications-back")) << "round the page";
+    EXPECT_TRUE(press(Qt::Key_Tab, "notifications-mark-all"));
+    EXPECT_TRUE(press(Qt::Key_Tab, "announcement-43")) << "the list is in the Tab chain";
+  }
+  test::useLanguage(container(), "en");
+}
+
+// Two unread announcements that pop up before the page has taken the
+// keyboard (a start, right after the PIN), with the keyboard alone: each
+// shows on its ringed close button, and Escape on the last leaves the
+// keyboard on the page, ringed, not on the host round it.
+TEST_F(AnnouncementViewsTest, EscapeOnTheStartUpAnnouncementsLeavesTheKeyboardOnThePage) {
+  const struct {
+    const char* language;
+    QSize size;
+  } screens[] = {{"en", {1280, 800}}, {"ar", {900, 600}}};
+  // Ids not popped up yet in this process, also when the test repeats.
+  static std::int64_t next = 1000;
+  for (const auto& screen : screens) {
+    const std::int64_t first = std::exchange(next, next + 2);
+    SCOPED_TRACE(screen.language);
+    test::useLanguage(container(), screen.language);
+    test::ScreenWindow shell(container(), QStringLiteral("qrc:/qt/qml/Kelv/app/AppShell.qml"),
+                             {{QStringLiteral("location"), QStringLiteral("/home")},
+                              {QStringLiteral("page"), QStringLiteral("HomeScreen")}},
+                             screen.size);
+    QQuickWindow& window = shell.window;
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The page made, the keyboard not yet given to it.
+    for (QQuickItem* up = window.activeFocusItem(); up && up != window.contentItem(); up = up->parentItem()) {
+      if (up->parentItem() == window.contentItem()) up->setFocus(false);
+    }
+    ASSERT_EQ(window.activeFocusItem(), window.contentItem());
+    show({announcement(first + 1), announcement(first)});
+    for (const std::int64_t id : {first + 1, first}) {
+      KELV_WAIT_TRUE(isOpen(shell.find<QObject>(QStringLiteral("announcement-dialog-%1").arg(id))));
+      EXPECT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("announcement-dialog-close"))) << id;
+      QTest::keyClick(&window, Qt::Key_Escape);
+    }
+    KELV_WAIT_TRUE(state().readIds.count(first) == 1);
+    auto* content = shell.find<QQuickItem>(QStringLiteral("shellContent"));
+    ASSERT_NE(content, nullptr);
+    QQuickItem* focus = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (focus = window.activeFocusItem()) && content->isAncestorOf(focus); }, 5000))
+        << "the keyboard is on " << (focus ? focus->metaObject()->className() : "nothing");
+    EXPECT_TRUE(test::focusRingDrawn(window));
+    shell.grab(QStringLiteral("startup-announcements-closed-%1").arg(QLatin1String(screen.language)));
   }
   test::useLanguage(container(), "en");
 }

@@ -52,6 +52,16 @@ QQuickItem* popupItemOf(const QObject* popup) {
   return content ? content->parentItem() : nullptr;
 }
 
+// Where the item a popup is declared in takes the keyboard back: itself when
+// it takes keys (a control) or hands them on (a focus scope), else the focus
+// scope around it. A plain item (the announcements' host round the shell)
+// would hold the keyboard with nothing to act on; its scope gives it to what
+// had it in there, the page's first focus.
+QQuickItem* keyboardPlaceAt(QQuickItem* item) {
+  while (item && !item->isFocusScope() && !item->activeFocusOnTab()) item = item->parentItem();
+  return item;
+}
+
 // Every Qt Quick window has its owner from the moment it shows, also one
 // without the app's stage (a screen shown on its own): a filter on the
 // application, which looks out for a window showing and for presses of the
@@ -180,7 +190,7 @@ KeyboardOwner::Candidates KeyboardOwner::returnPath(QQuickItem* from, QQuickItem
        up = up->parentItem()) {
     if (up->isFocusScope()) path.emplace_back(up);
   }
-  path.emplace_back(last);
+  path.emplace_back(keyboardPlaceAt(last));
   return path;
 }
 
@@ -231,7 +241,7 @@ void KeyboardOwner::popupOpening(QObject* popup) {
   // Opened from another popup: back to where the first one came from.
   if (const OpenPopup* opener = openPopupHolding(focused)) {
     Candidates back = opener->back;
-    back.emplace_back(declaredIn);
+    back.emplace_back(keyboardPlaceAt(declaredIn));
     popups_.push_back({popup, popup, item, std::move(back)});
     return;
   }

@@ -23,7 +23,9 @@ class KeyboardRing;
 // - When a popup closes and the keyboard is on nothing shown (Qt hands it to
 //   the window's root), it goes back to that item; should the popup's action
 //   have removed it, to the nearest focus scope around it still shown; else
-//   to the item the popup is declared in; else (a page opened over them all)
+//   to the item the popup is declared in, or the focus scope around it when
+//   that item takes no keys (a plain item round a page: what had the keyboard
+//   in there, the page's first focus); else (a page opened over them all)
 //   to the page on screen. Something real that took the keyboard meanwhile,
 //   such as the next popup, keeps it.
 // - A page opened over another takes the keyboard (its declared first focus,

@@ -12,12 +12,30 @@ Page {
 
     readonly property AnnouncementsViewModel viewModel: AnnouncementsViewModel {}
 
+    // The rows, else the way back: the empty page holds no other control.
+    Navigation.firstFocus: list.count > 0 ? list : backButton as Item
+    // From anywhere in the page, the empty one's back button too.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F5) {
+            root.viewModel.refresh()
+            event.accepted = true
+        }
+    }
+
     header: ToolBar {
+        // Room for the back button's ring and its halo in the window's corner.
+        padding: 8
+
         RowLayout {
+            id: headerLine
             anchors.fill: parent
             spacing: 8
+            // The way back and "Mark all as read", then the list below.
+            Navigation.across: true
+            Navigation.down: list.count > 0 ? list : null
 
             ToolButton {
+                id: backButton
                 objectName: "notifications-back"
                 text: IconGlyphs.glyph("arrow_back", L10n.isRightToLeft)
                 font.pixelSize: 20
@@ -63,14 +81,12 @@ Page {
         model: root.viewModel.items
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
-        keyNavigationEnabled: true
+        // Up from the first row to the line above; Left (Right in Arabic),
+        // towards the way back, to it.
+        Navigation.rows: true
+        Navigation.up: headerLine
+        Navigation.before: backButton
         onDragEnded: if (list.verticalOvershoot < -64) root.viewModel.refresh()
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_F5) {
-                root.viewModel.refresh()
-                event.accepted = true
-            }
-        }
 
         delegate: ItemDelegate {
             id: tile
@@ -85,6 +101,8 @@ Page {
 
             objectName: "announcement-" + tile.announcementId
             width: ListView.view.width
+            // A stop of the Tab chain, as the buttons above it.
+            focusPolicy: Qt.StrongFocus
             onClicked: root.viewModel.open(tile.index)
 
             contentItem: RowLayout {
