@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -15,6 +16,9 @@ using Atom = unsigned long;
 constexpr int kClientMessage = 33;
 constexpr int kIsViewable = 2;
 constexpr Atom kAnyPropertyType = 0;
+constexpr Atom kWindowType = 33;
+constexpr long kSubstructureNotifyMask = 1L << 19;
+constexpr long kSubstructureRedirectMask = 1L << 20;
 
 // Xlib's structures as its header lays them out on LP64 (the test machine
 // has the library, which Qt's X platform uses, without its headers).
@@ -101,20 +105,39 @@ struct Xlib {
     return asks;
   }
 
-  [[nodiscard]] qint64 pidOf(Window window) const {
-    Atom type = 0;
+  // The 32-bit items of `window`'s property `name` of type `type`.
+  [[nodiscard]] std::vector<unsigned long> items(Window window, const char* name, Atom type) const {
+    Atom found = 0;
     int format = 0;
-    unsigned long items = 0;
+    unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* value = nullptr;
-    const Atom pidAtom = atom(display, "_NET_WM_PID", 0);
-    if (property(display, window, pidAtom, 0, 1, 0, kAnyPropertyType, &type, &format, &items, &left,
+    if (property(display, window, atom(display, name, 0), 0, 4096, 0, type, &found, &format, &count, &left,
                  &value) != 0 ||
         !value)
-      return -1;
-    const qint64 pid = items == 1 && format == 32 ? qint64(*reinterpret_cast<unsigned long*>(value)) : -1;
+      return {};
+    std::vector<unsigned long> list;
+    if (format == 32) {
+      const auto* first = reinterpret_cast<unsigned long*>(value);
+      list.assign(first, first + count);
+    }
     release(value);
-    return pid;
+    return list;
+  }
+
+  [[nodiscard]] qint64 pidOf(Window window) const {
+    const auto pid = items(window, "_NET_WM_PID", kAnyPropertyType);
+    return pid.size() == 1 ? qint64(pid.front()) : -1;
+  }
+
+  [[nodiscard]] std::vector<Window> children(Window root) const {
+    Window parent = 0;
+    Window* list = nullptr;
+    unsigned int count = 0;
+    if (!queryTree(display, root, &root, &parent, &list, &count)) return {};
+    std::vector<Window> all(list, list + count);
+    if (list) release(list);
+    return all;
   }
 };
 
@@ -124,29 +147,40 @@ bool askToClose(qint64 pid) {
   const Xlib x;
   if (!x.display) return false;
   const Atom deleteWindow = x.atom(x.display, "WM_DELETE_WINDOW", 0);
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!x.queryTree(x.display, x.defaultRoot(x.display), &root, &parent, &children, &count)) return false;
+  const Window root = x.defaultRoot(x.display);
+  // The windows a close button can belong to: those the window manager
+  // lists when one runs (the root's children are its frames then), else the
+  // root's children.
+  std::vector<Window> windows = x.items(root, "_NET_CLIENT_LIST", kWindowType);
+  const bool managed = !windows.empty();
+  if (!managed) windows = x.children(root);
   Window target = 0;
-  for (unsigned int i = 0; i < count && !target; ++i) {
+  for (const Window window : windows) {
     WindowAttributes shown{};
-    if (x.pidOf(children[i]) == pid && x.attributes(x.display, children[i], &shown) &&
-        shown.mapState == kIsViewable && x.asksToBeDeleted(children[i], deleteWindow))
-      target = children[i];
+    if (x.pidOf(window) == pid && x.attributes(x.display, window, &shown) && shown.mapState == kIsViewable &&
+        x.asksToBeDeleted(window, deleteWindow)) {
+      target = window;
+      break;
+    }
   }
-  if (children) x.release(children);
   if (!target) return false;
   Event event{};
   event.message.type = kClientMessage;
   event.message.window = target;
-  event.message.messageType = x.atom(x.display, "WM_PROTOCOLS", 0);
   event.message.format = 32;
-  event.message.data[0] = long(deleteWindow);
-  // CurrentTime.
-  event.message.data[1] = 0;
-  x.sendEvent(x.display, target, 0, 0, &event);
+  if (managed) {
+    // As a task bar asks: the window manager then sends the request as for
+    // its own close button (source 2, a pager; CurrentTime).
+    event.message.messageType = x.atom(x.display, "_NET_CLOSE_WINDOW", 0);
+    event.message.data[1] = 2;
+    x.sendEvent(x.display, root, 0, kSubstructureNotifyMask | kSubstructureRedirectMask, &event);
+  } else {
+    event.message.messageType = x.atom(x.display, "WM_PROTOCOLS", 0);
+    event.message.data[0] = long(deleteWindow);
+    // CurrentTime.
+    event.message.data[1] = 0;
+    x.sendEvent(x.display, target, 0, 0, &event);
+  }
   x.flush(x.display);
   return true;
 }
