@@ -73,9 +73,12 @@ struct ResponseLink {
   // Finishes without a picture: the item shows its fallback. Not as an
   // error, which Qt's Image reports as a warning for every tile.
   void fail(const QString& reason);
+
+ private:
+  static void finish(PosterResponse* response);
 };
 
-// One requested picture; finished once, from whichever thread completes it.
+// One requested picture; finished once, in the thread that asked for it.
 class PosterResponse final : public QQuickImageResponse {
  public:
   PosterResponse(QSize requested, QUrl url, std::shared_ptr<FailedAddresses> addresses)
@@ -106,14 +109,21 @@ void ResponseLink::succeed(QImage image) {
   QMutexLocker lock(&mutex);
   if (!response) return;
   response->image_ = std::move(image);
-  emit response->finished();
+  finish(response);
 }
 
 void ResponseLink::fail(const QString& reason) {
   addresses->report(url, reason);
   QMutexLocker lock(&mutex);
   if (!response) return;
-  emit response->finished();
+  finish(response);
+}
+
+void ResponseLink::finish(PosterResponse* response) {
+  // In the response's own thread: emitted from the decoding one, it could
+  // come before the engine has connected to the response it was just given.
+  QMetaObject::invokeMethod(
+      response, [response] { emit response->finished(); }, Qt::QueuedConnection);
 }
 
 namespace {
