@@ -294,12 +294,7 @@ TEST_F(AnnouncementViewsTest, TheNotificationsPageIsTheBackLineThenTheList) {
     };
     ASSERT_TRUE(test::keyboardOnDrawn(window, QStringLiteral("announcement-43")));
     EXPECT_TRUE(press(Qt::Key_Up, "notifications-back"));
-    // The ring and its halo, 6 px round it, inside the window.
-    auto* ring = page.find<QQuickItem>(QStringLiteral("notifications-back"))
-                     ->findChild<QQuickItem*>(QStringLiteral("focusRing"));
-    ASSERT_NE(ring, nullptr);
-    const QRectF halo = ring->mapRectToScene(ring->boundingRect()).adjusted(-6, -6, 6, 6);
-    EXPECT_TRUE(QRectF(0, 0, window.width(), window.height()).contains(halo)) << "the ring's halo is cut";
+    EXPECT_TRUE(test::ringWholeInWindow(window));
     page.grab(QStringLiteral("notifications-back-%1").arg(QLatin1String(screen.language)));
     const Qt::Key forward = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
     const Qt::Key back = rightToLeft ? Qt::Key_Right : Qt::Key_Left;

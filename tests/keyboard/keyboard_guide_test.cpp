@@ -128,6 +128,8 @@ TEST_P(KeyboardGuideTest, RightFromAChannelReachesTheProgrammeOnAirAndUpReachesN
   EXPECT_TRUE(press(Qt::Key_Left, "guideCell-kg0-1"));
   EXPECT_TRUE(press(Qt::Key_Left, "guideCell-kg0-0"));
   EXPECT_TRUE(press(Qt::Key_Left, "guideChannel-kg0"));
+  // In Arabic the channels stand at the window's edge, the sidebar on the other side.
+  EXPECT_TRUE(test::ringWholeInWindow(screen->window));
   EXPECT_TRUE(press(Qt::Key_Up, "guideNowButton"));
   EXPECT_TRUE(press(Qt::Key_Down, "guideChannel-kg0"));
   screen->grab(QStringLiteral("keys-guide-%1").arg(QString::fromStdString(GetParam().name())));

@@ -12,8 +12,11 @@
 #include "support/catalogue_seed.h"
 
 #include <QAbstractItemModelTester>
+#include <QQuickItem>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace kelv {
 namespace {
@@ -78,7 +81,10 @@ class GuideTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     const UtcTime now = nowUtc();
-    app().data.seed([now](SQLite::Database& db) {
+    // The page's window, from the guide's clock, which stands still in tests.
+    const UtcTime windowStart =
+        guide::utcOf(guide::windowStartFor(guide::localOf(app().container->read(guideClockProvider)())));
+    app().data.seed([now, windowStart](SQLite::Database& db) {
       test::seedCategory(db, {.id = "guide", .name = "Guide", .sortIndex = 9});
       // g0 has a programme on air and two after it; g1 has no guide id; g2
       // a guide id without programmes; the rest one programme each.
@@ -98,6 +104,16 @@ class GuideTest : public ::testing::Test {
                                  .title = "Show " + std::to_string(i)});
         }
       }
+      // Fetched with g3's row but with nothing on the strip: one ends where
+      // the window starts, one starts where it ends.
+      test::seedProgram(db, {.tvgId = "g3.tv",
+                             .startMs = ms(windowStart - minutes(30)),
+                             .endMs = ms(windowStart),
+                             .title = "Gone"});
+      test::seedProgram(db, {.tvgId = "g3.tv",
+                             .startMs = ms(windowStart + std::chrono::hours(guide::kHours)),
+                             .endMs = ms(windowStart + std::chrono::hours(guide::kHours + 1)),
+                             .title = "Late"});
       test::seedProgram(db, {.tvgId = "g0.tv",
                              .startMs = ms(now - minutes(30)),
                              .endMs = ms(now + minutes(30)),
@@ -225,6 +241,35 @@ TEST_F(GuideTest, KeysWheelAndNowMoveOneOffsetThatEveryRowShows) {
   QTest::mouseClick(&page.window, Qt::LeftButton, {},
                     centreOf(page.find<QQuickItem>(QStringLiteral("guideNowButton"))));
   EXPECT_NEAR(guide->offset(), atNow, 4);
+}
+
+// The keyboard reaches only what the strip shows: a programme fetched with the
+// row but wholly before or after the window gets no cell at either end.
+TEST_F(GuideTest, AProgrammeWithNothingOnTheStripHasNoCell) {
+  test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/guide/presentation/GuideScreen.qml"), {},
+                       {1280, 800});
+  ASSERT_NO_FATAL_FAILURE(open(page));
+  auto* guide = page.item->property("viewModel").value<GuideViewModel*>();
+  ASSERT_NE(guide, nullptr);
+  // The titles of the row's cells, in strip order.
+  const auto titles = [&page] {
+    QList<QQuickItem*> cells;
+    QList<QQuickItem*> queue{page.find<QQuickItem>(QStringLiteral("guideRow-g3"))};
+    while (!queue.isEmpty()) {
+      QQuickItem* next = queue.takeFirst();
+      if (next->objectName().startsWith(QStringLiteral("guideCell-g3-"))) cells << next;
+      queue << next->childItems();
+    }
+    std::sort(cells.begin(), cells.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+    QStringList out;
+    for (const QQuickItem* cell : cells) out << cell->property("title").toString();
+    return out;
+  };
+  for (const double offset : {0.0, guide->maxOffset()}) {
+    guide->setOffset(offset);
+    KELV_WAIT_TRUE(guide->offset() == offset);
+    EXPECT_EQ(titles().join(QStringLiteral(", ")).toStdString(), offset == 0 ? "Show 3" : "") << offset;
+  }
 }
 
 TEST_F(GuideTest, ClickingAProgrammeOpensTheSheetAndWatchLivePlaysTheChannel) {

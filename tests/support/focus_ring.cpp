@@ -194,4 +194,16 @@ QString describe(const QQuickItem* item) {
   return focusRingDrawn(window);
 }
 
+::testing::AssertionResult ringWholeInWindow(QQuickWindow& window) {
+  QQuickItem* focus = keysOn(window);
+  const QQuickItem* ring = focus ? ringOf(focus) : nullptr;
+  if (!ring) return ::testing::AssertionFailure() << describe(focus).toStdString() << " has no ring";
+  // The halo reaches 6 px beyond the ring's line.
+  const QRectF halo = ring->mapRectToScene(ring->boundingRect()).adjusted(-6, -6, 6, 6);
+  if (QRectF(0, 0, window.width(), window.height()).contains(halo)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the ring's halo of " << describe(focus).toStdString()
+                                       << " is cut at the window's edge: " << halo.x() << ", " << halo.y()
+                                       << ", " << halo.width() << " x " << halo.height();
+}
+
 }  // namespace kelv::test

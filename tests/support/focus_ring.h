@@ -19,4 +19,8 @@ namespace kelv::test {
 // (a tile's inner content), and its ring is drawn.
 [[nodiscard]] ::testing::AssertionResult keyboardOnDrawn(QQuickWindow& window, const QString& name);
 
+// The ring of the item with the window's keyboard, and its halo round it,
+// lie whole inside the window: none of it is cut at the window's edge.
+[[nodiscard]] ::testing::AssertionResult ringWholeInWindow(QQuickWindow& window);
+
 }  // namespace kelv::test

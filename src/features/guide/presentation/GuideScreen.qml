@@ -81,6 +81,10 @@ FocusScope {
             id: gridArea
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Room for a channel's ring and its halo where the channels stand
+            // at the window's edge (the sidebar is on the other side). The
+            // column is mirrored there: its trailing margin is on the left.
+            Layout.rightMargin: L10n.isRightToLeft ? 8 : 0
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
 

@@ -82,6 +82,15 @@ void GuideRowModel::update() {
     const auto& value = guide_->container().read(rowProgramsProvider(*channel_->tvgId));
     if (value.hasValue()) next = value.value();
   }
+  // The fetch reaches past both ends of the strip; a programme with nothing
+  // on the strip would be a cell the keyboard lands on and nobody sees.
+  if (guide_) {
+    const UtcTime start = guide_->windowStartUtc();
+    std::erase_if(next, [start](const EpgProgram& p) {
+      const auto span = guide::cellSpan(p, start);
+      return span.left >= guide::kStripWidth || p.endUtc <= start;
+    });
+  }
   beginResetModel();
   programs_ = std::move(next);
   builtAt_ = guide_ ? guide_->now() : utcNow();
