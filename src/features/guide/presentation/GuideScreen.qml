@@ -81,10 +81,11 @@ FocusScope {
             id: gridArea
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // Room for a channel's ring and its halo where the channels stand
-            // at the window's edge (the sidebar is on the other side). The
-            // column is mirrored there: its trailing margin is on the left.
-            Layout.rightMargin: L10n.isRightToLeft ? 8 : 0
+            // Room for a ring and its halo at the window's edge, on the side
+            // away from the sidebar: the programmes' end, or in Arabic the
+            // channels. The column is mirrored there, so it is its right
+            // margin either way.
+            Layout.rightMargin: 8
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
 

@@ -45,7 +45,10 @@ Page {
 
         ColumnLayout {
             id: rowsColumn
-            width: scroll.width
+            // Room for a row's ring and its halo at the window's edge and
+            // inside the page's clip.
+            x: 8
+            width: scroll.width - 16
             spacing: 0
 
             Label {

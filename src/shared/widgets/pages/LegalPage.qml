@@ -23,6 +23,9 @@ Page {
     Navigation.firstFocus: backButton
 
     header: ToolBar {
+        // Room for the back button's ring and its halo in the window's corner.
+        padding: 8
+
         RowLayout {
             anchors.fill: parent
             spacing: 8
