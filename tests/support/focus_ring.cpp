@@ -1,6 +1,6 @@
 #include "support/focus_ring.h"
 
-#include "shared/focus/view_rows.h"
+#include "shared/focus/item_facts.h"
 
 #include <QImage>
 #include <QPointer>

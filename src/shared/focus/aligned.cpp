@@ -1,7 +1,7 @@
 #include "shared/focus/aligned.h"
 
 #include "shared/focus/focus_rules.h"
-#include "shared/focus/view_rows.h"
+#include "shared/focus/item_facts.h"
 
 #include <qqml.h>
 #include <QKeyEvent>

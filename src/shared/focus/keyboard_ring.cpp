@@ -1,7 +1,7 @@
 #include "shared/focus/keyboard_ring.h"
 
 #include "core/logging/app_logger.h"
-#include "shared/focus/view_rows.h"
+#include "shared/focus/item_facts.h"
 #include "shared/shared_log.h"
 
 #include <qqml.h>
