@@ -10,11 +10,14 @@
 #include "features/settings/application/parental_control_controller.h"
 #include "l10n/l10n.h"
 #include "shell_app.h"
+#include "support/focus_ring.h"
 #include "support/mouse_click.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 namespace kelv {
 namespace {
@@ -300,6 +303,54 @@ TEST_P(SearchScreenTour, ResultsAndAProgrammeSheet) {
     ASSERT_TRUE(page.click(row));
     KELV_WAIT_TRUE(page.find<QObject>(QStringLiteral("programSheet"))->property("opened").toBool());
     page.grab(QStringLiteral("search-programme-sheet") + suffix);
+    app().container->set(lastSearchProvider, LastSearch{});
+  }
+}
+
+// A click on a result half out of view leaves the results where they are,
+// under the pointer; the keys then scroll what they reach into view.
+TEST_P(SearchScreenTour, AClickScrollsNothingAndTheKeysReveal) {
+  test::useLanguage(*app().container, GetParam());
+  for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+    SCOPED_TRACE(size.width());
+    test::QmlWindow page(QStringLiteral("qrc:/qt/qml/Kelv/features/search/presentation/SearchScreen.qml"), {},
+                         size);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
+    typeText(page.window, "ocean");
+    auto* results = page.find<QQuickItem>(QStringLiteral("searchResults"));
+    ASSERT_NE(results, nullptr);
+    QQuickItem* series = nullptr;
+    KELV_WAIT_TRUE((series = page.find<QQuickItem>(QStringLiteral("result-series-ss1"))) != nullptr &&
+                   series->isVisible() && series->height() > 0);
+    QQuickTest::qWaitForPolish(&page.window);
+    // GIVEN the series result with its lower half below the results' edge
+    const auto* content = results->property("contentItem").value<QQuickItem*>();
+    const qreal top = series->mapToItem(content, QPointF(0, 0)).y();
+    // A whole pixel, as the wheel or a drag leaves it: at rest Qt's
+    // flickable snaps any part of a pixel, a click's release too.
+    const qreal scrolled = std::ceil(top + series->height() / 2 - results->height());
+    ASSERT_GT(scrolled, 0) << "the results fit the window";
+    results->setProperty("contentY", scrolled);
+    QQuickTest::qWaitForPolish(&page.window);
+
+    // WHEN it is clicked in the half that shows
+    QTest::mouseClick(&page.window, Qt::LeftButton, {},
+                      series->mapToScene(QPointF(series->width() / 2, series->height() / 4)).toPoint());
+    KELV_WAIT_TRUE(series->hasActiveFocus());
+    test::drainEvents();
+    // THEN nothing scrolls
+    EXPECT_DOUBLE_EQ(results->property("contentY").toReal(), scrolled);
+
+    // and the keys, from there, scroll what they reach whole into view with its ring
+    QTest::keyClick(&page.window, Qt::Key_Up);
+    KELV_WAIT_TRUE(page.find<QQuickItem>(QStringLiteral("result-movie-sm 1"))->hasActiveFocus());
+    QTest::keyClick(&page.window, Qt::Key_Down);
+    KELV_WAIT_TRUE(series->hasActiveFocus());
+    QQuickTest::qWaitForPolish(&page.window);
+    const QRectF shown = series->mapRectToItem(results, QRectF(0, 0, series->width(), series->height()));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), results->height());
+    EXPECT_TRUE(test::focusRingDrawn(page.window));
     app().container->set(lastSearchProvider, LastSearch{});
   }
 }

@@ -24,15 +24,6 @@ Flickable {
             return seriesRow
         return episodesRow.visible ? episodesRow : programmesSection
     }
-    // Keeps the focused row in view.
-    function reveal(row: Item) {
-        const top = row.mapToItem(column, 0, 0).y
-        const bottom = top + row.height
-        if (top < root.contentY)
-            root.contentY = top
-        else if (bottom > root.contentY + root.height)
-            root.contentY = Math.min(bottom - root.height, root.contentHeight - root.height)
-    }
 
     contentWidth: width
     contentHeight: column.implicitHeight
@@ -114,7 +105,6 @@ Flickable {
                 fallbackIcon: "live_tv"
                 fillMode: Image.PreserveAspectFit
             }
-            onActiveFocusChanged: if (activeFocus) root.reveal(channelsRow)
         }
         SectionRow {
             id: moviesRow
@@ -124,7 +114,6 @@ Flickable {
             rowHeight: 250
             model: root.viewModel.movies
             delegate: PosterResult { kind: "movie" }
-            onActiveFocusChanged: if (activeFocus) root.reveal(moviesRow)
         }
         NativeAdWidget {
             id: searchAd
@@ -142,7 +131,6 @@ Flickable {
             rowHeight: 250
             model: root.viewModel.series
             delegate: PosterResult { kind: "series" }
-            onActiveFocusChanged: if (activeFocus) root.reveal(seriesRow)
         }
         SectionRow {
             id: episodesRow
@@ -152,7 +140,6 @@ Flickable {
             rowHeight: 200
             model: root.viewModel.episodes
             delegate: WideResult { kind: "episode" }
-            onActiveFocusChanged: if (activeFocus) root.reveal(episodesRow)
         }
 
         // Each programme opens its sheet, as in the guide.
@@ -195,7 +182,6 @@ Flickable {
                         focus: programme.index === 0
                         label: programme.title
                         onTapped: root.viewModel.activate("programme", programme.index)
-                        onActiveFocusChanged: if (activeFocus) root.reveal(programme)
 
                         RowLayout {
                             id: programmeLine

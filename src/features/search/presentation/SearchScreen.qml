@@ -162,6 +162,7 @@ FocusScope {
 
             SearchResultsView {
                 id: results
+                objectName: "searchResults"
                 anchors.fill: parent
                 visible: vm.view === "results"
                 viewModel: vm
