@@ -9,6 +9,7 @@
 #include "support/screen_window.h"
 #include "support/wait.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <qqml.h>
 #include <QFile>
 #include <QRegularExpression>
@@ -50,8 +51,9 @@ class PopupStageTest : public ::testing::TestWithParam<const char*> {
   }
   void TearDown() override { L10n::setCurrentLanguage(QStringLiteral("en")); }
 
-  // One base of each kind over the dark stage, with a row of two labels.
-  std::unique_ptr<test::ScreenWindow> open(const QString& base) {
+  // One base of each kind over the dark stage, with a row of two labels;
+  // `dims`: declared modal and dimming, as a dialog is, else as the base is.
+  std::unique_ptr<test::ScreenWindow> open(const QString& base, bool dims) {
     auto screen = std::make_unique<test::ScreenWindow>(*container_, R"(
       import QtQuick
       import QtQuick.Layouts
@@ -60,8 +62,7 @@ class PopupStageTest : public ::testing::TestWithParam<const char*> {
       Item {
         )" + base.toUtf8() + R"( {
           objectName: "popup"
-          modal: true
-          dim: true
+          )" + QByteArray(dims ? "modal: true; dim: true" : "") + R"(
           width: 320
           height: 200
           x: 480
@@ -76,22 +77,34 @@ class PopupStageTest : public ::testing::TestWithParam<const char*> {
                                                        QSize{1280, 800});
     auto* theme = screen->engine.singletonInstance<ThemeState*>(qmlTypeId("Kelv", 1, 0, "Theme"));
     if (theme) theme->setDark(true);
+    QQuickTest::qWaitForPolish(&screen->window);
+    const QImage before = screen->window.grabWindow();
+    stage_ = before.pixelColor(before.width() / 2, before.height() / 20);
     if (auto* popup = screen->find<QObject>(QStringLiteral("popup")))
       QMetaObject::invokeMethod(popup, "open");
     return screen;
   }
 
+  // The stage beside where the popup opens, before it did.
+  QColor stage_;
   QTemporaryDir dir_;
   std::unique_ptr<state::Container> container_ = std::make_unique<state::Container>(
       std::vector<state::Override>{appDatabaseProvider.overrideWithValue(AppDatabase::open(dir_.path()))});
 };
 
-TEST_P(PopupStageTest, ModalPopupsDimTheDarkAppDarkAndFollowTheLanguage) {
+// A dialog, drawer or popup dims what is behind it with the theme's dim; a
+// menu leaves it as it is (a click beside it only closes it).
+TEST_P(PopupStageTest, DialogsDimTheDarkAppDarkMenusDoNotAndAllFollowTheLanguage) {
   const bool arabic = QString::fromLatin1(GetParam()) == QStringLiteral("ar");
-  for (const QString& base : {QStringLiteral("AppDialog"), QStringLiteral("AppDrawer"),
-                              QStringLiteral("AppPopup"), QStringLiteral("AppMenu")}) {
-    SCOPED_TRACE(base.toStdString());
-    auto screen = open(base);
+  struct Case {
+    const char* base;
+    bool dims;
+  };
+  for (const Case& each :
+       {Case{"AppDialog", true}, Case{"AppDrawer", true}, Case{"AppPopup", true}, Case{"AppMenu", false}}) {
+    const QString base = QString::fromLatin1(each.base);
+    SCOPED_TRACE(each.base);
+    auto screen = open(base, each.dims);
     auto* popup = screen->find<QObject>(QStringLiteral("popup"));
     ASSERT_NE(popup, nullptr);
     KELV_WAIT_TRUE(popup->property("opened").toBool());
@@ -101,10 +114,15 @@ TEST_P(PopupStageTest, ModalPopupsDimTheDarkAppDarkAndFollowTheLanguage) {
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->x() > second->x(), arabic) << "the row reads from the language's side";
 
-    // Beside the popup: the stage's near-black, dimmed darker, never grey.
+    // Beside the popup: the stage's near-black, dimmed by the theme's dim,
+    // never the style's grey one; beside a menu, the stage as it was.
     const QImage frame = screen->window.grabWindow();
     const QColor beside = frame.pixelColor(frame.width() / 2, frame.height() / 20);
-    EXPECT_LT(beside.lightnessF(), 0.15) << beside.name(QColor::HexArgb).toStdString();
+    if (each.dims) {
+      EXPECT_LT(beside.lightnessF(), 0.15) << beside.name(QColor::HexArgb).toStdString();
+    } else {
+      EXPECT_EQ(beside.name(QColor::HexArgb), stage_.name(QColor::HexArgb));
+    }
     if (base == QStringLiteral("AppDialog")) {
       screen->grab(QStringLiteral("popup-dim-%1").arg(QString::fromLatin1(GetParam())));
     }

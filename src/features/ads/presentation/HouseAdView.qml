@@ -41,8 +41,6 @@ AbstractButton {
     background: Rectangle {
         radius: 10
         color: Theme.colors.raisedSurface
-        border.width: root.visualFocus ? 2 : 0
-        border.color: Theme.colors.focusHighlight
     }
 
     contentItem: RowLayout {

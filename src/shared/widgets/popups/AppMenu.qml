@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Kelv
 
-// Every menu of the app is one of these (a test checks the sources): the
-// theme's dim behind it, not the style's light one, and the keyboard given
+// Every menu of the app is one of these (a test checks the sources): modal
+// and undimmed, so a click outside only closes it, and the keyboard given
 // back when it closes. Its direction comes from the window's overlay.
 Menu {
     id: root
@@ -19,11 +19,4 @@ Menu {
     modal: true
     dim: false
     exit: Transition {}
-
-    Overlay.modal: Rectangle {
-        color: Theme.colors.scrim
-    }
-    Overlay.modeless: Rectangle {
-        color: Theme.colors.scrim
-    }
 }
