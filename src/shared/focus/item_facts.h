@@ -35,6 +35,9 @@ namespace kelv::focus {
 // What `item` declares itself; null when nothing.
 [[nodiscard]] Navigation* declaredOn(const QObject& item);
 
+// The types below are known by their QML names (ListView, GridView,
+// Flickable, the control templates): their C++ classes are private in Qt.
+
 // A list view (ListView, GridView).
 [[nodiscard]] bool isView(const QObject& object);
 
@@ -65,5 +68,27 @@ namespace kelv::focus {
 
 // A view whose current row the arrows move: a grid, or a list of rows or across.
 [[nodiscard]] bool declaresMovingView(const QQuickItem& item);
+
+// Every button, check box, switch, item delegate and menu item.
+[[nodiscard]] bool isButton(const QObject& object);
+
+// A drop-down (ComboBox).
+[[nodiscard]] bool isDropDown(const QObject& object);
+
+// A menu, and an entry of a menu that can be chosen (not a separator).
+[[nodiscard]] bool isMenu(const QObject& object);
+[[nodiscard]] bool isMenuEntry(const QObject& object);
+
+// A GridView: its rows are of cells.
+[[nodiscard]] bool isGridView(const QObject& object);
+
+// A control of Qt Quick Controls, or a text field or area (those are text
+// items, not controls, though they take the keyboard as one).
+[[nodiscard]] bool isControl(const QObject& object);
+[[nodiscard]] bool isTextField(const QObject& object);
+
+// A control the pointer presses: a button, a drop-down, a slider, a dial, a
+// scroll bar; one that takes no focus of its own too.
+[[nodiscard]] bool isPressable(const QObject& object);
 
 }  // namespace kelv::focus

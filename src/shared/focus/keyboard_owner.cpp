@@ -1,47 +1,25 @@
 #include "shared/focus/keyboard_owner.h"
 
+#include "shared/focus/item_facts.h"
 #include "shared/focus/keyboard_ring.h"
 #include "shared/focus/navigation.h"
 
 #include <qqml.h>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 namespace kelv {
 
 namespace {
 
-// The meta-object of a Qt Quick control template, taken from one made in QML
-// once: the control types are not public C++ API. Every button, check box,
-// switch, item delegate and menu item derives from AbstractButton.
-const QMetaObject* templateType(QQmlEngine* engine, const char* name, const QMetaObject*& type) {
-  if (type || !engine) return type;
-  QQmlComponent probe(engine);
-  probe.setData(QByteArray("import QtQuick.Templates as T\nT.") + name + " {}", QUrl());
-  const std::unique_ptr<QObject> made(probe.create());
-  if (made) type = made->metaObject();
-  return type;
-}
-
-bool isButton(const QQuickItem& item) {
-  static const QMetaObject* type = nullptr;
-  const QMetaObject* button = templateType(qmlEngine(&item), "AbstractButton", type);
-  return button && item.metaObject()->inherits(button);
-}
-
 // A drop-down whose list is closed.
 bool isClosedDropDown(const QQuickItem& item) {
-  static const QMetaObject* type = nullptr;
-  const QMetaObject* dropDown = templateType(qmlEngine(&item), "ComboBox", type);
-  if (!dropDown || !item.metaObject()->inherits(dropDown)) return false;
+  if (!focus::isDropDown(item)) return false;
   const auto* popup = item.property("popup").value<QObject*>();
   return !popup || !popup->property("visible").toBool();
 }
@@ -328,7 +306,7 @@ bool KeyboardOwner::eventFilter(QObject* watched, QEvent* event) {
       (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
     return false;
   // A drop-down opens as a button clicks.
-  if (!isButton(*focus) && !isClosedDropDown(*focus)) return false;
+  if (!focus::isButton(*focus) && !isClosedDropDown(*focus)) return false;
   for (QQuickItem* up = focus; up; up = up->parentItem()) {
     const auto* declared = up->findChild<Navigation*>(QString(), Qt::FindDirectChildrenOnly);
     if (declared && declared->takesReturn()) return false;

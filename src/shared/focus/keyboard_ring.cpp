@@ -24,19 +24,14 @@ constexpr qreal kOnTop = 100;
 // For a control without a rounded background of its own.
 constexpr qreal kPlainRadius = 4;
 
-// A control or text field of Qt Quick Controls by its QML interface: their
-// types are not public C++ API.
-bool isControl(const QQuickItem* item) {
-  return item && item->metaObject()->indexOfProperty("focusReason") >= 0;
-}
+bool isControl(const QQuickItem* item) { return item && focus::isControl(*item); }
 
 // What is pressed, edited or takes focus: not the panes, pages and popups
 // that hold the keyboard for what is in them. A list's rows (delegates, menu
 // items) take no focus of their own; the list gives it them.
 bool isInteractive(const QQuickItem& control) {
-  const QMetaObject* type = control.metaObject();
-  return control.property("focusPolicy").toInt() != Qt::NoFocus || type->indexOfProperty("pressed") >= 0 ||
-         type->indexOfProperty("cursorPosition") >= 0;
+  return control.property("focusPolicy").toInt() != Qt::NoFocus || focus::isPressable(control) ||
+         focus::isTextField(control);
 }
 
 bool fromMouse(const QQuickItem& control) {
@@ -105,7 +100,7 @@ void KeyboardRing::follow() {
     const QMetaMethod refreshing = metaObject()->method(metaObject()->indexOfSlot("refresh()"));
     reasonChanged_ = connect(control_, type->property(type->indexOfProperty("focusReason")).notifySignal(),
                              this, refreshing);
-    if (auto* list = control_->property("popup").value<QObject*>()) {
+    if (auto* list = focus::isDropDown(*control_) ? control_->property("popup").value<QObject*>() : nullptr) {
       const QMetaObject* listType = list->metaObject();
       listShown_ = connect(list, listType->property(listType->indexOfProperty("visible")).notifySignal(),
                            this, refreshing);

@@ -177,7 +177,7 @@ QQuickItem* Navigation::firstEntry() const {
   // chosen; a menu of choices only, on the current one (Enter there changes
   // nothing).
   QObject* menu = parent();
-  if (menu->metaObject()->indexOfMethod("itemAt(int)") < 0) return nullptr;
+  if (!focus::isMenu(*menu)) return nullptr;
   const int count = menu->property("count").toInt();
   QQuickItem* first = nullptr;
   QQuickItem* checked = nullptr;
@@ -185,9 +185,7 @@ QQuickItem* Navigation::firstEntry() const {
   for (int i = 0; i < count; ++i) {
     QQuickItem* entry = nullptr;
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
-    if (!entry || !entry->isEnabled() || !entry->isVisible() ||
-        entry->metaObject()->indexOfSignal("triggered()") < 0)
-      continue;
+    if (!entry || !entry->isEnabled() || !entry->isVisible() || !focus::isMenuEntry(*entry)) continue;
     if (!first) first = entry;
     choices = choices && entry->property("checkable").toBool();
     if (!checked && entry->property("checked").toBool()) checked = entry;
