@@ -35,6 +35,7 @@ enum class Step;
 //   Loader { Navigation.page: true }             a page of the stack
 //   FocusScope { Navigation.takesReturn: true }  Return inside it is its own
 //   GridView { columns: grid.Navigation.columns }  its cells to a row, worked out once
+//   GridView { Navigation.startRow: returnRow }  the view starts on that row
 //   NativeAdWidget { Navigation.up: lead; Navigation.down: grid }  between two
 //                                                grids: they continue at the same column
 //
@@ -108,6 +109,17 @@ class Navigation : public QObject {
   Q_PROPERTY(bool stage READ stage WRITE setStage NOTIFY declared)
   // On a grid: how many cells its rows hold.
   Q_PROPERTY(int columns READ columns NOTIFY columnsChanged)
+  // On a view: the row it starts on as it is made (a poster come back to),
+  // and as the row declared changes while it is still starting (the poster
+  // found as its rows arrive); startAgain() starts it on its first row
+  // (another list in it). Once the view holds the row, the row is current
+  // and shown whole with the room of its ring (the first row from the
+  // content's start, the view's header with it), and stays so as the view
+  // lays itself out, until the user scrolls the view (the wheel, a drag;
+  // from its first row, its scroll bar too) or the keyboard goes on from
+  // the row. On its first row, the keyboard coming into the view
+  // lands on its first cell, in a grid in its header while that holds any.
+  Q_PROPERTY(int startRow READ startRow WRITE setStartRow NOTIFY declared)
 
  public:
   explicit Navigation(QObject* parent = nullptr);
@@ -147,6 +159,9 @@ class Navigation : public QObject {
   [[nodiscard]] bool stage() const { return stage_; }
   void setStage(bool stage) { declare(stage_, stage); }
   [[nodiscard]] int columns() const;
+  [[nodiscard]] int startRow() const { return startRow_; }
+  void setStartRow(int row);
+  Q_INVOKABLE void startAgain();
 
   // Scrolls `focus` into view when it is in a page whose rows are declared:
   // the keyboard may land there from anywhere (a popup closing).
@@ -175,6 +190,12 @@ class Navigation : public QObject {
   Q_INVOKABLE void popupOpening();
   Q_INVOKABLE void popupShown();
   Q_INVOKABLE void popupClosed();
+
+ private slots:
+  // While the view starts on a row: again once it has laid out a change.
+  void keepStart();
+  void startScrolled();
+  void stopStart();
 
  signals:
   void declared();
@@ -221,6 +242,8 @@ class Navigation : public QObject {
   void watchCurrentRow();
   void settle();
   void enterList(bool active);
+  void start(int row);
+  void placeStart();
   [[nodiscard]] bool mirrored() const;
 
   bool rows_ = false;
@@ -254,6 +277,16 @@ class Navigation : public QObject {
   // What last had the keyboard inside this item: a link or a back into it,
   // a scope that names no entry, lands there.
   QPointer<QQuickItem> lastFocus_;
+  int startRow_ = -1;
+  // The row the view is starting on; -1 once it has started.
+  int startingAt_ = -1;
+  bool started_ = false;
+  bool startedAgain_ = false;
+  bool startPlaced_ = false;
+  bool placingStart_ = false;
+  bool watchingStart_ = false;
+  QMetaObject::Connection startRowMoved_;
+  QTimer startTimer_;
 };
 
 }  // namespace kelv

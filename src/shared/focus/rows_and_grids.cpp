@@ -244,8 +244,8 @@ void Navigation::watchView() {
   for (const char* name : {"currentItem", "count", "currentIndex"}) {
     connect(own, type->property(type->indexOfProperty(name)).notifySignal(), this, changed);
   }
-  if (const int cellWidth = type->indexOfProperty("cellWidth"); cellWidth >= 0) {
-    connect(own, type->property(cellWidth).notifySignal(), this,
+  if (focus::isGridView(*own)) {
+    connect(own, type->property(type->indexOfProperty("cellWidth")).notifySignal(), this,
             QMetaMethod::fromSignal(&Navigation::columnsChanged));
     connect(own, &QQuickItem::widthChanged, this, &Navigation::columnsChanged);
     emit columnsChanged();

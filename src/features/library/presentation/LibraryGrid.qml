@@ -42,104 +42,16 @@ GridView {
     }
     ScrollBar.vertical: ScrollBar {}
 
-    // Back from the page of one of its posters: that poster is current
-    // again, once the grid holds it (its rows may come after the row is
-    // known, resetting the current one to the first).
-    property bool returned: false
-    function takeReturnRow() {
-        if (grid.returned || grid.library.returnRow < 0 || grid.library.returnRow >= grid.count)
-            return
-        grid.returned = true
-        grid.currentIndex = grid.library.returnRow
-    }
-    onCountChanged: {
-        grid.takeReturnRow()
-        if (grid.startingOver)
-            startOver.restart()
-    }
+    // The grid starts on its first poster, at its top; back from the page
+    // of one of its posters, on that poster. Another category or sort
+    // starts it again on its first.
+    Navigation.startRow: Math.max(grid.library.returnRow, 0)
     Connections {
         target: grid.library
-        function onReturnRowChanged() { grid.takeReturnRow() }
-    }
-    // The grid made again starts at the top: its poster is brought into
-    // view, its focus ring clear of the grid's edges, however far the grid
-    // was scrolled to reach it, and kept there as the grid lays itself out,
-    // until the user scrolls or moves on.
-    property bool returning: false
-    onCurrentIndexChanged: {
-        grid.returning = grid.currentIndex >= 0 && grid.currentIndex === grid.library.returnRow
-        if (grid.returning)
-            revealReturn.restart()
-    }
-    onMovementStarted: {
-        grid.returning = false
-        grid.startingOver = false
-    }
-    Connections {
-        target: grid.currentItem
-        function onYChanged() {
-            if (grid.returning)
-                revealReturn.restart()
-        }
-    }
-    // A grid made narrower than it ends up placed its poster for other
-    // columns: the view places it again at its index.
-    onColumnsChanged: {
-        if (grid.returning)
-            revealReturn.restart()
-    }
-    // Goes with the grid, so it never acts on one that is gone.
-    Timer {
-        id: revealReturn
-        interval: 0
-        onTriggered: {
-            grid.positionViewAtIndex(grid.currentIndex, GridView.Contain)
-            grid.Navigation.bringIntoView(grid.currentItem)
-        }
+        function onStartOver() { grid.Navigation.startAgain() }
     }
 
-    // Another category or sort: its list starts at the top with its first
-    // poster current, kept there as its posters and the header above them
-    // arrive, until the user scrolls or the keyboard comes in.
-    property bool startingOver: false
-    Connections {
-        target: grid.library
-        function onStartOver() {
-            grid.returned = true
-            grid.returning = false
-            grid.startingOver = true
-            startOver.restart()
-        }
-    }
-    onOriginYChanged: {
-        if (grid.startingOver)
-            startOver.restart()
-    }
-    onActiveFocusChanged: {
-        if (grid.activeFocus)
-            grid.startingOver = false
-    }
-    // Scrolled by anything else (the wheel), the grid is the user's again.
-    property bool positioning: false
-    Timer {
-        id: startOver
-        interval: 0
-        onTriggered: {
-            if (!grid.startingOver)
-                return
-            grid.positioning = true
-            grid.currentIndex = grid.count > 0 ? 0 : -1
-            // The header and the room above the first row included.
-            grid.contentY = grid.originY - grid.topMargin
-            grid.positioning = false
-        }
-    }
-
-    onContentYChanged: {
-        if (grid.startingOver && !grid.positioning && !startOver.running)
-            grid.startingOver = false
-        grid.library.scrolled(grid.remaining)
-    }
+    onContentYChanged: grid.library.scrolled(grid.remaining)
     // A page that does not fill the window asks for the next one too.
     onContentHeightChanged: grid.library.scrolled(grid.remaining)
 

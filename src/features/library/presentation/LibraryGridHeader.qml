@@ -27,18 +27,6 @@ Column {
             root.view.contentY -= grown
     }
 
-    // A new list starts with the focus on its first item, which stands here
-    // while an ad follows it.
-    function takeFirstFocus() {
-        if (lead.count === 0) {
-            if (lead.focus && root.view.currentItem)
-                root.view.currentItem.focus = true
-            return
-        }
-        lead.currentIndex = 0
-        lead.focus = true
-    }
-
     GridView {
         id: lead
         objectName: "leadGrid"
@@ -58,17 +46,6 @@ Column {
             cellWidth: root.view.cellWidth
             cellHeight: root.view.cellHeight
         }
-    }
-
-    Connections {
-        target: root.library.leadPosters
-        function onModelReset() { firstFocus.restart() }
-    }
-    // Once the grids have made their new cells.
-    Timer {
-        id: firstFocus
-        interval: 0
-        onTriggered: root.takeFirstFocus()
     }
 
     // Without an ad the items before its place join the grid below.
