@@ -18,6 +18,13 @@ Page {
         id: gate
     }
 
+    // The first profile takes the keyboard as the page gets it; with no
+    // profiles, the add tile; a list that failed, its Retry.
+    focus: true
+    Navigation.firstFocus: (gate.status === ProfileGateViewModel.Failed ? retryButton
+                            : gate.status !== ProfileGateViewModel.Ready ? null
+                            : profileTiles.count > 0 ? profileTiles.itemAt(0) : addTile) as Item
+
     BusyIndicator {
         objectName: "loadingIndicator"
         anchors.centerIn: parent
@@ -129,26 +136,6 @@ Page {
         }
     }
 
-    // The first profile takes the focus; with no profiles, the add tile; a
-    // list that failed, its Retry.
-    function focusFirstTile() {
-        if (gate.status === ProfileGateViewModel.Failed)
-            retryButton.forceActiveFocus()
-        if (gate.status !== ProfileGateViewModel.Ready)
-            return
-        const first = profileTiles.count > 0 ? profileTiles.itemAt(0) : addTile
-        first.forceActiveFocus()
-    }
-
-    // Once the tiles exist: after this frame's layout.
-    Timer {
-        id: initialFocus
-        interval: 0
-        onTriggered: root.focusFirstTile()
-    }
-
-    Component.onCompleted: initialFocus.restart()
-
     Component {
         id: pinDialog
         PinDialog {
@@ -164,9 +151,6 @@ Page {
 
     Connections {
         target: gate
-        function onStatusChanged() {
-            initialFocus.restart()
-        }
         function onPinRequested(prompt: PinPromptViewModel) {
             const dialog = pinDialog.createObject(root, {prompt: prompt}) as PinDialog
             dialog.open()
