@@ -186,9 +186,10 @@ TEST_F(EpgImportTest, ASilentGuideHoldsBackNoOther) {
   limits.guideDeadline = std::chrono::minutes(10);
   service = std::make_shared<PlaylistImportService>(
       db.db,
-      std::make_shared<HttpClient>(HttpClientConfig{
-          std::chrono::seconds(5), std::chrono::seconds(5),
-          [](std::chrono::milliseconds) { return []() -> QCoro::Task<void> { co_return; }(); }}),
+      std::make_shared<HttpClient>(HttpClientConfig{std::chrono::seconds(5), std::chrono::seconds(5),
+                                                    [](std::chrono::milliseconds, HttpCancelToken*) {
+                                                      return []() -> QCoro::Task<void> { co_return; }();
+                                                    }}),
       paths, limits);
   LoopbackResponse silent;
   silent.stall = true;

@@ -79,8 +79,10 @@ class HostileSourceTest : public ImportFixture {
     limits.receiveTimeout = receive;
     limits.playlistDeadline = deadline;
     limits.guideDeadline = deadline;
-    auto http = std::make_shared<HttpClient>(HttpClientConfig{
-        30s, receive, [](std::chrono::milliseconds) { return []() -> QCoro::Task<void> { co_return; }(); }});
+    auto http = std::make_shared<HttpClient>(
+        HttpClientConfig{30s, receive, [](std::chrono::milliseconds, HttpCancelToken*) {
+                           return []() -> QCoro::Task<void> { co_return; }();
+                         }});
     service = std::make_shared<PlaylistImportService>(db.db, std::move(http), paths, limits);
   }
   void useLongLimits() { useLimits(30s, 120s); }

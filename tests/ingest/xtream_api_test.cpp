@@ -19,8 +19,8 @@ using test::LoopbackResponse;
 using test::runTask;
 
 std::shared_ptr<HttpClient> quickClient(std::chrono::milliseconds receive = 3000ms) {
-  return std::make_shared<HttpClient>(
-      HttpClientConfig{2000ms, receive, [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; }});
+  return std::make_shared<HttpClient>(HttpClientConfig{
+      2000ms, receive, [](std::chrono::milliseconds, HttpCancelToken*) -> QCoro::Task<void> { co_return; }});
 }
 
 XtreamApi apiFor(const FakePanelServer& panel, const char* user = "user", const char* password = "pass",

@@ -47,11 +47,11 @@ class HttpClientTest : public ::testing::Test {
   // Retry waits are recorded, not slept.
   HttpClient makeClient(std::chrono::milliseconds receiveTimeout = 2000ms,
                         std::chrono::milliseconds connectTimeout = 2000ms) {
-    return HttpClient(
-        HttpClientConfig{connectTimeout, receiveTimeout, [this](std::chrono::milliseconds delay) {
-                           waits.push_back(delay);
-                           return []() -> QCoro::Task<void> { co_return; }();
-                         }});
+    return HttpClient(HttpClientConfig{connectTimeout, receiveTimeout,
+                                       [this](std::chrono::milliseconds delay, HttpCancelToken*) {
+                                         waits.push_back(delay);
+                                         return []() -> QCoro::Task<void> { co_return; }();
+                                       }});
   }
 
   template <class T>

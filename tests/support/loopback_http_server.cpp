@@ -218,6 +218,15 @@ void LoopbackHttpServer::closeConnections() {
   for (QTcpSocket* socket : server_->findChildren<QTcpSocket*>()) socket->abort();
 }
 
+void LoopbackHttpServer::resumeStalled() {
+  for (const auto& [socket, response] : std::exchange(stalled_, {})) {
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) continue;
+    const QByteArray rest = response.body.mid(*response.stallAfter);
+    socket->write(response.chunked ? chunkedBody(rest) + "0\r\n\r\n" : rest);
+    end(socket, response);
+  }
+}
+
 quint16 LoopbackHttpServer::refusedPort() {
   QTcpServer probe;
   probe.listen(QHostAddress::LocalHost, 0);
@@ -302,7 +311,9 @@ void LoopbackHttpServer::write(QTcpSocket* socket, const LoopbackResponse& respo
   head += "Connection: close\r\n\r\n";
   socket->write(head);
   if (response.stallAfter) {
-    socket->write(response.body.left(*response.stallAfter));
+    const QByteArray part = response.body.left(*response.stallAfter);
+    socket->write(response.chunked ? chunkedBody(part) : part);
+    stalled_.emplace_back(socket, response);
     return;
   }
   if (response.dropAfter) {

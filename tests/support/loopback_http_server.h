@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTcpSocket;
@@ -52,7 +54,8 @@ struct LoopbackResponse {
   // zero: before the client can read any of it).
   std::optional<std::chrono::milliseconds> resetAfterFin;
   // Send the body in chunks (Transfer-Encoding: chunked); a dropAfter leaves
-  // out the last one, ending after a whole chunk or, with insideChunk, within one.
+  // out the last one, ending after a whole chunk or, with insideChunk, within
+  // one; a stallAfter sends its bytes as chunks.
   bool chunked = false;
   bool insideChunk = false;
   // Send neither a length nor chunks: the body runs until the connection ends.
@@ -149,6 +152,11 @@ class LoopbackHttpServer : public QObject {
   [[nodiscard]] int resetsAfterFin() const noexcept { return resetsAfterFin_; }
   // Closes every connection still open (a stalled answer among them).
   void closeConnections();
+  // Sends the rest of every answer a stallAfter held back and ends it as it
+  // would have ended (its last chunk, its close), where the client still listens.
+  void resumeStalled();
+  // Answers a stallAfter has held back so far (their head and first bytes sent).
+  [[nodiscard]] std::size_t stalledAnswers() const noexcept { return stalled_.size(); }
   [[nodiscard]] const std::vector<LoopbackRequest>& requests() const noexcept { return requests_; }
 
   // A loopback port on which nothing listens (connections are refused).
@@ -169,6 +177,7 @@ class LoopbackHttpServer : public QObject {
   QHash<QByteArray, int> hits_;
   QHash<QTcpSocket*, QByteArray> buffers_;
   std::vector<LoopbackRequest> requests_;
+  std::vector<std::pair<QPointer<QTcpSocket>, LoopbackResponse>> stalled_;
   int resetsAfterFin_ = 0;
 };
 

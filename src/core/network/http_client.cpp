@@ -378,6 +378,16 @@ void follow(HttpRequest& hop, Transfer& transfer) {
   hop.url = target;
 }
 
+// The wait before the next try: a cancel ends it, and the try then fails at
+// once as cancelled.
+QCoro::Task<void> waitOrCancel(std::chrono::milliseconds delay, HttpCancelToken* cancel) {
+  if (!cancel) {
+    co_await QCoro::sleepFor(delay);
+  } else if (!cancel->isCancelled()) {
+    co_await qCoro(cancel, &HttpCancelToken::cancelled, delay);
+  }
+}
+
 }  // namespace
 
 void HttpCancelToken::cancel() {
@@ -392,9 +402,7 @@ HttpClient::HttpClient(HttpClientConfig config)
     : config_(std::move(config)),
       cookies_(std::make_unique<QNetworkCookieJar>()),
       slots_(std::make_shared<ServerSlots>()) {
-  if (!config_.retryWait) {
-    config_.retryWait = [](std::chrono::milliseconds delay) { return QCoro::sleepFor(delay); };
-  }
+  if (!config_.retryWait) config_.retryWait = waitOrCancel;
 }
 
 HttpClient::~HttpClient() = default;
@@ -462,11 +470,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, std::shared_ptr<
                      : RetryInterceptor::retryDelay(request.method, attempt, failure->type());
     if (delay && deadline && timeLeft() <= *delay) delay.reset();
     if (!delay) {
-      RetryInterceptor::logFailure(request.url, *failure);
+      // A cancel is the caller's wish, not a failure of the server's.
+      if (failure->type() != HttpError::Type::cancel) RetryInterceptor::logFailure(request.url, *failure);
       throw *failure;
     }
     RetryInterceptor::logRetry(request.url, *delay, attempt);
-    co_await config_.retryWait(*delay);
+    co_await config_.retryWait(*delay, request.options.cancelToken.get());
   }
 }
 

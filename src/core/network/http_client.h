@@ -87,13 +87,14 @@ struct HttpRequest {
   HttpOptions options;
 };
 
-// The waits between retries; tests replace the real timer.
-using RetryWait = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
+// The waits between retries; tests replace the real timer. A wait ends early
+// once `cancel` (when there is one) is cancelled.
+using RetryWait = std::function<QCoro::Task<void>(std::chrono::milliseconds, HttpCancelToken* cancel)>;
 
 struct HttpClientConfig {
   std::chrono::milliseconds connectTimeout{12'000};
   std::chrono::milliseconds receiveTimeout{20'000};
-  RetryWait retryWait;  // QCoro::sleepFor when empty
+  RetryWait retryWait;  // a timer or the cancel when empty
 };
 
 // HTTP/1.1 over a connection per request (HttpConnection), which reads the

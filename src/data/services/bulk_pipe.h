@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -49,9 +50,14 @@ class BulkPipe {
     notEmpty_.notify_all();
   }
 
+  // Consumer: runs before each batch is handed over; what it throws ends the
+  // consumer's loop there (an import stopped halfway). Set before the first pop.
+  void checkBeforeEach(std::function<void()> check) { check_ = std::move(check); }
+
   // Consumer: the next batch, or none after the last one. Rethrows the
   // producer's failure (wrapped in ProducerError) once the queue is drained.
   std::optional<Batch> pop() {
+    if (check_) check_();
     std::unique_lock lock(mutex_);
     notEmpty_.wait(lock, [this] { return !queue_.empty() || finished_; });
     if (!queue_.empty()) {
@@ -86,6 +92,7 @@ class BulkPipe {
   bool finished_ = false;
   bool abandoned_ = false;
   std::exception_ptr error_;
+  std::function<void()> check_;
 };
 
 }  // namespace kelv

@@ -44,7 +44,9 @@ class PipeClosed : public std::exception {
 // Starting the worker only when the writer picks the job up keeps one live
 // producer per running job, so queued imports cannot starve each other.
 // A producer failure reaches the caller as ProducerError. Once `stop` is set
-// the job throws ImportStop::Stopped before it starts or before it commits.
+// the job throws ImportStop::Stopped before it starts, before each batch and
+// before it commits; any failure after the stop is the stop's (the producer's
+// file went with its folder) and ends the job as Stopped too.
 template <class Batch, class Produce, class Consume>
 auto pipelinedWrite(AppDatabase& db, Produce produce, Consume consume,
                     std::shared_ptr<const ImportStop> stop = {})
@@ -86,13 +88,19 @@ auto pipelinedWrite(AppDatabase& db, Produce produce, Consume consume,
         worker.join();
       }
     } join{pipe, worker};
-    if constexpr (std::is_void_v<std::invoke_result_t<Consume&, SQLite::Database&, BulkPipe<Batch>&>>) {
-      consume(conn, pipe);
+    if (stop) pipe.checkBeforeEach([&stop] { stop->throwIfStopped(); });
+    try {
+      if constexpr (std::is_void_v<std::invoke_result_t<Consume&, SQLite::Database&, BulkPipe<Batch>&>>) {
+        consume(conn, pipe);
+        if (stop) stop->throwIfStopped();
+      } else {
+        auto result = consume(conn, pipe);
+        if (stop) stop->throwIfStopped();
+        return result;
+      }
+    } catch (...) {
       if (stop) stop->throwIfStopped();
-    } else {
-      auto result = consume(conn, pipe);
-      if (stop) stop->throwIfStopped();
-      return result;
+      throw;
     }
   };
   auto task = db.write(std::move(job));

@@ -177,6 +177,7 @@ QCoro::Task<QString> PlaylistImportService::downloadGuide(std::string url, QStri
   options.deadline = limits_.guideDeadline;
   options.maxStreamBytes = limits_.maxBytes;
   options.acceptAnyStatus = true;
+  options.cancelToken = stop_->requests();
   HttpResponse response;
   try {
     response = co_await http_->download(QUrl(QString::fromStdString(url)), target, options);
@@ -204,7 +205,8 @@ QCoro::Task<void> PlaylistImportService::storeGuide(std::shared_ptr<GuideRefresh
 }
 
 QCoro::Task<void> PlaylistImportService::fetchGuides(std::shared_ptr<GuideFetch> fetch) {
-  while (fetch->next < fetch->urls.size()) {
+  // A stopped refresh starts no other guide; what stopped it ends the refresh.
+  while (fetch->next < fetch->urls.size() && !stop_->stopped()) {
     const std::size_t i = fetch->next++;
     try {
       auto download = downloadGuide(fetch->urls[i], fetch->paths[i]);
@@ -228,6 +230,17 @@ QCoro::Task<void> PlaylistImportService::fetchGuides(std::shared_ptr<GuideFetch>
 
 QCoro::Task<GuideImportResult> PlaylistImportService::importEpg(Playlist playlist,
                                                                 std::optional<std::string> password) {
+  try {
+    auto import = importGuides(std::move(playlist), std::move(password));
+    co_return co_await std::move(import);
+  } catch (...) {
+    endIfStopped(QStringLiteral("guide import"));
+    throw;
+  }
+}
+
+QCoro::Task<GuideImportResult> PlaylistImportService::importGuides(Playlist playlist,
+                                                                   std::optional<std::string> password) {
   const bool fromPanel = playlist.sourceType == PlaylistSourceType::xtream && password;
   const std::vector<std::string> urls =
       fromPanel || !playlist.epgUrl ? std::vector<std::string>() : GuideUrlList::split(*playlist.epgUrl);
@@ -282,6 +295,8 @@ QCoro::Task<GuideImportResult> PlaylistImportService::importEpg(Playlist playlis
     for (std::size_t i = 0; i < std::min(urls.size(), kParallelGuides); ++i)
       workers.push_back(fetchGuides(fetch));
     for (auto& worker : workers) co_await std::move(worker);
+    // What the stop cut is not a guide that failed.
+    stop_->throwIfStopped();
     if (fetch->fatal) std::rethrow_exception(fetch->fatal);
 
     std::exception_ptr firstError;

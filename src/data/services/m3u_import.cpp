@@ -105,6 +105,7 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
   options.deadline = limits_.playlistDeadline;
   options.maxStreamBytes = limits_.maxBytes;
   options.acceptAnyStatus = true;
+  options.cancelToken = stop_->requests();
 
   std::int64_t bytes = 0;
   HttpBodySink sink;
@@ -127,6 +128,8 @@ QCoro::Task<void> PlaylistImportService::downloadToFile(const Playlist& playlist
   }
   file.close();
   if (error) {
+    // Aborted by the stop, or cut when its file went: nothing failed.
+    stop_->throwIfStopped();
     if (bytes > 0) record.set("bytes", bytes);
     try {
       std::rethrow_exception(error);
@@ -188,6 +191,8 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
     record.set("bytes", static_cast<std::int64_t>(info.size()));
   }
 
+  // The stop took the downloaded file with its folder.
+  stop_->throwIfStopped();
   const QByteArray headBytes = readHead(path);
   const std::string head = M3uParser::decodeBytes(std::string_view(headBytes.constData(), headBytes.size()));
   if (!M3uHead::looksLikePlaylist(head)) {
@@ -248,6 +253,8 @@ QCoro::Task<ImportSummary> PlaylistImportService::importM3u(Playlist playlist,
     failWith<ParseFailure>(record, stopwatch, ParseReason::parserError,
                            ErrorText::typeAndText(e.cause()) + QStringLiteral("; ") + record.fmt());
   } catch (const AppFailure&) {
+    throw;
+  } catch (const ImportStop::Stopped&) {
     throw;
   } catch (...) {
     const QString text = ErrorText::typeAndText(std::current_exception());

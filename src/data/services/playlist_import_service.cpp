@@ -41,6 +41,13 @@ QString PlaylistImportService::temporaryRoot() const {
   return paths_ ? paths_->temporaryDirectory() : QDir::tempPath();
 }
 
+void PlaylistImportService::endIfStopped(const QString& what) const {
+  if (!stop_->stopped()) return;
+  // Whatever it failed with, the stop ended it: not a failure to tell.
+  AppLogger::instance().info(lcImport(), what + QStringLiteral(" stopped: the app is quitting"));
+  throw CancelledFailure(QStringLiteral("the app is quitting"));
+}
+
 XtreamApi::Limits PlaylistImportService::panelLimits() const {
   XtreamApi::Limits limits;
   // No panel answer is bigger than any download may be.
@@ -49,6 +56,7 @@ XtreamApi::Limits PlaylistImportService::panelLimits() const {
   limits.deadline = limits_.playlistDeadline;
   limits.guideDeadline = limits_.guideDeadline;
   limits.silence = limits_.receiveTimeout;
+  limits.stop = stop_->requests();
   return limits;
 }
 
@@ -104,6 +112,7 @@ QCoro::Task<void> PlaylistImportService::fetchLostEpisodes(Playlist playlist,
       auto fetch = importSeriesDetail(playlist, *password, id);
       co_await std::move(fetch);
     } catch (...) {
+      stop_->throwIfStopped();
       // Asked for again by the next refresh; the refresh itself stands.
       AppLogger::instance().warning(lcImport(), QStringLiteral("lost episodes not fetched again"),
                                     std::current_exception());
@@ -150,8 +159,9 @@ QCoro::Task<ImportSummary> PlaylistImportService::import(Playlist playlist,
     } catch (...) {
       error = std::current_exception();
     }
-    if (damagedBefore || !DatabaseHealth::instance().damaged()) break;
+    if (stop_->stopped() || damagedBefore || !DatabaseHealth::instance().damaged()) break;
   }
+  endIfStopped(QStringLiteral("playlist import"));
   if (onProgress) onProgress({ImportStage::failed, std::nullopt});
   try {
     std::rethrow_exception(error);

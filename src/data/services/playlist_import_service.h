@@ -88,11 +88,14 @@ class PlaylistImportService {
   QCoro::Task<GuideImportResult> importEpg(Playlist playlist,
                                            std::optional<std::string> password = std::nullopt);
 
-  // On quit: imports running or to come write nothing more, and their
-  // download folders go.
+  // On quit: the requests of imports running are aborted, imports running
+  // or to come write nothing more and end as cancelled (CancelledFailure),
+  // and their download folders go.
   void cancelAll() { stop_->stop(); }
 
  private:
+  // Throws CancelledFailure, logged as what it is, once `cancelAll` has run.
+  void endIfStopped(const QString& what) const;
   QCoro::Task<ImportSummary> importFrom(Playlist playlist, std::optional<std::string> password,
                                         const ImportProgressCallback& onProgress);
   // Makes the catalogue tables SQLite finds damaged again, empty, and notes
@@ -106,6 +109,7 @@ class PlaylistImportService {
   QCoro::Task<ImportSummary> importDirectStream(Playlist playlist, const ImportProgressCallback& onProgress);
   QCoro::Task<void> downloadToFile(const Playlist& playlist, QString target, ImportDiagnostics& record,
                                    const QElapsedTimer& stopwatch);
+  QCoro::Task<GuideImportResult> importGuides(Playlist playlist, std::optional<std::string> password);
   QCoro::Task<QString> downloadGuide(std::string url, QString target);
   [[nodiscard]] QString temporaryRoot() const;
   // A panel's requests end as a playlist download's do.

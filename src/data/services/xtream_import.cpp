@@ -200,6 +200,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
     auto request = api.accountInfo();
     co_await std::move(request);
   } catch (const AppFailure& failure) {
+    stop_->throwIfStopped();
     recordTrace(record, api);
     recordFailure(record, failure, false);
     log.error(lcImport(), QStringLiteral("xtream login failed: ") + record.fmt());
@@ -214,6 +215,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
     auto streams = api.liveStreams();
     lists.live = co_await std::move(streams);
   } catch (const AppFailure& failure) {
+    stop_->throwIfStopped();
     recordTrace(record, api);
     recordFailure(record, failure, true);
     log.error(lcImport(), QStringLiteral("xtream live failed: ") + record.fmt());
@@ -246,6 +248,8 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
       error = std::current_exception();
     }
     if (!error) continue;
+    // A list the stop cut is not a list the panel lacks.
+    stop_->throwIfStopped();
     failed.push_back(optional.list);
     const std::string label(enumName(optional.list));
     const AppFailure& failure = ErrorMapping::failureOf(error);
@@ -290,6 +294,7 @@ QCoro::Task<ImportSummary> PlaylistImportService::importXtream(Playlist playlist
     writeError = std::current_exception();
   }
   if (writeError) {
+    stop_->throwIfStopped();
     record.set("failure", "storage");
     record.set("detail", ErrorText::typeAndText(writeError));
     log.error(lcImport(), QStringLiteral("xtream write failed: ") + record.fmt());
@@ -331,7 +336,8 @@ QCoro::Task<std::pair<std::vector<Season>, std::vector<Episode>>> PlaylistImport
   const JsonValue info = co_await std::move(request);
   auto mapped = XtreamMappers::seriesInfo(info, seriesId, playlist.id, api.urls());
 
-  auto job = [mapped, seriesId, playlistId = playlist.id](SQLite::Database& conn) {
+  auto job = [mapped, seriesId, playlistId = playlist.id, stop = stop_](SQLite::Database& conn) {
+    stop->throwIfStopped();
     for (const char* sql :
          {"DELETE FROM episodes WHERE series_id = ?", "DELETE FROM seasons WHERE series_id = ?"}) {
       SQLite::Statement s(conn, sql);
@@ -352,6 +358,7 @@ QCoro::Task<std::pair<std::vector<Season>, std::vector<Episode>>> PlaylistImport
   }
   // The database's own text is for the log; the user sees the storage failure.
   if (writeError) {
+    endIfStopped(QStringLiteral("series detail import"));
     const QString detail =
         QStringLiteral("series detail write failed: ") + ErrorText::typeAndText(writeError);
     AppLogger::instance().error(lcImport(), detail);

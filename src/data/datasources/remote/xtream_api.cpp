@@ -72,6 +72,7 @@ QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::
     }
     if (limit <= std::chrono::milliseconds::zero()) throw TimeoutFailure(late);
   }
+  if (limits_.stop && limits_.stop->isCancelled()) throw CancelledFailure();
   const QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::StrictMode);
   HttpOptions options;
   options.maxBodyBytes = maxBytes;
@@ -90,6 +91,10 @@ QCoro::Task<HttpResponse> XtreamApi::get(std::string url, qint64 maxBytes, std::
                      token->cancel();
                    });
   deadline.start(limit);
+  if (limits_.stop) {
+    QObject::connect(limits_.stop.get(), &HttpCancelToken::cancelled, options.cancelToken.get(),
+                     &HttpCancelToken::cancel);
+  }
   std::exception_ptr error;
   try {
     QCoro::Task<HttpResponse> request =

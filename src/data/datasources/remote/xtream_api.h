@@ -18,6 +18,7 @@
 
 namespace kelv {
 
+class HttpCancelToken;
 class HttpClient;
 struct HttpResponse;
 struct HttpBodySink;
@@ -40,6 +41,8 @@ class XtreamApi {
     std::chrono::milliseconds guideDeadline{std::chrono::minutes(5)};
     // A guide download that sends no byte for this long fails.
     std::chrono::milliseconds silence{std::chrono::seconds(30)};
+    // Ends every request, running or to come, with CancelledFailure once cancelled.
+    std::shared_ptr<HttpCancelToken> stop;
   };
 
   XtreamApi(XtreamUrlBuilder urls, std::shared_ptr<HttpClient> http);

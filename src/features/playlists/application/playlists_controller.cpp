@@ -78,6 +78,9 @@ QCoro::Task<void> refreshGuide(std::shared_ptr<PlaylistRepository> repository,
       auto import = service->importEpg(std::move(*playlist), std::move(password));
       failures = (co_await std::move(import)).failures;
       imported = true;
+    } catch (const CancelledFailure&) {
+      // The app is quitting: no guide failed, and there is no one left to tell.
+      co_return;
     } catch (...) {
       const std::exception_ptr mapped = HttpClientFactory::mapError(std::current_exception());
       const AppFailure& failure = ErrorMapping::failureOf(mapped);
@@ -249,6 +252,9 @@ QCoro::Task<ImportSummary> PlaylistsController::runRefresh(std::string id) {
   std::exception_ptr error;
   try {
     summary = co_await service->import(std::move(*playlist), std::move(password));
+  } catch (const CancelledFailure&) {
+    // Stopped by the app's quitting: the source's health is as it was.
+    throw;
   } catch (const AppFailure&) {
     error = std::current_exception();
   }

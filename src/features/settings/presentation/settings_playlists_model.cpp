@@ -1,6 +1,7 @@
 #include "features/settings/presentation/settings_playlists_model.h"
 
 #include "core/async/detach.h"
+#include "core/errors/app_failure.h"
 #include "features/playlists/application/playlists_controller.h"
 #include "features/playlists/presentation/playlist_health_label.h"
 #include "features/settings/presentation/listed_rows.h"
@@ -141,15 +142,19 @@ QCoro::Task<void> SettingsPlaylistsModel::runRefresh(QPointer<SettingsPlaylistsM
                                                      state::Container* container, std::string id,
                                                      QString name) {
   bool ok = true;
+  bool stopped = false;
   try {
     auto refresh = container->notifier(playlistsProvider).refreshPlaylist(id);
     co_await std::move(refresh);
+  } catch (const CancelledFailure&) {
+    // The app is quitting: nothing failed.
+    stopped = true;
   } catch (...) {
     ok = false;
     AppLogger::instance().warning(lcSettings(), QStringLiteral("playlist refresh failed"),
                                   std::current_exception());
   }
-  if (!self) co_return;
+  if (!self || stopped) co_return;
   const auto& t = L10n::current();
   const Playlist* refreshed = self->find(QString::fromStdString(id));
   const QString notUpdated = refreshed ? notUpdatedListNames(t, refreshed->notUpdated) : QString();
