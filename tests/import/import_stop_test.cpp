@@ -108,15 +108,7 @@ class ImportStopTest : public ImportFixture {
   // Starts an import as the app does, without waiting for it.
   template <class T>
   void start(QCoro::Task<T> task) {
-    ended_ = std::make_shared<Ended>();
-    [](QCoro::Task<T> t, std::shared_ptr<Ended> ended) -> QCoro::Task<void> {
-      try {
-        co_await std::move(t);
-      } catch (...) {
-        ended->error = std::current_exception();
-      }
-      ended->done = true;
-    }(std::move(task), ended_);
+    running_.emplace(std::move(task));
   }
   void startRefresh(const Playlist& p, std::optional<std::string> password = std::nullopt,
                     ImportProgressCallback onProgress = {}) {
@@ -126,12 +118,7 @@ class ImportStopTest : public ImportFixture {
 
   // Runs the event loop until the import started last has ended (the test's
   // own time limit is the only one); what it failed with.
-  std::exception_ptr awaitEnd() {
-    while (ended_ && !ended_->done) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return ended_ ? ended_->error : nullptr;
-  }
+  std::exception_ptr awaitEnd() { return running_ ? running_->end() : nullptr; }
 
   std::string rows() {
     return "channels: " +
@@ -168,11 +155,7 @@ class ImportStopTest : public ImportFixture {
   WriteGate gate;
 
  private:
-  struct Ended {
-    bool done = false;
-    std::exception_ptr error;
-  };
-  std::shared_ptr<Ended> ended_;
+  std::optional<StartedTask> running_;
 };
 
 TEST_F(ImportStopTest, AStopDuringADownloadAbortsItAndTheImportEndsAsCancelled) {

@@ -5,6 +5,7 @@
 #include "core/logging/app_logger.h"
 #include "core/state/qml_container.h"
 #include "data/datasources/local/secret_store.h"
+#include "data/services/import_service_provider.h"
 #include "support/coro_test.h"
 #include "support/fake_panel_server.h"
 #include "support/fake_platform.h"
@@ -400,6 +401,29 @@ TEST_F(PlaylistsControllerTest, BurstsNeverImportOneSourceTwiceAtOnce) {
   runTask(std::move(walk2));
 
   EXPECT_EQ(server.hits("/slow.m3u"), 1);
+}
+
+// The app quitting during a refresh: the refresh ends as cancelled, and
+// nothing is written or logged of the source, whose health stays as it was.
+TEST_F(PlaylistsControllerTest, ARefreshTheQuitStoppedLeavesTheSourceAsItWas) {
+  auto silent = LoopbackResponse::ok(kList);
+  silent.stallAfter = 10;
+  server.route("/silent.m3u", silent);
+  seed("s", "daily", std::nullopt, true, "/silent.m3u");
+  data.seed([](SQLite::Database& c) { c.exec("UPDATE playlists SET health = 'online'"); });
+  (void)list();
+
+  test::StartedTask refresh(controller().refreshPlaylist("s"));
+  KELV_WAIT_TRUE(server.stalledAnswers() == 1);
+  container.read(playlistImportServiceProvider)->cancelAll();
+
+  const std::exception_ptr error = refresh.end();
+  ASSERT_TRUE(error);
+  EXPECT_THROW(std::rethrow_exception(error), CancelledFailure);
+  EXPECT_EQ(list()[0].health, PlaylistHealth::online);
+  for (const auto& entry : AppLogger::instance().entries()) {
+    EXPECT_LT(entry.level, LogLevel::warning) << entry.message.toStdString();
+  }
 }
 
 TEST_F(PlaylistsControllerTest, ListStaysKnownWhileItReloads) {

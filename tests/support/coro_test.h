@@ -6,6 +6,7 @@
 #include <QEventLoop>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -42,6 +43,38 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 20000) {
   if (error) std::rethrow_exception(error);
   if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
+
+// A task started now and awaited later, as the app starts work and quits
+// while it runs.
+class StartedTask {
+ public:
+  template <class T>
+  explicit StartedTask(QCoro::Task<T> task) : state_(std::make_shared<State>()) {
+    [](QCoro::Task<T> t, std::shared_ptr<State> state) -> QCoro::Task<void> {
+      try {
+        co_await std::move(t);
+      } catch (...) {
+        state->error = std::current_exception();
+      }
+      state->done = true;
+    }(std::move(task), state_);
+  }
+
+  // Runs the event loop until the task has ended, with no time limit of its
+  // own (the test's is the net); what it failed with.
+  std::exception_ptr end() {
+    while (!state_->done)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return state_->error;
+  }
+
+ private:
+  struct State {
+    bool done = false;
+    std::exception_ptr error;
+  };
+  std::shared_ptr<State> state_;
+};
 
 // Lets queued events (deferred disposals, queued signals) run.
 inline void drainEvents(int rounds = 5) {
