@@ -3,6 +3,7 @@
 #include "app/app_lifetime.h"
 #include "app/app_main.h"
 #include "app/quit_signals.h"
+#include "core/platform/accessibility_bus_check.h"
 #include "core/platform/qt_platform_plugins.h"
 #include "runner/common/exit_codes.h"
 #include "runner/common/plugin_registry.h"
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
   QQuickStyle::setStyle(QStringLiteral("Material"));
 
   const QStringList arguments = appArguments(QGuiApplication::arguments());
+
+  // Before the event loop, which starts Qt's accessibility bridge first
+  // thing, and while no window shows: this wait holds no input, where the
+  // bridge's reads of a service that never answers would hold the window.
+  // A healthy service answers in milliseconds.
+  kelv::platform::AccessibilityBusCheck(QDBusConnection::sessionBus(), std::chrono::milliseconds(1500)).run();
 
   // The Qt-backed services (D-Bus, network information, the window) end up
   // in the app's container, so they go with it, while the application exists.

@@ -10,6 +10,7 @@
 #include "runner/common/exit_codes.h"
 #include "support/coro_test.h"
 #include "support/loopback_http_server.h"
+#include "support/private_session_bus.h"
 #include "support/wait.h"
 #include "support/x_window_close.h"
 
@@ -87,6 +88,13 @@ class HostProgram {
     process_.setProcessEnvironment(environment);
   }
 
+  // Its desktop's session bus is the one at `address`.
+  void useSessionBus(const QString& address) {
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    process_.setProcessEnvironment(environment);
+  }
+
   [[nodiscard]] ::testing::AssertionResult start() {
     process_.start(QStringLiteral(KELV_HOST_PROGRAM), {});
     if (!process_.waitForStarted()) return ::testing::AssertionFailure() << "the host did not start";
@@ -100,9 +108,10 @@ class HostProgram {
     return ::testing::AssertionFailure() << "it said:\n" << output_.toStdString();
   }
 
-  // The window manager's close request, as soon as the window shows.
-  [[nodiscard]] ::testing::AssertionResult askedToClose() {
-    if (test::waitFor([&] { return test::askToClose(process_.processId()); }, 60000)) {
+  // The window manager's close request, as soon as the window shows, should
+  // it show within `showsWithin`.
+  [[nodiscard]] ::testing::AssertionResult askedToClose(std::chrono::milliseconds showsWithin = 60s) {
+    if (test::waitFor([&] { return test::askToClose(process_.processId()); }, int(showsWithin.count()))) {
       asked_.start();
       return ::testing::AssertionSuccess();
     }
@@ -232,6 +241,39 @@ TEST_F(HostProgramTest, TheWindowManagersCloseEndsItWithinItsShutdownDeadlines) 
     ASSERT_TRUE(host.askedToClose());
     EXPECT_TRUE(host.endedWithin(shutdownBound(), runner::kExitClosed));
   }
+}
+
+// The desktop's accessibility service owns its name and never answers. Once
+// the app's accessibility bridge has started asking it, the window shows and
+// its close ends the app within the shutdown's deadlines.
+TEST_F(HostProgramTest, AnAccessibilityServiceThatNeverAnswersHoldsNeitherTheWindowNorItsClose) {
+  // The bridge's blocking reads of the service's status wait 25 s each.
+  constexpr auto kOneRead = 25s;
+  // A shutdown bound past both reads could not tell a held close from a slow end.
+  ASSERT_LT(shutdownBound(), 2 * kOneRead);
+  test::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().isEmpty());
+  test::AccessibilityServiceOwner service(bus, QStringLiteral(KELV_ACCESSIBILITY_SERVICE),
+                                          test::AccessibilityServiceOwner::Mode::silent);
+  ASSERT_TRUE(service.owns());
+  HostProgram host("en_US.UTF-8");
+  host.useSessionBus(bus.address());
+  ASSERT_TRUE(host.start());
+  // The bridge's first call: its blocking status read, or, where that read
+  // is skipped, its request for the service's address, which waits for nothing.
+  ASSERT_TRUE(test::waitFor(
+      [&] {
+        const QString asked = service.asked();
+        return asked.contains(QStringLiteral("ScreenReaderEnabled")) ||
+               asked.contains(QStringLiteral("GetAddress"));
+      },
+      60000))
+      << "the service was asked:\n"
+      << service.asked().toStdString();
+  // From there the window is a few frames away, unless the bridge holds the
+  // event loop through both of its reads.
+  ASSERT_TRUE(host.askedToClose(kOneRead));
+  EXPECT_TRUE(host.endedWithin(shutdownBound(), runner::kExitClosed));
 }
 
 }  // namespace
