@@ -100,22 +100,30 @@ void Navigation::stopStart() {
 
 void Navigation::placeStart() {
   QQuickItem* own = item();
-  if (startingAt_ < 0 || !own || startingAt_ >= own->property("count").toInt()) return;
+  if (startingAt_ < 0 || !own) return;
+  // A view whose cells all stand in its header starts at its top too.
+  const int count = own->property("count").toInt();
+  if (startingAt_ > 0 && startingAt_ >= count) return;
   placingStart_ = true;
-  own->setProperty("currentIndex", startingAt_);
-  // A row far down is made where the view shows it.
-  constexpr int kContain = 4;  // the views' PositionMode
-  QMetaObject::invokeMethod(own, "positionViewAtIndex", Q_ARG(int, startingAt_), Q_ARG(int, kContain));
+  if (count > 0) own->setProperty("currentIndex", startingAt_);
   auto* row = own->property("currentItem").value<QQuickItem*>();
-  // On its first row, what comes into the view lands on its first cell:
-  // in a grid that reads before its rows, in its header, while that holds
-  // cells (the items before an ad).
-  if (!startPlaced_ && startingAt_ == 0) {
-    QQuickItem* lead = leadingGrid(*own);
-    if (lead) lead->setProperty("currentIndex", 0);
-    if (QQuickItem* first = lead ? lead : row) first->setFocus(true);
+  if (startingAt_ == 0) {
+    // At its very top: the header, and the room above the first row, too.
+    own->setProperty("contentY", own->property("originY").toReal() - own->property("topMargin").toReal());
+    // What comes into the view lands on its first cell: in a grid that reads
+    // before its rows, in its header, while that holds cells (the items
+    // before an ad).
+    if (!startPlaced_) {
+      QQuickItem* lead = leadingGrid(*own);
+      if (lead) lead->setProperty("currentIndex", 0);
+      if (QQuickItem* first = lead ? lead : row) first->setFocus(true);
+    }
+  } else {
+    // A row far down is made where the view shows it.
+    constexpr int kContain = 4;  // the views' PositionMode
+    QMetaObject::invokeMethod(own, "positionViewAtIndex", Q_ARG(int, startingAt_), Q_ARG(int, kContain));
+    reveal(own->property("currentItem").value<QQuickItem*>(), kRingRoom);
   }
-  reveal(row, kRingRoom);
   placingStart_ = false;
   startPlaced_ = true;
 }
