@@ -96,6 +96,8 @@ class KeyboardSettingsPagesTest : public ::testing::TestWithParam<Screen> {
 TEST_P(KeyboardSettingsPagesTest, LeftOnASettingsRowGoesToTheSidebar) {
   open("/settings");
   ASSERT_TRUE(on("language-tile"));
+  // The rows fill the page, which meets the window's edge on the side away from the sidebar.
+  EXPECT_TRUE(test::ringWholeInWindow(screen->window));
   EXPECT_TRUE(press(back(), "destination:/settings"));
   EXPECT_TRUE(press(forward(), "language-tile"));
   ASSERT_NO_FATAL_FAILURE(arriveOn(QStringLiteral("diagnosticsRow")));
@@ -126,6 +128,7 @@ TEST_P(KeyboardSettingsPagesTest, TheNetworkCheckNeverLeavesTheKeyboardOnItsHidd
   QTest::keyClick(&screen->window, Qt::Key_Return);
   ASSERT_TRUE(check->property("running").toBool());
   EXPECT_TRUE(on("legalBackButton")) << "while the check runs";
+  EXPECT_TRUE(test::ringWholeInWindow(screen->window)) << "in the window's top edge";
   grab("network-check-running");
   ASSERT_TRUE(QTest::qWaitFor([&] { return check->property("hasResult").toBool(); }, 20000));
   EXPECT_TRUE(on("runAgainButton"));
